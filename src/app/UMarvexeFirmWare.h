@@ -1,0 +1,82 @@
+#pragma once
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace marvex {
+
+struct AppContext;
+class TFNew_Project;
+class TFOpenConf;
+
+// The main window: leads through the numbered steps on the active configuration.
+class TFMarvexeFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the whole start-up: folders, settings, language, the last configuration and the
+    // creation of every other window. settingsError receives the reason when Marvex.xml
+    // existed but could not be read (it is then kept as Marvex.xml.bad).
+    explicit TFMarvexeFirmWare(AppContext& context, QWidget* parent = nullptr);
+    ~TFMarvexeFirmWare() override;
+
+    void Set_Lang();
+    void Set_Files();
+    void Change_Language();
+    // Writes Marvex.xml; false (error set) when it cannot be written.
+    bool Save_Setting(QString* error = nullptr);
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device();
+    int Select_Type_419();
+    // The problem met while reading Marvex.xml at start, empty when none.
+    const QString& startupProblem() const { return startupProblem_; }
+    // When false, closing does not write the settings (the smoke start).
+    void setSaveOnClose(bool save) { saveOnClose_ = save; }
+
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QLabel* LL_Update;
+    QToolButton* Btn_Info;
+    QToolButton* Btn_Opz;
+    QToolButton* Btn_Close;
+    QLabel* L_Begin;
+    QFrame* Shape2;
+    QLabel* L_Name_Conf;
+    QLabel* L_Name_Conf_L2;
+    QLabel* L_Step[9]; // L_Step_1 .. L_Step_8 at 1..8
+    QPushButton* Btn_New;
+    QPushButton* Btn_Open;
+    QPushButton* Btn_Prm_Gen;
+    QPushButton* Btn_Set_Access;
+    QPushButton* Btn_PROFIBUS_GSD;
+    QPushButton* Btn_CreateBin;
+    QLabel* L_Korvane;
+    QFrame* Shape1;
+    QTimer* Timer_Update;
+
+    TFNew_Project* FNew_Project = nullptr;
+    TFOpenConf* FOpenConf = nullptr;
+
+public slots:
+    void Btn_Click(QObject* button);
+    void L_KorvaneClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void layOut();
+    void showActiveConfiguration();
+    void applyTimerRule();
+
+    AppContext& ctx_;
+    QString startupProblem_;
+    bool saveOnClose_ = true;
+};
+
+} // namespace marvex

@@ -1,0 +1,46 @@
+#pragma once
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace marvex {
+
+struct AppContext;
+
+// Lists the existing configurations and returns the chosen name.
+class TFOpenConf : public QDialog {
+    Q_OBJECT
+public:
+    TFOpenConf(AppContext& context, QWidget* parent = nullptr);
+    void Set_Lang();
+    void Load_Existing_Configuration();
+    int Search_Open_Conf(const QString& name) const;
+
+    QWidget* P_Title;
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QLabel* Label1;
+    QListWidget* ListBox1;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+
+    QStringList SL;
+    // The name the dialog returns; kept from one showing to the next.
+    QString Name_Conf;
+
+public slots:
+    void ListBox1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void FormShow();
+
+private:
+    AppContext& ctx_;
+};
+
+} // namespace marvex

@@ -1,0 +1,57 @@
+#pragma once
+// The XML document through which every XML file of the program is read and written.
+// Reading keeps declarations, comments and processing instructions as nodes, because the
+// root of a file is its first top-level node, whatever that node is: a file with a
+// declaration ahead of the root element therefore yields the defaults for every value.
+// Writing produces UTF-8 without a declaration, atomically (temporary file, then rename).
+#include <QString>
+#include <optional>
+#include <pugixml.hpp>
+
+namespace marvex {
+
+class XmlDocument {
+public:
+    // Drops the old tree and parses the file. On failure returns false, leaves the document
+    // empty and sets error to a readable reason (the parser's, or the file system's).
+    bool loadFromFile(const QString& path, QString* error = nullptr);
+    // Writes the tree to path, replacing the file in one step. On failure the old file is
+    // untouched and error holds the reason.
+    bool saveToFile(const QString& path, QString* error = nullptr) const;
+    // The serialized text, as saveToFile writes it.
+    QByteArray toBytes() const;
+
+    void clear();
+    // The first top-level node (may be a declaration or a comment); empty when none.
+    pugi::xml_node first() const;
+    // Appends a new root element / a top-level comment.
+    pugi::xml_node addRoot(const char* name);
+    void addComment(const QString& text);
+
+    pugi::xml_document& doc() { return doc_; }
+    const pugi::xml_document& doc() const { return doc_; }
+
+    // The child element of that exact name, or an empty node.
+    static pugi::xml_node child(pugi::xml_node parent, const char* name);
+    // The text of the named child element; nullopt when the element is missing or parent
+    // is not an element.
+    static std::optional<QString> childText(pugi::xml_node parent, const char* name);
+    // The value of the named attribute; nullopt when the element lacks it.
+    static std::optional<QString> attribute(pugi::xml_node element, const char* name);
+    // Appends a child element holding text.
+    static pugi::xml_node addTextChild(pugi::xml_node parent, const char* name, const QString& text);
+    static void setAttribute(pugi::xml_node element, const char* name, const QString& value);
+
+private:
+    pugi::xml_document doc_;
+};
+
+// Writes bytes to path atomically (temporary file in the same folder, then rename).
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Keeps an unreadable file beside itself as path + ".bad" (replacing an older one), so that
+// nothing the user had is lost before a new file is written. Returns the backup's path, or
+// an empty text when the copy failed (error set).
+QString keepAsBad(const QString& path, QString* error = nullptr);
+
+} // namespace marvex

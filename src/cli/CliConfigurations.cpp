@@ -1,0 +1,32 @@
+// new NAME, list
+#include "app/Configurations.h"
+#include "cli/Cli.h"
+
+namespace marvex::cli {
+
+int cmdNew(Cli& cli, const QStringList& args)
+{
+    if (args.size() != 1) {
+        cli.err << "usage: marvex-cli new NAME" << Qt::endl;
+        return Unreadable;
+    }
+    const CreateResult result = createConfiguration(cli.ctx.workspace, args.first());
+    if (!result.ok) {
+        cli.err << cli.ctx.msg(result.message) << Qt::endl;
+        return Refused;
+    }
+    return Ok;
+}
+
+int cmdList(Cli& cli, const QStringList& args)
+{
+    if (!args.isEmpty()) {
+        cli.err << "usage: marvex-cli list" << Qt::endl;
+        return Unreadable;
+    }
+    for (const QString& name : listConfigurations(cli.ctx.workspace))
+        cli.out << name << '\n';
+    return Ok;
+}
+
+} // namespace marvex::cli

@@ -1,0 +1,10 @@
+#pragma once
+#include <array>
+#include <cstddef>
+
+namespace marvex {
+
+inline constexpr std::size_t kMessageCount = 368;
+extern const std::array<const char*, kMessageCount> kBuiltinMessages;
+
+} // namespace marvex

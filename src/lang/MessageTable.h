@@ -1,0 +1,40 @@
+#pragma once
+// The table of every user-visible text that changes with the language: 368 entries addressed
+// by a zero-based index. It starts from the built-in English texts; a language file then
+// replaces entries one by one.
+#include <QString>
+#include <QStringList>
+
+namespace marvex {
+
+class MessageTable {
+public:
+    // Clears the table and fills it with the built-in English texts.
+    void Load_Default_Messages();
+    // Applies one language file to the table. Returns false (error set) when the file cannot
+    // be read; the table is then left as it was.
+    bool Load_Language_File(const QString& path, QString* error = nullptr);
+    // Loads the built-in texts, then the file of the named language from languageDir, falling
+    // back to "English" when that file is missing. Returns the language name in effect.
+    QString Load_Language(const QString& languageDir, const QString& language, QString* error = nullptr);
+    // Applies language-file text (already decoded) to the table.
+    void applyLanguageText(const QString& text);
+
+    int Message_Count() const { return int(texts_.size()); }
+    // Entry n; every caller passes a fixed index below 368.
+    const QString& msg(int n) const { return texts_.at(n); }
+    const QString& operator[](int n) const { return texts_.at(n); }
+    void replace(int n, const QString& text) { texts_[n] = text; }
+
+private:
+    QStringList texts_;
+};
+
+// Decodes the bytes of a language file: a byte-order mark selects UTF-8, UTF-16LE or
+// UTF-16BE; without one the bytes are Windows-1252.
+QString decodeLanguageFile(const QByteArray& bytes);
+
+// The path of a language's file in the language folder.
+QString languageFilePath(const QString& languageDir, const QString& language);
+
+} // namespace marvex

@@ -1,0 +1,74 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+
+TempWorkspace::TempWorkspace()
+{
+    ctx = std::make_unique<AppContext>(dir.path());
+    ctx->workspace.createFolders();
+    ctx->messages.Load_Default_Messages();
+    ctx->prompter = &prompter;
+}
+
+QString TempWorkspace::path(const QString& relative) const
+{
+    return relative.isEmpty() ? dir.path() : QDir(dir.path()).filePath(relative);
+}
+
+QString TempWorkspace::makeConfiguration(const QString& name)
+{
+    const QString folder = ctx->workspace.configurationFolder(name);
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    ctx->configuration.open(ctx->workspace, name);
+    ctx->settings.projectname = name;
+    return folder;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    f.write(bytes);
+}
+
+QString fixturePath(const QString& relative)
+{
+    return QDir(QStringLiteral(MARVEX_TEST_DATA)).filePath(relative);
+}
+
+QByteArray fixture(const QString& relative)
+{
+    return readFile(fixturePath(relative));
+}
+
+CliResult runCli(const QString& root, const QStringList& args, const QByteArray& input)
+{
+    QProcess p;
+    p.start(QStringLiteral(MARVEX_CLI), QStringList{QStringLiteral("--workspace"), root} + args);
+    if (!p.waitForStarted(10000)) {
+        ADD_FAILURE() << "marvex-cli did not start";
+        return {};
+    }
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+} // namespace marvex::test

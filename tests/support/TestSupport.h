@@ -1,0 +1,90 @@
+#pragma once
+// Helpers shared by the tests: a recording Prompter, a temporary workspace with an
+// AppContext, file helpers and a runner for marvex-cli.
+#include "app/AppContext.h"
+#include "app/Prompter.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace marvex::test {
+
+// Records every box and answers questions from a script (Yes when the script is empty,
+// unless defaultAnswer says otherwise).
+class RecordingPrompter : public Prompter {
+public:
+    struct Box {
+        enum Kind { Error, Question, Information } kind;
+        QString text;
+    };
+    void error(QWidget*, const QString& text) override { boxes.push_back({Box::Error, text}); }
+    bool question(QWidget*, const QString& text) override
+    {
+        boxes.push_back({Box::Question, text});
+        if (answers.empty())
+            return defaultAnswer;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void information(QWidget*, const QString& text) override { boxes.push_back({Box::Information, text}); }
+
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const Box& b : boxes)
+            t << b.text;
+        return t;
+    }
+    QStringList errors() const { return textsOf(Box::Error); }
+    QStringList questions() const { return textsOf(Box::Question); }
+    QStringList informations() const { return textsOf(Box::Information); }
+    void clear() { boxes.clear(); }
+
+    std::vector<Box> boxes;
+    std::deque<bool> answers;
+    bool defaultAnswer = true;
+
+private:
+    QStringList textsOf(Box::Kind k) const
+    {
+        QStringList t;
+        for (const Box& b : boxes)
+            if (b.kind == k)
+                t << b.text;
+        return t;
+    }
+};
+
+// A temporary workspace folder with a context on it: MASTER, PROJECTS and LANGUAGE exist,
+// the built-in texts are loaded and the recording prompter is installed.
+struct TempWorkspace {
+    TempWorkspace();
+    QString path(const QString& relative = QString()) const;
+    // Creates PROJECTS/name (and bin) and opens it in the context.
+    QString makeConfiguration(const QString& name);
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppContext> ctx;
+    RecordingPrompter prompter;
+};
+
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+// A fixture file under tests/ (path relative to the tests folder).
+QString fixturePath(const QString& relative);
+QByteArray fixture(const QString& relative);
+
+struct CliResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+// Runs marvex-cli with --workspace root and the arguments.
+CliResult runCli(const QString& root, const QStringList& args, const QByteArray& input = {});
+
+} // namespace marvex::test
