@@ -1,0 +1,31 @@
+#pragma once
+// The device image builder: compiles the active configuration's ParGen.xml and sdo.xml into
+// the image that the gateway loads (bin/bank.bin), in the layout of its hardware generation.
+#include <QByteArray>
+#include <QString>
+
+namespace marvex {
+
+struct ActiveConfiguration;
+
+struct DeviceImage {
+    enum class Layout { Current, Older };
+    Layout layout = Layout::Older;
+    QByteArray bytes;      // exactly the bytes written to bank.bin
+    int requestCount = 0;  // request records in use (read plus write)
+};
+
+struct BuildResult {
+    bool ok = false;
+    DeviceImage image;
+    QString error; // names what is wrong (file, list, row, attribute) when not ok
+};
+
+// Builds the image of the configuration in memory; nothing is written.
+BuildResult BuildDeviceImage(const ActiveConfiguration& configuration);
+
+// Writes the image to the configuration's bin/bank.bin atomically; on failure the old file
+// stays as it was and error says why.
+bool WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image, QString* error = nullptr);
+
+} // namespace marvex
