@@ -1,3 +1,0 @@
-#include "TestSupport.h"
-#include <gtest/gtest.h>
-TEST(Placeholder, Builds) { SUCCEED(); }
