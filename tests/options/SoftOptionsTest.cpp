@@ -163,7 +163,8 @@ TEST_F(OptionsFixture, FlagsFallBackToTheDefaultFlagThenToNone)
 TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
 {
     addLanguage(QStringLiteral("Alpha"), QByteArray("STR005 = Passo 5\r\nSTR042 = \xB6Lingua : \xB6\r\n"
-                                                    "STR043 = \xB6Pagina \xB6\r\nSTR015 = Nuova\r\n"));
+                                                    "STR043 = \xB6Pagina \xB6\r\nSTR015 = Nuova\r\n"
+                                                    "STR025 = Nuova configurazione\r\nSTR051 = Annulla\r\n"));
     ws.ctx->settings.language = QStringLiteral("English");
     ASSERT_TRUE(ws.ctx->settings.save(ws.ctx->workspace.settingsFile()));
     const QByteArray settingsBefore = readFile(ws.ctx->workspace.settingsFile());
@@ -175,6 +176,7 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
         EXPECT_EQ(dlg.Language_In_Use, "Alpha");
         EXPECT_EQ(dlg.L_Sel_Lang->text(), "Lingua : Alpha");
         EXPECT_EQ(dlg.L_Page_Lang->text(), "Pagina 1 / 1");
+        EXPECT_EQ(dlg.Btn_Cancel->text(), "Annulla");
         QTest::mouseClick(dlg.Btn_Cancel, Qt::LeftButton);
     });
     main.Btn_Click(main.Btn_Opz);
@@ -182,7 +184,7 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
     EXPECT_EQ(ws.prompter.questions(), QStringList{"Do you want to change the Language from English to Alpha?"});
     EXPECT_EQ(main.L_Step[5]->text(), "Passo 5");
     EXPECT_EQ(main.Btn_New->text(), "Nuova");
-    EXPECT_EQ(main.FNew_Project->windowTitle(), ws.ctx->msg(25));
+    EXPECT_EQ(main.FNew_Project->windowTitle(), "Nuova configurazione");
     EXPECT_EQ(ws.ctx->settings.language, "English");
     EXPECT_EQ(readFile(ws.ctx->workspace.settingsFile()), settingsBefore);
 }
@@ -190,10 +192,11 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
 TEST_F(OptionsFixture, NoAnswerChangesNothing)
 {
     addLanguage(QStringLiteral("Alpha"), "STR005 = Passo 5\r\n");
+    addFlag(QStringLiteral("Alpha.bmp"), Qt::red);
     TFSoftOptions& dlg = options();
     dlg.show();
     ws.prompter.answers = {false};
-    QTest::mouseClick(dlg.I_L[1]->isHidden() ? dlg.L_L[1] : static_cast<QWidget*>(dlg.I_L[1]), Qt::LeftButton);
+    QTest::mouseClick(dlg.I_L[1], Qt::LeftButton); // the flag answers like the name
     EXPECT_EQ(ws.prompter.questions().size(), 1);
     EXPECT_EQ(dlg.Language_In_Use, "English");
     EXPECT_EQ(mainWindow().L_Step[5]->text(), "Step 5");
