@@ -6,6 +6,12 @@
 #include "app/Prompter.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
+#include "options/GuiIcons.h"
+#include "options/HttpGetter.h"
+#include "options/UAbout.h"
+#include "options/USoftOptions.h"
+#include "options/VendorLinks.h"
+#include "options/VersionCheck.h"
 #include "params/ParGenFile.h"
 
 #include <QCloseEvent>
@@ -13,11 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace marvex {
 
@@ -59,7 +63,9 @@ void TFMarvexeFirmWare::FormCreate()
     }
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
-    Timer_Update->setInterval(60000);
+    Timer_Update->setInterval(kFirstUpdateCheckMs);
+    connect(Timer_Update, &QTimer::timeout, this, &TFMarvexeFirmWare::Timer_UpdateTimer);
+    HTTP1 = std::make_unique<QtHttpGetter>();
     applyTimerRule();
 
     setWindowTitle(ProductIdentity::windowTitle());
@@ -83,6 +89,9 @@ void TFMarvexeFirmWare::FormCreate()
     // The other windows, each once for the whole run.
     FNew_Project = new TFNew_Project(ctx_, this);
     FOpenConf = new TFOpenConf(ctx_, this);
+    FAbout = new TFAbout(this);
+    FSoftOptions = new TFSoftOptions(ctx_, *HTTP1, this);
+    FSoftOptions->changeLanguage = [this] { Change_Language(); };
 }
 
 void TFMarvexeFirmWare::layOut()
@@ -98,18 +107,19 @@ void TFMarvexeFirmWare::layOut()
     place(LL_Update, 170, 14, 340, 18);
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this, &TFMarvexeFirmWare::LL_UpdateLinkClick);
 
-    auto makeSquare = [this](const char* name, QStyle::StandardPixmap icon, int left) {
+    auto makeSquare = [this](const char* name, const char* picture, int left) {
         auto* b = named<QToolButton>(this, name);
         place(b, left, 8, 50, 50);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(marvexIcon(QString::fromLatin1(picture)));
         b->setIconSize(QSize(32, 32));
         connect(b, &QToolButton::clicked, this, [this, b] { Btn_Click(b); });
         return b;
     };
-    Btn_Info = makeSquare("Btn_Info", QStyle::SP_MessageBoxInformation, kClientWidth - 10 - 3 * 50 - 8);
-    Btn_Opz = makeSquare("Btn_Opz", QStyle::SP_FileDialogDetailedView, kClientWidth - 10 - 2 * 50 - 4);
-    Btn_Close = makeSquare("Btn_Close", QStyle::SP_DialogCloseButton, kClientWidth - 10 - 50);
+    Btn_Info = makeSquare("Btn_Info", "info", kClientWidth - 10 - 3 * 50 - 8);
+    Btn_Opz = makeSquare("Btn_Opz", "options", kClientWidth - 10 - 2 * 50 - 4);
+    Btn_Close = makeSquare("Btn_Close", "close", kClientWidth - 10 - 50);
 
     auto rowTop = [](int row) { return kFirstRowTop + row * kRowStep; };
     L_Begin = named<QLabel>(this, "L_Begin");
@@ -190,6 +200,7 @@ void TFMarvexeFirmWare::Change_Language()
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
+    FSoftOptions->Set_Lang();
 }
 
 void TFMarvexeFirmWare::Set_Files()
@@ -210,10 +221,35 @@ void TFMarvexeFirmWare::showActiveConfiguration()
 
 void TFMarvexeFirmWare::applyTimerRule()
 {
-    if (ctx_.settings.updateTimerEnabled())
-        Timer_Update->start();
-    else
+    // Enabling a running timer does not restart it: the next check stays where it was.
+    if (!ctx_.settings.updateTimerEnabled())
         Timer_Update->stop();
+    else if (!Timer_Update->isActive())
+        Timer_Update->start();
+}
+
+void TFMarvexeFirmWare::setHttpGetter(std::unique_ptr<HttpGetter> http)
+{
+    HTTP1 = std::move(http);
+    FSoftOptions->setHttpGetter(*HTTP1);
+}
+
+void TFMarvexeFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update->stop();
+    if (FSoftOptions->Check_Version()) {
+        LL_Update->setText(announcementLink(ctx_.msg(19)));
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    Timer_Update->setInterval(kLaterUpdateCheckMs);
+    Timer_Update->start();
+}
+
+void TFMarvexeFirmWare::LL_UpdateLinkClick(const QString& link)
+{
+    QDesktopServices::openUrl(QUrl(link));
 }
 
 void TFMarvexeFirmWare::Btn_Click(QObject* button)
@@ -225,9 +261,12 @@ void TFMarvexeFirmWare::Btn_Click(QObject* button)
     } else if (button == Btn_Close) {
         close();
     } else if (button == Btn_Info) {
-        // The About box comes with the options and version check.
+        FAbout->exec();
     } else if (button == Btn_Opz) {
-        // The software options dialog comes with the options and version check.
+        if (FSoftOptions->exec() == QDialog::Accepted) {
+            saveSettingsReporting();
+            applyTimerRule();
+        }
     } else if (!ctx_.configuration.isOpen()) {
         ctx_.prompter->error(this, ctx_.msg(18));
     } else if (button == Btn_Prm_Gen) {
@@ -279,22 +318,22 @@ bool TFMarvexeFirmWare::Save_Setting(QString* error)
     return ctx_.settings.save(ctx_.workspace.settingsFile(), error);
 }
 
+void TFMarvexeFirmWare::saveSettingsReporting()
+{
+    QString error;
+    if (!Save_Setting(&error))
+        ctx_.prompter->error(this, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+}
+
 void TFMarvexeFirmWare::L_KorvaneClick()
 {
-    QUrl url(QStringLiteral("http://%1/HOME/default.asp").arg(ProductIdentity::vendorServer()));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("frompg"), QString::fromUtf8(ProductIdentity::kSoftwareCode));
-    url.setQuery(query);
-    QDesktopServices::openUrl(url);
+    QDesktopServices::openUrl(homePageUrl());
 }
 
 void TFMarvexeFirmWare::closeEvent(QCloseEvent* event)
 {
-    if (saveOnClose_) {
-        QString error;
-        if (!Save_Setting(&error))
-            ctx_.prompter->error(this, QStringLiteral("The settings could not be saved.\n%1").arg(error));
-    }
+    if (saveOnClose_)
+        saveSettingsReporting();
     event->accept();
 }
 

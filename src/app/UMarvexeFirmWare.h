@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -10,8 +11,11 @@ class QToolButton;
 namespace marvex {
 
 struct AppContext;
+class HttpGetter;
+class TFAbout;
 class TFNew_Project;
 class TFOpenConf;
+class TFSoftOptions;
 
 // The main window: leads through the numbered steps on the active configuration.
 class TFMarvexeFirmWare : public QWidget {
@@ -58,12 +62,20 @@ public:
     QFrame* Shape1;
     QTimer* Timer_Update;
 
+    // The client of the version query.
+    std::unique_ptr<HttpGetter> HTTP1;
+    void setHttpGetter(std::unique_ptr<HttpGetter> http);
+
     TFNew_Project* FNew_Project = nullptr;
     TFOpenConf* FOpenConf = nullptr;
+    TFAbout* FAbout = nullptr;
+    TFSoftOptions* FSoftOptions = nullptr;
 
 public slots:
     void Btn_Click(QObject* button);
     void L_KorvaneClick();
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString& link);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +85,8 @@ private:
     void layOut();
     void showActiveConfiguration();
     void applyTimerRule();
+    // Save_Setting, with an error box when Marvex.xml cannot be written.
+    void saveSettingsReporting();
 
     AppContext& ctx_;
     QString startupProblem_;
