@@ -7,6 +7,7 @@
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "params/ParGenFile.h"
+#include "params/UParGen.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -83,6 +84,7 @@ void TFMarvexeFirmWare::FormCreate()
     // The other windows, each once for the whole run.
     FNew_Project = new TFNew_Project(ctx_, this);
     FOpenConf = new TFOpenConf(ctx_, this);
+    FParGen = new TFParGen(ctx_, this);
 }
 
 void TFMarvexeFirmWare::layOut()
@@ -190,6 +192,7 @@ void TFMarvexeFirmWare::Change_Language()
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
+    FParGen->Set_Lang();
 }
 
 void TFMarvexeFirmWare::Set_Files()
@@ -231,7 +234,7 @@ void TFMarvexeFirmWare::Btn_Click(QObject* button)
     } else if (!ctx_.configuration.isOpen()) {
         ctx_.prompter->error(this, ctx_.msg(18));
     } else if (button == Btn_Prm_Gen) {
-        // Set Communication
+        FParGen->exec();
     } else if (button == Btn_Set_Access) {
         // Set Access
     } else if (button == Btn_PROFIBUS_GSD) {

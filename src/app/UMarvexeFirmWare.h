@@ -12,6 +12,7 @@ namespace marvex {
 struct AppContext;
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 
 // The main window: leads through the numbered steps on the active configuration.
 class TFMarvexeFirmWare : public QWidget {
@@ -60,6 +61,7 @@ public:
 
     TFNew_Project* FNew_Project = nullptr;
     TFOpenConf* FOpenConf = nullptr;
+    TFParGen* FParGen = nullptr;
 
 public slots:
     void Btn_Click(QObject* button);
