@@ -13,6 +13,7 @@
 #include "options/VendorLinks.h"
 #include "options/VersionCheck.h"
 #include "params/ParGenFile.h"
+#include "params/UParGen.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -92,6 +93,7 @@ void TFMarvexeFirmWare::FormCreate()
     FAbout = new TFAbout(this);
     FSoftOptions = new TFSoftOptions(ctx_, *HTTP1, this);
     FSoftOptions->changeLanguage = [this] { Change_Language(); };
+    FParGen = new TFParGen(ctx_, this);
 }
 
 void TFMarvexeFirmWare::layOut()
@@ -201,6 +203,7 @@ void TFMarvexeFirmWare::Change_Language()
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
     FSoftOptions->Set_Lang();
+    FParGen->Set_Lang();
 }
 
 void TFMarvexeFirmWare::Set_Files()
@@ -270,7 +273,7 @@ void TFMarvexeFirmWare::Btn_Click(QObject* button)
     } else if (!ctx_.configuration.isOpen()) {
         ctx_.prompter->error(this, ctx_.msg(18));
     } else if (button == Btn_Prm_Gen) {
-        // Set Communication
+        FParGen->exec();
     } else if (button == Btn_Set_Access) {
         // Set Access
     } else if (button == Btn_PROFIBUS_GSD) {

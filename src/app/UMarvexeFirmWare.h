@@ -16,6 +16,7 @@ class TFAbout;
 class TFNew_Project;
 class TFOpenConf;
 class TFSoftOptions;
+class TFParGen;
 
 // The main window: leads through the numbered steps on the active configuration.
 class TFMarvexeFirmWare : public QWidget {
@@ -70,6 +71,7 @@ public:
     TFOpenConf* FOpenConf = nullptr;
     TFAbout* FAbout = nullptr;
     TFSoftOptions* FSoftOptions = nullptr;
+    TFParGen* FParGen = nullptr;
 
 public slots:
     void Btn_Click(QObject* button);

@@ -1,12 +1,68 @@
-// check
+// check CONFIG
 #include "cli/Cli.h"
+#include "params/GeneralParameters.h"
+#include "params/ParGenCheck.h"
+#include "params/ParGenFile.h"
+
+#include <optional>
 
 namespace marvex::cli {
 
-int cmdCheck(Cli& cli, const QStringList&)
+namespace {
+
+// What checking one file of a configuration found: the text of every failing check in
+// check order, or the reason the file could not be read at all.
+struct FileCheck {
+    QStringList failures;
+    std::optional<QString> unreadable;
+};
+
+// ParGen.xml as the Set Communication dialog would check it after loading it: missing
+// elements take the dialog's defaults, a missing file proposes all the defaults.
+FileCheck checkParGen(const AppContext& ctx)
 {
-    cli.err << "marvex-cli: the check command is not available in this build" << Qt::endl;
-    return Unreadable;
+    FileCheck result;
+    const ParGenFile file = ParGenFile::load(ctx.configuration.parGenPath);
+    if (file.state() == ParGenFile::State::Unreadable) {
+        result.unreadable = file.error();
+        return result;
+    }
+    for (const int message : Controllo_Dati(GeneralParameters::fromFile(file)))
+        result.failures << ctx.msg(message);
+    return result;
+}
+
+} // namespace
+
+int cmdCheck(Cli& cli, const QStringList& args)
+{
+    if (args.size() != 1) {
+        cli.err << "usage: marvex-cli check CONFIG" << Qt::endl;
+        return Unreadable;
+    }
+    if (!openConfiguration(cli, args.first()))
+        return Unreadable;
+
+    // The files in the order the steps write them; each adds its failing checks.
+    const FileCheck checks[] = {
+        checkParGen(cli.ctx),
+    };
+
+    bool unreadable = false;
+    QStringList failures;
+    for (const FileCheck& check : checks) {
+        if (check.unreadable) {
+            cli.err << *check.unreadable << Qt::endl;
+            unreadable = true;
+        }
+        failures << check.failures;
+    }
+    for (const QString& line : failures)
+        cli.out << line << '\n';
+    cli.out.flush();
+    if (unreadable)
+        return Unreadable;
+    return failures.isEmpty() ? Ok : Refused;
 }
 
 } // namespace marvex::cli

@@ -32,6 +32,8 @@ struct GeneralParameters {
     // Writes ParGen.xml: root GeneralParameter, the comment "SW_VERSION = 2.008" after it,
     // the 23 elements in their fixed order, Profi_Baud always "10".
     bool save(const QString& path, QString* error = nullptr) const;
+
+    bool operator==(const GeneralParameters&) const = default;
 };
 
 } // namespace marvex

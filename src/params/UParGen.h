@@ -1,0 +1,120 @@
+#pragma once
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace marvex {
+
+struct AppContext;
+struct GeneralParameters;
+
+// Set Communication: edits the communication settings of the active configuration and
+// writes its ParGen.xml once every entry is valid.
+class TFParGen : public QDialog {
+    Q_OBJECT
+public:
+    TFParGen(AppContext& context, QWidget* parent = nullptr);
+
+    // True when every entry is valid; otherwise shows the first failure in an error box.
+    bool Controllo_Dati();
+    void Set_Lang();
+    void Collapse_Expand_Creation();
+    void Move_GroupBoxs();
+    void RePosition_Objects_418();
+
+    // The entries as the file would take them.
+    GeneralParameters entries() const;
+
+    bool GB_Select_Device_Visible = true;
+    bool GB_PROFIBUS_Slave_Visible = true;
+    bool GB_Modbus_TCP_Master_Visible = true;
+    bool Is_Change = false;
+
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+
+    QGroupBox* GB_select_Device;
+    QComboBox* CB_Select_Device;
+    QToolButton* Btn_Select_Device_Collapse;
+    QToolButton* Btn_Select_Device_Expande;
+
+    QGroupBox* GB_Modbus_TCP_Master;
+    QLabel* L_Modbus_TCP_Master_IP;
+    QLineEdit* E_Modbus_TCP_Master_IP[4]; // E_Modbus_TCP_Master_IP1 .. IP4
+    QLabel* L_Modbus_TCP_Master_SM;
+    QLineEdit* E_Modbus_TCP_Master_SM[4]; // E_Modbus_TCP_Master_SM1 .. SM4
+    QCheckBox* CB_Modbus_TCP_Master_EN_GAT;
+    QLineEdit* E_Modbus_TCP_Master_GAT[4]; // E_Modbus_TCP_Master_GAT1 .. GAT4
+    QLabel* L_Point_IP[3];
+    QLabel* L_Point_SM[3];
+    QLabel* L_Point_GAT[3];
+    QLabel* L_Modbus_TCP_Master_Port;
+    QLineEdit* E_Modbus_TCP_Master_Port;
+    QCheckBox* CB_Modbus_TCP_Master_Dont_Disco_Socket;
+    QLabel* L_Modbus_TCP_Master_TimeOut;
+    QLineEdit* E_Modbus_TCP_Master_TimeOut;
+    QCheckBox* CB_Modbus_TCP_Master_Write_Only_OnChange;
+    QLabel* L_Modbus_RTU_Master_Cyclic_Delay;
+    QLineEdit* E_Modbus_RTU_Master_Cyclic_Delay;
+    QToolButton* Btn_Modbus_TCP_Master_Collapse;
+    QToolButton* Btn_Modbus_TCP_Master_Expande;
+
+    QGroupBox* GB_PROFIBUS_Slave;
+    QLabel* L_PROFIBUS_Slave_ID_Dev;
+    QLineEdit* E_ID_DEV_PROFI_Slave;
+    QLabel* L_PROFIBUS_Slave_Baud;
+    QComboBox* CB_Baud_PROFI_Slave;
+    QLabel* L_PROFIBUS_Slave_NByteIn;
+    QLineEdit* E_B_IN_PROFI_Slave;
+    QLabel* L_PROFIBUS_Slave_NByteOut;
+    QLineEdit* E_B_OUT_PROFI_Slave;
+    QToolButton* Btn_PROFIBUS_Slave_Collapse;
+    QToolButton* Btn_PROFIBUS_Slave_Expande;
+
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+
+public slots:
+    void Btn_OKClick();
+    void Btn_CancelClick();
+    void Btn_GB_Collapse(QObject* sender);
+    void Btn_GB_Expande(QObject* sender);
+    void On_Change(QObject* sender);
+    void On_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    // A full stop in an octet edit moves on to the next octet edit and is discarded.
+    // Returns true when the key was consumed.
+    bool KeyPress(QObject* sender, QChar key);
+
+private:
+    // The controls that collapsing and expanding a group touch.
+    struct GroupParts {
+        QGroupBox* group = nullptr;
+        QList<QWidget*> firstRow;
+        QToolButton* collapse = nullptr;
+        QToolButton* expand = nullptr;
+        bool* expanded = nullptr;
+    };
+    GroupParts groupOf(QObject* button);
+    void setExpanded(const GroupParts& parts, bool expanded);
+    void fill(const GeneralParameters& values);
+    QLineEdit* nextOctet(QObject* sender) const;
+
+    AppContext& ctx_;
+};
+
+} // namespace marvex
