@@ -6,6 +6,7 @@
 #include "app/Prompter.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
+#include "gsd/UProfibus_GSD.h"
 #include "options/GuiIcons.h"
 #include "options/HttpGetter.h"
 #include "options/UAbout.h"
@@ -277,7 +278,7 @@ void TFMarvexeFirmWare::Btn_Click(QObject* button)
     } else if (button == Btn_Set_Access) {
         // Set Access
     } else if (button == Btn_PROFIBUS_GSD) {
-        // PROFIBUS GSD
+        Create_GSD_File(ctx_, this);
     } else if (button == Btn_CreateBin) {
         Update_Device();
     }

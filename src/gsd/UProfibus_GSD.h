@@ -1,0 +1,27 @@
+#pragma once
+// The "PROFIBUS GSD" step of the main window: reads the area sizes of the open configuration,
+// asks where to save the GSD file, confirms overwriting and writes it.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace marvex {
+
+struct AppContext;
+
+// Asks for the file name to save under, starting in folder with the single filter given;
+// returns an empty text when the user cancels.
+using GsdFileChooser = std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>;
+
+// The save dialog of the step: Qt's file dialog, no default extension, and no overwrite
+// question of its own (the step asks with its own message).
+GsdFileChooser gsdSaveDialog();
+
+// The filter of the save dialog.
+QString gsdFileFilter();
+
+// Runs the step on the active configuration. Returns true when a file was written.
+bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& chooseFile = gsdSaveDialog());
+
+} // namespace marvex
