@@ -6,6 +6,7 @@
 #include "app/Prompter.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
+#include "access/UModbus_TCP_Master_Set_Access.h"
 #include "params/ParGenFile.h"
 
 #include <QCloseEvent>
@@ -83,6 +84,7 @@ void TFMarvexeFirmWare::FormCreate()
     // The other windows, each once for the whole run.
     FNew_Project = new TFNew_Project(ctx_, this);
     FOpenConf = new TFOpenConf(ctx_, this);
+    FModbus_TCP_Master_Set_Access = new TFModbus_TCP_Master_Set_Access(ctx_, this);
 }
 
 void TFMarvexeFirmWare::layOut()
@@ -190,6 +192,7 @@ void TFMarvexeFirmWare::Change_Language()
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
+    FModbus_TCP_Master_Set_Access->Set_Lang();
 }
 
 void TFMarvexeFirmWare::Set_Files()
@@ -233,7 +236,7 @@ void TFMarvexeFirmWare::Btn_Click(QObject* button)
     } else if (button == Btn_Prm_Gen) {
         // Set Communication
     } else if (button == Btn_Set_Access) {
-        // Set Access
+        FModbus_TCP_Master_Set_Access->exec();
     } else if (button == Btn_PROFIBUS_GSD) {
         // PROFIBUS GSD
     } else if (button == Btn_CreateBin) {

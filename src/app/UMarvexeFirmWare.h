@@ -12,6 +12,7 @@ namespace marvex {
 struct AppContext;
 class TFNew_Project;
 class TFOpenConf;
+class TFModbus_TCP_Master_Set_Access;
 
 // The main window: leads through the numbered steps on the active configuration.
 class TFMarvexeFirmWare : public QWidget {
@@ -60,6 +61,7 @@ public:
 
     TFNew_Project* FNew_Project = nullptr;
     TFOpenConf* FOpenConf = nullptr;
+    TFModbus_TCP_Master_Set_Access* FModbus_TCP_Master_Set_Access = nullptr;
 
 public slots:
     void Btn_Click(QObject* button);
