@@ -53,7 +53,7 @@ int columnWidth(RequestField field)
     case R_Address_Mod: return 58;
     case R_NPoint: return 52;
     case R_PollTime: return 60;
-    case R_OnChange: return 62;
+    case R_OnChange: return 68;
     case R_MaxError: return 62;
     case R_Address_Profi: return 60;
     case R_Bit: return 56;
