@@ -100,6 +100,19 @@ void BM_SaveRequestTables(benchmark::State& state)
 }
 BENCHMARK(BM_SaveRequestTables)->Unit(benchmark::kMillisecond);
 
+// The same document built in memory, without the file system (the atomic write flushes to disk).
+void BM_BuildRequestTablesXml(benchmark::State& state)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    fillFullTables(read, write);
+    for (auto _ : state) {
+        const QByteArray bytes = requestTablesXml(read, write);
+        benchmark::DoNotOptimize(bytes.size());
+    }
+}
+BENCHMARK(BM_BuildRequestTablesXml)->Unit(benchmark::kMillisecond);
+
 // FormShow alone on the shown dialog: parameters, columns, lists, load, model reset.
 void BM_FormShow(benchmark::State& state)
 {
