@@ -6,6 +6,7 @@
 #include "app/Prompter.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
+#include "access/UModbus_TCP_Master_Set_Access.h"
 #include "gsd/UProfibus_GSD.h"
 #include "options/GuiIcons.h"
 #include "options/HttpGetter.h"
@@ -95,6 +96,7 @@ void TFMarvexeFirmWare::FormCreate()
     FSoftOptions = new TFSoftOptions(ctx_, *HTTP1, this);
     FSoftOptions->changeLanguage = [this] { Change_Language(); };
     FParGen = new TFParGen(ctx_, this);
+    FModbus_TCP_Master_Set_Access = new TFModbus_TCP_Master_Set_Access(ctx_, this);
 }
 
 void TFMarvexeFirmWare::layOut()
@@ -205,6 +207,7 @@ void TFMarvexeFirmWare::Change_Language()
     FOpenConf->Set_Lang();
     FSoftOptions->Set_Lang();
     FParGen->Set_Lang();
+    FModbus_TCP_Master_Set_Access->Set_Lang();
 }
 
 void TFMarvexeFirmWare::Set_Files()
@@ -276,7 +279,7 @@ void TFMarvexeFirmWare::Btn_Click(QObject* button)
     } else if (button == Btn_Prm_Gen) {
         FParGen->exec();
     } else if (button == Btn_Set_Access) {
-        // Set Access
+        FModbus_TCP_Master_Set_Access->exec();
     } else if (button == Btn_PROFIBUS_GSD) {
         Create_GSD_File(ctx_, this);
     } else if (button == Btn_CreateBin) {

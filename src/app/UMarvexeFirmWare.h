@@ -17,6 +17,7 @@ class TFNew_Project;
 class TFOpenConf;
 class TFSoftOptions;
 class TFParGen;
+class TFModbus_TCP_Master_Set_Access;
 
 // The main window: leads through the numbered steps on the active configuration.
 class TFMarvexeFirmWare : public QWidget {
@@ -72,6 +73,7 @@ public:
     TFAbout* FAbout = nullptr;
     TFSoftOptions* FSoftOptions = nullptr;
     TFParGen* FParGen = nullptr;
+    TFModbus_TCP_Master_Set_Access* FModbus_TCP_Master_Set_Access = nullptr;
 
 public slots:
     void Btn_Click(QObject* button);

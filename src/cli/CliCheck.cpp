@@ -1,4 +1,5 @@
 // check CONFIG
+#include "access/SdoCheck.h"
 #include "cli/Cli.h"
 #include "params/GeneralParameters.h"
 #include "params/ParGenCheck.h"
@@ -15,6 +16,7 @@ namespace {
 struct FileCheck {
     QStringList failures;
     std::optional<QString> unreadable;
+    QStringList notes; // remarks on stderr that do not make the check fail
 };
 
 // ParGen.xml as the Set Communication dialog would check it after loading it: missing
@@ -32,6 +34,18 @@ FileCheck checkParGen(const AppContext& ctx)
     return result;
 }
 
+// The request lists of sdo.xml as the access dialog checks them after loading them.
+FileCheck checkRequestLists(const AppContext& ctx)
+{
+    FileCheck result;
+    SdoCheckResult sdo = checkSdoFile(ctx.configuration, ctx.messages);
+    if (!sdo.readable)
+        result.unreadable = sdo.error;
+    result.failures = std::move(sdo.lines);
+    result.notes = std::move(sdo.notes);
+    return result;
+}
+
 } // namespace
 
 int cmdCheck(Cli& cli, const QStringList& args)
@@ -46,6 +60,7 @@ int cmdCheck(Cli& cli, const QStringList& args)
     // The files in the order the steps write them; each adds its failing checks.
     const FileCheck checks[] = {
         checkParGen(cli.ctx),
+        checkRequestLists(cli.ctx),
     };
 
     bool unreadable = false;
@@ -55,6 +70,8 @@ int cmdCheck(Cli& cli, const QStringList& args)
             cli.err << *check.unreadable << Qt::endl;
             unreadable = true;
         }
+        for (const QString& note : check.notes)
+            cli.err << note << Qt::endl;
         failures << check.failures;
     }
     for (const QString& line : failures)

@@ -89,3 +89,29 @@ TEST_F(CliCheckTest, UnreadableFileOrConfigurationExitsTwo)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("usage"));
 }
+
+TEST_F(CliCheckTest, RequestListLinesFollowTheParGenLines)
+{
+    // Current hardware with a bad station address; read row 1 asks for no register, write
+    // row 1 has an empty Type.
+    writeFile(parGenPath(), "<GeneralParameter><Device_Type>1</Device_Type><Profi_ID>0</Profi_ID></GeneralParameter>");
+    const QByteArray row = "Enable=\"Y\" IP1=\"10\" IP2=\"0\" IP3=\"0\" IP4=\"7\" Port=\"502\" Slave_ID=\"1\" "
+                           "Address_Mod=\"0\" PollTime=\"1000\" MaxError=\"0\" Address_Profi=\"0\" Bit=\"0\" "
+                           "Swap=\"Y\" Mnemonic=\"\"";
+    writeFile(ws.ctx->configuration.sdoPath,
+              "<Serial_to_ProfiBus><ProfiBUS_IN><row " + row + " Type=\"Holding Register\" NPoint=\"0\"/></ProfiBUS_IN>"
+              "<ProfiBUS_OUT><row " + row + " Type=\"\" NPoint=\"1\" OnChange=\"N\"/></ProfiBUS_OUT></Serial_to_ProfiBus>");
+    CliResult r = check();
+    EXPECT_EQ(r.exitCode, 1);
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    EXPECT_EQ(lines[0] + '\n', line(123));
+    EXPECT_EQ(lines[1], "Error row 1!! [Modbus Read] NPoint must be between 1 and 125");
+    EXPECT_TRUE(lines[2].startsWith("Error row 1!! [Modbus Write]")) << lines[2].toStdString();
+
+    // An sdo.xml that is not well-formed: exit 2 with the reason on stderr.
+    writeFile(ws.ctx->configuration.sdoPath, "<Serial_to_ProfiBus><ProfiBUS_IN>");
+    r = check();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("sdo.xml")) << r.err.toStdString();
+}

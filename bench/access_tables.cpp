@@ -1,0 +1,158 @@
+// The request tables at their largest: sdo.xml with 512 read and 512 write rows loaded and
+// saved, and the access dialog shown on it (offscreen) with both grids filled.
+#include "access/RequestTableFile.h"
+#include "access/UModbus_TCP_Master_Set_Access.h"
+#include "app/AppContext.h"
+#include "app/Prompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace marvex;
+
+class SilentPrompter : public Prompter {
+public:
+    void error(QWidget*, const QString&) override { ++boxes; }
+    bool question(QWidget*, const QString&) override { ++boxes; return false; }
+    void information(QWidget*, const QString&) override { ++boxes; }
+    int boxes = 0;
+};
+
+void fillFullTables(RequestTable& read, RequestTable& write)
+{
+    for (int r = 1; r <= RequestTable::MaxRows; ++r) {
+        for (RequestTable* t : {&read, &write}) {
+            const bool coils = r % 3 == 0;
+            t->setText(r, R_Enable, r % 7 == 0 ? QStringLiteral("N") : QStringLiteral("Y"));
+            t->setText(r, R_IP, QStringLiteral("192.168.%1.%2").arg(r / 250).arg(r % 250 + 1));
+            t->setText(r, R_Port, QStringLiteral("502"));
+            t->setText(r, R_Slave_ID, QString::number(r % 247 + 1));
+            t->setText(r, R_Type, coils ? QStringLiteral("Coil Status") : QStringLiteral("Holding Register"));
+            t->setText(r, R_Address_Mod, QString::number(r * 10));
+            t->setText(r, R_NPoint, coils ? QStringLiteral("16") : QStringLiteral("2"));
+            t->setText(r, R_PollTime, QStringLiteral("1000"));
+            t->setText(r, R_OnChange, QStringLiteral("N"));
+            t->setText(r, R_MaxError, QStringLiteral("3"));
+            t->setText(r, R_Address_Profi, QString::number(r % 240));
+            t->setText(r, R_Bit, QStringLiteral("0"));
+            t->setText(r, R_Swap, QStringLiteral("Y"));
+            t->setText(r, R_Mnemonic, QStringLiteral("Request %1 of the line").arg(r));
+        }
+    }
+}
+
+// A workspace with one configuration holding ParGen.xml (current hardware) and a full sdo.xml.
+struct FullConfiguration {
+    QTemporaryDir dir;
+    std::unique_ptr<AppContext> ctx;
+    SilentPrompter prompter;
+
+    FullConfiguration()
+    {
+        ctx = std::make_unique<AppContext>(dir.path());
+        ctx->workspace.createFolders();
+        ctx->messages.Load_Default_Messages();
+        ctx->prompter = &prompter;
+        QDir().mkpath(ctx->workspace.configurationFolder(QStringLiteral("Full")) + QStringLiteral("/bin"));
+        ctx->configuration.open(ctx->workspace, QStringLiteral("Full"));
+        QFile parGen(ctx->configuration.parGenPath);
+        parGen.open(QIODevice::WriteOnly);
+        parGen.write("<GeneralParameter><Device_Type>1</Device_Type><TCP_Port>502</TCP_Port>"
+                     "<Profi_NB_IN>244</Profi_NB_IN><Profi_NB_OUT>244</Profi_NB_OUT></GeneralParameter>");
+        parGen.close();
+        RequestTable read(SdoList::Read);
+        RequestTable write(SdoList::Write);
+        fillFullTables(read, write);
+        saveRequestTables(ctx->configuration.sdoPath, read, write);
+    }
+};
+
+void BM_LoadRequestTables(benchmark::State& state)
+{
+    FullConfiguration cfg;
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    for (auto _ : state) {
+        const RequestTablesLoad load = loadRequestTables(cfg.ctx->configuration.sdoPath, 502, read, write);
+        benchmark::DoNotOptimize(load.state);
+    }
+    if (read.listLength() != 512 || write.listLength() != 512)
+        state.SkipWithError("the lists did not load 512 rows each");
+}
+BENCHMARK(BM_LoadRequestTables)->Unit(benchmark::kMillisecond);
+
+void BM_SaveRequestTables(benchmark::State& state)
+{
+    FullConfiguration cfg;
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    fillFullTables(read, write);
+    for (auto _ : state) {
+        const bool ok = saveRequestTables(cfg.ctx->configuration.sdoPath, read, write);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_SaveRequestTables)->Unit(benchmark::kMillisecond);
+
+// The same document built in memory, without the file system (the atomic write flushes to disk).
+void BM_BuildRequestTablesXml(benchmark::State& state)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    fillFullTables(read, write);
+    for (auto _ : state) {
+        const QByteArray bytes = requestTablesXml(read, write);
+        benchmark::DoNotOptimize(bytes.size());
+    }
+}
+BENCHMARK(BM_BuildRequestTablesXml)->Unit(benchmark::kMillisecond);
+
+// FormShow alone on the shown dialog: parameters, columns, lists, load, model reset.
+void BM_FormShow(benchmark::State& state)
+{
+    FullConfiguration cfg;
+    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx);
+    dialog.show();
+    QApplication::processEvents();
+    for (auto _ : state)
+        dialog.FormShow();
+    if (dialog.readTable.listLength() != 512 || dialog.writeTable.listLength() != 512 || cfg.prompter.boxes != 0)
+        state.SkipWithError("the dialog did not show 512 rows each without a box");
+}
+BENCHMARK(BM_FormShow)->Unit(benchmark::kMillisecond);
+
+// A whole showing as the user gets it: show (FormShow), layout and the first paint of the grid.
+void BM_ShowDialog(benchmark::State& state)
+{
+    FullConfiguration cfg;
+    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx);
+    for (auto _ : state) {
+        dialog.show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        dialog.hide();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowDialog)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
