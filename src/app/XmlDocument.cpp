@@ -32,18 +32,9 @@ QString positionOf(const QByteArray& bytes, std::ptrdiff_t offset)
 bool XmlDocument::loadFromFile(const QString& path, QString* error)
 {
     doc_.reset();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
     const pugi::xml_parse_result result = doc_.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions);
     if (!result) {
         doc_.reset();
@@ -123,6 +114,19 @@ void XmlDocument::setAttribute(pugi::xml_node element, const char* name, const Q
     element.append_attribute(name).set_value(value.toUtf8().constData());
 }
 
+bool readWholeFile(const QString& path, QByteArray& bytes, QString* error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return false;
+}
+
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
@@ -148,13 +152,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 QString keepAsBad(const QString& path, QString* error)
 {
     const QString bad = path + QStringLiteral(".bad");
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, source.errorString());
-        return {};
-    }
-    if (!writeFileAtomically(bad, source.readAll(), error))
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes, error) || !writeFileAtomically(bad, bytes, error))
         return {};
     return bad;
 }

@@ -46,6 +46,9 @@ private:
     pugi::xml_document doc_;
 };
 
+// Reads a whole file; false (error set to the path and the reason) when it cannot be read.
+bool readWholeFile(const QString& path, QByteArray& bytes, QString* error = nullptr);
+
 // Writes bytes to path atomically (temporary file in the same folder, then rename).
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 

@@ -1,6 +1,7 @@
 #include "lang/MessageTable.h"
 
 #include "app/Convert.h"
+#include "app/XmlDocument.h"
 #include "lang/BuiltinMessages.h"
 
 #include <QDir>
@@ -107,18 +108,9 @@ void MessageTable::applyLanguageText(const QString& text)
 
 bool MessageTable::Load_Language_File(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
     applyLanguageText(decodeLanguageFile(bytes));
     return true;
 }
