@@ -73,6 +73,7 @@ private:
     void layOut();
     void showActiveConfiguration();
     void applyTimerRule();
+    void Show_Update_Dialog();
 
     AppContext& ctx_;
     QString startupProblem_;
