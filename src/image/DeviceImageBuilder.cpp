@@ -8,6 +8,8 @@
 #include "params/ParGenFile.h"
 
 #include <QDir>
+#include <cstring>
+#include <string_view>
 
 namespace marvex {
 
@@ -134,28 +136,27 @@ GeneralValues currentGeneralValues(const ParGenFile& parGen)
 
 // ---- sdo.xml ----
 
-SdoFile loadSdo(const QString& path)
+void loadSdo(SdoRowsView& sdo, const QString& path)
 {
-    SdoFile sdo = SdoFile::load(path);
-    if (sdo.state == SdoFile::State::Unreadable)
+    sdo.load(path);
+    if (sdo.state == SdoRowsView::State::Unreadable)
         throw BuildFailure{sdo.error, true};
-    return sdo;
 }
 
-const SdoRawList& requiredList(const SdoFile& sdo, const QString& path, SdoList list)
+const SdoRowsView::List& requiredList(const SdoRowsView& sdo, const QString& path, SdoList list)
 {
-    const SdoRawList& raw = sdo.list(list);
-    if (!raw.present)
+    const SdoRowsView::List& rows = sdo.list(list);
+    if (!rows.present)
         fail(QStringLiteral("%1: the root element has no %2 element (the %3)")
                  .arg(shown(path), QLatin1String(sdoListElement(list)),
                       list == SdoList::Read ? QStringLiteral("read list") : QStringLiteral("write list")));
-    return raw;
+    return rows;
 }
 
 // One row of sdo.xml with the attribute rules of the builders.
 class RowReader {
 public:
-    RowReader(const QString& path, SdoList list, int rowNumber, const SdoRawRow& row)
+    RowReader(const QString& path, SdoList list, int rowNumber, const SdoRowsView::Row& row)
         : path_(path)
         , list_(list)
         , rowNumber_(rowNumber)
@@ -163,20 +164,20 @@ public:
     {
     }
 
-    const std::optional<QString>& text(SdoField f) const { return row_.attr[f]; }
+    const char* text(SdoField f) const { return row_.attr[f]; }
 
-    const QString& requiredText(SdoField f) const
+    std::string_view requiredText(SdoField f) const
     {
         if (!row_.attr[f])
             fail(where(f) + QStringLiteral(" is missing"));
-        return *row_.attr[f];
+        return row_.attr[f];
     }
     int required(SdoField f) const
     {
-        const QString& t = requiredText(f);
-        const std::optional<int> v = toInt(t);
+        requiredText(f);
+        const std::optional<int> v = toIntUtf8(row_.attr[f]);
         if (!v)
-            fail(notAnInteger(where(f), t));
+            fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
         return *v;
     }
     std::uint32_t requiredIp() const
@@ -185,18 +186,13 @@ public:
     }
     int intOr(SdoField f, int fallback) const
     {
-        const std::optional<int> v = row_.attr[f] ? toInt(*row_.attr[f]) : std::nullopt;
-        return v.value_or(fallback);
+        return (row_.attr[f] ? toIntUtf8(row_.attr[f]) : std::nullopt).value_or(fallback);
     }
     std::int64_t int64Or(SdoField f, std::int64_t fallback) const
     {
-        const std::optional<std::int64_t> v = row_.attr[f] ? toInt64(*row_.attr[f]) : std::nullopt;
-        return v.value_or(fallback);
+        return (row_.attr[f] ? toInt64Utf8(row_.attr[f]) : std::nullopt).value_or(fallback);
     }
-    bool textIs(SdoField f, QLatin1StringView value, Qt::CaseSensitivity cs) const
-    {
-        return row_.attr[f] && row_.attr[f]->compare(value, cs) == 0;
-    }
+    bool textIs(SdoField f, const char* value) const { return row_.attr[f] && std::strcmp(row_.attr[f], value) == 0; }
 
 private:
     QString where(SdoField f) const
@@ -210,17 +206,17 @@ private:
     const QString& path_;
     SdoList list_;
     int rowNumber_;
-    const SdoRawRow& row_;
+    const SdoRowsView::Row& row_;
 };
 
 // A row counts as enabled for the current hardware when Enable is exactly "Y" or missing.
-bool takenRow(const SdoRawRow& row)
+bool takenRow(const SdoRowsView::Row& row)
 {
-    return !row.attr[F_Enable] || *row.attr[F_Enable] == QLatin1String("Y");
+    return !row.attr[F_Enable] || std::strcmp(row.attr[F_Enable], "Y") == 0;
 }
 
-// The request record of one enabled row. The attributes are read in the order the gateway's
-// tools always read them, so the first missing one is the one reported.
+// The request record of one enabled row. The attributes are read in a fixed order, so that
+// the first missing one is the one reported.
 RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
 {
     const bool write = list == SdoList::Write;
@@ -229,7 +225,7 @@ RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
     r[R_Port] = std::uint32_t(row.intOr(F_Port, defaultPort));
     r[R_SlaveId] = std::uint32_t(row.intOr(F_Slave_ID, 1));
     int points;
-    QString type;
+    std::string_view type;
     if (write) {
         points = row.required(F_NPoint);
         type = row.requiredText(F_Type);
@@ -244,11 +240,11 @@ RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
     r[R_ModbusAddress] = std::uint32_t(row.required(F_Address_Mod));
     r[R_PollTime] = std::uint32_t(row.int64Or(F_PollTime, 1000));
     r[R_MaxErrors] = std::uint32_t(row.int64Or(F_MaxError, 0));
-    if (write && row.textIs(F_OnChange, QLatin1StringView("Y"), Qt::CaseInsensitive))
+    if (write && (row.textIs(F_OnChange, "Y") || row.textIs(F_OnChange, "y")))
         r[R_Flags] |= kFlagOnChange;
     r[R_Position] = std::uint32_t(row.required(F_Address_Profi));
     r[R_StartBit] = std::uint32_t(row.intOr(F_Bit, 0));
-    if (row.textIs(F_Swap, QLatin1StringView("Y"), Qt::CaseSensitive))
+    if (row.textIs(F_Swap, "Y"))
         r[R_Flags] |= kFlagSwap;
     return r;
 }
@@ -267,8 +263,8 @@ EntryValues olderEntry(const RowReader& row, SdoList list)
         e[E_Points] = std::uint32_t(row.required(F_NPoint));
         e[E_Position] = std::uint32_t(row.required(F_Address_Profi));
         // A write row without Type counts as a holding register.
-        const std::optional<QString>& type = row.text(F_Type);
-        e[E_Type] = std::uint32_t(olderTypeCode(true, type ? *type : QString()));
+        const char* type = row.text(F_Type);
+        e[E_Type] = std::uint32_t(olderTypeCode(true, type ? type : ""));
     }
     return e;
 }
@@ -291,11 +287,12 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     const int defaultPort = parGen.intOr("TCP_Port", 502);
 
     const QString& path = configuration.sdoPath;
-    const SdoFile sdo = loadSdo(path);
+    SdoRowsView sdo;
+    loadSdo(sdo, path);
     int used = 0;
-    if (sdo.state == SdoFile::State::Loaded) {
+    if (sdo.state == SdoRowsView::State::Loaded) {
         for (SdoList list : {SdoList::Read, SdoList::Write}) {
-            const SdoRawList& raw = requiredList(sdo, path, list);
+            const SdoRowsView::List& raw = requiredList(sdo, path, list);
             for (std::size_t i = 0; i < raw.rows.size(); ++i) {
                 if (!takenRow(raw.rows[i]))
                     continue;
@@ -326,12 +323,13 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
 
 DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& configuration)
 {
-    static const SdoRawList kNoRows;
+    static const SdoRowsView::List kNoRows;
     const QString& path = configuration.sdoPath;
-    const SdoFile sdo = loadSdo(path);
-    const bool hasSdo = sdo.state == SdoFile::State::Loaded;
-    const SdoRawList& readRows = hasSdo ? requiredList(sdo, path, SdoList::Read) : kNoRows;
-    const SdoRawList& writeRows = hasSdo ? requiredList(sdo, path, SdoList::Write) : kNoRows;
+    SdoRowsView sdo;
+    loadSdo(sdo, path);
+    const bool hasSdo = sdo.state == SdoRowsView::State::Loaded;
+    const SdoRowsView::List& readRows = hasSdo ? requiredList(sdo, path, SdoList::Read) : kNoRows;
+    const SdoRowsView::List& writeRows = hasSdo ? requiredList(sdo, path, SdoList::Write) : kNoRows;
     const std::int64_t entries = std::int64_t(readRows.rows.size()) + std::int64_t(writeRows.rows.size());
     const std::int64_t size = olderImageSize(entries, parGen.exists());
     if (size > kImageBufferSize)
@@ -353,7 +351,7 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
 
     unsigned char* at = out + kOlderHeaderSize;
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
-        const SdoRawList& raw = list == SdoList::Read ? readRows : writeRows;
+        const SdoRowsView::List& raw = list == SdoList::Read ? readRows : writeRows;
         const auto& fields = list == SdoList::Read ? kOlderReadEntry : kOlderWriteEntry;
         for (std::size_t i = 0; i < raw.rows.size(); ++i) {
             putFields(at, fields, olderEntry(RowReader(path, list, int(i) + 1, raw.rows[i]), list));

@@ -8,7 +8,7 @@ namespace {
 // older read entry), the two write function codes (one point, several points; 0 where the
 // write list does not know the type) and the type code of an older write entry.
 struct ModbusType {
-    QLatin1StringView name;
+    std::string_view name;
     int read;
     int writeSingle;
     int writeMultiple;
@@ -16,10 +16,10 @@ struct ModbusType {
 };
 
 constexpr ModbusType kModbusTypes[] = {
-    {QLatin1StringView("COIL STATUS"), 1, 5, 15, 1},
-    {QLatin1StringView("INPUT STATUS"), 2, 0, 0, 3},
-    {QLatin1StringView("HOLDING REGISTER"), 3, 6, 16, 3},
-    {QLatin1StringView("INPUT REGISTER"), 4, 0, 0, 3},
+    {"COIL STATUS", 1, 5, 15, 1},
+    {"INPUT STATUS", 2, 0, 0, 3},
+    {"HOLDING REGISTER", 3, 6, 16, 3},
+    {"INPUT REGISTER", 4, 0, 0, 3},
 };
 
 // Any other type text: function code 0; older type code 3 in both lists.
@@ -37,22 +37,23 @@ constexpr FunctionName kFunctionNames[] = {
     {15, "write multiple coils"},     {16, "write multiple holding registers"},
 };
 
-// The type text in upper case, letters a to z only (the names compared are plain ASCII).
-QString upperAscii(const QString& text)
+// Whether the text, with its letters a to z in upper case, is the name (plain ASCII).
+bool equalsUpperCase(std::string_view text, std::string_view name)
 {
-    QString upper = text;
-    for (QChar& c : upper) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - ('a' - 'A'));
+    if (text.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - ('a' - 'A')) : text[i];
+        if (c != name[i])
+            return false;
     }
-    return upper;
+    return true;
 }
 
-const ModbusType* findType(const QString& type)
+const ModbusType* findType(std::string_view type)
 {
-    const QString upper = upperAscii(type);
     for (const ModbusType& t : kModbusTypes) {
-        if (upper == t.name)
+        if (equalsUpperCase(type, t.name))
             return &t;
     }
     return nullptr;
@@ -60,7 +61,7 @@ const ModbusType* findType(const QString& type)
 
 } // namespace
 
-int functionCode(bool writeList, const QString& type, std::int64_t points)
+int functionCode(bool writeList, std::string_view type, std::int64_t points)
 {
     const ModbusType* t = findType(type);
     if (!t)
@@ -86,7 +87,7 @@ QString functionName(std::uint32_t function)
     return {};
 }
 
-int olderTypeCode(bool writeList, const QString& type)
+int olderTypeCode(bool writeList, std::string_view type)
 {
     const ModbusType* t = findType(type);
     if (!t)
@@ -98,7 +99,7 @@ QString olderTypeName(std::uint32_t code)
 {
     for (const ModbusType& t : kModbusTypes) {
         if (std::uint32_t(t.read) == code)
-            return QString(t.name).toLower();
+            return QString::fromLatin1(t.name.data(), qsizetype(t.name.size())).toLower();
     }
     return {};
 }

@@ -12,7 +12,7 @@
 #include "image/ImageEncoding.h"
 
 #include <QString>
-#include <optional>
+#include <string_view>
 
 namespace marvex::image {
 
@@ -198,8 +198,8 @@ static_assert((kCurrentImageSize - olderImageSize(0, false)) % kOlderEntrySize !
 
 // The Modbus function code of a request: read list by type alone; write list by type and
 // whether it writes a single point. 0 for a type that the list does not know. Type names
-// are compared in upper case.
-int functionCode(bool writeList, const QString& type, std::int64_t points);
+// (UTF-8) are compared in upper case.
+int functionCode(bool writeList, std::string_view type, std::int64_t points);
 // Bytes of PROFIBUS data of a request: a bit per point for the coil and status codes
 // (1, 2, 5, 15), two bytes per point for every other code; the low 8 bits.
 std::uint32_t dataByteCount(int function, std::int64_t points);
@@ -208,7 +208,7 @@ QString functionName(std::uint32_t function);
 
 // Type codes of the older layout: read entries 1 coil, 2 input status, 3 holding register,
 // 4 input register, 3 for anything else; write entries 1 coil, 3 for anything else.
-int olderTypeCode(bool writeList, const QString& type);
+int olderTypeCode(bool writeList, std::string_view type);
 QString olderTypeName(std::uint32_t code);
 
 } // namespace marvex::image

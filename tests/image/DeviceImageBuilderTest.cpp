@@ -1,6 +1,7 @@
 // The device image builder: both layouts byte for byte against the fixtures, the defaults of
 // missing values, the required values and the limits.
 #include "ImageTestSupport.h"
+#include "app/Convert.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -82,6 +83,28 @@ TEST(CurrentImage, WorkedExampleBytesOfTheRequestsFixture)
     EXPECT_EQ(b.mid(32 * 5, 32), QByteArray(32, '\0'));
     // The coil write with Swap "Y" and OnChange "y": flags 5.
     EXPECT_EQ(int(b.at(32 * 3 + 31)), 5);
+}
+
+// ---- attribute texts ----
+
+TEST(AttributeText, ConvertsLikeEveryOtherNumberOfTheProgram)
+{
+    // The builder converts the UTF-8 texts of sdo.xml in place; the result must be that of
+    // the program's one conversion on the decoded text, limits included.
+    const char* texts[] = {"0", "  42", "+7", "-1", "$ff", "x1F", "0X10", "0x", "$", "", " ", "1 ", "1e3",
+                           "12a", "--1", "2147483647", "2147483648", "-2147483648", "-2147483649",
+                           "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+                           "-9223372036854775809", "0x7FFFFFFFFFFFFFFF", "0x8000000000000000",
+                           "-0x8000000000000000", "\xEF\xBC\x91", "1\xC2\xA0", "\xD9\xA3"};
+    for (const char* t : texts) {
+        const QString decoded = QString::fromUtf8(t);
+        EXPECT_EQ(toInt64Utf8(t), toInt64(decoded)) << t;
+        EXPECT_EQ(toIntUtf8(t), toInt(decoded)) << t;
+    }
+    EXPECT_EQ(toInt64Utf8("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(toInt64Utf8("9223372036854775808"), std::nullopt);
+    EXPECT_EQ(toIntUtf8("$7FFFFFFF"), 2147483647);
+    EXPECT_EQ(toIntUtf8("0x80000000"), std::nullopt);
 }
 
 // ---- the hardware probe ----
@@ -321,6 +344,30 @@ TEST(CurrentImage, OnlyEnableYOrNoEnableTakesARow)
     EXPECT_EQ(u16At(b, 32), 13u); // no Enable
     EXPECT_EQ(u16At(b, 64), 99u); // the enabled write row follows the read rows
     EXPECT_EQ(b.mid(96, 32), QByteArray(32, '\0'));
+}
+
+TEST(CurrentImage, AttributesCountByNameInAnyOrder)
+{
+    // The same write row with its attributes reversed, with an attribute the program does not
+    // know in between, and with a second NPoint (the first counts) gives the same record.
+    Row row = writeRow();
+    row.set("Type", "Coil Status").set("NPoint", "9").set("OnChange", "Y").set("Swap", "Y").set("Bit", "5");
+    const QByteArray expected = recordOf(true, row);
+    Row reversed;
+    reversed.attrs.assign(row.attrs.rbegin(), row.attrs.rend());
+    reversed.attrs.insert(reversed.attrs.begin() + 3, {"Comment", "x"});
+    QString xml = reversed.xml();
+    xml.replace("/>", " NPoint=\"1\"/>");
+    ImageConfiguration config;
+    config.putParGen(parGenXml());
+    config.putSdo(QStringLiteral("<Serial_to_ProfiBus><ProfiBUS_IN/><ProfiBUS_OUT>%1</ProfiBUS_OUT></Serial_to_ProfiBus>")
+                      .arg(xml)
+                      .toUtf8());
+    const BuildResult built = config.build();
+    ASSERT_TRUE(built.ok) << built.error.toStdString();
+    EXPECT_EQ(built.image.bytes.left(32), expected);
+    EXPECT_EQ(int(expected.at(31)), 5);
+    EXPECT_EQ(int(expected.at(9)), 15);
 }
 
 // ---- required values ----
