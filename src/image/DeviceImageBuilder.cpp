@@ -313,7 +313,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     image.requestCount = used;
 
     unsigned char* block = out + kGeneralBlockOffset;
-    for (const FixedSpec& f : kGeneralFixed)
+    for (const FixedField& f : kGeneralFixed)
         putLittleEndian(block + f.offset, f.width, f.value);
     general[G_Checksum] = 0;
     putFields(block, kGeneralFields, general);

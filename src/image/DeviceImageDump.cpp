@@ -30,7 +30,7 @@ QString flagNames(std::uint32_t flags)
 
 // "name=value" for every field of a record or entry; explain() may add a word after a value.
 template <std::size_t N, typename Explain>
-QString fieldsLine(const std::array<FieldSpec, N>& fields, const std::array<std::uint32_t, N>& values, Explain explain)
+QString fieldsLine(const std::array<FieldLayout, N>& fields, const std::array<std::uint32_t, N>& values, Explain explain)
 {
     QStringList parts;
     for (std::size_t i = 0; i < N; ++i) {
@@ -45,7 +45,7 @@ QString fieldsLine(const std::array<FieldSpec, N>& fields, const std::array<std:
 
 // "name: value" lines, one per field of a block, each after the indent.
 template <std::size_t N>
-QString fieldsBlock(const std::array<FieldSpec, N>& fields, const std::array<std::uint32_t, N>& values,
+QString fieldsBlock(const std::array<FieldLayout, N>& fields, const std::array<std::uint32_t, N>& values,
                     const QString& indent = QStringLiteral("  "))
 {
     QString text;
@@ -56,9 +56,9 @@ QString fieldsBlock(const std::array<FieldSpec, N>& fields, const std::array<std
 
 // Marks the bytes a table names, at base within the image.
 template <std::size_t N>
-void markFields(std::vector<bool>& named, int base, const std::array<FieldSpec, N>& fields)
+void markFields(std::vector<bool>& named, int base, const std::array<FieldLayout, N>& fields)
 {
-    for (const FieldSpec& f : fields)
+    for (const FieldLayout& f : fields)
         for (int i = 0; i < f.width; ++i)
             named[std::size_t(base + f.offset + i)] = true;
 }
@@ -112,7 +112,7 @@ ImageDescription describeCurrent(const QByteArray& bytes)
     t += QStringLiteral("general block:\n") + fieldsBlock(kGeneralFields, general);
     markFields(named, kGeneralBlockOffset, kGeneralFields);
     QString fixedProblems;
-    for (const FixedSpec& f : kGeneralFixed) {
+    for (const FixedField& f : kGeneralFixed) {
         for (int i = 0; i < f.width; ++i)
             named[std::size_t(kGeneralBlockOffset + f.offset + i)] = true;
         const std::uint32_t value = getLittleEndian(block + f.offset, f.width);

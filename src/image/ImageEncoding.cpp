@@ -7,7 +7,7 @@ QString dottedIp(std::uint32_t ip)
     return QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF);
 }
 
-void putField(unsigned char* base, const FieldSpec& field, std::uint32_t value)
+void putField(unsigned char* base, const FieldLayout& field, std::uint32_t value)
 {
     unsigned char* at = base + field.offset;
     if (field.encoding == Encoding::IpOctets) {
@@ -18,7 +18,7 @@ void putField(unsigned char* base, const FieldSpec& field, std::uint32_t value)
     }
 }
 
-std::uint32_t getField(const unsigned char* base, const FieldSpec& field)
+std::uint32_t getField(const unsigned char* base, const FieldLayout& field)
 {
     const unsigned char* at = base + field.offset;
     if (field.encoding == Encoding::IpOctets)
@@ -26,7 +26,7 @@ std::uint32_t getField(const unsigned char* base, const FieldSpec& field)
     return getLittleEndian(at, field.width);
 }
 
-QString fieldText(const FieldSpec& field, std::uint32_t value)
+QString fieldText(const FieldLayout& field, std::uint32_t value)
 {
     return field.encoding == Encoding::Number ? QString::number(value) : dottedIp(value);
 }

@@ -17,7 +17,7 @@ enum class Encoding {
 
 // One field of a record or block: its name (as the dump shows it), where it lies inside its
 // record or block, and how wide it is. Values wider than the field keep their low-order bits.
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     int offset;
     int width;
@@ -25,7 +25,7 @@ struct FieldSpec {
 };
 
 // A field that always holds the same value.
-struct FixedSpec {
+struct FixedField {
     int offset;
     int width;
     std::uint32_t value;
@@ -54,20 +54,20 @@ inline std::uint32_t ipNumber(std::int64_t a, std::int64_t b, std::int64_t c, st
 
 QString dottedIp(std::uint32_t ip);
 
-void putField(unsigned char* base, const FieldSpec& field, std::uint32_t value);
-std::uint32_t getField(const unsigned char* base, const FieldSpec& field);
+void putField(unsigned char* base, const FieldLayout& field, std::uint32_t value);
+std::uint32_t getField(const unsigned char* base, const FieldLayout& field);
 // The value as the dump shows it: dotted for addresses, decimal otherwise.
-QString fieldText(const FieldSpec& field, std::uint32_t value);
+QString fieldText(const FieldLayout& field, std::uint32_t value);
 
 template <std::size_t N>
-void putFields(unsigned char* base, const std::array<FieldSpec, N>& fields, const std::array<std::uint32_t, N>& values)
+void putFields(unsigned char* base, const std::array<FieldLayout, N>& fields, const std::array<std::uint32_t, N>& values)
 {
     for (std::size_t i = 0; i < N; ++i)
         putField(base, fields[i], values[i]);
 }
 
 template <std::size_t N>
-std::array<std::uint32_t, N> getFields(const unsigned char* base, const std::array<FieldSpec, N>& fields)
+std::array<std::uint32_t, N> getFields(const unsigned char* base, const std::array<FieldLayout, N>& fields)
 {
     std::array<std::uint32_t, N> values{};
     for (std::size_t i = 0; i < N; ++i)
@@ -81,7 +81,7 @@ std::uint32_t byteSum(const unsigned char* bytes, int count);
 // Compile-time check of a table: every field inside a record of the given size, none
 // overlapping another.
 template <std::size_t N>
-constexpr bool fieldsFit(const std::array<FieldSpec, N>& fields, int size)
+constexpr bool fieldsFit(const std::array<FieldLayout, N>& fields, int size)
 {
     for (std::size_t i = 0; i < N; ++i) {
         if (fields[i].offset < 0 || fields[i].width < 1 || fields[i].width > 4 || fields[i].offset + fields[i].width > size)

@@ -42,7 +42,7 @@ enum RecordField {
 };
 using RecordValues = std::array<std::uint32_t, RecordFieldCount>;
 
-inline constexpr std::array<FieldSpec, RecordFieldCount> kRecordFields{{
+inline constexpr std::array<FieldLayout, RecordFieldCount> kRecordFields{{
     {"position", 0, 2},
     {"start_bit", 2, 2},
     {"poll_time_ms", 4, 4},
@@ -81,7 +81,7 @@ using GeneralValues = std::array<std::uint32_t, GeneralFieldCount>;
 
 inline constexpr int kChecksumOffset = 2044;
 
-inline constexpr std::array<FieldSpec, GeneralFieldCount> kGeneralFields{{
+inline constexpr std::array<FieldLayout, GeneralFieldCount> kGeneralFields{{
     {"answer_timeout_ms", 28, 4},
     {"requests_in_use", 36, 4},
     {"own_ip", 40, 4, Encoding::IpOctets},
@@ -98,7 +98,7 @@ inline constexpr std::array<FieldSpec, GeneralFieldCount> kGeneralFields{{
 static_assert(fieldsFit(kGeneralFields, kGeneralBlockSize));
 
 // The words of the general block that never change (offsets inside the block).
-inline constexpr std::array<FixedSpec, 11> kGeneralFixed{{
+inline constexpr std::array<FixedField, 11> kGeneralFixed{{
     {0, 4, 125000},
     {4, 4, 125000},
     {8, 4, 9600},
@@ -121,7 +121,7 @@ inline constexpr int kOlderParameterBlockSize = 28;
 inline constexpr int kImageBufferSize = 65536;
 
 enum HeaderField { H_FirstEntry, H_ParameterBlock, HeaderFieldCount };
-inline constexpr std::array<FieldSpec, HeaderFieldCount> kOlderHeader{{
+inline constexpr std::array<FieldLayout, HeaderFieldCount> kOlderHeader{{
     {"first_entry_offset", 0, 4},
     {"parameter_block_offset", 4, 4},
 }};
@@ -131,14 +131,14 @@ enum EntryField { E_SlaveIp, E_Type, E_ModbusAddress, E_Points, E_Position, Entr
 using EntryValues = std::array<std::uint32_t, EntryFieldCount>;
 
 // A read entry carries its type code after the address; a write entry carries it last.
-inline constexpr std::array<FieldSpec, EntryFieldCount> kOlderReadEntry{{
+inline constexpr std::array<FieldLayout, EntryFieldCount> kOlderReadEntry{{
     {"slave_ip", 0, 4, Encoding::IpOctets},
     {"type", 4, 1},
     {"modbus_address", 5, 2},
     {"points", 7, 1},
     {"position", 8, 1},
 }};
-inline constexpr std::array<FieldSpec, EntryFieldCount> kOlderWriteEntry{{
+inline constexpr std::array<FieldLayout, EntryFieldCount> kOlderWriteEntry{{
     {"slave_ip", 0, 4, Encoding::IpOctets},
     {"type", 8, 1},
     {"modbus_address", 4, 2},
@@ -167,7 +167,7 @@ enum ParameterField {
 };
 using ParameterValues = std::array<std::uint32_t, ParameterFieldCount>;
 
-inline constexpr std::array<FieldSpec, ParameterFieldCount> kOlderParameters{{
+inline constexpr std::array<FieldLayout, ParameterFieldCount> kOlderParameters{{
     {"own_ip", 0, 4, Encoding::IpOctets},
     {"subnet_mask", 4, 4, Encoding::IpOctets},
     {"default_gateway", 8, 4, Encoding::IpOctets},

@@ -63,7 +63,7 @@ TEST(CurrentImage, ProposedValuesWithoutRowsGiveChecksum4859)
     EXPECT_EQ(b, fixture("image/fixtures/proposed/bank.bin"));
 }
 
-TEST(CurrentImage, WorkedExampleBytesOfTheRequestsFixture)
+TEST(CurrentImage, KeyBytesOfTheRequestsFixture)
 {
     ImageConfiguration config;
     config.copyFixtureInputs(QStringLiteral("current_requests"));
