@@ -3,6 +3,8 @@
 // list (ProfiBUS_OUT), each attribute's text or its absence. The request tables of the
 // access dialog and the image builders apply their own defaults and required attributes on
 // top of this one reader.
+#include "app/XmlDocument.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -36,8 +38,37 @@ struct SdoRawList {
     std::vector<SdoRawRow> rows;
 };
 
-struct SdoFile {
+// sdo.xml loaded once, each row's attributes as pointers to their UTF-8 texts inside the
+// loaded document (nullptr when the row lacks the attribute); nothing is copied. For readers
+// that go through every row of a large file, such as the image builder. SdoFile::load below
+// reads through it.
+class SdoRowsView {
+public:
     enum class State { Missing, Loaded, Unreadable };
+    struct Row {
+        std::array<const char*, SdoFieldCount> attr{};
+    };
+    struct List {
+        bool present = false; // the list element exists under the root
+        std::vector<Row> rows;
+    };
+
+    // A missing file gives State::Missing, one that is not well-formed State::Unreadable with
+    // the parser's reason in error.
+    void load(const QString& path);
+
+    const List& list(SdoList l) const { return lists[int(l)]; }
+
+    State state = State::Missing;
+    QString error;
+    std::array<List, 2> lists;
+
+private:
+    XmlDocument xml_; // holds the texts the rows point to
+};
+
+struct SdoFile {
+    using State = SdoRowsView::State;
     State state = State::Missing;
     QString error; // the parser's reason when Unreadable
     std::array<SdoRawList, 2> lists;

@@ -6,11 +6,15 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace marvex {
 
 std::optional<std::int64_t> toInt64(const QString& text);
 std::optional<int> toInt(const QString& text);
+// The same conversion on UTF-8 text as it stands in a loaded XML document, without copying.
+std::optional<std::int64_t> toInt64Utf8(std::string_view text);
+std::optional<int> toIntUtf8(std::string_view text);
 
 // Removes characters with codes 0 to 32 from both ends (the trimming of the file formats).
 QString trimControl(const QString& text);

@@ -1,13 +1,14 @@
 #include "app/UMarvexeFirmWare.h"
 
+#include "access/UModbus_TCP_Master_Set_Access.h"
 #include "app/AppContext.h"
 #include "app/GuiWidgets.h"
 #include "app/ProductIdentity.h"
 #include "app/Prompter.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
-#include "access/UModbus_TCP_Master_Set_Access.h"
 #include "gsd/UProfibus_GSD.h"
+#include "image/USaveBincc.h"
 #include "options/GuiIcons.h"
 #include "options/HttpGetter.h"
 #include "options/UAbout.h"
@@ -311,7 +312,23 @@ void TFMarvexeFirmWare::Open_Project()
 
 void TFMarvexeFirmWare::Update_Device()
 {
-    // Building the device image and the update dialogs come with their own windows.
+    const BuildResult built = BuildDeviceImage(ctx_.configuration);
+    if (!built.ok) {
+        ctx_.prompter->error(this, built.error);
+        return;
+    }
+    // An image that was not written must not be sent: the updater would load a stale one.
+    QString error;
+    if (!WriteDeviceImage(ctx_.configuration, built.image, &error)) {
+        ctx_.prompter->error(this, error);
+        return;
+    }
+    Show_Update_Dialog();
+}
+
+void TFMarvexeFirmWare::Show_Update_Dialog()
+{
+    // Opens the update dialog chosen by Select_Type_419: Ethernet for 1, serial otherwise.
 }
 
 int TFMarvexeFirmWare::Select_Type_419()

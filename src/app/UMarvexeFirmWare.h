@@ -91,6 +91,7 @@ private:
     void applyTimerRule();
     // Save_Setting, with an error box when Marvex.xml cannot be written.
     void saveSettingsReporting();
+    void Show_Update_Dialog();
 
     AppContext& ctx_;
     QString startupProblem_;
