@@ -7,6 +7,8 @@
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
 #include "params/ParGenFile.h"
+#include "update/UBootSer.h"
+#include "update/UBootTCP.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -83,6 +85,8 @@ void TFMarvexeFirmWare::FormCreate()
     // The other windows, each once for the whole run.
     FNew_Project = new TFNew_Project(ctx_, this);
     FOpenConf = new TFOpenConf(ctx_, this);
+    FBootSer = new TFBootSer(ctx_, this);
+    FBootTCP = new TFBootTCP(ctx_, this);
 }
 
 void TFMarvexeFirmWare::layOut()
@@ -190,6 +194,8 @@ void TFMarvexeFirmWare::Change_Language()
     Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
+    FBootSer->Set_Lang();
+    FBootTCP->Set_Lang();
 }
 
 void TFMarvexeFirmWare::Set_Files()
@@ -266,6 +272,16 @@ void TFMarvexeFirmWare::Open_Project()
 void TFMarvexeFirmWare::Update_Device()
 {
     // Building the device image and the update dialogs come with their own windows.
+}
+
+void TFMarvexeFirmWare::Show_Update_Dialog()
+{
+    // The builder's own probe, so that the dialog always matches the image just built: the
+    // Ethernet update only for the image of the current hardware.
+    if (isCurrentHardware(ParGenFile::load(ctx_.configuration.parGenPath)))
+        FBootTCP->exec();
+    else
+        FBootSer->exec();
 }
 
 int TFMarvexeFirmWare::Select_Type_419()

@@ -12,6 +12,8 @@ namespace marvex {
 struct AppContext;
 class TFNew_Project;
 class TFOpenConf;
+class TFBootSer;
+class TFBootTCP;
 
 // The main window: leads through the numbered steps on the active configuration.
 class TFMarvexeFirmWare : public QWidget {
@@ -60,6 +62,8 @@ public:
 
     TFNew_Project* FNew_Project = nullptr;
     TFOpenConf* FOpenConf = nullptr;
+    TFBootSer* FBootSer = nullptr;
+    TFBootTCP* FBootTCP = nullptr;
 
 public slots:
     void Btn_Click(QObject* button);
@@ -73,6 +77,7 @@ private:
     void layOut();
     void showActiveConfiguration();
     void applyTimerRule();
+    void Show_Update_Dialog();
 
     AppContext& ctx_;
     QString startupProblem_;
