@@ -6,6 +6,7 @@
 #include "app/Prompter.h"
 #include "app/UNew_Project.h"
 #include "app/UOpenConf.h"
+#include "image/USaveBincc.h"
 #include "params/ParGenFile.h"
 #include "update/UBootSer.h"
 #include "update/UBootTCP.h"
@@ -271,7 +272,23 @@ void TFMarvexeFirmWare::Open_Project()
 
 void TFMarvexeFirmWare::Update_Device()
 {
-    // Building the device image and the update dialogs come with their own windows.
+    const BuildResult built = BuildDeviceImage(ctx_.configuration);
+    if (!built.ok) {
+        ctx_.prompter->error(this, built.error);
+        return;
+    }
+    // An image that was not written must not be sent: the updater would load a stale one.
+    QString error;
+    if (!WriteDeviceImage(ctx_.configuration, built.image, &error)) {
+        ctx_.prompter->error(this, error);
+        return;
+    }
+    Show_Update_Dialog();
+}
+
+void TFMarvexeFirmWare::Show_Update_Dialog()
+{
+    // Opens the update dialog chosen by Select_Type_419: Ethernet for 1, serial otherwise.
 }
 
 void TFMarvexeFirmWare::Show_Update_Dialog()
