@@ -288,11 +288,6 @@ void TFMarvexeFirmWare::Update_Device()
 
 void TFMarvexeFirmWare::Show_Update_Dialog()
 {
-    // Opens the update dialog chosen by Select_Type_419: Ethernet for 1, serial otherwise.
-}
-
-void TFMarvexeFirmWare::Show_Update_Dialog()
-{
     // The builder's own probe, so that the dialog always matches the image just built: the
     // Ethernet update only for the image of the current hardware.
     if (isCurrentHardware(ParGenFile::load(ctx_.configuration.parGenPath)))

@@ -142,12 +142,12 @@ int cmdUpdate(Cli& cli, const QStringList& args)
     const BuildResult built = BuildDeviceImage(configuration);
     if (!built.ok) {
         cli.err << built.error << Qt::endl;
-        return Refused;
+        return built.fileUnreadable ? Unreadable : Refused;
     }
     QString error;
     if (!WriteDeviceImage(configuration, built.image, &error)) {
         cli.err << error << Qt::endl;
-        return Unreadable;
+        return Refused;
     }
 
     const UpdateFolders folders = updateFolders(cli.ctx.workspace, configuration);

@@ -4,6 +4,7 @@
 #include "update/UBootSer.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,14 +17,6 @@ using namespace marvex::test;
 
 namespace {
 
-template <typename W>
-W* child(QWidget& dialog, const char* name)
-{
-    W* w = dialog.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 QStringList items(QComboBox* box)
 {
     QStringList list;
@@ -34,12 +27,7 @@ QStringList items(QComboBox* box)
 
 struct BootSerFixture : ::testing::Test {
     BootSerFixture() { ws.makeConfiguration(QStringLiteral("line 4")); }
-    // Shows the dialog and returns once it is on screen.
-    void show()
-    {
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    }
+    void show() { showAndWait(dialog); }
     std::vector<std::string> startedArguments() const
     {
         return fakes.launcher->started.empty() ? std::vector<std::string>{} : fakes.launcher->started.back().arguments;

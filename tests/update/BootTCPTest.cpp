@@ -4,6 +4,7 @@
 #include "update/UBootTCP.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,21 +15,9 @@ using namespace marvex::test;
 
 namespace {
 
-template <typename W>
-W* child(QWidget& dialog, const char* name)
-{
-    W* w = dialog.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 struct BootTcpFixture : ::testing::Test {
     BootTcpFixture() { ws.makeConfiguration(QStringLiteral("hall 2")); }
-    void show()
-    {
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    }
+    void show() { showAndWait(dialog); }
     QStringList boxes()
     {
         QStringList texts;

@@ -49,9 +49,10 @@ TEST(CommandLines, SerialForEveryCombinationOfBoxes)
 
         const UpdaterCommand posix = serialUpdateCommand(kPosixFolders, QStringLiteral("COM3"), c.actions, PathStyle::Posix);
         EXPECT_EQ(posix.program, QStringLiteral("/opt/mar vex/Ser_30418_Update.exe"));
-        EXPECT_EQ(posix.arguments(), QStringList{QStringLiteral("\\\\.\\COM3")} + c.tokens
-                                         + QStringList{QStringLiteral("/opt/mar vex/MASTER/sim30418.sim"),
-                                                       QStringLiteral("/opt/mar vex/PROJECTS/Line 2/bin/")});
+        const QStringList expected = QStringList{QStringLiteral("\\\\.\\COM3")} + c.tokens
+                                     + QStringList{QStringLiteral("/opt/mar vex/MASTER/sim30418.sim"),
+                                                   QStringLiteral("/opt/mar vex/PROJECTS/Line 2/bin/")};
+        EXPECT_EQ(posix.arguments(), expected);
     }
 }
 
@@ -71,9 +72,10 @@ TEST(CommandLines, EthernetForEveryCombinationOfBoxes)
         const UpdaterCommand posix =
             ethernetUpdateCommand(kPosixFolders, QStringLiteral("10.0.0.1 FW"), c.actions, PathStyle::Posix);
         EXPECT_EQ(posix.program, QStringLiteral("/opt/mar vex/TCP_30418_Update.exe"));
-        EXPECT_EQ(posix.arguments(), QStringList({QStringLiteral("10.0.0.1 FW"), QStringLiteral("2007")}) + c.tokens
-                                         + QStringList{QStringLiteral("/opt/mar vex/MASTER/sim30418K.sim"),
-                                                       QStringLiteral("/opt/mar vex/PROJECTS/Line 2/bin/bank.bin")});
+        const QStringList expected = QStringList({QStringLiteral("10.0.0.1 FW"), QStringLiteral("2007")}) + c.tokens
+                                     + QStringList{QStringLiteral("/opt/mar vex/MASTER/sim30418K.sim"),
+                                                   QStringLiteral("/opt/mar vex/PROJECTS/Line 2/bin/bank.bin")};
+        EXPECT_EQ(posix.arguments(), expected);
     }
 }
 

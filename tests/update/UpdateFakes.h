@@ -1,10 +1,14 @@
 #pragma once
-// Fakes of the system services the update dialogs use: a clock that moves only when paused
+// Fakes of the system services the update dialogs use, and helpers of the dialog tests: a clock that moves only when paused
 // or told, a launcher that records what it would start, a scripted echo.
 #include "platform/Clock.h"
 #include "platform/EchoClient.h"
 #include "platform/ProcessLauncher.h"
 #include "update/DeviceUpdateServices.h"
+
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -75,6 +79,22 @@ private:
     FakeClock& clock_;
     std::function<std::size_t(int, std::uint64_t)> script_;
 };
+
+// A control of a window, found by its objectName.
+template <typename W>
+W* child(QWidget& window, const char* name)
+{
+    W* w = window.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// Shows a window and waits until it is on screen.
+inline void showAndWait(QWidget& window)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+}
 
 struct FakeServices {
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
