@@ -17,6 +17,8 @@
 #include "options/VersionCheck.h"
 #include "params/ParGenFile.h"
 #include "params/UParGen.h"
+#include "update/UBootSer.h"
+#include "update/UBootTCP.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -97,6 +99,8 @@ void TFMarvexeFirmWare::FormCreate()
     FSoftOptions = new TFSoftOptions(ctx_, *HTTP1, this);
     FSoftOptions->changeLanguage = [this] { Change_Language(); };
     FParGen = new TFParGen(ctx_, this);
+    FBootSer = new TFBootSer(ctx_, this);
+    FBootTCP = new TFBootTCP(ctx_, this);
     FModbus_TCP_Master_Set_Access = new TFModbus_TCP_Master_Set_Access(ctx_, this);
 }
 
@@ -204,6 +208,8 @@ void TFMarvexeFirmWare::Set_Lang()
 void TFMarvexeFirmWare::Change_Language()
 {
     Set_Lang();
+    FBootSer->Set_Lang();
+    FBootTCP->Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
     FSoftOptions->Set_Lang();
@@ -328,7 +334,12 @@ void TFMarvexeFirmWare::Update_Device()
 
 void TFMarvexeFirmWare::Show_Update_Dialog()
 {
-    // Opens the update dialog chosen by Select_Type_419: Ethernet for 1, serial otherwise.
+    // The builder's own probe, so that the dialog always matches the image just built: the
+    // Ethernet update only for the image of the current hardware.
+    if (isCurrentHardware(ParGenFile::load(ctx_.configuration.parGenPath)))
+        FBootTCP->exec();
+    else
+        FBootSer->exec();
 }
 
 int TFMarvexeFirmWare::Select_Type_419()

@@ -18,6 +18,8 @@ class TFOpenConf;
 class TFSoftOptions;
 class TFParGen;
 class TFModbus_TCP_Master_Set_Access;
+class TFBootSer;
+class TFBootTCP;
 
 // The main window: leads through the numbered steps on the active configuration.
 class TFMarvexeFirmWare : public QWidget {
@@ -74,6 +76,8 @@ public:
     TFSoftOptions* FSoftOptions = nullptr;
     TFParGen* FParGen = nullptr;
     TFModbus_TCP_Master_Set_Access* FModbus_TCP_Master_Set_Access = nullptr;
+    TFBootSer* FBootSer = nullptr;
+    TFBootTCP* FBootTCP = nullptr;
 
 public slots:
     void Btn_Click(QObject* button);

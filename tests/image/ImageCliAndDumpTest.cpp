@@ -4,8 +4,11 @@
 #include "app/UMarvexeFirmWare.h"
 #include "image/DeviceImageDump.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -220,6 +223,11 @@ struct UpdateDeviceWindow : ::testing::Test {
 TEST_F(UpdateDeviceWindow, BuildsAndWritesTheImage)
 {
     config.copyFixtureInputs(QStringLiteral("current_requests"));
+    // The update dialog that follows the written image is closed at once.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
     window.Btn_CreateBin->click();
     EXPECT_TRUE(config.ws.prompter.boxes.empty()) << config.ws.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(readFile(config.bankPath()), fixture("image/fixtures/current_requests/bank.bin"));
