@@ -83,12 +83,11 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    P_Title = named<QWidget>(this, "P_Title");
+    const TitlePanel title = makeTitlePanel(this, 616, 66);
+    P_Title = title.panel;
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
     P_Title->setFixedHeight(66);
-    L_SW_Code = makeSwCodeLabel(P_Title);
-    place(L_SW_Code, 8, 4, 400, 34);
-    L_SW_Desc = makeSwDescLabel(P_Title);
-    place(L_SW_Desc, 8, 42, 600, 20);
     layout->addWidget(P_Title);
 
     readModel = new RequestTableModel(readTable, this);

@@ -25,4 +25,24 @@ QLabel* makeSwDescLabel(QWidget* parent)
     return label;
 }
 
+void makeFixedWindow(QWidget* window, Qt::WindowType kind, int width, int height)
+{
+    window->setWindowFlags(kind | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint);
+    window->setFixedSize(width, height);
+}
+
+TitlePanel makeTitlePanel(QWidget* parent, int width, int height)
+{
+    TitlePanel title;
+    title.panel = named<QWidget>(parent, "P_Title");
+    title.panel->setGeometry(0, 0, width, height);
+    title.panel->setMinimumHeight(height);
+    title.code = makeSwCodeLabel(title.panel);
+    title.code->setGeometry(8, 4, width - 16, 34);
+    title.desc = makeSwDescLabel(title.panel);
+    title.desc->setGeometry(8, 42, width - 16, 20);
+    return title;
+}
+
 } // namespace marvex

@@ -21,6 +21,18 @@ QLabel* makeSwCodeLabel(QWidget* parent);
 // The bold grey description label.
 QLabel* makeSwDescLabel(QWidget* parent);
 
+// A window with a fixed single border, only the system-menu icon and a fixed client size.
+void makeFixedWindow(QWidget* window, Qt::WindowType kind, int width, int height);
+
+// The title band along the top of a dialog: the panel P_Title holding the software-code label
+// and the description label, width wide and height high.
+struct TitlePanel {
+    QWidget* panel;
+    QLabel* code;
+    QLabel* desc;
+};
+TitlePanel makeTitlePanel(QWidget* parent, int width, int height = 69);
+
 // Sets geometry in the window's client coordinates.
 inline void place(QWidget* w, int left, int top, int width, int height)
 {

@@ -106,8 +106,7 @@ void TFMarvexeFirmWare::FormCreate()
 
 void TFMarvexeFirmWare::layOut()
 {
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    makeFixedWindow(this, Qt::Window, kClientWidth, kFirstRowTop + 5 * kRowStep + 152);
 
     L_SW_Code = makeSwCodeLabel(this);
     place(L_SW_Code, 10, 6, 150, 34);
@@ -180,7 +179,6 @@ void TFMarvexeFirmWare::layOut()
     Shape1->setStyleSheet(QStringLiteral("color: #a0a0a0;"));
     place(Shape1, 10, rowTop(5) + 51, 674, 1);
 
-    setFixedSize(kClientWidth, rowTop(5) + 152);
 }
 
 void TFMarvexeFirmWare::Set_Lang()

@@ -14,16 +14,11 @@ TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
     , ctx_(context)
 {
     setObjectName(QStringLiteral("TFNew_Project"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(331, 162);
-
-    P_Title = named<QWidget>(this, "P_Title");
-    place(P_Title, 0, 0, 331, 69);
-    L_SW_Code = makeSwCodeLabel(P_Title);
-    place(L_SW_Code, 8, 4, 315, 34);
-    L_SW_Desc = makeSwDescLabel(P_Title);
-    place(L_SW_Desc, 8, 42, 315, 20);
+    makeFixedWindow(this, Qt::Dialog, 331, 162);
+    const TitlePanel title = makeTitlePanel(this, 331);
+    P_Title = title.panel;
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
 
     Label1 = named<QLabel>(this, "Label1");
     place(Label1, 8, 76, 315, 16);

@@ -19,12 +19,11 @@ TFOpenConf::TFOpenConf(AppContext& context, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    P_Title = named<QWidget>(this, "P_Title");
+    const TitlePanel title = makeTitlePanel(this, 377);
+    P_Title = title.panel;
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
     P_Title->setFixedHeight(69);
-    L_SW_Code = makeSwCodeLabel(P_Title);
-    place(L_SW_Code, 8, 4, 360, 34);
-    L_SW_Desc = makeSwDescLabel(P_Title);
-    place(L_SW_Desc, 8, 42, 360, 20);
     layout->addWidget(P_Title);
 
     auto* body = new QVBoxLayout;

@@ -2,9 +2,11 @@
 // marvex-cli: the configurator's rules without a display. Each command lives in its own file
 // and receives the shared context and its own arguments (after the command word).
 #include "app/AppContext.h"
+#include "image/USaveBincc.h"
 
 #include <QStringList>
 #include <QTextStream>
+#include <optional>
 
 namespace marvex::cli {
 
@@ -25,6 +27,11 @@ int cmdBuild(Cli& cli, const QStringList& args);
 int cmdDump(Cli& cli, const QStringList& args);
 int cmdGsd(Cli& cli, const QStringList& args);
 int cmdUpdate(Cli& cli, const QStringList& args);
+
+// Builds the active configuration's device image and writes bin/bank.bin. On failure prints
+// the reason on stderr, sets exitCode (Unreadable for a file that cannot be parsed, Refused
+// otherwise) and returns nothing.
+std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode);
 
 // Opens the named configuration for a command; prints message 18 and returns false when its
 // folder does not exist.

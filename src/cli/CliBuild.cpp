@@ -14,23 +14,33 @@ int cmdBuild(Cli& cli, const QStringList& args)
     }
     if (!openConfiguration(cli, args.first()))
         return Refused;
-    const ActiveConfiguration& configuration = cli.ctx.configuration;
-    const BuildResult built = BuildDeviceImage(configuration);
-    if (!built.ok) {
-        cli.err << built.error << Qt::endl;
-        return built.fileUnreadable ? Unreadable : Refused;
-    }
-    QString error;
-    if (!WriteDeviceImage(configuration, built.image, &error)) {
-        cli.err << error << Qt::endl;
-        return Refused;
-    }
-    const DeviceImage& image = built.image;
-    cli.out << QDir::toNativeSeparators(configuration.bankPath()) << ": "
+    int exitCode = Ok;
+    const std::optional<DeviceImage> written = buildAndWriteImage(cli, exitCode);
+    if (!written)
+        return exitCode;
+    const DeviceImage& image = *written;
+    cli.out << QDir::toNativeSeparators(cli.ctx.configuration.bankPath()) << ": "
             << (image.layout == DeviceImage::Layout::Current ? "current" : "older") << " layout, "
             << image.bytes.size() << " bytes, " << image.requestCount
             << (image.requestCount == 1 ? " request" : " requests") << Qt::endl;
     return Ok;
+}
+
+std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode)
+{
+    BuildResult built = BuildDeviceImage(cli.ctx.configuration);
+    if (!built.ok) {
+        cli.err << built.error << Qt::endl;
+        exitCode = built.fileUnreadable ? Unreadable : Refused;
+        return std::nullopt;
+    }
+    QString error;
+    if (!WriteDeviceImage(cli.ctx.configuration, built.image, &error)) {
+        cli.err << error << Qt::endl;
+        exitCode = Refused;
+        return std::nullopt;
+    }
+    return std::move(built.image);
 }
 
 } // namespace marvex::cli

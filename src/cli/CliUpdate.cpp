@@ -139,16 +139,9 @@ int cmdUpdate(Cli& cli, const QStringList& args)
         return Refused;
     }
 
-    const BuildResult built = BuildDeviceImage(configuration);
-    if (!built.ok) {
-        cli.err << built.error << Qt::endl;
-        return built.fileUnreadable ? Unreadable : Refused;
-    }
-    QString error;
-    if (!WriteDeviceImage(configuration, built.image, &error)) {
-        cli.err << error << Qt::endl;
-        return Refused;
-    }
+    int exitCode = Ok;
+    if (!buildAndWriteImage(cli, exitCode))
+        return exitCode;
 
     const UpdateFolders folders = updateFolders(cli.ctx.workspace, configuration);
     const UpdaterCommand command = currentHardware ? ethernetUpdateCommand(folders, options.address, options.actions)

@@ -19,10 +19,8 @@ TFAbout::TFAbout(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFAbout"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    makeFixedWindow(this, Qt::Dialog, kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("About..."));
-    setFixedSize(kClientWidth, kClientHeight);
 
     Image2 = named<QLabel>(this, "Image2");
     place(Image2, 10, 10, 81, 81);

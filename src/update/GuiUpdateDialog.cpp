@@ -62,16 +62,11 @@ UpdateDialog::UpdateDialog(AppContext& context, DeviceUpdateServices services, c
     , services_(std::move(services))
 {
     setObjectName(QString::fromLatin1(objectName));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
-
-    P_Title = named<QWidget>(this, "P_Title");
-    place(P_Title, 0, 0, kClientWidth, kTitleHeight);
-    L_SW_Code = makeSwCodeLabel(P_Title);
-    place(L_SW_Code, 8, 4, kClientWidth - 16, 34);
-    L_SW_Desc = makeSwDescLabel(P_Title);
-    place(L_SW_Desc, 8, 42, kClientWidth - 16, 20);
+    makeFixedWindow(this, Qt::Dialog, kClientWidth, kClientHeight);
+    const TitlePanel title = makeTitlePanel(this, kClientWidth, kTitleHeight);
+    P_Title = title.panel;
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
 
     const int pageHeight = kClientHeight - kTitleHeight - kButtonPanelHeight;
     TS_First = named<QWidget>(this, "TS_First");
