@@ -33,6 +33,12 @@ QString upperAsciiOnly(const QString& text)
 
 } // namespace
 
+bool isPlainConfigurationName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 CreateResult createConfiguration(const Workspace& workspace, const QString& name)
 {
     if (name.isEmpty())

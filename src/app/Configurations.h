@@ -18,6 +18,11 @@ struct CreateResult {
 // Windows file systems forbid, or a folder that cannot be created (30).
 CreateResult createConfiguration(const Workspace& workspace, const QString& name);
 
+// Whether a name can only name a folder directly inside PROJECTS: not empty, not "." or
+// "..", and without a path separator. Names from outside (the command line, a hand-edited
+// Marvex.xml) are opened only when this holds.
+bool isPlainConfigurationName(const QString& name);
+
 // The configuration folders in PROJECTS, in the file system's order, skipping hidden and
 // system entries, files, "." and "..".
 QStringList listConfigurations(const Workspace& workspace);

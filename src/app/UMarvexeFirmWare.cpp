@@ -2,6 +2,7 @@
 
 #include "access/UModbus_TCP_Master_Set_Access.h"
 #include "app/AppContext.h"
+#include "app/Configurations.h"
 #include "app/GuiWidgets.h"
 #include "app/ProductIdentity.h"
 #include "app/Prompter.h"
@@ -83,7 +84,7 @@ void TFMarvexeFirmWare::FormCreate()
     // Reopen the configuration that was open at the last close.
     ctx_.configuration.name = ctx_.settings.projectname;
     const QString folder = ctx_.workspace.configurationFolder(ctx_.settings.projectname);
-    if (!ctx_.settings.projectname.isEmpty() && QFileInfo(folder).isDir())
+    if (isPlainConfigurationName(ctx_.settings.projectname) && QFileInfo(folder).isDir())
         ctx_.configuration.folder = folder;
     else
         ctx_.configuration.folder.clear();

@@ -1,3 +1,4 @@
+#include "app/Configurations.h"
 #include "cli/Cli.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ const char* const kUsage =
 
 bool openConfiguration(Cli& cli, const QString& name)
 {
-    if (name.isEmpty() || !QFileInfo(cli.ctx.workspace.configurationFolder(name)).isDir()) {
+    if (!isPlainConfigurationName(name) || !QFileInfo(cli.ctx.workspace.configurationFolder(name)).isDir()) {
         cli.err << cli.ctx.msg(18) << ": " << name << Qt::endl;
         return false;
     }

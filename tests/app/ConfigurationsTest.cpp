@@ -199,3 +199,16 @@ TEST(Smoke, StartsAndExitsWithoutWritingSettings)
     EXPECT_TRUE(QFileInfo(dir.path() + "/PROJECTS").isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/Marvex.xml"));
 }
+
+TEST(Cli, ConfigurationNamesCannotLeaveProjects)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/PROJECTS");
+    QDir().mkpath(dir.path() + "/outside/bin");
+    for (const char* name : {"../outside", "..", ".", "a/../../outside"}) {
+        const auto r = test::runCli(dir.path(), {"build", name});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_TRUE(r.err.startsWith("Error! Project not Valid")) << name << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/outside/bin/bank.bin"));
+}

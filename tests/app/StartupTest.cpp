@@ -140,6 +140,14 @@ TEST(Startup, LastConfigurationReopensOrIsRememberedWhenItsFolderIsGone)
     EXPECT_EQ(XmlDocument::childText(xml.first().child("lastproj"), "projectname"), "Plant A");
 }
 
+TEST(Startup, ARememberedNameOutsideProjectsIsNotOpened)
+{
+    Start s(settingsXml("../MASTER", ""));
+    auto w = s.window();
+    EXPECT_FALSE(s.ctx->configuration.isOpen());
+    EXPECT_EQ(s.ctx->settings.projectname, "../MASTER");
+}
+
 TEST(Startup, MissingLanguageFallsBackToEnglishAndIsSavedSo)
 {
     Start s("<Conf_Settings><lastlang><language>Klingon</language></lastlang></Conf_Settings>");
