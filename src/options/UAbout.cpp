@@ -25,7 +25,6 @@ TFAbout::TFAbout(QWidget* parent)
     Image2 = named<QLabel>(this, "Image2");
     place(Image2, 10, 10, 81, 81);
     Image2->setScaledContents(true);
-    Image2->setPixmap(marvexPicture(QStringLiteral("about")));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->installEventFilter(this);
 
@@ -74,6 +73,9 @@ void TFAbout::showEvent(QShowEvent* event)
 
 void TFAbout::FormShow()
 {
+    // The picture is loaded at the first showing, not at start-up.
+    if (Image2->pixmap().isNull())
+        Image2->setPixmap(marvexPicture(QStringLiteral("about")));
     Label2->setText(QString::fromUtf8(ProductIdentity::kDescription));
     Label9->setText(QString::fromUtf8(ProductIdentity::kSoftwareCode));
     Label10->setText(QString::fromUtf8(ProductIdentity::kVersion));
