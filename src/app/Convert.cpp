@@ -7,6 +7,39 @@ namespace marvex {
 
 namespace {
 
+// The value of one digit in the base, or the base itself for any other character.
+template <unsigned Base, typename Char>
+unsigned digitValue(Char ch)
+{
+    const auto c = static_cast<std::make_unsigned_t<Char>>(ch);
+    if (c - unsigned('0') < 10u)
+        return c - unsigned('0');
+    if constexpr (Base == 16) {
+        const unsigned lower = unsigned(c) | 0x20u; // 'A'..'F' -> 'a'..'f'; nothing else lands there
+        if (lower - unsigned('a') < 6u)
+            return lower - unsigned('a') + 10u;
+    }
+    return Base;
+}
+
+// The digits text[i..n) as an unsigned magnitude no greater than limit; nullopt for any
+// other character or a larger value. The base is a constant, so no division is done at run
+// time.
+template <unsigned Base, typename Char>
+std::optional<std::uint64_t> magnitude(const Char* text, std::size_t i, std::size_t n, std::uint64_t limit)
+{
+    // Largest value that may still take another digit.
+    const std::uint64_t maxBeforeDigit = limit / Base;
+    std::uint64_t value = 0;
+    for (; i < n; ++i) {
+        const unsigned digit = digitValue<Base>(text[i]);
+        if (digit >= Base || value > maxBeforeDigit || value * Base > limit - digit)
+            return std::nullopt;
+        value = value * Base + digit;
+    }
+    return value;
+}
+
 // The conversion itself, on UTF-16 units or UTF-8 bytes alike: every character it accepts is
 // ASCII, and a byte of a multi-byte UTF-8 sequence is refused like the character it encodes.
 template <typename Char>
@@ -20,45 +53,28 @@ std::optional<std::int64_t> parseInt64(const Char* text, std::size_t n)
         negative = text[i] == Char('-');
         ++i;
     }
-    int base = 10;
+    bool hex = false;
     if (i < n && text[i] == Char('$')) {
-        base = 16;
+        hex = true;
         ++i;
     } else if (i < n && (text[i] == Char('x') || text[i] == Char('X'))) {
-        base = 16;
+        hex = true;
         ++i;
     } else if (i + 1 < n && text[i] == Char('0') && (text[i + 1] == Char('x') || text[i + 1] == Char('X'))) {
-        base = 16;
+        hex = true;
         i += 2;
     }
     if (i >= n)
         return std::nullopt;
-    // Accumulate as unsigned magnitude; the limit allows the most negative value.
-    const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
-                                         : std::uint64_t(std::numeric_limits<std::int64_t>::max());
-    // Largest value that may still take another digit (no division per digit).
-    const std::uint64_t maxBeforeDigit = limit / std::uint64_t(base);
-    std::uint64_t value = 0;
-    for (; i < n; ++i) {
-        const auto c = static_cast<std::make_unsigned_t<Char>>(text[i]);
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        if (value > maxBeforeDigit || value * std::uint64_t(base) > limit - std::uint64_t(digit))
-            return std::nullopt;
-        value = value * std::uint64_t(base) + std::uint64_t(digit);
-    }
+    // The magnitude may reach one more than the largest value: the most negative value.
+    constexpr std::uint64_t kMax = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t limit = negative ? kMax + 1 : kMax;
+    const std::optional<std::uint64_t> value = hex ? magnitude<16>(text, i, n, limit) : magnitude<10>(text, i, n, limit);
+    if (!value)
+        return std::nullopt;
     if (negative)
-        return value == std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
-                   ? std::numeric_limits<std::int64_t>::min()
-                   : -std::int64_t(value);
-    return std::int64_t(value);
+        return *value == kMax + 1 ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(*value);
+    return std::int64_t(*value);
 }
 
 std::optional<int> narrowToInt(std::optional<std::int64_t> v)

@@ -4,6 +4,7 @@
 // root of a file is its first top-level node, whatever that node is: a file with a
 // declaration ahead of the root element therefore yields the defaults for every value.
 // Writing produces UTF-8 without a declaration, atomically (temporary file, then rename).
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <pugixml.hpp>
@@ -43,6 +44,9 @@ public:
     static void setAttribute(pugi::xml_node element, const char* name, const QString& value);
 
 private:
+    // The loaded file's bytes, parsed in place: the tree's names and texts point into them,
+    // so they live as long as the tree (declared first, destroyed last).
+    QByteArray text_;
     pugi::xml_document doc_;
 };
 
