@@ -22,88 +22,95 @@ unsigned digitValue(Char ch)
     return Base;
 }
 
-// The digits text[i..n) as an unsigned magnitude no greater than limit; nullopt for any
-// other character or a larger value. The base is a constant, so no division is done at run
-// time.
-template <unsigned Base, typename Char>
-std::optional<std::uint64_t> magnitude(const Char* text, std::size_t i, std::size_t n, std::uint64_t limit)
+// A text of known length (QString, std::string_view), or one that ends at its first zero
+// byte. ends(i): whether position i lies past the last character; only asked for i up to
+// the first position that ends the text.
+template <typename Char>
+struct CountedText {
+    const Char* text;
+    std::size_t size;
+    bool ends(std::size_t i) const { return i >= size; }
+    Char operator[](std::size_t i) const { return text[i]; }
+};
+
+struct ZeroEndedText {
+    const char* text;
+    bool ends(std::size_t i) const { return text[i] == '\0'; }
+    char operator[](std::size_t i) const { return text[i]; }
+};
+
+// The digits from position i to the end as an unsigned magnitude no greater than limit;
+// false for any other character or a larger value. The base is a constant, so no division
+// is done at run time.
+template <unsigned Base, typename Text>
+bool magnitude(const Text& text, std::size_t i, std::uint64_t limit, std::uint64_t& value)
 {
     // Largest value that may still take another digit.
     const std::uint64_t maxBeforeDigit = limit / Base;
-    std::uint64_t value = 0;
-    for (; i < n; ++i) {
+    value = 0;
+    for (; !text.ends(i); ++i) {
         const unsigned digit = digitValue<Base>(text[i]);
         if (digit >= Base || value > maxBeforeDigit || value * Base > limit - digit)
-            return std::nullopt;
+            return false;
         value = value * Base + digit;
     }
-    return value;
+    return true;
 }
 
 // The conversion itself, on UTF-16 units or UTF-8 bytes alike: every character it accepts is
 // ASCII, and a byte of a multi-byte UTF-8 sequence is refused like the character it encodes.
-template <typename Char>
-std::optional<std::int64_t> parseInt64(const Char* text, std::size_t n)
+template <typename Text>
+bool parse(const Text& text, std::int64_t& value)
 {
+    using Char = std::remove_cv_t<std::remove_reference_t<decltype(text[0])>>;
     std::size_t i = 0;
-    while (i < n && text[i] == Char(' '))
+    while (!text.ends(i) && text[i] == Char(' '))
         ++i;
     bool negative = false;
-    if (i < n && (text[i] == Char('-') || text[i] == Char('+'))) {
+    if (!text.ends(i) && (text[i] == Char('-') || text[i] == Char('+'))) {
         negative = text[i] == Char('-');
         ++i;
     }
     bool hex = false;
-    if (i < n && text[i] == Char('$')) {
+    if (!text.ends(i) && (text[i] == Char('$') || text[i] == Char('x') || text[i] == Char('X'))) {
         hex = true;
         ++i;
-    } else if (i < n && (text[i] == Char('x') || text[i] == Char('X'))) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && text[i] == Char('0') && (text[i + 1] == Char('x') || text[i + 1] == Char('X'))) {
+    } else if (!text.ends(i) && text[i] == Char('0') && !text.ends(i + 1)
+               && (text[i + 1] == Char('x') || text[i + 1] == Char('X'))) {
         hex = true;
         i += 2;
     }
-    if (i >= n)
-        return std::nullopt;
+    if (text.ends(i))
+        return false;
     // The magnitude may reach one more than the largest value: the most negative value.
     constexpr std::uint64_t kMax = std::uint64_t(std::numeric_limits<std::int64_t>::max());
     const std::uint64_t limit = negative ? kMax + 1 : kMax;
-    const std::optional<std::uint64_t> value = hex ? magnitude<16>(text, i, n, limit) : magnitude<10>(text, i, n, limit);
-    if (!value)
-        return std::nullopt;
-    if (negative)
-        return *value == kMax + 1 ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(*value);
-    return std::int64_t(*value);
-}
-
-std::optional<int> narrowToInt(std::optional<std::int64_t> v)
-{
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(*v);
+    std::uint64_t m;
+    if (!(hex ? magnitude<16>(text, i, limit, m) : magnitude<10>(text, i, limit, m)))
+        return false;
+    if (!negative)
+        value = std::int64_t(m);
+    else
+        value = m == kMax + 1 ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(m);
+    return true;
 }
 
 } // namespace
 
-std::optional<std::int64_t> toInt64(const QString& text)
+bool parseInteger(const QString& text, std::int64_t& value)
 {
-    return parseInt64(text.utf16(), std::size_t(text.size()));
+    const auto* units = text.utf16();
+    return parse(CountedText<std::remove_cv_t<std::remove_pointer_t<decltype(units)>>>{units, std::size_t(text.size())}, value);
 }
 
-std::optional<int> toInt(const QString& text)
+bool parseInteger(std::string_view utf8, std::int64_t& value)
 {
-    return narrowToInt(toInt64(text));
+    return parse(CountedText<char>{utf8.data(), utf8.size()}, value);
 }
 
-std::optional<std::int64_t> toInt64Utf8(std::string_view text)
+bool parseInteger(const char* utf8, std::int64_t& value)
 {
-    return parseInt64(text.data(), text.size());
-}
-
-std::optional<int> toIntUtf8(std::string_view text)
-{
-    return narrowToInt(toInt64Utf8(text));
+    return parse(ZeroEndedText{utf8}, value);
 }
 
 QString trimControl(const QString& text)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <string_view>
 #include <pugixml.hpp>
 
 namespace marvex {
@@ -28,6 +29,10 @@ public:
     // Appends a new root element / a top-level comment.
     pugi::xml_node addRoot(const char* name);
     void addComment(const QString& text);
+
+    // The loaded file's bytes as parsing in place left them. The tree's names and texts lie
+    // inside them, unless the file had to be converted to UTF-8 first.
+    std::string_view parsedBytes() const { return {text_.constData(), std::size_t(text_.size())}; }
 
     pugi::xml_document& doc() { return doc_; }
     const pugi::xml_document& doc() const { return doc_; }

@@ -166,16 +166,16 @@ public:
 
     const char* text(SdoField f) const { return row_.attr[f]; }
 
-    std::string_view requiredText(SdoField f) const
+    const char* requiredAttribute(SdoField f) const
     {
         if (!row_.attr[f])
             fail(where(f) + QStringLiteral(" is missing"));
         return row_.attr[f];
     }
+    std::string_view requiredText(SdoField f) const { return requiredAttribute(f); }
     int required(SdoField f) const
     {
-        requiredText(f);
-        const std::optional<int> v = toIntUtf8(row_.attr[f]);
+        const std::optional<int> v = toIntUtf8(requiredAttribute(f));
         if (!v)
             fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
         return *v;

@@ -102,8 +102,13 @@ TEST(Convert, OneIntegerConversion)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toInt(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(toIntUtf8(std::string_view(c.text)), c.value) << c.text;
         EXPECT_EQ(toIntUtf8(c.text), c.value) << c.text;
     }
+    // A counted text ends at its length, a zero-ended one at its zero byte.
+    EXPECT_EQ(toIntUtf8(std::string_view("12\0", 3)), std::nullopt);
+    EXPECT_EQ(toIntUtf8(std::string_view("123", 2)), 12);
+    EXPECT_EQ(toIntUtf8("0\0x1"), 0);
 
     // The 64-bit range in both bases, and the characters next to the digits.
     struct Case64 {
@@ -138,6 +143,7 @@ TEST(Convert, OneIntegerConversion)
     };
     for (const Case64& c : cases64) {
         EXPECT_EQ(toInt64(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_EQ(toInt64Utf8(std::string_view(c.text)), c.value) << c.text;
         EXPECT_EQ(toInt64Utf8(c.text), c.value) << c.text;
     }
 }
