@@ -132,11 +132,15 @@ void SdoRowsView::load(const QString& path)
             Row& row = list.rows.emplace_back();
             // One pass over the row's attributes; files written by the program hold them in
             // field order, so the next field's name is tried first. The first of two
-            // attributes with the same name counts.
+            // attributes with the same name counts. A parsed attribute always has a name,
+            // and the attribute past the last one has the empty name, which ends the row
+            // without one more library call per attribute.
             int next = 0;
-            for (pugi::xml_attribute a = rowNode.first_attribute(); a; a = a.next_attribute()) {
-                int f = next;
+            for (pugi::xml_attribute a = rowNode.first_attribute();; a = a.next_attribute()) {
                 const char* name = a.name();
+                if (*name == '\0')
+                    break;
+                int f = next;
                 if (f >= SdoFieldCount || !names.is(name, f)) {
                     f = 0;
                     while (f < SdoFieldCount && !names.is(name, f))

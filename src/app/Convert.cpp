@@ -7,19 +7,20 @@ namespace marvex {
 
 namespace {
 
-// The value of one digit in the base, or the base itself for any other character.
+// Sets digit to the value of the character in the base; false for any other character.
 template <unsigned Base, typename Char>
-unsigned digitValue(Char ch)
+bool digitOf(Char ch, unsigned& digit)
 {
-    const auto c = static_cast<std::make_unsigned_t<Char>>(ch);
-    if (c - unsigned('0') < 10u)
-        return c - unsigned('0');
+    const unsigned c = static_cast<std::make_unsigned_t<Char>>(ch);
+    digit = c - unsigned('0');
+    if (digit < 10u)
+        return true;
     if constexpr (Base == 16) {
-        const unsigned lower = unsigned(c) | 0x20u; // 'A'..'F' -> 'a'..'f'; nothing else lands there
-        if (lower - unsigned('a') < 6u)
-            return lower - unsigned('a') + 10u;
+        const unsigned lower = c | 0x20u; // 'A'..'F' -> 'a'..'f'; nothing else lands there
+        digit = lower - unsigned('a') + 10u;
+        return lower - unsigned('a') < 6u;
     }
-    return Base;
+    return false;
 }
 
 // A text of known length (QString, std::string_view), or one that ends at its first zero
@@ -41,19 +42,24 @@ struct ZeroEndedText {
 
 // The digits from position i to the end as an unsigned magnitude no greater than limit;
 // false for any other character or a larger value. The base is a constant, so no division
-// is done at run time.
+// is done at run time, and the first digits (as many as can never pass the limit) are taken
+// without the overflow test.
 template <unsigned Base, typename Text>
 bool magnitude(const Text& text, std::size_t i, std::uint64_t limit, std::uint64_t& value)
 {
-    // Largest value that may still take another digit.
-    const std::uint64_t maxBeforeDigit = limit / Base;
-    value = 0;
+    static_assert(Base == 10 || Base == 16);
+    // 10^18 - 1 and 16^15 - 1 are below 2^63 - 1.
+    const std::size_t safeEnd = i + (Base == 10 ? 18 : 15);
+    std::uint64_t v = 0;
     for (; !text.ends(i); ++i) {
-        const unsigned digit = digitValue<Base>(text[i]);
-        if (digit >= Base || value > maxBeforeDigit || value * Base > limit - digit)
+        unsigned digit;
+        if (!digitOf<Base>(text[i], digit))
             return false;
-        value = value * Base + digit;
+        if (i >= safeEnd && (v > limit / Base || v * Base > limit - digit))
+            return false;
+        v = v * Base + digit;
     }
+    value = v;
     return true;
 }
 
@@ -63,6 +69,16 @@ template <typename Text>
 bool parse(const Text& text, std::int64_t& value)
 {
     using Char = std::remove_cv_t<std::remove_reference_t<decltype(text[0])>>;
+    constexpr std::uint64_t kMax = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    std::uint64_t m;
+    // Most texts are plain decimal numbers: straight to the digits.
+    if (!text.ends(0) && text[0] >= Char('0') && text[0] <= Char('9')
+        && !(text[0] == Char('0') && !text.ends(1) && (text[1] == Char('x') || text[1] == Char('X')))) {
+        if (!magnitude<10>(text, 0, kMax, m))
+            return false;
+        value = std::int64_t(m);
+        return true;
+    }
     std::size_t i = 0;
     while (!text.ends(i) && text[i] == Char(' '))
         ++i;
@@ -83,9 +99,7 @@ bool parse(const Text& text, std::int64_t& value)
     if (text.ends(i))
         return false;
     // The magnitude may reach one more than the largest value: the most negative value.
-    constexpr std::uint64_t kMax = std::uint64_t(std::numeric_limits<std::int64_t>::max());
     const std::uint64_t limit = negative ? kMax + 1 : kMax;
-    std::uint64_t m;
     if (!(hex ? magnitude<16>(text, i, limit, m) : magnitude<10>(text, i, limit, m)))
         return false;
     if (!negative)

@@ -304,7 +304,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
                              .arg(rowNumber)
                              .arg(kRecordCount));
                 const RowReader row(path, list, rowNumber, raw.rows[i]);
-                putFields(out + used * kRecordSize, kRecordFields, currentRecord(row, list, defaultPort));
+                putFields<kRecordFields>(out + used * kRecordSize, currentRecord(row, list, defaultPort));
                 ++used;
             }
         }
@@ -352,9 +352,12 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
     unsigned char* at = out + kOlderHeaderSize;
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         const SdoRowsView::List& raw = list == SdoList::Read ? readRows : writeRows;
-        const auto& fields = list == SdoList::Read ? kOlderReadEntry : kOlderWriteEntry;
         for (std::size_t i = 0; i < raw.rows.size(); ++i) {
-            putFields(at, fields, olderEntry(RowReader(path, list, int(i) + 1, raw.rows[i]), list));
+            const EntryValues entry = olderEntry(RowReader(path, list, int(i) + 1, raw.rows[i]), list);
+            if (list == SdoList::Read)
+                putFields<kOlderReadEntry>(at, entry);
+            else
+                putFields<kOlderWriteEntry>(at, entry);
             at += kOlderEntrySize;
         }
     }
