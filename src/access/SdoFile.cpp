@@ -126,10 +126,12 @@ void SdoRowsView::load(const QString& path)
         std::size_t count = 0;
         for (pugi::xml_node rowNode = listNode.first_child(); rowNode; rowNode = rowNode.next_sibling())
             ++count;
-        list.rows.reserve(count);
+        // All rows cleared in one go rather than one by one.
+        list.rows.resize(count);
         // Every child node is a row, whatever its name.
-        for (pugi::xml_node rowNode = listNode.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
-            Row& row = list.rows.emplace_back();
+        std::size_t r = 0;
+        for (pugi::xml_node rowNode = listNode.first_child(); rowNode; rowNode = rowNode.next_sibling(), ++r) {
+            Row& row = list.rows[r];
             // One pass over the row's attributes; files written by the program hold them in
             // field order, so the next field's name is tried first. The first of two
             // attributes with the same name counts. A parsed attribute always has a name,

@@ -169,7 +169,7 @@ public:
     const char* requiredAttribute(SdoField f) const
     {
         if (!row_.attr[f])
-            fail(where(f) + QStringLiteral(" is missing"));
+            failMissing(f);
         return row_.attr[f];
     }
     std::string_view requiredText(SdoField f) const { return requiredAttribute(f); }
@@ -177,7 +177,7 @@ public:
     {
         const std::optional<int> v = toIntUtf8(requiredAttribute(f));
         if (!v)
-            fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
+            failNotAnInteger(f);
         return *v;
     }
     std::uint32_t requiredIp() const
@@ -195,6 +195,16 @@ public:
     bool textIs(SdoField f, const char* value) const { return row_.attr[f] && std::strcmp(row_.attr[f], value) == 0; }
 
 private:
+    // The failures are kept out of line, so that reading a value stays a few instructions.
+    [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failMissing(SdoField f) const
+    {
+        fail(where(f) + QStringLiteral(" is missing"));
+    }
+    [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failNotAnInteger(SdoField f) const
+    {
+        fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
+    }
+
     QString where(SdoField f) const
     {
         return QStringLiteral("%1, %2, row %3: the attribute %4")
