@@ -1,6 +1,11 @@
 // Update Device's compile step on a full configuration (512 enabled read rows, 512 enabled
 // write rows): building and writing bank.bin, against pugixml alone parsing the same
 // ParGen.xml and sdo.xml.
+//
+// The comparison is a ratio of two benchmarks: on a machine shared with other work, run with
+// --benchmark_enable_random_interleaving=true so that a change of load between the two does
+// not skew it. The write includes the flush to disk of the atomic replacement, which alone
+// takes longer than the parse.
 #include "app/ActiveConfiguration.h"
 #include "image/USaveBincc.h"
 

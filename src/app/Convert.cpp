@@ -7,87 +7,124 @@ namespace marvex {
 
 namespace {
 
+// Sets digit to the value of the character in the base; false for any other character.
+template <unsigned Base, typename Char>
+bool digitOf(Char ch, unsigned& digit)
+{
+    const unsigned c = static_cast<std::make_unsigned_t<Char>>(ch);
+    digit = c - unsigned('0');
+    if (digit < 10u)
+        return true;
+    if constexpr (Base == 16) {
+        const unsigned lower = c | 0x20u; // 'A'..'F' -> 'a'..'f'; nothing else lands there
+        digit = lower - unsigned('a') + 10u;
+        return lower - unsigned('a') < 6u;
+    }
+    return false;
+}
+
+// A text of known length (QString, std::string_view), or one that ends at its first zero
+// byte. ends(i): whether position i lies past the last character; only asked for i up to
+// the first position that ends the text.
+template <typename Char>
+struct CountedText {
+    const Char* text;
+    std::size_t size;
+    bool ends(std::size_t i) const { return i >= size; }
+    Char operator[](std::size_t i) const { return text[i]; }
+};
+
+struct ZeroEndedText {
+    const char* text;
+    bool ends(std::size_t i) const { return text[i] == '\0'; }
+    char operator[](std::size_t i) const { return text[i]; }
+};
+
+// The digits from position i to the end as an unsigned magnitude no greater than limit;
+// false for any other character or a larger value. The base is a constant, so no division
+// is done at run time, and the first digits (as many as can never pass the limit) are taken
+// without the overflow test.
+template <unsigned Base, typename Text>
+bool magnitude(const Text& text, std::size_t i, std::uint64_t limit, std::uint64_t& value)
+{
+    static_assert(Base == 10 || Base == 16);
+    // 10^18 - 1 and 16^15 - 1 are below 2^63 - 1.
+    const std::size_t safeEnd = i + (Base == 10 ? 18 : 15);
+    std::uint64_t v = 0;
+    for (; !text.ends(i); ++i) {
+        unsigned digit;
+        if (!digitOf<Base>(text[i], digit))
+            return false;
+        if (i >= safeEnd && (v > limit / Base || v * Base > limit - digit))
+            return false;
+        v = v * Base + digit;
+    }
+    value = v;
+    return true;
+}
+
 // The conversion itself, on UTF-16 units or UTF-8 bytes alike: every character it accepts is
 // ASCII, and a byte of a multi-byte UTF-8 sequence is refused like the character it encodes.
-template <typename Char>
-std::optional<std::int64_t> parseInt64(const Char* text, std::size_t n)
+template <typename Text>
+bool parse(const Text& text, std::int64_t& value)
 {
+    using Char = std::remove_cv_t<std::remove_reference_t<decltype(text[0])>>;
+    constexpr std::uint64_t kMax = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    std::uint64_t m;
+    // Most texts are plain decimal numbers: straight to the digits.
+    if (!text.ends(0) && text[0] >= Char('0') && text[0] <= Char('9')
+        && !(text[0] == Char('0') && !text.ends(1) && (text[1] == Char('x') || text[1] == Char('X')))) {
+        if (!magnitude<10>(text, 0, kMax, m))
+            return false;
+        value = std::int64_t(m);
+        return true;
+    }
     std::size_t i = 0;
-    while (i < n && text[i] == Char(' '))
+    while (!text.ends(i) && text[i] == Char(' '))
         ++i;
     bool negative = false;
-    if (i < n && (text[i] == Char('-') || text[i] == Char('+'))) {
+    if (!text.ends(i) && (text[i] == Char('-') || text[i] == Char('+'))) {
         negative = text[i] == Char('-');
         ++i;
     }
-    int base = 10;
-    if (i < n && text[i] == Char('$')) {
-        base = 16;
+    bool hex = false;
+    if (!text.ends(i) && (text[i] == Char('$') || text[i] == Char('x') || text[i] == Char('X'))) {
+        hex = true;
         ++i;
-    } else if (i < n && (text[i] == Char('x') || text[i] == Char('X'))) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < n && text[i] == Char('0') && (text[i + 1] == Char('x') || text[i + 1] == Char('X'))) {
-        base = 16;
+    } else if (!text.ends(i) && text[i] == Char('0') && !text.ends(i + 1)
+               && (text[i + 1] == Char('x') || text[i + 1] == Char('X'))) {
+        hex = true;
         i += 2;
     }
-    if (i >= n)
-        return std::nullopt;
-    // Accumulate as unsigned magnitude; the limit allows the most negative value.
-    const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
-                                         : std::uint64_t(std::numeric_limits<std::int64_t>::max());
-    // Largest value that may still take another digit (no division per digit).
-    const std::uint64_t maxBeforeDigit = limit / std::uint64_t(base);
-    std::uint64_t value = 0;
-    for (; i < n; ++i) {
-        const auto c = static_cast<std::make_unsigned_t<Char>>(text[i]);
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        if (value > maxBeforeDigit || value * std::uint64_t(base) > limit - std::uint64_t(digit))
-            return std::nullopt;
-        value = value * std::uint64_t(base) + std::uint64_t(digit);
-    }
-    if (negative)
-        return value == std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
-                   ? std::numeric_limits<std::int64_t>::min()
-                   : -std::int64_t(value);
-    return std::int64_t(value);
-}
-
-std::optional<int> narrowToInt(std::optional<std::int64_t> v)
-{
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(*v);
+    if (text.ends(i))
+        return false;
+    // The magnitude may reach one more than the largest value: the most negative value.
+    const std::uint64_t limit = negative ? kMax + 1 : kMax;
+    if (!(hex ? magnitude<16>(text, i, limit, m) : magnitude<10>(text, i, limit, m)))
+        return false;
+    if (!negative)
+        value = std::int64_t(m);
+    else
+        value = m == kMax + 1 ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(m);
+    return true;
 }
 
 } // namespace
 
-std::optional<std::int64_t> toInt64(const QString& text)
+bool parseInteger(const QString& text, std::int64_t& value)
 {
-    return parseInt64(text.utf16(), std::size_t(text.size()));
+    const auto* units = text.utf16();
+    return parse(CountedText<std::remove_cv_t<std::remove_pointer_t<decltype(units)>>>{units, std::size_t(text.size())}, value);
 }
 
-std::optional<int> toInt(const QString& text)
+bool parseInteger(std::string_view utf8, std::int64_t& value)
 {
-    return narrowToInt(toInt64(text));
+    return parse(CountedText<char>{utf8.data(), utf8.size()}, value);
 }
 
-std::optional<std::int64_t> toInt64Utf8(std::string_view text)
+bool parseInteger(const char* utf8, std::int64_t& value)
 {
-    return parseInt64(text.data(), text.size());
-}
-
-std::optional<int> toIntUtf8(std::string_view text)
-{
-    return narrowToInt(toInt64Utf8(text));
+    return parse(ZeroEndedText{utf8}, value);
 }
 
 QString trimControl(const QString& text)

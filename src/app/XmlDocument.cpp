@@ -31,16 +31,21 @@ QString positionOf(const QByteArray& bytes, std::ptrdiff_t offset)
 
 bool XmlDocument::loadFromFile(const QString& path, QString* error)
 {
-    doc_.reset();
-    QByteArray bytes;
-    if (!readWholeFile(path, bytes, error))
+    clear();
+    if (!readWholeFile(path, text_, error))
         return false;
-    const pugi::xml_parse_result result = doc_.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions);
+    // Parsed where it lies: the tree keeps pointers into text_ instead of a copy of it.
+    const pugi::xml_parse_result result = doc_.load_buffer_inplace(text_.data(), size_t(text_.size()), kParseOptions);
     if (!result) {
-        doc_.reset();
-        if (error)
+        clear();
+        if (error) {
+            // Parsing in place has rewritten the bytes (line ends, blanks in attribute values),
+            // so the line and column are counted on the file as it stands.
+            QByteArray original;
+            readWholeFile(path, original);
             *error = QStringLiteral("%1: %2 at %3")
-                         .arg(path, QString::fromUtf8(result.description()), positionOf(bytes, result.offset));
+                         .arg(path, QString::fromUtf8(result.description()), positionOf(original, result.offset));
+        }
         return false;
     }
     return true;
@@ -62,6 +67,7 @@ bool XmlDocument::saveToFile(const QString& path, QString* error) const
 void XmlDocument::clear()
 {
     doc_.reset();
+    text_.clear();
 }
 
 pugi::xml_node XmlDocument::first() const

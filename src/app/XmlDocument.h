@@ -4,8 +4,10 @@
 // root of a file is its first top-level node, whatever that node is: a file with a
 // declaration ahead of the root element therefore yields the defaults for every value.
 // Writing produces UTF-8 without a declaration, atomically (temporary file, then rename).
+#include <QByteArray>
 #include <QString>
 #include <optional>
+#include <string_view>
 #include <pugixml.hpp>
 
 namespace marvex {
@@ -28,6 +30,10 @@ public:
     pugi::xml_node addRoot(const char* name);
     void addComment(const QString& text);
 
+    // The loaded file's bytes as parsing in place left them. The tree's names and texts lie
+    // inside them, unless the file had to be converted to UTF-8 first.
+    std::string_view parsedBytes() const { return {text_.constData(), std::size_t(text_.size())}; }
+
     pugi::xml_document& doc() { return doc_; }
     const pugi::xml_document& doc() const { return doc_; }
 
@@ -43,6 +49,9 @@ public:
     static void setAttribute(pugi::xml_node element, const char* name, const QString& value);
 
 private:
+    // The loaded file's bytes, parsed in place: the tree's names and texts point into them,
+    // so they live as long as the tree (declared first, destroyed last).
+    QByteArray text_;
     pugi::xml_document doc_;
 };
 

@@ -166,18 +166,18 @@ public:
 
     const char* text(SdoField f) const { return row_.attr[f]; }
 
-    std::string_view requiredText(SdoField f) const
+    const char* requiredAttribute(SdoField f) const
     {
         if (!row_.attr[f])
-            fail(where(f) + QStringLiteral(" is missing"));
+            failMissing(f);
         return row_.attr[f];
     }
+    std::string_view requiredText(SdoField f) const { return requiredAttribute(f); }
     int required(SdoField f) const
     {
-        requiredText(f);
-        const std::optional<int> v = toIntUtf8(row_.attr[f]);
+        const std::optional<int> v = toIntUtf8(requiredAttribute(f));
         if (!v)
-            fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
+            failNotAnInteger(f);
         return *v;
     }
     std::uint32_t requiredIp() const
@@ -195,6 +195,16 @@ public:
     bool textIs(SdoField f, const char* value) const { return row_.attr[f] && std::strcmp(row_.attr[f], value) == 0; }
 
 private:
+    // The failures are kept out of line, so that reading a value stays a few instructions.
+    [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failMissing(SdoField f) const
+    {
+        fail(where(f) + QStringLiteral(" is missing"));
+    }
+    [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failNotAnInteger(SdoField f) const
+    {
+        fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
+    }
+
     QString where(SdoField f) const
     {
         return QStringLiteral("%1, %2, row %3: the attribute %4")
@@ -304,7 +314,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
                              .arg(rowNumber)
                              .arg(kRecordCount));
                 const RowReader row(path, list, rowNumber, raw.rows[i]);
-                putFields(out + used * kRecordSize, kRecordFields, currentRecord(row, list, defaultPort));
+                putFields<kRecordFields>(out + used * kRecordSize, currentRecord(row, list, defaultPort));
                 ++used;
             }
         }
@@ -352,9 +362,12 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
     unsigned char* at = out + kOlderHeaderSize;
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         const SdoRowsView::List& raw = list == SdoList::Read ? readRows : writeRows;
-        const auto& fields = list == SdoList::Read ? kOlderReadEntry : kOlderWriteEntry;
         for (std::size_t i = 0; i < raw.rows.size(); ++i) {
-            putFields(at, fields, olderEntry(RowReader(path, list, int(i) + 1, raw.rows[i]), list));
+            const EntryValues entry = olderEntry(RowReader(path, list, int(i) + 1, raw.rows[i]), list);
+            if (list == SdoList::Read)
+                putFields<kOlderReadEntry>(at, entry);
+            else
+                putFields<kOlderWriteEntry>(at, entry);
             at += kOlderEntrySize;
         }
     }

@@ -7,17 +7,6 @@ QString dottedIp(std::uint32_t ip)
     return QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF);
 }
 
-void putField(unsigned char* base, const FieldLayout& field, std::uint32_t value)
-{
-    unsigned char* at = base + field.offset;
-    if (field.encoding == Encoding::IpOctets) {
-        for (int i = 0; i < 4; ++i)
-            at[i] = static_cast<unsigned char>(value >> (24 - 8 * i));
-    } else {
-        putLittleEndian(at, field.width, value);
-    }
-}
-
 std::uint32_t getField(const unsigned char* base, const FieldLayout& field)
 {
     const unsigned char* at = base + field.offset;

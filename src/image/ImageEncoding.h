@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace marvex::image {
 
@@ -54,7 +56,16 @@ inline std::uint32_t ipNumber(std::int64_t a, std::int64_t b, std::int64_t c, st
 
 QString dottedIp(std::uint32_t ip);
 
-void putField(unsigned char* base, const FieldLayout& field, std::uint32_t value);
+inline void putField(unsigned char* base, const FieldLayout& field, std::uint32_t value)
+{
+    unsigned char* at = base + field.offset;
+    if (field.encoding == Encoding::IpOctets) {
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+    } else {
+        putLittleEndian(at, field.width, value);
+    }
+}
 std::uint32_t getField(const unsigned char* base, const FieldLayout& field);
 // The value as the dump shows it: dotted for addresses, decimal otherwise.
 QString fieldText(const FieldLayout& field, std::uint32_t value);
@@ -64,6 +75,34 @@ void putFields(unsigned char* base, const std::array<FieldLayout, N>& fields, co
 {
     for (std::size_t i = 0; i < N; ++i)
         putField(base, fields[i], values[i]);
+}
+
+// putField for a field whose place is known at compile time: a few plain stores.
+template <int Offset, int Width, Encoding E>
+void putFieldAt(unsigned char* base, std::uint32_t value)
+{
+    unsigned char* at = base + Offset;
+    if constexpr (E == Encoding::IpOctets) {
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+    } else {
+        putLittleEndian(at, Width, value);
+    }
+}
+
+template <const auto& Fields, std::size_t... I>
+void putFieldsAt(unsigned char* base, const std::array<std::uint32_t, sizeof...(I)>& values, std::index_sequence<I...>)
+{
+    (putFieldAt<Fields[I].offset, Fields[I].width, Fields[I].encoding>(base, values[I]), ...);
+}
+
+// putFields with the layout table as a template argument (putFields<kRecordFields>(...)),
+// for records written many times: each field becomes stores at a fixed offset instead of a
+// walk over the table.
+template <const auto& Fields>
+void putFields(unsigned char* base, const std::array<std::uint32_t, std::tuple_size_v<std::remove_cvref_t<decltype(Fields)>>>& values)
+{
+    putFieldsAt<Fields>(base, values, std::make_index_sequence<Fields.size()>{});
 }
 
 template <std::size_t N>

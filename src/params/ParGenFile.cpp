@@ -24,8 +24,11 @@ std::optional<QString> ParGenFile::text(const char* element) const
 
 std::optional<int> ParGenFile::intValue(const char* element) const
 {
-    const auto t = text(element);
-    return t ? toInt(*t) : std::nullopt;
+    if (state_ != State::Loaded)
+        return std::nullopt;
+    // The same conversion as on the element's text, done on the UTF-8 bytes in place.
+    const pugi::xml_node node = XmlDocument::child(xml_.first(), element);
+    return node ? toIntUtf8(node.child_value()) : std::nullopt;
 }
 
 int ParGenFile::intOr(const char* element, int fallback) const

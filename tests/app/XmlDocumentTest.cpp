@@ -3,6 +3,7 @@
 #include "app/XmlDocument.h"
 
 #include <QFile>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace marvex;
@@ -36,13 +37,24 @@ TEST(XmlDocument, MalformedFileReportsWhereAndLeavesNothing)
 {
     test::TempWorkspace ws;
     const QString path = ws.path("bad.xml");
-    test::writeFile(path, "<R>\n<v>7</w>\n</R>");
-    XmlDocument xml;
-    QString error;
-    EXPECT_FALSE(xml.loadFromFile(path, &error));
-    EXPECT_TRUE(error.contains("line 2")) << error.toStdString();
-    EXPECT_TRUE(error.contains(path));
-    EXPECT_FALSE(xml.first());
+    struct Case {
+        const char* content;
+        const char* where;
+    };
+    // Line ends inside attribute values and CR LF pairs count as the file has them.
+    const Case cases[] = {
+        {"<R>\n<v>7</w>\n</R>", "line 2"},
+        {"<R a=\"1\r\n2\n3\">\r\n<v b=\"&#10;\">7</w>\r\n</R>", "line 4, column 17"},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(path, c.content);
+        XmlDocument xml;
+        QString error;
+        EXPECT_FALSE(xml.loadFromFile(path, &error));
+        EXPECT_TRUE(error.contains(c.where)) << error.toStdString();
+        EXPECT_TRUE(error.contains(path));
+        EXPECT_FALSE(xml.first());
+    }
 }
 
 TEST(XmlDocument, SaveAfterClearLeavesNoTraceAndWritesNoDeclaration)
@@ -88,7 +100,50 @@ TEST(Convert, OneIntegerConversion)
         {"1a", std::nullopt},        {"abc", std::nullopt}, {" ", std::nullopt}, {"$", std::nullopt},
         {"2147483648", std::nullopt}, {"-2147483648", -2147483647 - 1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(toInt(QString::fromLatin1(c.text)), c.value) << c.text;
-    EXPECT_EQ(toInt64(QStringLiteral("100000000000")), 100000000000LL);
+        EXPECT_EQ(toIntUtf8(std::string_view(c.text)), c.value) << c.text;
+        EXPECT_EQ(toIntUtf8(c.text), c.value) << c.text;
+    }
+    // A counted text ends at its length, a zero-ended one at its zero byte.
+    EXPECT_EQ(toIntUtf8(std::string_view("12\0", 3)), std::nullopt);
+    EXPECT_EQ(toIntUtf8(std::string_view("123", 2)), 12);
+    EXPECT_EQ(toIntUtf8("0\0x1"), 0);
+
+    // The 64-bit range in both bases, and the characters next to the digits.
+    struct Case64 {
+        const char* text;
+        std::optional<std::int64_t> value;
+    };
+    const Case64 cases64[] = {
+        {"100000000000", 100000000000LL},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775808", INT64_MIN},
+        {"-9223372036854775809", std::nullopt},
+        {"00000000000000000000009223372036854775807", INT64_MAX},
+        {"99999999999999999999", std::nullopt},
+        {"$7FFFFFFFFFFFFFFF", INT64_MAX},
+        {"0x8000000000000000", std::nullopt},
+        {"-0x8000000000000000", INT64_MIN},
+        {"$10000000000000000", std::nullopt},
+        {"$aBcDeF", 0xABCDEF},
+        {"x09", 9},
+        {"X1", 1},
+        {"0X1f", 31},
+        {"$G", std::nullopt},
+        {"$g", std::nullopt},
+        {"$@", std::nullopt},
+        {"$`", std::nullopt},
+        {"12:", std::nullopt},
+        {"/1", std::nullopt},
+        {"0x", std::nullopt},
+        {"--1", std::nullopt},
+        {"1\xC3\xA9", std::nullopt},
+    };
+    for (const Case64& c : cases64) {
+        EXPECT_EQ(toInt64(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_EQ(toInt64Utf8(std::string_view(c.text)), c.value) << c.text;
+        EXPECT_EQ(toInt64Utf8(c.text), c.value) << c.text;
+    }
 }
