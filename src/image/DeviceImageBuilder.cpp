@@ -182,7 +182,12 @@ public:
     }
     std::uint32_t requiredIp() const
     {
-        return ipNumber(required(F_IP1), required(F_IP2), required(F_IP3), required(F_IP4));
+        // Read in order, so that the first missing or wrong part is the one reported.
+        const int ip1 = required(F_IP1);
+        const int ip2 = required(F_IP2);
+        const int ip3 = required(F_IP3);
+        const int ip4 = required(F_IP4);
+        return ipNumber(ip1, ip2, ip3, ip4);
     }
     int intOr(SdoField f, int fallback) const
     {

@@ -590,5 +590,15 @@ TEST(WriteImage, ReplacesTheWholeFile)
     EXPECT_EQ(readFile(config.bankPath()), hexBytes("08 00 00 00 08 00 00 00"));
 }
 
+TEST(RequiredValues, TheFirstMissingAddressPartIsReported)
+{
+    ImageConfiguration config;
+    config.putParGen(parGenXml({{"Device_Type", "1"}}));
+    config.putSdo(sdoXml({readRow().drop("IP1").drop("IP4")}, {}));
+    const BuildResult built = config.build();
+    ASSERT_FALSE(built.ok);
+    EXPECT_TRUE(built.error.contains("attribute IP1")) << built.error.toStdString();
+}
+
 } // namespace
 } // namespace marvex::test
