@@ -341,11 +341,6 @@ void TFMarvexeFirmWare::Show_Update_Dialog()
         FBootSer->exec();
 }
 
-int TFMarvexeFirmWare::Select_Type_419()
-{
-    return ParGenFile::load(ctx_.configuration.parGenPath).intOr("Device_Type", 0);
-}
-
 bool TFMarvexeFirmWare::Save_Setting(QString* error)
 {
     ctx_.settings.projectname = ctx_.configuration.name;

@@ -39,7 +39,6 @@ public:
     void Create_New_Project();
     void Open_Project();
     void Update_Device();
-    int Select_Type_419();
     // The problem met while reading Marvex.xml at start, empty when none.
     const QString& startupProblem() const { return startupProblem_; }
     // When false, closing does not write the settings (the smoke start).

@@ -46,7 +46,7 @@ TEST(MainWindowUpdate, TheDialogMatchesTheImageJustBuilt)
         {"abc", "TFBootSer"},
         {"", "TFBootSer"},
         {nullptr, "TFBootSer"},
-        // Integers for Select_Type_419, but not the exact text the builder takes for the
+        // Integers when converted, but not the exact text the builder takes for the
         // current layout: the older image is built, so the serial update must follow.
         {" 1", "TFBootSer"},
         {"01", "TFBootSer"},
