@@ -1,9 +1,9 @@
 // The request tables at their largest: sdo.xml with 512 read and 512 write rows loaded and
 // saved, and the access dialog shown on it (offscreen) with both grids filled.
-#include "access/RequestTableFile.h"
-#include "access/UModbus_TCP_Master_Set_Access.h"
-#include "app/AppContext.h"
-#include "app/Prompter.h"
+#include "core/access/RequestTableFile.h"
+#include "gui/access/UModbus_TCP_Master_Set_Access.h"
+#include "core/shell/AppContext.h"
+#include "foundation/Prompter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 // --benchmark_enable_random_interleaving=true so that a change of load between the two does
 // not skew it. The write includes the flush to disk of the atomic replacement, which alone
 // takes longer than the parse.
-#include "app/ActiveConfiguration.h"
-#include "image/USaveBincc.h"
+#include "core/shell/ActiveConfiguration.h"
+#include "core/image/USaveBincc.h"
 
 #include <QDir>
 #include <QFile>

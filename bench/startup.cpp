@@ -1,7 +1,7 @@
 // Start-up figures: loading a language file that sets all 368 entries, and `marvex --smoke`
 // from start to exit side by side with a minimal Qt Widgets program that creates one dialog.
-#include "lang/LanguageTemplate.h"
-#include "lang/MessageTable.h"
+#include "core/lang/LanguageTemplate.h"
+#include "core/lang/MessageTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 // marvex-cli: the configurator's rules without a display. Each command lives in its own file
 // and receives the shared context and its own arguments (after the command word).
-#include "app/AppContext.h"
-#include "image/USaveBincc.h"
+#include "core/shell/AppContext.h"
+#include "core/image/USaveBincc.h"
 
 #include <QStringList>
 #include <QTextStream>

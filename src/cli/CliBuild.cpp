@@ -1,6 +1,6 @@
 // build CONFIG
 #include "cli/Cli.h"
-#include "image/USaveBincc.h"
+#include "core/image/USaveBincc.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 // check CONFIG
-#include "access/SdoCheck.h"
+#include "core/access/SdoCheck.h"
 #include "cli/Cli.h"
-#include "params/GeneralParameters.h"
-#include "params/ParGenCheck.h"
-#include "params/ParGenFile.h"
+#include "core/params/GeneralParameters.h"
+#include "core/params/ParGenCheck.h"
+#include "core/params/ParGenFile.h"
 
 #include <optional>
 

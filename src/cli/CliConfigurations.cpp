@@ -1,5 +1,5 @@
 // new NAME, list
-#include "app/Configurations.h"
+#include "core/shell/Configurations.h"
 #include "cli/Cli.h"
 
 namespace marvex::cli {

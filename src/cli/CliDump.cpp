@@ -1,6 +1,6 @@
 // dump FILE
 #include "cli/Cli.h"
-#include "image/DeviceImageDump.h"
+#include "core/image/DeviceImageDump.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 // gsd CONFIG OUT [--force]
 #include "cli/Cli.h"
-#include "gsd/ProfibusGsd.h"
+#include "core/gsd/ProfibusGsd.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // lang template [--from FILE]
 #include "cli/Cli.h"
-#include "lang/LanguageTemplate.h"
+#include "core/lang/LanguageTemplate.h"
 
 #include <cstdio>
 

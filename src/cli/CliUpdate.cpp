@@ -3,13 +3,13 @@
 // as the update dialogs and waits for it as they do.
 #include "cli/Cli.h"
 
-#include "image/USaveBincc.h"
-#include "params/ParGenFile.h"
+#include "core/image/USaveBincc.h"
+#include "core/params/ParGenFile.h"
 #include "platform/Clock.h"
 #include "platform/EchoClient.h"
 #include "platform/ProcessLauncher.h"
-#include "update/CommandLines.h"
-#include "update/DevicePing.h"
+#include "core/update/CommandLines.h"
+#include "core/update/DevicePing.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

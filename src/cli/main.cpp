@@ -1,4 +1,4 @@
-#include "app/Configurations.h"
+#include "core/shell/Configurations.h"
 #include "cli/Cli.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,11 @@
-// The main of every test executable: a QApplication (offscreen unless told otherwise), so
-// that window tests can create widgets, then GoogleTest.
-#include <QApplication>
+// The main of the rule and command-line tests: a QCoreApplication (for the event loop of the
+// network tests and the child processes), no windows, then GoogleTest.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the tests: a recording Prompter, a temporary workspace with an
 // AppContext, file helpers and a runner for marvex-cli.
-#include "app/AppContext.h"
-#include "app/Prompter.h"
+#include "core/shell/AppContext.h"
+#include "foundation/Prompter.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,0 +1,158 @@
+#include "core/access/RequestRules.h"
+
+#include "foundation/Convert.h"
+#include "core/lang/MessageTable.h"
+
+namespace marvex {
+
+namespace {
+
+// Messages of checks 1..11: 310..320 for the read list, 321..331 for the write list.
+int checkMessage(SdoList list, int check)
+{
+    return (list == SdoList::Read ? 310 : 321) + check - 1;
+}
+
+// A field as a number for the checks: -1 when the text is no number.
+std::int64_t number(const QString& text, int fallback = -1)
+{
+    return toInt(text).value_or(fallback);
+}
+
+bool inRange(std::int64_t v, std::int64_t low, std::int64_t high)
+{
+    return v >= low && v <= high;
+}
+
+} // namespace
+
+bool IP_Not_Valid(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    QString rest = text;
+    for (int part = 1; part <= 4; ++part) {
+        QString taken;
+        if (part < 4) {
+            const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+            if (dot >= 0) {
+                taken = rest.left(dot);
+                rest = rest.mid(dot + 1);
+            }
+        } else {
+            taken = rest;
+        }
+        const std::optional<int> v = toInt(taken);
+        if (!v || *v < 0 || *v > 255)
+            return true;
+    }
+    return false;
+}
+
+bool isBitType(SdoList list, const QString& type)
+{
+    const QString t = trimControl(type).toUpper();
+    return t == QLatin1String("COIL STATUS") || (list == SdoList::Read && t == QLatin1String("INPUT STATUS"));
+}
+
+bool isRowEnabled(const RequestRow& row)
+{
+    return trimControl(row[R_Enable]).toUpper() == QLatin1String("Y");
+}
+
+int maxPoints(SdoList list, const QString& type)
+{
+    const bool bits = isBitType(list, type);
+    if (list == SdoList::Read)
+        return bits ? 2000 : 125;
+    return bits ? 1968 : 123;
+}
+
+std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, int hardType)
+{
+    const std::int64_t position = number(row[R_Address_Profi]);
+    const std::int64_t points = number(row[R_NPoint]);
+    if (!isBitType(list, row[R_Type]))
+        return position + 2 * points - 1;
+    const std::int64_t startBit = hardType == 1 ? number(row[R_Bit], 0) : 0;
+    return position + (points + startBit - 1) / 8;
+}
+
+std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int rowNumber, const AccessParameters& params,
+                                             bool firstOnly)
+{
+    const SdoList list = table.list();
+    const RequestRow& row = table.row(rowNumber);
+    const bool current = params.Hard_Type == 1;
+    const std::int64_t area = params.areaSize(list);
+    const std::int64_t maxPoint = maxPoints(list, row[R_Type]);
+
+    std::vector<RowCheckFailure> failures;
+    auto check = [&](int n, bool passes, std::optional<std::int64_t> bound = std::nullopt) {
+        if (!passes && !(firstOnly && !failures.empty()))
+            failures.push_back({rowNumber, n, bound});
+    };
+    check(1, !IP_Not_Valid(row[R_IP]));
+    if (current) {
+        check(2, inRange(number(row[R_Port]), 0, 65535));
+        check(3, inRange(number(row[R_Slave_ID]), 1, 255));
+    }
+    check(4, !trimControl(row[R_Type]).isEmpty());
+    check(5, inRange(number(row[R_Address_Mod]), 0, 65535));
+    check(6, inRange(number(row[R_NPoint]), 1, maxPoint), maxPoint);
+    if (current) {
+        check(7, inRange(number(row[R_PollTime]), list == SdoList::Read ? 1 : 0, 100000000));
+        check(8, inRange(number(row[R_MaxError]), 0, 100000000));
+    }
+    check(9, inRange(number(row[R_Address_Profi]), 0, area - 1), area - 1);
+    if (current && isBitType(list, row[R_Type]))
+        check(10, !trimControl(row[R_Bit]).isEmpty());
+    check(11, lastByteOfRow(list, row, params.Hard_Type) < area);
+    return failures;
+}
+
+std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const AccessParameters& params,
+                                               bool firstOnly)
+{
+    std::vector<RowCheckFailure> failures;
+    for (int r = 1; r <= RequestTable::MaxRows && !table.endsList(r); ++r) {
+        if (!isRowEnabled(table.row(r)))
+            continue;
+        const std::vector<RowCheckFailure> rowFailures = checkRequestRow(table, r, params, firstOnly);
+        failures.insert(failures.end(), rowFailures.begin(), rowFailures.end());
+        if (firstOnly && !failures.empty())
+            break;
+    }
+    return failures;
+}
+
+QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
+{
+    QString text = messages.msg(309) + QString::number(failure.row) + messages.msg(checkMessage(list, failure.check));
+    if (failure.bound)
+        text += QString::number(*failure.bound);
+    return text;
+}
+
+std::optional<QString> firstRequestTablesFailure(const RequestTable& read, const RequestTable& write,
+                                                 const AccessParameters& params, const MessageTable& messages)
+{
+    for (const RequestTable* table : {&read, &write}) {
+        const std::vector<RowCheckFailure> failures = checkRequestTable(*table, params, true);
+        if (!failures.empty())
+            return failureText(table->list(), failures.front(), messages);
+    }
+    return std::nullopt;
+}
+
+QStringList requestTablesFailureTexts(const RequestTable& read, const RequestTable& write,
+                                      const AccessParameters& params, const MessageTable& messages)
+{
+    QStringList texts;
+    for (const RequestTable* table : {&read, &write})
+        for (const RowCheckFailure& f : checkRequestTable(*table, params))
+            texts << failureText(table->list(), f, messages);
+    return texts;
+}
+
+} // namespace marvex

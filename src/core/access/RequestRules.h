@@ -1,0 +1,70 @@
+#pragma once
+// The rules of a request row: the address check, the type classes, the bytes a row occupies
+// in its PROFIBUS area, and the eleven checks of an enabled row that the access dialog runs
+// before writing sdo.xml (marvex-cli check runs the same ones).
+#include "core/access/RequestTable.h"
+#include "core/access/RequestTableFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace marvex {
+
+class MessageTable;
+
+// True when the text is no IPv4 address: empty, or one of its four parts not an integer in
+// 0..255. Parts 1 to 3 are the texts before the next "." (empty when none is left); part 4
+// is the whole rest, so "192.168.1" and "1.2.3.4.5" are not valid.
+bool IP_Not_Valid(const QString& text);
+
+// "Coil Status" (both lists) and "Input Status" (read list) are bit types, compared trimmed
+// and ignoring case; every other text is a register type.
+bool isBitType(SdoList list, const QString& type);
+
+// Whether the row is validated: its Enable, trimmed and in upper case, is "Y".
+bool isRowEnabled(const RequestRow& row);
+
+// The highest NPoint of a row of that list and type: 125 / 2000 (read), 123 / 1968 (write).
+int maxPoints(SdoList list, const QString& type);
+
+// The last byte of its area that the row occupies: Position + 2 * NPoint - 1 for a register
+// type, Position + (NPoint + Start Bit - 1) div 8 for a bit type, where Start Bit counts only
+// on the current hardware (Hard_Type 1; default 0) and is 0 otherwise. Texts that are no
+// number count as -1.
+std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, int hardType);
+
+// One failed check of a row: its number (1..11) and, for checks 6 and 9, the bound shown.
+struct RowCheckFailure {
+    int row = 0;
+    int check = 0;
+    std::optional<std::int64_t> bound;
+    bool operator==(const RowCheckFailure&) const = default;
+};
+
+// The checks 1..11 of one enabled row in order; every failing one, or only the first.
+std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int row, const AccessParameters& params,
+                                             bool firstOnly = false);
+
+// The failing checks of the list's enabled rows, row by row from row 1 up to the end of the
+// list; with firstOnly, the first failure only.
+std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const AccessParameters& params,
+                                               bool firstOnly = false);
+
+// The error text of a failure: message 309, the row number, the check's message and, for
+// checks 6 and 9, the bound ("Error row 4!! [Modbus Read] NPoint must be between 1 and 125").
+QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages);
+
+// The check of both lists that the dialog's OK runs: read list first, then write list, stops
+// at the first failure. Returns its error text, or nullopt when both lists are valid.
+std::optional<QString> firstRequestTablesFailure(const RequestTable& read, const RequestTable& write,
+                                                 const AccessParameters& params, const MessageTable& messages);
+
+// The error text of every failing check: the read list's rows, then the write list's, row by
+// row and check by check.
+QStringList requestTablesFailureTexts(const RequestTable& read, const RequestTable& write,
+                                      const AccessParameters& params, const MessageTable& messages);
+
+} // namespace marvex

@@ -1,0 +1,202 @@
+#include "core/access/RequestTableFile.h"
+
+#include "foundation/Convert.h"
+#include "foundation/XmlDocument.h"
+
+namespace marvex {
+
+namespace {
+
+const char* const kRoot = "Serial_to_ProfiBus";
+const char* const kVersionComment = "SW_VERSION = 2.008";
+
+// The file attributes of a list in the order they are read and written.
+const std::vector<SdoField>& listAttributes(SdoList list)
+{
+    static const auto make = [](SdoList l) {
+        std::vector<SdoField> fields;
+        for (int f = 0; f < SdoFieldCount; ++f)
+            if (sdoListHasField(l, SdoField(f)))
+                fields.push_back(SdoField(f));
+        return fields;
+    };
+    static const std::vector<SdoField> read = make(SdoList::Read);
+    static const std::vector<SdoField> write = make(SdoList::Write);
+    return list == SdoList::Read ? read : write;
+}
+
+// The row field an attribute fills; the four address attributes fill the one address field.
+RequestField rowFieldOf(SdoField f)
+{
+    switch (f) {
+    case F_Enable: return R_Enable;
+    case F_IP1:
+    case F_IP2:
+    case F_IP3:
+    case F_IP4: return R_IP;
+    case F_Port: return R_Port;
+    case F_Slave_ID: return R_Slave_ID;
+    case F_Type: return R_Type;
+    case F_Address_Mod: return R_Address_Mod;
+    case F_NPoint: return R_NPoint;
+    case F_PollTime: return R_PollTime;
+    case F_OnChange: return R_OnChange;
+    case F_MaxError: return R_MaxError;
+    case F_Address_Profi: return R_Address_Profi;
+    case F_Bit: return R_Bit;
+    case F_Swap: return R_Swap;
+    case F_Mnemonic: return R_Mnemonic;
+    default: return R_Mnemonic;
+    }
+}
+
+// The text standing in for a missing attribute, or nullopt when the attribute is required.
+std::optional<QString> defaultFor(SdoList list, SdoField f, int defaultPort)
+{
+    switch (f) {
+    case F_Enable: return QStringLiteral("Y");
+    case F_Port: return QString::number(defaultPort);
+    case F_Slave_ID: return QStringLiteral("1");
+    case F_Type:
+        if (list == SdoList::Write)
+            return QStringLiteral("Holding Register");
+        return std::nullopt;
+    case F_PollTime: return QStringLiteral("1000");
+    case F_OnChange: return QStringLiteral("N");
+    case F_MaxError: return QStringLiteral("0");
+    case F_Bit: return QStringLiteral("0");
+    case F_Swap: return QStringLiteral("Y");
+    default: return std::nullopt; // IP1..IP4, Address_Mod, NPoint, Address_Profi, Mnemonic
+    }
+}
+
+// Fills one row from its attributes in file order; stops at the first missing required
+// attribute (the row keeps what was filled before it) and returns that attribute's name.
+const char* fillRow(SdoList list, const SdoRawRow& raw, int defaultPort, RequestRow& row)
+{
+    QString ip[4];
+    for (SdoField f : listAttributes(list)) {
+        std::optional<QString> value = raw.attr[f];
+        if (!value)
+            value = defaultFor(list, f, defaultPort);
+        if (!value)
+            return kSdoAttribute[f];
+        if (f >= F_IP1 && f <= F_IP4) {
+            ip[f - F_IP1] = *value;
+            if (f == F_IP4)
+                row[R_IP] = ip[0] + QLatin1Char('.') + ip[1] + QLatin1Char('.') + ip[2] + QLatin1Char('.') + ip[3];
+        } else {
+            row[rowFieldOf(f)] = *value;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AccessParameters AccessParameters::read(const QString& parGenPath)
+{
+    AccessParameters p;
+    const ParGenFile file = ParGenFile::load(parGenPath);
+    p.parGenState = file.state();
+    p.parGenError = file.error();
+    // A file that could not be read yields nothing, so each value keeps its default.
+    p.Hard_Type = file.intOr("Device_Type", 0);
+    p.NByte_IN = file.intOr("Profi_NB_IN", 244);
+    p.NByte_OUT = file.intOr("Profi_NB_OUT", 244);
+    p.defaultPort = file.intOr("TCP_Port", 502);
+    return p;
+}
+
+RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write)
+{
+    read.clear();
+    write.clear();
+    RequestTablesLoad result;
+    if (file.state == SdoFile::State::Missing)
+        return result;
+    result.state = RequestTablesLoad::State::Stopped;
+    if (file.state == SdoFile::State::Unreadable) {
+        result.error = file.error;
+        return result;
+    }
+    for (SdoList list : {SdoList::Read, SdoList::Write}) {
+        const SdoRawList& raw = file.list(list);
+        if (!raw.present) {
+            result.error = QStringLiteral("sdo.xml: the element %1 is missing under the root element")
+                               .arg(QString::fromLatin1(sdoListElement(list)));
+            return result;
+        }
+        RequestTable& table = list == SdoList::Read ? read : write;
+        result.fileRows[size_t(list)] = int(raw.rows.size());
+        const int count = std::min(int(raw.rows.size()), RequestTable::MaxRows);
+        for (int i = 0; i < count; ++i) {
+            if (const char* missing = fillRow(list, raw.rows[size_t(i)], defaultPort, table.row(i + 1))) {
+                result.error = QStringLiteral("sdo.xml: row %1 of %2 has no %3 attribute; the lists were read "
+                                              "up to that row")
+                                   .arg(i + 1)
+                                   .arg(QString::fromLatin1(sdoListElement(list)), QString::fromLatin1(missing));
+                return result;
+            }
+        }
+    }
+    result.state = RequestTablesLoad::State::Complete;
+    return result;
+}
+
+RequestTablesLoad loadRequestTables(const QString& path, int defaultPort, RequestTable& read, RequestTable& write)
+{
+    return fillRequestTables(SdoFile::load(path), defaultPort, read, write);
+}
+
+std::array<QString, 4> splitSlaveAddress(const QString& address)
+{
+    std::array<QString, 4> parts;
+    QString rest = trimControl(address);
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+        if (dot < 0)
+            continue; // the part stays empty and the text is left as it is
+        parts[size_t(i)] = trimControl(rest.left(dot));
+        rest = trimControl(rest.mid(dot + 1));
+    }
+    parts[3] = trimControl(rest);
+    return parts;
+}
+
+void buildRequestTablesDocument(XmlDocument& xml, const RequestTable& read, const RequestTable& write)
+{
+    xml.clear();
+    pugi::xml_node root = xml.addRoot(kRoot);
+    xml.addComment(QString::fromLatin1(kVersionComment));
+    for (const RequestTable* table : {&read, &write}) {
+        const SdoList list = table->list();
+        pugi::xml_node listNode = root.append_child(sdoListElement(list));
+        const std::vector<SdoField>& attributes = listAttributes(list);
+        for (int r = 1; r <= RequestTable::MaxRows && !table->endsList(r); ++r) {
+            const RequestRow& row = table->row(r);
+            const std::array<QString, 4> ip = splitSlaveAddress(row[R_IP]);
+            pugi::xml_node rowNode = listNode.append_child("row");
+            for (SdoField f : attributes) {
+                const QString& value = (f >= F_IP1 && f <= F_IP4) ? ip[size_t(f - F_IP1)] : row[rowFieldOf(f)];
+                XmlDocument::setAttribute(rowNode, kSdoAttribute[f], value);
+            }
+        }
+    }
+}
+
+QByteArray requestTablesXml(const RequestTable& read, const RequestTable& write)
+{
+    XmlDocument xml;
+    buildRequestTablesDocument(xml, read, write);
+    return xml.toBytes();
+}
+
+bool saveRequestTables(const QString& path, const RequestTable& read, const RequestTable& write, QString* error)
+{
+    XmlDocument xml;
+    buildRequestTablesDocument(xml, read, write);
+    return xml.saveToFile(path, error);
+}
+
+} // namespace marvex

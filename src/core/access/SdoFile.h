@@ -1,0 +1,81 @@
+#pragma once
+// Reading sdo.xml as it stands: for every row of the read list (ProfiBUS_IN) and the write
+// list (ProfiBUS_OUT), each attribute's text or its absence. The request tables of the
+// access dialog and the image builders apply their own defaults and required attributes on
+// top of this one reader.
+#include "foundation/XmlDocument.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace marvex {
+
+// The fields of a request row in file order. OnChange belongs to the write list only.
+enum SdoField : int {
+    F_Enable, F_IP1, F_IP2, F_IP3, F_IP4, F_Port, F_Slave_ID, F_Type, F_Address_Mod, F_NPoint,
+    F_PollTime, F_OnChange, F_MaxError, F_Address_Profi, F_Bit, F_Swap, F_Mnemonic,
+    SdoFieldCount
+};
+
+// The attribute name of each field.
+extern const std::array<const char*, SdoFieldCount> kSdoAttribute;
+
+enum class SdoList : int { Read = 0, Write = 1 };
+
+// The list element names: "ProfiBUS_IN" (read list), "ProfiBUS_OUT" (write list).
+const char* sdoListElement(SdoList list);
+// Whether the field is an attribute of that list (OnChange only in the write list).
+bool sdoListHasField(SdoList list, SdoField field);
+
+struct SdoRawRow {
+    std::array<std::optional<QString>, SdoFieldCount> attr;
+};
+
+struct SdoRawList {
+    bool present = false; // the list element exists under the root
+    std::vector<SdoRawRow> rows;
+};
+
+// sdo.xml loaded once, each row's attributes as pointers to their UTF-8 texts inside the
+// loaded document (nullptr when the row lacks the attribute); nothing is copied. For readers
+// that go through every row of a large file, such as the image builder. SdoFile::load below
+// reads through it.
+class SdoRowsView {
+public:
+    enum class State { Missing, Loaded, Unreadable };
+    struct Row {
+        std::array<const char*, SdoFieldCount> attr{};
+    };
+    struct List {
+        bool present = false; // the list element exists under the root
+        std::vector<Row> rows;
+    };
+
+    // A missing file gives State::Missing, one that is not well-formed State::Unreadable with
+    // the parser's reason in error.
+    void load(const QString& path);
+
+    const List& list(SdoList l) const { return lists[int(l)]; }
+
+    State state = State::Missing;
+    QString error;
+    std::array<List, 2> lists;
+
+private:
+    XmlDocument xml_; // holds the texts the rows point to
+};
+
+struct SdoFile {
+    using State = SdoRowsView::State;
+    State state = State::Missing;
+    QString error; // the parser's reason when Unreadable
+    std::array<SdoRawList, 2> lists;
+
+    const SdoRawList& list(SdoList l) const { return lists[int(l)]; }
+
+    static SdoFile load(const QString& path);
+};
+
+} // namespace marvex

@@ -1,0 +1,428 @@
+// BuildDeviceImage and WriteDeviceImage: the compile step of Update Device.
+#include "core/access/SdoFile.h"
+#include "core/shell/ActiveConfiguration.h"
+#include "foundation/Convert.h"
+#include "foundation/XmlDocument.h"
+#include "core/image/ImageLayout.h"
+#include "core/image/USaveBincc.h"
+#include "core/params/ParGenFile.h"
+
+#include <QDir>
+#include <cstring>
+#include <string_view>
+
+namespace marvex {
+
+namespace {
+
+using namespace image;
+
+// A build stops at the first value it cannot use; the text names file, list, row and value.
+struct BuildFailure {
+    QString text;
+    bool fileUnreadable = false;
+};
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw BuildFailure{text};
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString listName(SdoList list)
+{
+    return list == SdoList::Read ? QStringLiteral("read list (ProfiBUS_IN)") : QStringLiteral("write list (ProfiBUS_OUT)");
+}
+
+QString notAnInteger(const QString& what, const QString& text)
+{
+    return QStringLiteral("%1 is not an integer: \"%2\"").arg(what, text);
+}
+
+// ---- ParGen.xml ----
+
+using ElementNames = std::array<const char*, 4>; // one element, or the four octets of an address
+
+constexpr ElementNames kOwnIp{"TCP_IP_1", "TCP_IP_2", "TCP_IP_3", "TCP_IP_4"};
+constexpr ElementNames kSubnetMask{"TCP_SM_1", "TCP_SM_2", "TCP_SM_3", "TCP_SM_4"};
+constexpr ElementNames kGateway{"TCP_GA_1", "TCP_GA_2", "TCP_GA_3", "TCP_GA_4"};
+
+bool isAddress(const ElementNames& names)
+{
+    return names[1] != nullptr;
+}
+
+// The general block's values from ParGen.xml, each with its own default (an address has one
+// default per octet).
+struct CurrentParGenValue {
+    GeneralField field;
+    ElementNames elements;
+    std::array<int, 4> defaults;
+};
+
+const CurrentParGenValue kCurrentParGen[] = {
+    {G_OwnIp, kOwnIp, {192, 168, 0, 5}},
+    {G_SubnetMask, kSubnetMask, {255, 255, 255, 0}},
+    {G_Gateway, kGateway, {192, 168, 0, 1}},
+    {G_Port, {"TCP_Port"}, {502}},
+    {G_PortAgain, {"TCP_Port"}, {502}},
+    {G_TimeOut, {"TCP_TimeOut"}, {1000}},
+    {G_CyclicDelay, {"TCP_CyclicT"}, {100}},
+    {G_StationAddress, {"Profi_ID"}, {1}},
+    {G_InputSize, {"Profi_NB_IN"}, {244}},
+    {G_OutputSize, {"Profi_NB_OUT"}, {244}},
+};
+
+// The parameter block's values from ParGen.xml, in the order they are read; all required.
+struct OlderParGenValue {
+    ParameterField field;
+    ElementNames elements;
+};
+
+const OlderParGenValue kOlderParGen[] = {
+    {P_OwnIp, kOwnIp},
+    {P_SubnetMask, kSubnetMask},
+    {P_Gateway, kGateway},
+    {P_Port, {"TCP_Port"}},
+    {P_KeepSocket, {"TCP_Disconnect"}},
+    {P_TimeOut, {"TCP_TimeOut"}},
+    {P_WriteOnData, {"TCP_Write_on_Data"}},
+    {P_StationAddress, {"Profi_ID"}},
+    {P_Baud, {"Profi_Baud"}},
+    {P_InputSize, {"Profi_NB_IN"}},
+    {P_OutputSize, {"Profi_NB_OUT"}},
+    {P_CyclicDelay, {"TCP_CyclicT"}},
+};
+
+int requiredElement(const ParGenFile& parGen, const QString& path, const char* element)
+{
+    const std::optional<QString> text = parGen.text(element);
+    if (!text)
+        fail(QStringLiteral("%1: the element %2 is missing").arg(shown(path), QLatin1String(element)));
+    const std::optional<int> value = toInt(*text);
+    if (!value)
+        fail(QStringLiteral("%1: %2").arg(shown(path), notAnInteger(QStringLiteral("the element %1").arg(QLatin1String(element)), *text)));
+    return *value;
+}
+
+// The gateway is off when TCP_EN_GAT is missing or holds "0"; any other text leaves it on.
+bool gatewayOn(const ParGenFile& parGen)
+{
+    const std::optional<QString> text = parGen.text("TCP_EN_GAT");
+    return text && *text != QLatin1String("0");
+}
+
+GeneralValues currentGeneralValues(const ParGenFile& parGen)
+{
+    GeneralValues g{};
+    for (const CurrentParGenValue& v : kCurrentParGen) {
+        if (isAddress(v.elements)) {
+            std::array<int, 4> octet{};
+            for (int i = 0; i < 4; ++i)
+                octet[i] = parGen.intOr(v.elements[i], v.defaults[i]);
+            g[v.field] = ipNumber(octet[0], octet[1], octet[2], octet[3]);
+        } else {
+            g[v.field] = std::uint32_t(parGen.intOr(v.elements[0], v.defaults[0]));
+        }
+    }
+    if (!gatewayOn(parGen))
+        g[G_Gateway] = 0xFFFFFFFFu;
+    return g;
+}
+
+// ---- sdo.xml ----
+
+void loadSdo(SdoRowsView& sdo, const QString& path)
+{
+    sdo.load(path);
+    if (sdo.state == SdoRowsView::State::Unreadable)
+        throw BuildFailure{sdo.error, true};
+}
+
+const SdoRowsView::List& requiredList(const SdoRowsView& sdo, const QString& path, SdoList list)
+{
+    const SdoRowsView::List& rows = sdo.list(list);
+    if (!rows.present)
+        fail(QStringLiteral("%1: the root element has no %2 element (the %3)")
+                 .arg(shown(path), QLatin1String(sdoListElement(list)),
+                      list == SdoList::Read ? QStringLiteral("read list") : QStringLiteral("write list")));
+    return rows;
+}
+
+// One row of sdo.xml with the attribute rules of the builders.
+class RowReader {
+public:
+    RowReader(const QString& path, SdoList list, int rowNumber, const SdoRowsView::Row& row)
+        : path_(path)
+        , list_(list)
+        , rowNumber_(rowNumber)
+        , row_(row)
+    {
+    }
+
+    const char* text(SdoField f) const { return row_.attr[f]; }
+
+    const char* requiredAttribute(SdoField f) const
+    {
+        if (!row_.attr[f])
+            failMissing(f);
+        return row_.attr[f];
+    }
+    std::string_view requiredText(SdoField f) const { return requiredAttribute(f); }
+    int required(SdoField f) const
+    {
+        const std::optional<int> v = toIntUtf8(requiredAttribute(f));
+        if (!v)
+            failNotAnInteger(f);
+        return *v;
+    }
+    std::uint32_t requiredIp() const
+    {
+        // Read in order, so that the first missing or wrong part is the one reported.
+        const int ip1 = required(F_IP1);
+        const int ip2 = required(F_IP2);
+        const int ip3 = required(F_IP3);
+        const int ip4 = required(F_IP4);
+        return ipNumber(ip1, ip2, ip3, ip4);
+    }
+    int intOr(SdoField f, int fallback) const
+    {
+        return (row_.attr[f] ? toIntUtf8(row_.attr[f]) : std::nullopt).value_or(fallback);
+    }
+    std::int64_t int64Or(SdoField f, std::int64_t fallback) const
+    {
+        return (row_.attr[f] ? toInt64Utf8(row_.attr[f]) : std::nullopt).value_or(fallback);
+    }
+    bool textIs(SdoField f, const char* value) const { return row_.attr[f] && std::strcmp(row_.attr[f], value) == 0; }
+
+private:
+    // The failures are kept out of line, so that reading a value stays a few instructions.
+    [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failMissing(SdoField f) const
+    {
+        fail(where(f) + QStringLiteral(" is missing"));
+    }
+    [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failNotAnInteger(SdoField f) const
+    {
+        fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
+    }
+
+    QString where(SdoField f) const
+    {
+        return QStringLiteral("%1, %2, row %3: the attribute %4")
+            .arg(shown(path_), listName(list_))
+            .arg(rowNumber_)
+            .arg(QLatin1String(kSdoAttribute[f]));
+    }
+
+    const QString& path_;
+    SdoList list_;
+    int rowNumber_;
+    const SdoRowsView::Row& row_;
+};
+
+// A row counts as enabled for the current hardware when Enable is exactly "Y" or missing.
+bool takenRow(const SdoRowsView::Row& row)
+{
+    return !row.attr[F_Enable] || std::strcmp(row.attr[F_Enable], "Y") == 0;
+}
+
+// The request record of one enabled row. The attributes are read in a fixed order, so that
+// the first missing one is the one reported.
+RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
+{
+    const bool write = list == SdoList::Write;
+    RecordValues r{};
+    r[R_SlaveIp] = row.requiredIp();
+    r[R_Port] = std::uint32_t(row.intOr(F_Port, defaultPort));
+    r[R_SlaveId] = std::uint32_t(row.intOr(F_Slave_ID, 1));
+    int points;
+    std::string_view type;
+    if (write) {
+        points = row.required(F_NPoint);
+        type = row.requiredText(F_Type);
+    } else {
+        type = row.requiredText(F_Type);
+        points = row.required(F_NPoint);
+    }
+    const int function = functionCode(write, type, points);
+    r[R_Function] = std::uint32_t(function);
+    r[R_Points] = std::uint32_t(points);
+    r[R_DataBytes] = dataByteCount(function, points);
+    r[R_ModbusAddress] = std::uint32_t(row.required(F_Address_Mod));
+    r[R_PollTime] = std::uint32_t(row.int64Or(F_PollTime, 1000));
+    r[R_MaxErrors] = std::uint32_t(row.int64Or(F_MaxError, 0));
+    if (write && (row.textIs(F_OnChange, "Y") || row.textIs(F_OnChange, "y")))
+        r[R_Flags] |= kFlagOnChange;
+    r[R_Position] = std::uint32_t(row.required(F_Address_Profi));
+    r[R_StartBit] = std::uint32_t(row.intOr(F_Bit, 0));
+    if (row.textIs(F_Swap, "Y"))
+        r[R_Flags] |= kFlagSwap;
+    return r;
+}
+
+EntryValues olderEntry(const RowReader& row, SdoList list)
+{
+    EntryValues e{};
+    e[E_SlaveIp] = row.requiredIp();
+    if (list == SdoList::Read) {
+        e[E_Type] = std::uint32_t(olderTypeCode(false, row.requiredText(F_Type)));
+        e[E_ModbusAddress] = std::uint32_t(row.required(F_Address_Mod));
+        e[E_Points] = std::uint32_t(row.required(F_NPoint));
+        e[E_Position] = std::uint32_t(row.required(F_Address_Profi));
+    } else {
+        e[E_ModbusAddress] = std::uint32_t(row.required(F_Address_Mod));
+        e[E_Points] = std::uint32_t(row.required(F_NPoint));
+        e[E_Position] = std::uint32_t(row.required(F_Address_Profi));
+        // A write row without Type counts as a holding register.
+        const char* type = row.text(F_Type);
+        e[E_Type] = std::uint32_t(olderTypeCode(true, type ? type : ""));
+    }
+    return e;
+}
+
+// ---- the two layouts ----
+
+unsigned char* bytesOf(QByteArray& bytes)
+{
+    return reinterpret_cast<unsigned char*>(bytes.data());
+}
+
+DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& configuration)
+{
+    DeviceImage image;
+    image.layout = DeviceImage::Layout::Current;
+    image.bytes = QByteArray(kCurrentImageSize, '\0');
+    unsigned char* out = bytesOf(image.bytes);
+
+    GeneralValues general = currentGeneralValues(parGen);
+    const int defaultPort = parGen.intOr("TCP_Port", 502);
+
+    const QString& path = configuration.sdoPath;
+    SdoRowsView sdo;
+    loadSdo(sdo, path);
+    int used = 0;
+    if (sdo.state == SdoRowsView::State::Loaded) {
+        for (SdoList list : {SdoList::Read, SdoList::Write}) {
+            const SdoRowsView::List& raw = requiredList(sdo, path, list);
+            for (std::size_t i = 0; i < raw.rows.size(); ++i) {
+                if (!takenRow(raw.rows[i]))
+                    continue;
+                const int rowNumber = int(i) + 1;
+                if (used == kRecordCount)
+                    fail(QStringLiteral("%1, %2, row %3: more than %4 enabled requests in the read and write lists "
+                                        "together; the device holds %4")
+                             .arg(shown(path), listName(list))
+                             .arg(rowNumber)
+                             .arg(kRecordCount));
+                const RowReader row(path, list, rowNumber, raw.rows[i]);
+                putFields<kRecordFields>(out + used * kRecordSize, currentRecord(row, list, defaultPort));
+                ++used;
+            }
+        }
+    }
+    general[G_RequestCount] = std::uint32_t(used);
+    image.requestCount = used;
+
+    unsigned char* block = out + kGeneralBlockOffset;
+    for (const FixedField& f : kGeneralFixed)
+        putLittleEndian(block + f.offset, f.width, f.value);
+    general[G_Checksum] = 0;
+    putFields(block, kGeneralFields, general);
+    putField(block, kGeneralFields[G_Checksum], byteSum(block, kChecksumOffset));
+    return image;
+}
+
+DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& configuration)
+{
+    static const SdoRowsView::List kNoRows;
+    const QString& path = configuration.sdoPath;
+    SdoRowsView sdo;
+    loadSdo(sdo, path);
+    const bool hasSdo = sdo.state == SdoRowsView::State::Loaded;
+    const SdoRowsView::List& readRows = hasSdo ? requiredList(sdo, path, SdoList::Read) : kNoRows;
+    const SdoRowsView::List& writeRows = hasSdo ? requiredList(sdo, path, SdoList::Write) : kNoRows;
+    const std::int64_t entries = std::int64_t(readRows.rows.size()) + std::int64_t(writeRows.rows.size());
+    const std::int64_t size = olderImageSize(entries, parGen.exists());
+    if (size > kImageBufferSize)
+        fail(QStringLiteral("%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); "
+                            "the device takes at most %5 bytes")
+                 .arg(shown(path))
+                 .arg(size)
+                 .arg(readRows.rows.size())
+                 .arg(writeRows.rows.size())
+                 .arg(kImageBufferSize));
+
+    DeviceImage image;
+    image.layout = DeviceImage::Layout::Older;
+    image.bytes = QByteArray(qsizetype(size), '\0');
+    image.requestCount = int(entries);
+    unsigned char* out = bytesOf(image.bytes);
+    const int parameterOffset = int(olderImageSize(entries, false));
+    putFields(out, kOlderHeader, {std::uint32_t(kOlderHeaderSize), std::uint32_t(parameterOffset)});
+
+    unsigned char* at = out + kOlderHeaderSize;
+    for (SdoList list : {SdoList::Read, SdoList::Write}) {
+        const SdoRowsView::List& raw = list == SdoList::Read ? readRows : writeRows;
+        for (std::size_t i = 0; i < raw.rows.size(); ++i) {
+            const EntryValues entry = olderEntry(RowReader(path, list, int(i) + 1, raw.rows[i]), list);
+            if (list == SdoList::Read)
+                putFields<kOlderReadEntry>(at, entry);
+            else
+                putFields<kOlderWriteEntry>(at, entry);
+            at += kOlderEntrySize;
+        }
+    }
+
+    if (parGen.exists()) {
+        ParameterValues p{};
+        for (const OlderParGenValue& v : kOlderParGen) {
+            if (isAddress(v.elements)) {
+                std::array<int, 4> octet{};
+                for (int i = 0; i < 4; ++i)
+                    octet[i] = requiredElement(parGen, configuration.parGenPath, v.elements[i]);
+                p[v.field] = ipNumber(octet[0], octet[1], octet[2], octet[3]);
+            } else {
+                p[v.field] = std::uint32_t(requiredElement(parGen, configuration.parGenPath, v.elements[0]));
+            }
+        }
+        p[P_ReadCount] = std::uint32_t(readRows.rows.size());
+        p[P_WriteCount] = std::uint32_t(writeRows.rows.size());
+        putFields(out + parameterOffset, kOlderParameters, p);
+    }
+    return image;
+}
+
+} // namespace
+
+BuildResult BuildDeviceImage(const ActiveConfiguration& configuration)
+{
+    BuildResult result;
+    try {
+        const ParGenFile parGen = ParGenFile::load(configuration.parGenPath);
+        if (parGen.state() == ParGenFile::State::Unreadable)
+            throw BuildFailure{parGen.error(), true};
+        result.image = isCurrentHardware(parGen) ? buildCurrent(parGen, configuration)
+                                                 : buildOlder(parGen, configuration);
+        result.ok = true;
+    } catch (const BuildFailure& failure) {
+        result.error = failure.text;
+        result.fileUnreadable = failure.fileUnreadable;
+    }
+    return result;
+}
+
+bool WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image, QString* error)
+{
+    QString reason;
+    if (writeFileAtomically(configuration.bankPath(), image.bytes, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("The device image could not be written: %1").arg(reason);
+    return false;
+}
+
+} // namespace marvex

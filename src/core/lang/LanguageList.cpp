@@ -1,0 +1,88 @@
+#include "core/lang/LanguageList.h"
+
+#include "core/lang/LanguageFileAttributes.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace marvex {
+
+namespace {
+const QString kExtension = QStringLiteral(".lng");
+}
+
+bool isListableLanguageFile(const QFileInfo& entry)
+{
+    return hasListableLanguageAttributes(entry.filesystemAbsoluteFilePath());
+}
+
+void sortLanguageNames(QStringList& names)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+QStringList Create_Lang_List(const QString& languageDir)
+{
+    QDir dir(languageDir);
+    // Windows file names match without regard to case; elsewhere the loader opens exactly
+    // Name + ".lng", so only that spelling is offered.
+#ifdef Q_OS_WIN
+    const QDir::Filters caseFilter = {};
+#else
+    const QDir::Filters caseFilter = QDir::CaseSensitive;
+#endif
+    const QFileInfoList entries = dir.entryInfoList({QStringLiteral("*") + kExtension},
+                                                    QDir::AllEntries | QDir::Hidden | QDir::System
+                                                        | QDir::NoDotAndDotDot | caseFilter,
+                                                    QDir::Unsorted);
+    QStringList names;
+    for (const QFileInfo& entry : entries)
+        if (isListableLanguageFile(entry))
+            names << entry.fileName();
+    sortLanguageNames(names);
+    return names;
+}
+
+QString languageDisplayName(const QString& fileName)
+{
+    return fileName.chopped(std::min<qsizetype>(fileName.size(), kExtension.size()));
+}
+
+QString flagPicturePath(const QString& languageDir, const QString& language)
+{
+    const QDir dir(languageDir);
+    for (const QString& name : {language + QStringLiteral(".bmp"), QStringLiteral("DefaultFlag.bmp")}) {
+        const QString path = dir.filePath(name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+LanguagePage languagePage(int count, int pageNumber)
+{
+    LanguagePage page;
+    page.pages = (count + kLanguagesPerPage - 1) / kLanguagesPerPage;
+    page.first = (pageNumber - 1) * kLanguagesPerPage;
+    page.shown = std::clamp(count - page.first, 0, kLanguagesPerPage);
+    page.prevVisible = pageNumber != 1;
+    page.nextVisible = pageNumber != page.pages;
+    return page;
+}
+
+int languageSlotPosition(int count, int pageNumber, int slot)
+{
+    const LanguagePage page = languagePage(count, pageNumber);
+    if (slot < 1 || slot > page.shown)
+        return -1;
+    return page.first + slot - 1;
+}
+
+} // namespace marvex

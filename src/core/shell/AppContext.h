@@ -1,0 +1,38 @@
+#pragma once
+// The state shared by every window and by marvex-cli: created once at start-up and handed
+// to everyone by reference.
+#include "core/shell/ActiveConfiguration.h"
+#include "core/shell/ProgramSettings.h"
+#include "foundation/Workspace.h"
+#include "core/lang/MessageTable.h"
+
+#include <QStringList>
+
+namespace marvex {
+
+class Prompter;
+
+// The cells of the request row last copied in the access dialog; lives for the run.
+struct RowClipboard {
+    QStringList cells;
+    // Which list the row was copied from (0 read list, 1 write list, -1 none yet).
+    int sourceList = -1;
+};
+
+struct AppContext {
+    explicit AppContext(const QString& workspaceRoot)
+        : workspace(workspaceRoot)
+    {
+    }
+
+    Workspace workspace;
+    ProgramSettings settings;
+    MessageTable messages;
+    ActiveConfiguration configuration;
+    RowClipboard clipboard;
+    Prompter* prompter = nullptr;
+
+    const QString& msg(int n) const { return messages.msg(n); }
+};
+
+} // namespace marvex

@@ -1,0 +1,167 @@
+#include "foundation/XmlDocument.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <sstream>
+
+namespace marvex {
+
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
+                                   | pugi::parse_pi | pugi::parse_doctype;
+
+// Line and column of a byte offset, for a parser error a user can find in an editor.
+QString positionOf(const QByteArray& bytes, std::ptrdiff_t offset)
+{
+    int line = 1;
+    int column = 1;
+    for (std::ptrdiff_t i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+} // namespace
+
+bool XmlDocument::loadFromFile(const QString& path, QString* error)
+{
+    clear();
+    if (!readWholeFile(path, text_, error))
+        return false;
+    // Parsed where it lies: the tree keeps pointers into text_ instead of a copy of it.
+    const pugi::xml_parse_result result = doc_.load_buffer_inplace(text_.data(), size_t(text_.size()), kParseOptions);
+    if (!result) {
+        clear();
+        if (error) {
+            // Parsing in place has rewritten the bytes (line ends, blanks in attribute values),
+            // so the line and column are counted on the file as it stands.
+            QByteArray original;
+            readWholeFile(path, original);
+            *error = QStringLiteral("%1: %2 at %3")
+                         .arg(path, QString::fromUtf8(result.description()), positionOf(original, result.offset));
+        }
+        return false;
+    }
+    return true;
+}
+
+QByteArray XmlDocument::toBytes() const
+{
+    std::ostringstream out;
+    doc_.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    const std::string s = out.str();
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+bool XmlDocument::saveToFile(const QString& path, QString* error) const
+{
+    return writeFileAtomically(path, toBytes(), error);
+}
+
+void XmlDocument::clear()
+{
+    doc_.reset();
+    text_.clear();
+}
+
+pugi::xml_node XmlDocument::first() const
+{
+    return doc_.first_child();
+}
+
+pugi::xml_node XmlDocument::addRoot(const char* name)
+{
+    return doc_.append_child(name);
+}
+
+void XmlDocument::addComment(const QString& text)
+{
+    doc_.append_child(pugi::node_comment).set_value(text.toUtf8().constData());
+}
+
+pugi::xml_node XmlDocument::child(pugi::xml_node parent, const char* name)
+{
+    if (parent.type() != pugi::node_element)
+        return {};
+    return parent.child(name);
+}
+
+std::optional<QString> XmlDocument::childText(pugi::xml_node parent, const char* name)
+{
+    const pugi::xml_node node = child(parent, name);
+    if (!node)
+        return std::nullopt;
+    return QString::fromUtf8(node.child_value());
+}
+
+std::optional<QString> XmlDocument::attribute(pugi::xml_node element, const char* name)
+{
+    const pugi::xml_attribute attr = element.attribute(name);
+    if (!attr)
+        return std::nullopt;
+    return QString::fromUtf8(attr.value());
+}
+
+pugi::xml_node XmlDocument::addTextChild(pugi::xml_node parent, const char* name, const QString& text)
+{
+    pugi::xml_node node = parent.append_child(name);
+    node.text().set(text.toUtf8().constData());
+    return node;
+}
+
+void XmlDocument::setAttribute(pugi::xml_node element, const char* name, const QString& value)
+{
+    element.append_attribute(name).set_value(value.toUtf8().constData());
+}
+
+bool readWholeFile(const QString& path, QByteArray& bytes, QString* error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return false;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString keepAsBad(const QString& path, QString* error)
+{
+    const QString bad = path + QStringLiteral(".bad");
+    QByteArray bytes;
+    if (!readWholeFile(path, bytes, error) || !writeFileAtomically(bad, bytes, error))
+        return {};
+    return bad;
+}
+
+} // namespace marvex

@@ -1,0 +1,85 @@
+#pragma once
+// The request grids of the access dialog: a table model over a RequestTable (column 0 the row
+// number, then the fields in column order) and the cell delegates: check boxes storing "Y" or
+// "N", drop-down lists offering fixed texts, and text cells. Enter inside an editor commits
+// the cell and hands the key to the grid's Enter rule.
+#include "core/access/RequestTable.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <functional>
+
+namespace marvex {
+
+class RequestTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RequestTableModel(RequestTable& table, QObject* parent = nullptr);
+
+    RequestTable& table() { return table_; }
+    const RequestTable& table() const { return table_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The heading texts of columns 0 .. last.
+    void setHeadings(const QStringList& headings);
+    // The heading hint of a column, asked when the user rests the mouse on a heading.
+    void setHintProvider(std::function<QString(int column)> provider) { hint_ = std::move(provider); }
+
+    // The whole table changed (loaded or cleared).
+    void tableReset();
+    // Rows first .. last (1-based) changed.
+    void rowsChanged(int first, int last);
+
+    // Whether a grid column is a check-box column.
+    bool isCheckBoxColumn(int column) const;
+
+private:
+    RequestTable& table_;
+    QStringList headings_;
+    std::function<QString(int)> hint_;
+};
+
+// Text cells: the standard line editor; Enter commits and closes it, then onEnter gets the key.
+class RequestTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void(int key)> onEnter;
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override;
+};
+
+// Drop-down cells: a list of fixed texts (items() is asked each time an editor opens).
+class RequestDropDownDelegate : public RequestTextDelegate {
+    Q_OBJECT
+public:
+    RequestDropDownDelegate(std::function<QStringList()> items, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    std::function<QStringList()> items_;
+};
+
+// Check-box cells: a centred box, checked for "Y"; a click or the space bar toggles it and
+// stores "Y" or "N".
+class RequestCheckBoxDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+};
+
+} // namespace marvex

@@ -1,0 +1,102 @@
+#include "gui/access/UComon.h"
+
+#include "gui/access/GuiRequestGrid.h"
+#include "core/shell/AppContext.h"
+#include "foundation/Prompter.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace marvex {
+
+RequestTableModel* requestModel(QTableView* grid)
+{
+    return qobject_cast<RequestTableModel*>(grid->model());
+}
+
+std::vector<bool> shownColumns(const QTableView* grid)
+{
+    const int columns = grid->model()->columnCount();
+    std::vector<bool> shown(static_cast<size_t>(columns), false);
+    for (int c = 0; c < columns; ++c)
+        shown[static_cast<size_t>(c)] = !grid->isColumnHidden(c);
+    return shown;
+}
+
+void Delete_Row(QTableView* grid, int row)
+{
+    RequestTableModel* model = requestModel(grid);
+    model->table().deleteRow(row);
+    model->rowsChanged(row, RequestTable::MaxRows);
+}
+
+void Insert_Row(QTableView* grid, int row)
+{
+    RequestTableModel* model = requestModel(grid);
+    model->table().insertRow(row);
+    model->rowsChanged(row, RequestTable::MaxRows);
+}
+
+void Copy_Row(QTableView* grid, int row, RowClipboard& clipboard)
+{
+    const RequestTable& table = requestModel(grid)->table();
+    clipboard.cells = table.rowTexts(row);
+    clipboard.sourceList = int(table.list());
+}
+
+QString pasteNothingCopiedText()
+{
+    return QStringLiteral("There is no copied row to paste in this table. Copy a row of this table first.");
+}
+
+QString pasteWrongSizeText()
+{
+    return QStringLiteral("The copied row does not have the fields of this table. Copy a row of this table first.");
+}
+
+QString pasteOverwriteText(int row)
+{
+    return QStringLiteral("Row %1 already holds data. Overwrite it with the copied row?").arg(row);
+}
+
+bool Paste_Row(QTableView* grid, int row, bool copiedHere, const RowClipboard& clipboard, Prompter& prompter)
+{
+    RequestTableModel* model = requestModel(grid);
+    switch (decidePaste(model->table(), row, copiedHere, int(clipboard.cells.size()))) {
+    case PasteDecision::NothingCopied:
+        prompter.error(grid, pasteNothingCopiedText());
+        return false;
+    case PasteDecision::WrongSize:
+        prompter.error(grid, pasteWrongSizeText());
+        return false;
+    case PasteDecision::AskOverwrite:
+        if (!prompter.question(grid, pasteOverwriteText(row)))
+            return false;
+        break;
+    case PasteDecision::Paste:
+        break;
+    }
+    model->table().setRowTexts(row, clipboard.cells);
+    model->rowsChanged(row, row);
+    return true;
+}
+
+void Auto_Size_On_DblClick(QTableView* grid, int row, int column, const ProgramSettings& settings)
+{
+    if (settings.Double_Click_Auto_Size && row == 0)
+        grid->resizeColumnToContents(column);
+}
+
+bool Jump_Field_On_Enter(QTableView* grid, int key, const ProgramSettings& settings)
+{
+    if (!settings.enable_jump_field_tables || (key != Qt::Key_Return && key != Qt::Key_Enter))
+        return false;
+    const QModelIndex current = grid->currentIndex();
+    if (current.isValid() && current.column() > 0) {
+        const GridCell next = nextCellOnEnter({current.row() + 1, current.column()}, shownColumns(grid));
+        grid->setCurrentIndex(grid->model()->index(next.row - 1, next.column));
+    }
+    return true;
+}
+
+} // namespace marvex

@@ -1,0 +1,420 @@
+#include "gui/access/UModbus_TCP_Master_Set_Access.h"
+
+#include "gui/access/GuiRequestGrid.h"
+#include "core/access/RequestRules.h"
+#include "gui/access/UComon.h"
+#include "core/shell/AppContext.h"
+#include "gui/common/GuiWidgets.h"
+#include "foundation/ProductIdentity.h"
+#include "foundation/Prompter.h"
+#include "foundation/XmlDocument.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace marvex {
+
+namespace {
+
+// First message of the headings and of the heading hints of each grid.
+constexpr int kReadHeading = 245;
+constexpr int kWriteHeading = 272;
+constexpr int kReadHint = 259;
+constexpr int kWriteHint = 287;
+
+// The drop-down list of Position offers at most this many entries, so that an area size
+// edited by hand into a huge number cannot exhaust the memory.
+constexpr int kMaxPositionEntries = 65536;
+
+QStringList numberTexts(int count)
+{
+    QStringList texts;
+    count = std::min(count, kMaxPositionEntries);
+    texts.reserve(std::max(count, 0));
+    for (int i = 0; i < count; ++i)
+        texts << QString::number(i);
+    return texts;
+}
+
+// Column widths of a grid, by field.
+int columnWidth(RequestField field)
+{
+    switch (field) {
+    case R_Enable: return 46;
+    case R_IP: return 104;
+    case R_Port: return 48;
+    case R_Slave_ID: return 52;
+    case R_Type: return 110;
+    case R_Address_Mod: return 58;
+    case R_NPoint: return 52;
+    case R_PollTime: return 60;
+    case R_OnChange: return 68;
+    case R_MaxError: return 62;
+    case R_Address_Profi: return 60;
+    case R_Bit: return 56;
+    case R_Swap: return 40;
+    default: return 120;
+    }
+}
+
+} // namespace
+
+TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(AppContext& context, QWidget* parent)
+    : QDialog(parent)
+    , ctx_(context)
+{
+    FormCreate();
+}
+
+TFModbus_TCP_Master_Set_Access::~TFModbus_TCP_Master_Set_Access() = default;
+
+void TFModbus_TCP_Master_Set_Access::FormCreate()
+{
+    setObjectName(QStringLiteral("TFModbus_TCP_Master_Set_Access"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(1000, 337);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const TitlePanel title = makeTitlePanel(this, 616, 66);
+    P_Title = title.panel;
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
+    P_Title->setFixedHeight(66);
+    layout->addWidget(P_Title);
+
+    readModel = new RequestTableModel(readTable, this);
+    writeModel = new RequestTableModel(writeTable, this);
+    PageControl1 = named<QTabWidget>(this, "PageControl1");
+    TS_Modbus_Read = named<QWidget>(nullptr, "TS_Modbus_Read");
+    TS_Modbus_Write = named<QWidget>(nullptr, "TS_Modbus_Write");
+    PageControl1->addTab(TS_Modbus_Read, QString());
+    PageControl1->addTab(TS_Modbus_Write, QString());
+    ACG_Modbus_Read = makeGrid(TS_Modbus_Read, "ACG_Modbus_Read", readModel);
+    ACG_Modbus_Write = makeGrid(TS_Modbus_Write, "ACG_Modbus_Write", writeModel);
+    layout->addWidget(PageControl1, 1);
+
+    P_Button = named<QWidget>(this, "P_Button");
+    P_Button->setFixedHeight(40);
+    Btn_OK = named<QPushButton>(P_Button, "Btn_OK");
+    Btn_Cancel = named<QPushButton>(P_Button, "Btn_Cancel");
+    Btn_DelRow = named<QPushButton>(P_Button, "Btn_DelRow");
+    Btn_InsRow = named<QPushButton>(P_Button, "Btn_InsRow");
+    Btn_CopyRow = named<QPushButton>(P_Button, "Btn_CopyRow");
+    Btn_PasteRow = named<QPushButton>(P_Button, "Btn_PasteRow");
+    int left = 8;
+    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow}) {
+        place(b, left, 7, 90, 26);
+        left += 96;
+        // Enter belongs to the grids; no button is pressed by it.
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    layout->addWidget(P_Button);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_InsRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick);
+
+    L_SW_Code->setText(QString::fromUtf8(ProductIdentity::kSoftwareCode));
+    PageControl1->setCurrentWidget(TS_Modbus_Read);
+    Hint_ModbusTCP_Master_Read.clear();
+    Hint_ModbusTCP_Master_Write.clear();
+    Set_Lang();
+}
+
+QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* name, RequestTableModel* model)
+{
+    auto* grid = named<QTableView>(tab, name);
+    auto* tabLayout = new QVBoxLayout(tab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    tabLayout->addWidget(grid);
+
+    // The row heights are fixed before the model arrives, so that the 512 rows are not
+    // measured one by one.
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->setModel(model);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                          | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid->setWordWrap(false);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->setStretchLastSection(true);
+    header->setHighlightSections(false);
+    grid->setColumnWidth(0, 34);
+
+    const RequestTable& table = model->table();
+    auto* text = new RequestTextDelegate(grid);
+    text->onEnter = [this, grid](int key) { ACG_Modbus_KeyPress(grid, key); };
+    grid->setItemDelegate(text);
+    auto* check = new RequestCheckBoxDelegate(grid);
+    const SdoList list = table.list();
+    auto* types = new RequestDropDownDelegate([list] { return requestTypeTexts(list); }, grid);
+    auto* positions = new RequestDropDownDelegate(
+        [this, list] { return list == SdoList::Read ? positionsIn_ : positionsOut_; }, grid);
+    auto* bits = new RequestDropDownDelegate([] { return numberTexts(8); }, grid);
+    for (RequestTextDelegate* d : {types, positions, bits})
+        d->onEnter = text->onEnter;
+    for (int c = 1; c <= table.fieldCount(); ++c) {
+        const RequestField f = table.columnField(c);
+        grid->setColumnWidth(c, columnWidth(f));
+        if (isCheckBoxField(f))
+            grid->setItemDelegateForColumn(c, check);
+        else if (f == R_Type)
+            grid->setItemDelegateForColumn(c, types);
+        else if (f == R_Address_Profi)
+            grid->setItemDelegateForColumn(c, positions);
+        else if (f == R_Bit)
+            grid->setItemDelegateForColumn(c, bits);
+    }
+
+    model->setHintProvider([this, grid](int column) { return ACG_Modbus_GridHint(grid, 0, column); });
+    grid->installEventFilter(this);
+    connect(header, &QHeaderView::sectionDoubleClicked, this,
+            [this, grid](int column) { ACG_Modbus_DblClickCell(grid, 0, column); });
+    connect(grid, &QTableView::doubleClicked, this,
+            [this, grid](const QModelIndex& index) { ACG_Modbus_DblClickCell(grid, index.row() + 1, index.column()); });
+    return grid;
+}
+
+void TFModbus_TCP_Master_Set_Access::Set_Lang()
+{
+    setWindowTitle(ctx_.msg(235));
+    L_SW_Desc->setText(ctx_.msg(236));
+    const std::pair<QPushButton*, int> buttons[] = {
+        {Btn_OK, 237}, {Btn_Cancel, 238}, {Btn_DelRow, 239}, {Btn_InsRow, 240}, {Btn_CopyRow, 241}, {Btn_PasteRow, 242},
+    };
+    for (const auto& [button, message] : buttons) {
+        button->setText(ctx_.msg(message));
+        button->setToolTip(ctx_.msg(message + 66)); // hints 303 .. 308
+    }
+    PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Read), ctx_.msg(243));
+    PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Write), ctx_.msg(244));
+
+    QStringList readHeadings;
+    for (int c = 0; c <= readTable.fieldCount(); ++c)
+        readHeadings << ctx_.msg(kReadHeading + c);
+    readModel->setHeadings(readHeadings);
+    QStringList writeHeadings;
+    for (int c = 0; c <= writeTable.fieldCount(); ++c)
+        writeHeadings << ctx_.msg(kWriteHeading + c);
+    writeModel->setHeadings(writeHeadings);
+
+    Hint_ModbusTCP_Master_Read.clear();
+    for (int c = 1; c <= readTable.fieldCount(); ++c)
+        Hint_ModbusTCP_Master_Read << ctx_.msg(kReadHint + c - 1);
+    Hint_ModbusTCP_Master_Write.clear();
+    for (int c = 1; c <= writeTable.fieldCount(); ++c)
+        Hint_ModbusTCP_Master_Write << ctx_.msg(kWriteHint + c - 1);
+}
+
+void TFModbus_TCP_Master_Set_Access::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFModbus_TCP_Master_Set_Access::FormShow()
+{
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+
+    // Blank rows first, so that whatever the loads below leave out is empty.
+    readTable.clear();
+    writeTable.clear();
+    PageControl1->setCurrentWidget(TS_Modbus_Read);
+
+    QStringList problems;
+    const AccessParameters params = AccessParameters::read(ctx_.configuration.parGenPath);
+    Hard_Type = params.Hard_Type;
+    NByte_IN = params.NByte_IN;
+    NByte_OUT = params.NByte_OUT;
+    if (params.parGenState == ParGenFile::State::Unreadable)
+        problems << QStringLiteral("%1\nThe request lists are shown with the default communication parameters: "
+                                   "hardware with jumper, PROFIBUS areas of 244 bytes, port 502.")
+                        .arg(params.parGenError);
+
+    // The older hardware hides the fields it does not use; the hints follow the shown columns.
+    for (auto [grid, table, hints, firstHint] :
+         {std::tuple{ACG_Modbus_Read, &readTable, &Hint_ModbusTCP_Master_Read, kReadHint},
+          std::tuple{ACG_Modbus_Write, &writeTable, &Hint_ModbusTCP_Master_Write, kWriteHint}}) {
+        hints->clear();
+        for (int c = 1; c <= table->fieldCount(); ++c) {
+            const bool shown = Hard_Type != 0 || shownOnOlderHardware(table->columnField(c));
+            grid->setColumnHidden(c, !shown);
+            if (shown)
+                *hints << ctx_.msg(firstHint + c - 1);
+        }
+    }
+
+    positionsIn_ = numberTexts(NByte_IN);
+    positionsOut_ = numberTexts(NByte_OUT);
+
+    const RequestTablesLoad load =
+        loadRequestTables(ctx_.configuration.sdoPath, params.defaultPort, readTable, writeTable);
+    loadStopped_ = load.stopped();
+    if (load.stopped())
+        problems << load.error;
+    readModel->tableReset();
+    writeModel->tableReset();
+
+    Do_Copy_In_Read = false;
+    Do_Copy_In_Write = false;
+    ACG_Modbus_Read->setCurrentIndex(readModel->index(0, 1));
+    ACG_Modbus_Write->setCurrentIndex(writeModel->index(0, 1));
+    ACG_Modbus_Read->scrollToTop();
+    ACG_Modbus_Write->scrollToTop();
+    ACG_Modbus_Read->setFocus();
+
+    for (const QString& problem : problems)
+        ctx_.prompter->error(this, problem);
+    for (SdoList list : {SdoList::Read, SdoList::Write})
+        if (load.truncated(list))
+            ctx_.prompter->information(
+                this, QStringLiteral("The list \"%1\" of sdo.xml holds %2 rows. Only the first %3 are shown, and OK "
+                                     "will not keep the rows past row %3.")
+                          .arg(ctx_.msg(list == SdoList::Read ? 243 : 244))
+                          .arg(load.fileRows[size_t(list)])
+                          .arg(RequestTable::MaxRows));
+}
+
+bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
+{
+    AccessParameters params;
+    params.Hard_Type = Hard_Type;
+    params.NByte_IN = NByte_IN;
+    params.NByte_OUT = NByte_OUT;
+    const std::optional<QString> failure = firstRequestTablesFailure(readTable, writeTable, params, ctx_.messages);
+    if (failure) {
+        ctx_.prompter->error(this, *failure);
+        return false;
+    }
+    return true;
+}
+
+bool TFModbus_TCP_Master_Set_Access::keepIncompleteFile()
+{
+    const QString path = ctx_.configuration.sdoPath;
+    const QString bad = QDir::toNativeSeparators(path + QStringLiteral(".bad"));
+    if (!ctx_.prompter->question(this, QStringLiteral("%1 could not be read completely when this window opened, so "
+                                                      "the lists shown may lack some of its rows.\nThe file will be "
+                                                      "kept as %2 and then replaced by the lists shown. Continue?")
+                                           .arg(QDir::toNativeSeparators(path), bad)))
+        return false;
+    QString error;
+    if (keepAsBad(path, &error).isEmpty()) {
+        ctx_.prompter->error(this, QStringLiteral("%1 could not be kept as %2, so nothing was written.\n%3")
+                                       .arg(QDir::toNativeSeparators(path), bad, error));
+        return false;
+    }
+    return true;
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
+{
+    if (!Controllo_dati())
+        return;
+    if (loadStopped_ && !keepIncompleteFile())
+        return;
+    QString error;
+    if (!saveRequestTables(ctx_.configuration.sdoPath, readTable, writeTable, &error)) {
+        ctx_.prompter->error(this, QStringLiteral("sdo.xml could not be written.\n%1").arg(error));
+        return;
+    }
+    loadStopped_ = false;
+    accept();
+}
+
+QTableView* TFModbus_TCP_Master_Set_Access::shownGrid() const
+{
+    return PageControl1->currentWidget() == TS_Modbus_Write ? ACG_Modbus_Write : ACG_Modbus_Read;
+}
+
+int TFModbus_TCP_Master_Set_Access::currentRow(QTableView* grid) const
+{
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_DelRowClick()
+{
+    QTableView* grid = shownGrid();
+    const int row = currentRow(grid);
+    if (row == 0)
+        return;
+    if (ctx_.prompter->question(this, ctx_.msg(332) + QString::number(row)))
+        Delete_Row(grid, row);
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_InsRowClick()
+{
+    QTableView* grid = shownGrid();
+    if (const int row = currentRow(grid))
+        Insert_Row(grid, row);
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick()
+{
+    QTableView* grid = shownGrid();
+    const int row = currentRow(grid);
+    if (row == 0)
+        return;
+    Copy_Row(grid, row, ctx_.clipboard);
+    Do_Copy_In_Read = grid == ACG_Modbus_Read;
+    Do_Copy_In_Write = grid == ACG_Modbus_Write;
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick()
+{
+    QTableView* grid = shownGrid();
+    const int row = currentRow(grid);
+    if (row == 0)
+        return;
+    Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, ctx_.clipboard,
+              *ctx_.prompter);
+}
+
+bool TFModbus_TCP_Master_Set_Access::ACG_Modbus_KeyPress(QTableView* grid, int key)
+{
+    return Jump_Field_On_Enter(grid, key, ctx_.settings);
+}
+
+QString TFModbus_TCP_Master_Set_Access::ACG_Modbus_GridHint(QTableView* grid, int row, int column) const
+{
+    if (row != 0)
+        return {};
+    return headingHint(grid == ACG_Modbus_Read ? Hint_ModbusTCP_Master_Read : Hint_ModbusTCP_Master_Write,
+                       shownColumns(grid), column);
+}
+
+void TFModbus_TCP_Master_Set_Access::ACG_Modbus_DblClickCell(QTableView* grid, int row, int column)
+{
+    Auto_Size_On_DblClick(grid, row, column, ctx_.settings);
+}
+
+bool TFModbus_TCP_Master_Set_Access::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == ACG_Modbus_Read || watched == ACG_Modbus_Write)) {
+        if (ACG_Modbus_KeyPress(static_cast<QTableView*>(watched), static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace marvex

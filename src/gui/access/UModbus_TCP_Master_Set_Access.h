@@ -1,0 +1,96 @@
+#pragma once
+#include "core/access/RequestTable.h"
+#include "core/access/RequestTableFile.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QWidget;
+
+namespace marvex {
+
+struct AppContext;
+class RequestTableModel;
+class RequestTextDelegate;
+
+// Set Access: the read list and the write list of the Modbus TCP master, one grid each.
+// Every showing reloads ParGen.xml and sdo.xml; OK validates both lists and writes sdo.xml.
+class TFModbus_TCP_Master_Set_Access : public QDialog {
+    Q_OBJECT
+public:
+    TFModbus_TCP_Master_Set_Access(AppContext& context, QWidget* parent = nullptr);
+    ~TFModbus_TCP_Master_Set_Access() override;
+
+    void Set_Lang();
+    // Validates both lists; shows the error box of the first failed check and gives false.
+    bool Controllo_dati();
+    // Prepares the grids and loads the files; runs each time the dialog is shown.
+    void FormShow();
+
+    int NByte_IN = 244;
+    int NByte_OUT = 244;
+    int Hard_Type = 0;
+    QStringList Hint_ModbusTCP_Master_Read;
+    QStringList Hint_ModbusTCP_Master_Write;
+    bool Do_Copy_In_Read = false;
+    bool Do_Copy_In_Write = false;
+
+    QWidget* P_Title;
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QTabWidget* PageControl1;
+    QWidget* TS_Modbus_Read;
+    QWidget* TS_Modbus_Write;
+    QTableView* ACG_Modbus_Read;
+    QTableView* ACG_Modbus_Write;
+    QWidget* P_Button;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    QPushButton* Btn_DelRow;
+    QPushButton* Btn_InsRow;
+    QPushButton* Btn_CopyRow;
+    QPushButton* Btn_PasteRow;
+
+    // The request lists shown in the grids.
+    RequestTable readTable{SdoList::Read};
+    RequestTable writeTable{SdoList::Write};
+    RequestTableModel* readModel;
+    RequestTableModel* writeModel;
+
+public slots:
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+    // Enter in a grid (Jump_Field_On_Enter); true when the key was consumed.
+    bool ACG_Modbus_KeyPress(QTableView* grid, int key);
+    // The heading hint of a grid column.
+    QString ACG_Modbus_GridHint(QTableView* grid, int row, int column) const;
+    void ACG_Modbus_DblClickCell(QTableView* grid, int row, int column);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    QTableView* makeGrid(QWidget* tab, const char* name, RequestTableModel* model);
+    // The grid of the tab that is shown and its current row (1-based; 0 when none).
+    QTableView* shownGrid() const;
+    int currentRow(QTableView* grid) const;
+    // OK after a load that stopped part-way: keep the file as sdo.xml.bad first, if the user
+    // agrees. False when OK must not write.
+    bool keepIncompleteFile();
+
+    AppContext& ctx_;
+    QStringList positionsIn_;
+    QStringList positionsOut_;
+    bool loadStopped_ = false;
+};
+
+} // namespace marvex

@@ -1,0 +1,61 @@
+#include "gui/gsd/UProfibus_GSD.h"
+
+#include "core/shell/AppContext.h"
+#include "foundation/Prompter.h"
+#include "core/gsd/ProfibusGsd.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace marvex {
+
+QString gsdFileFilter()
+{
+    return QStringLiteral("Generic Station Description (*.gsd)");
+}
+
+GsdFileChooser gsdSaveDialog()
+{
+    return [](QWidget* parent, const QString& folder, const QString& filter) {
+        QFileDialog dialog(parent, QString(), folder, filter);
+        dialog.setObjectName(QStringLiteral("GsdSaveDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+}
+
+bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& chooseFile)
+{
+    const GsdAreaSizes sizes = readGsdAreaSizes(ctx.configuration.parGenPath);
+    switch (sizes.status) {
+    case GsdAreaSizes::Status::NoParGen:
+        ctx.prompter->error(parent, ctx.msg(155));
+        return false;
+    case GsdAreaSizes::Status::Unreadable:
+    case GsdAreaSizes::Status::OutOfRange:
+        ctx.prompter->error(parent, sizes.problem);
+        return false;
+    case GsdAreaSizes::Status::Ok:
+        break;
+    }
+
+    const QString chosen = chooseFile(parent, ctx.configuration.folder, gsdFileFilter());
+    if (chosen.isEmpty())
+        return false;
+    const QString fileName = gsdFileName(chosen);
+    if (QFileInfo::exists(fileName) && !ctx.prompter->question(parent, ctx.msg(154)))
+        return false;
+
+    QString error;
+    if (!Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut, &error)) {
+        ctx.prompter->error(parent, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace marvex

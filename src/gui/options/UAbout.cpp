@@ -1,0 +1,101 @@
+#include "gui/options/UAbout.h"
+
+#include "gui/common/GuiWidgets.h"
+#include "foundation/ProductIdentity.h"
+#include "gui/common/GuiIcons.h"
+#include "core/options/VendorLinks.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+
+namespace marvex {
+
+namespace {
+constexpr int kClientWidth = 436;
+constexpr int kClientHeight = 148;
+} // namespace
+
+TFAbout::TFAbout(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFAbout"));
+    makeFixedWindow(this, Qt::Dialog, kClientWidth, kClientHeight);
+    setWindowTitle(QStringLiteral("About..."));
+
+    Image2 = named<QLabel>(this, "Image2");
+    place(Image2, 10, 10, 81, 81);
+    Image2->setScaledContents(true);
+    Image2->setCursor(Qt::PointingHandCursor);
+    Image2->installEventFilter(this);
+
+    constexpr int textLeft = 105;
+    constexpr int valueLeft = 215;
+    Label1 = named<QLabel>(this, "Label1", QStringLiteral("Software Marvex "));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    place(Label1, textLeft, 10, kClientWidth - textLeft - 10, 16);
+    Label2 = named<QLabel>(this, "Label2");
+    place(Label2, textLeft, 30, kClientWidth - textLeft - 10, 16);
+    Label6 = named<QLabel>(this, "Label6", QStringLiteral("Software Code : "));
+    place(Label6, textLeft, 54, valueLeft - textLeft, 16);
+    Label9 = named<QLabel>(this, "Label9");
+    place(Label9, valueLeft, 54, 120, 16);
+    Label3 = named<QLabel>(this, "Label3", QStringLiteral("Version :"));
+    place(Label3, textLeft, 72, valueLeft - textLeft, 16);
+    Label10 = named<QLabel>(this, "Label10");
+    place(Label10, valueLeft, 72, 120, 16);
+    Label8 = named<QLabel>(this, "Label8", QStringLiteral("Document Code :"));
+    place(Label8, textLeft, 90, valueLeft - textLeft, 16);
+    Label12 = named<QLabel>(this, "Label12");
+    place(Label12, valueLeft, 90, 120, 16);
+
+    LbButton1 = named<QPushButton>(this, "LbButton1", QStringLiteral("OK"));
+    place(LbButton1, 10, 112, 81, 28);
+    connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
+
+    Label4 = named<QLabel>(this, "Label4", QString::fromUtf8(ProductIdentity::kVendorDomain));
+    QFont link = Label4->font();
+    link.setUnderline(true);
+    Label4->setFont(link);
+    Label4->setStyleSheet(QStringLiteral("color: blue;"));
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label4->setCursor(Qt::PointingHandCursor);
+    place(Label4, 200, 118, kClientWidth - 200 - 10, 16);
+    Label4->installEventFilter(this);
+}
+
+void TFAbout::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFAbout::FormShow()
+{
+    // The picture is loaded at the first showing, not at start-up.
+    if (Image2->pixmap().isNull())
+        Image2->setPixmap(marvexPicture(QStringLiteral("about")));
+    Label2->setText(QString::fromUtf8(ProductIdentity::kDescription));
+    Label9->setText(QString::fromUtf8(ProductIdentity::kSoftwareCode));
+    Label10->setText(QString::fromUtf8(ProductIdentity::kVersion));
+    Label12->setText(QString::fromUtf8(ProductIdentity::kDocumentCode));
+    setFixedSize(kClientWidth, kClientHeight);
+}
+
+bool TFAbout::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == Label4 || watched == Image2) && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Label4Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFAbout::Label4Click()
+{
+    QDesktopServices::openUrl(homePageUrl());
+}
+
+} // namespace marvex

@@ -1,0 +1,277 @@
+#include "gui/options/USoftOptions.h"
+
+#include "core/shell/AppContext.h"
+#include "gui/common/GuiWidgets.h"
+#include "foundation/Prompter.h"
+#include "core/lang/LanguageList.h"
+#include "core/options/VersionCheck.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace marvex {
+
+namespace {
+constexpr int kClientWidth = 509;
+constexpr int kClientHeight = 373;
+constexpr int kTitleHeight = 69;
+constexpr int kButtonPanelHeight = 40;
+constexpr int kFlagSize = 48;
+constexpr int kSlotStep = 54;
+} // namespace
+
+TFSoftOptions::TFSoftOptions(AppContext& context, HttpGetter& http, QWidget* parent)
+    : QDialog(parent)
+    , ctx_(context)
+    , http_(&http)
+{
+    FormCreate();
+}
+
+void TFSoftOptions::FormCreate()
+{
+    setObjectName(QStringLiteral("TFSoftOptions"));
+    makeFixedWindow(this, Qt::Dialog, kClientWidth, kClientHeight);
+    const TitlePanel title = makeTitlePanel(this, kClientWidth, kTitleHeight);
+    P_Title = title.panel;
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
+
+    PC_Options = named<QTabWidget>(this, "PC_Options");
+    place(PC_Options, 4, kTitleHeight, kClientWidth - 8, kClientHeight - kTitleHeight - kButtonPanelHeight);
+
+    // Page 1: the languages, six a page in two columns of three.
+    TS_Language = named<QWidget>(this, "TS_Language");
+    L_Sel_Lang = named<QLabel>(TS_Language, "L_Sel_Lang");
+    place(L_Sel_Lang, 10, 8, 480, 16);
+    I_L[0] = L_L[0] = nullptr;
+    for (int k = 1; k <= kLanguagesPerPage; ++k) {
+        const int column = (k - 1) / 3;
+        const int top = 30 + ((k - 1) % 3) * kSlotStep;
+        I_L[k] = named<QLabel>(TS_Language, QStringLiteral("I_L%1").arg(k).toLatin1().constData());
+        place(I_L[k], 20 + column * 240, top, kFlagSize, kFlagSize);
+        I_L[k]->setScaledContents(true);
+        L_L[k] = named<QLabel>(TS_Language, QStringLiteral("L_L%1").arg(k).toLatin1().constData());
+        place(L_L[k], 76 + column * 240, top + (kFlagSize - 16) / 2, 170, 16);
+        for (QLabel* control : {I_L[k], L_L[k]}) {
+            control->setCursor(Qt::PointingHandCursor);
+            control->installEventFilter(this);
+        }
+    }
+    Btn_Prev = named<QPushButton>(TS_Language, "Btn_Prev");
+    place(Btn_Prev, 10, 200, 85, 26);
+    L_Page_Lang = named<QLabel>(TS_Language, "L_Page_Lang");
+    L_Page_Lang->setAlignment(Qt::AlignCenter);
+    place(L_Page_Lang, 110, 205, 280, 16);
+    Btn_Next = named<QPushButton>(TS_Language, "Btn_Next");
+    place(Btn_Next, 405, 200, 85, 26);
+    PC_Options->addTab(TS_Language, QString());
+
+    // Page 2: internet access and the version check.
+    TS_Con_Options = named<QWidget>(this, "TS_Con_Options");
+    CB_En_Con = named<QCheckBox>(TS_Con_Options, "CB_En_Con");
+    place(CB_En_Con, 16, 16, 470, 20);
+    CB_Update = named<QCheckBox>(TS_Con_Options, "CB_Update");
+    place(CB_Update, 40, 42, 446, 20);
+    Btn_Check_Update = named<QPushButton>(TS_Con_Options, "Btn_Check_Update");
+    place(Btn_Check_Update, 16, 80, 220, 28);
+    LL_Check_Update = named<QLabel>(TS_Con_Options, "LL_Check_Update");
+    LL_Check_Update->setTextFormat(Qt::RichText);
+    place(LL_Check_Update, 16, 116, 470, 18);
+    PC_Options->addTab(TS_Con_Options, QString());
+
+    // Page 3: the behaviour of the request tables; fixed texts.
+    TS_Soft_Settings = named<QWidget>(this, "TS_Soft_Settings");
+    CB_Soft_Set_Jump_Table = named<QCheckBox>(TS_Soft_Settings, "CB_Soft_Set_Jump_Table",
+                                              QStringLiteral("Jump into next field in the tables by pressing the Enter Key"));
+    place(CB_Soft_Set_Jump_Table, 16, 16, 470, 20);
+    CB_DoubleClick_Auto_Size = named<QCheckBox>(TS_Soft_Settings, "CB_DoubleClick_Auto_Size",
+                                                QStringLiteral("Enable Auto Size of Table Columns by Double Click"));
+    place(CB_DoubleClick_Auto_Size, 16, 42, 470, 20);
+    PC_Options->addTab(TS_Soft_Settings, QStringLiteral("Software Settings"));
+
+    P_Button = named<QWidget>(this, "P_Button");
+    place(P_Button, 0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight);
+    Btn_OK = named<QPushButton>(P_Button, "Btn_OK");
+    place(Btn_OK, kClientWidth - 2 * 90 - 4, 7, 85, 26);
+    Btn_Cancel = named<QPushButton>(P_Button, "Btn_Cancel");
+    place(Btn_Cancel, kClientWidth - 90 - 4, 7, 85, 26);
+
+    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_Prev, Btn_Next, Btn_Check_Update})
+        b->setAutoDefault(false);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* b : {Btn_Prev, Btn_Next})
+        connect(b, &QPushButton::clicked, this, [this, b] { Btn_NextClick(b); });
+    for (QCheckBox* box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
+        connect(box, &QCheckBox::toggled, this, &TFSoftOptions::CB_En_ConClick);
+    connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
+    connect(LL_Check_Update, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
+
+    Set_Lang();
+}
+
+void TFSoftOptions::Set_Lang()
+{
+    setWindowTitle(ctx_.msg(38));
+    L_SW_Desc->setText(ctx_.msg(39));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), ctx_.msg(40));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), ctx_.msg(41));
+    L_Sel_Lang->setText(ctx_.msg(42) + Language_In_Use);
+    L_Page_Lang->setText(ctx_.msg(43) + QStringLiteral("1") + ctx_.msg(44) + QStringLiteral("1"));
+    Btn_Prev->setText(ctx_.msg(45));
+    Btn_Next->setText(ctx_.msg(46));
+    CB_En_Con->setText(ctx_.msg(47));
+    CB_Update->setText(ctx_.msg(48));
+    Btn_Check_Update->setText(ctx_.msg(49));
+    Btn_OK->setText(ctx_.msg(50));
+    Btn_Cancel->setText(ctx_.msg(51));
+}
+
+void TFSoftOptions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFSoftOptions::FormShow()
+{
+    Language_In_Use = ctx_.settings.language;
+    Create_Lang_List();
+    LL_Check_Update->hide();
+    PC_Options->setCurrentWidget(TS_Language);
+    CB_En_Con->setChecked(ctx_.settings.enable_internet);
+    CB_Update->setChecked(ctx_.settings.enable_update);
+    CB_Soft_Set_Jump_Table->setChecked(ctx_.settings.enable_jump_field_tables);
+    CB_DoubleClick_Auto_Size->setChecked(ctx_.settings.Double_Click_Auto_Size);
+    Update_CheckBox();
+}
+
+void TFSoftOptions::Create_Lang_List()
+{
+    SL_Languages = marvex::Create_Lang_List(ctx_.workspace.language());
+    Show_Page = 1;
+    Update_Lang_Page(Show_Page);
+}
+
+void TFSoftOptions::Update_Lang_Page(int Num_Page)
+{
+    const LanguagePage page = languagePage(int(SL_Languages.size()), Num_Page);
+    L_Sel_Lang->setText(ctx_.msg(42) + Language_In_Use);
+    L_Page_Lang->setText(ctx_.msg(43) + QString::number(Num_Page) + ctx_.msg(44) + QString::number(page.pages));
+    Btn_Prev->setVisible(page.prevVisible);
+    Btn_Next->setVisible(page.nextVisible);
+    const QString folder = ctx_.workspace.language();
+    for (int k = 1; k <= kLanguagesPerPage; ++k) {
+        if (k > page.shown) {
+            I_L[k]->hide();
+            L_L[k]->hide();
+            continue;
+        }
+        const QString name = languageDisplayName(SL_Languages.at(page.first + k - 1));
+        L_L[k]->setText(name);
+        L_L[k]->show();
+        const QString flag = flagPicturePath(folder, name);
+        const QPixmap picture = flag.isEmpty() ? QPixmap() : QPixmap(flag);
+        I_L[k]->setPixmap(picture);
+        I_L[k]->setVisible(!picture.isNull());
+    }
+}
+
+bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (int k = 1; k <= kLanguagesPerPage; ++k) {
+            if (watched == I_L[k] || watched == L_L[k]) {
+                LangClick(k);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFSoftOptions::LangClick(int slot)
+{
+    const int position = languageSlotPosition(int(SL_Languages.size()), Show_Page, slot);
+    if (position < 0)
+        return;
+    const QString newName = languageDisplayName(SL_Languages.at(position));
+    if (!ctx_.prompter->question(this, ctx_.msg(54) + Language_In_Use + ctx_.msg(55) + newName + ctx_.msg(56)))
+        return;
+    Language_In_Use = newName;
+    // The stored language stays as it is until OK; a fallback to English made by this load
+    // is not kept either.
+    QString error;
+    ctx_.messages.Load_Language(ctx_.workspace.language(), newName, &error);
+    if (changeLanguage)
+        changeLanguage();
+    else
+        Set_Lang();
+    Update_Lang_Page(Show_Page);
+    if (!error.isEmpty())
+        ctx_.prompter->error(this, error);
+}
+
+void TFSoftOptions::Btn_NextClick(QObject* button)
+{
+    const int pages = languagePage(int(SL_Languages.size()), Show_Page).pages;
+    if (button == Btn_Next) {
+        if (pages >= Show_Page + 1)
+            ++Show_Page;
+    } else if (Show_Page - 1 > 0) {
+        --Show_Page;
+    }
+    Update_Lang_Page(Show_Page);
+}
+
+void TFSoftOptions::CB_En_ConClick()
+{
+    Update_CheckBox();
+}
+
+void TFSoftOptions::Update_CheckBox()
+{
+    // Disabling the start-up check keeps its mark, so that it comes back with the internet.
+    CB_Update->setEnabled(CB_En_Con->isChecked());
+    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+}
+
+void TFSoftOptions::Btn_OKClick()
+{
+    ctx_.settings.language = Language_In_Use;
+    ctx_.settings.enable_internet = CB_En_Con->isChecked();
+    ctx_.settings.enable_update = CB_Update->isChecked();
+    ctx_.settings.enable_jump_field_tables = CB_Soft_Set_Jump_Table->isChecked();
+    ctx_.settings.Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
+    // The main window saves the settings and applies the update-timer rule on OK.
+    accept();
+}
+
+bool TFSoftOptions::Check_Version()
+{
+    return marvex::Check_Version(*http_);
+}
+
+int TFSoftOptions::Conv_Version(const QString& Ver_str)
+{
+    return marvex::Conv_Version(Ver_str);
+}
+
+void TFSoftOptions::Btn_Check_UpdateClick()
+{
+    LL_Check_Update->setText(Check_Version() ? announcementLink(ctx_.msg(52)) : ctx_.msg(53).toHtmlEscaped());
+    LL_Check_Update->show();
+}
+
+void TFSoftOptions::LL_Check_UpdateLinkClick(const QString& link)
+{
+    QDesktopServices::openUrl(QUrl(link));
+}
+
+} // namespace marvex

@@ -1,0 +1,81 @@
+#include "gui/shell/UNew_Project.h"
+
+#include "core/shell/AppContext.h"
+#include "core/shell/Configurations.h"
+#include "gui/common/GuiWidgets.h"
+#include "foundation/Prompter.h"
+
+#include <QLineEdit>
+
+namespace marvex {
+
+TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
+    : QDialog(parent)
+    , ctx_(context)
+{
+    setObjectName(QStringLiteral("TFNew_Project"));
+    makeFixedWindow(this, Qt::Dialog, 331, 162);
+    const TitlePanel title = makeTitlePanel(this, 331);
+    P_Title = title.panel;
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
+
+    Label1 = named<QLabel>(this, "Label1");
+    place(Label1, 8, 76, 315, 16);
+    E_New_Proj = named<QLineEdit>(this, "E_New_Proj");
+    place(E_New_Proj, 8, 94, 315, 22);
+
+    P_Button = named<QWidget>(this, "P_Button");
+    place(P_Button, 0, 122, 331, 40);
+    Btn_OK = named<QPushButton>(P_Button, "Btn_OK");
+    place(Btn_OK, 150, 7, 85, 26);
+    Btn_Cancel = named<QPushButton>(P_Button, "Btn_Cancel");
+    place(Btn_Cancel, 240, 7, 85, 26);
+
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the name field does what OK does.
+    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+    Set_Lang();
+}
+
+void TFNew_Project::Set_Lang()
+{
+    setWindowTitle(ctx_.msg(25));
+    L_SW_Desc->setText(ctx_.msg(26));
+    Label1->setText(ctx_.msg(27));
+    E_New_Proj->setToolTip(ctx_.msg(177));
+    Btn_OK->setText(ctx_.msg(28));
+    Btn_OK->setToolTip(ctx_.msg(178));
+    Btn_Cancel->setText(ctx_.msg(29));
+    Btn_Cancel->setToolTip(ctx_.msg(179));
+}
+
+void TFNew_Project::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFNew_Project::FormShow()
+{
+    E_New_Proj->clear();
+    E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    const QString name = E_New_Proj->text();
+    const CreateResult result = createConfiguration(ctx_.workspace, name);
+    if (!result.ok) {
+        ctx_.prompter->error(this, ctx_.msg(result.message));
+        return;
+    }
+    ctx_.configuration.open(ctx_.workspace, name);
+    ctx_.settings.projectname = name;
+    accept();
+}
+
+} // namespace marvex

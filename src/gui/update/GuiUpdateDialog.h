@@ -1,0 +1,95 @@
+#pragma once
+// What the serial and the Ethernet update dialogs share: the title panel, two pages in the
+// same area (the first page, then the options page with the four action boxes), the button
+// panel, and the busy indicator that runs while the updater or a ping is waited for. While
+// busy, the dialog's buttons are disabled and the dialog cannot be closed, so no second
+// update starts meanwhile.
+#include "core/update/CommandLines.h"
+#include "core/update/DeviceUpdateServices.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <functional>
+#include <initializer_list>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace marvex {
+
+struct AppContext;
+
+// A busy bar with the elapsed time (minutes:seconds); hidden while idle.
+class BusyIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit BusyIndicator(QWidget* parent);
+    void start();
+    void stop();
+
+    QProgressBar* PB_Busy;
+    QLabel* L_Busy_Time;
+
+private:
+    void showElapsed();
+    QElapsedTimer elapsed_;
+    QTimer* tick_;
+};
+
+class UpdateDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The message numbers of the texts the two dialogs share.
+    struct Texts {
+        int caption, description, options;
+        int firmware, readFirmware, configuration, readConfiguration; // box texts
+        int firmwareHint;                                              // the next three follow it
+        int cancel, cancelHint, next, nextHint, update, updateHint;
+    };
+
+    bool isBusy() const { return busy_; }
+    // The four boxes as update actions.
+    UpdateActions actions() const;
+
+    QWidget* P_Title;
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QWidget* TS_First;   // the steps page (serial) or the address page (Ethernet)
+    QWidget* TS_Options; // the options page
+    QLabel* L_Options;
+    QCheckBox* CB_Firmware;
+    QCheckBox* CB_Read_Firm;
+    QCheckBox* CB_Conf;
+    QCheckBox* CB_Read_Conf;
+    QWidget* P_Button;
+    QPushButton* Btn_Cancel;
+    QPushButton* Btn_Next;
+    QPushButton* Btn_Update;
+    BusyIndicator* P_Busy;
+
+public slots:
+    void reject() override;
+
+protected:
+    UpdateDialog(AppContext& context, DeviceUpdateServices services, const char* objectName, QWidget* parent);
+    void applyTexts(const Texts& texts);
+    void showFirstPage();
+    void showOptionsPage();
+    // Runs work with the busy indicator shown and the buttons disabled.
+    void runBusy(const std::function<void()>& work);
+    void showEvent(QShowEvent* event) override;
+    virtual void FormShow() = 0;
+    // Places a control of a page at its position in the dialog's client area.
+    static void placeOnPage(QWidget* w, int left, int top, int width, int height);
+
+    AppContext& ctx_;
+    DeviceUpdateServices services_;
+
+private:
+    bool busy_ = false;
+};
+
+} // namespace marvex

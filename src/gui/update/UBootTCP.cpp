@@ -1,0 +1,127 @@
+#include "gui/update/UBootTCP.h"
+
+#include "core/shell/AppContext.h"
+#include "gui/common/GuiWidgets.h"
+#include "foundation/Prompter.h"
+#include "core/update/DevicePing.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace marvex {
+
+TFBootTCP::TFBootTCP(AppContext& context, QWidget* parent, DeviceUpdateServices services)
+    : UpdateDialog(context, std::move(services), "TFBootTCP", parent)
+{
+    L_IP_Address = named<QLabel>(TS_First, "L_IP_Address");
+    placeOnPage(L_IP_Address, 16, 75, 320, 16);
+    QLineEdit** boxes[] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
+    const int lefts[] = {35, 91, 147, 203};
+    for (int i = 0; i < 4; ++i) {
+        *boxes[i] = named<QLineEdit>(TS_First, QStringLiteral("E_IP%1").arg(i + 1).toLatin1().constData(),
+                                     QStringLiteral("0"));
+        placeOnPage(*boxes[i], lefts[i], 97, 41, 22);
+    }
+    // E_IP1 to E_IP3 turn a typed "." into a jump to the next box.
+    for (QLineEdit* box : {E_IP1, E_IP2, E_IP3})
+        box->installEventFilter(this);
+    QLabel** dots[] = {&Label2, &Label3, &Label4};
+    const int dotLefts[] = {83, 139, 195};
+    for (int i = 0; i < 3; ++i) {
+        *dots[i] = named<QLabel>(TS_First, QStringLiteral("Label%1").arg(i + 2).toLatin1().constData(),
+                                 QStringLiteral("."));
+        placeOnPage(*dots[i], dotLefts[i], 105, 6, 14);
+    }
+    L_Ping = named<QLabel>(TS_First, "L_Ping");
+    placeOnPage(L_Ping, 16, 136, 320, 16);
+    Btn_Ping = named<QPushButton>(TS_First, "Btn_Ping");
+    Btn_Ping->setAutoDefault(false);
+    placeOnPage(Btn_Ping, 35, 155, 110, 28);
+    LPing = named<QLabel>(TS_First, "LPing");
+    placeOnPage(LPing, 151, 163, 190, 16);
+
+    connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
+    connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
+    Set_Lang();
+}
+
+void TFBootTCP::Set_Lang()
+{
+    applyTexts({57, 57, 63, 64, 65, 66, 67, 348, 61, 346, 62, 347, 68, 352});
+    QLineEdit* boxes[] = {E_IP1, E_IP2, E_IP3, E_IP4};
+    for (int i = 0; i < 4; ++i)
+        boxes[i]->setToolTip(ctx_.msg(341 + i));
+    L_Ping->setText(ctx_.msg(59));
+    Btn_Ping->setText(ctx_.msg(60));
+    Btn_Ping->setToolTip(ctx_.msg(345));
+}
+
+QString TFBootTCP::typedAddress() const
+{
+    return joinAddress(E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text());
+}
+
+void TFBootTCP::FormShow()
+{
+    showFirstPage();
+    LPing->clear();
+    QString ip1, ip2, ip3, ip4;
+    if (!ctx_.settings.ipaddress.isEmpty() && Valid_IP(ctx_.settings.ipaddress, ip1, ip2, ip3, ip4)) {
+        E_IP1->setText(ip1);
+        E_IP2->setText(ip2);
+        E_IP3->setText(ip3);
+        E_IP4->setText(ip4);
+    }
+    L_IP_Address->setText(ctx_.msg(58) + QStringLiteral(" DE30418"));
+    Esegui_Ping = false;
+}
+
+bool TFBootTCP::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
+        QWidget* next = watched == E_IP1 ? E_IP2 : watched == E_IP2 ? E_IP3 : watched == E_IP3 ? E_IP4 : nullptr;
+        if (next) {
+            if (next->isEnabled() && next->isVisible() && next->focusPolicy() != Qt::NoFocus)
+                next->setFocus(Qt::OtherFocusReason);
+            return true; // the dot is swallowed
+        }
+    }
+    return UpdateDialog::eventFilter(watched, event);
+}
+
+void TFBootTCP::LbButton1Click()
+{
+    if (isBusy())
+        return;
+    Esegui_Ping = false;
+    const QString host = typedAddress();
+    PingOutcome outcome;
+    runBusy([&] { outcome = pingDevice(*services_.echo, *services_.clock, host); });
+    Esegui_Ping = outcome.result == PingResult::Found;
+    LPing->setStyleSheet(Esegui_Ping ? QStringLiteral("color: green;") : QStringLiteral("color: red;"));
+    LPing->setText(ctx_.msg(pingMessage(outcome.result)));
+}
+
+void TFBootTCP::LbButton2Click()
+{
+    if (!Esegui_Ping) {
+        ctx_.prompter->error(this, ctx_.msg(72));
+        return;
+    }
+    showOptionsPage();
+    ctx_.settings.ipaddress = typedAddress();
+}
+
+UpdaterCommand TFBootTCP::updaterCommand() const
+{
+    return ethernetUpdateCommand(updateFolders(ctx_.workspace, ctx_.configuration), typedAddress(), actions());
+}
+
+void TFBootTCP::LbButton4Click()
+{
+    const UpdaterCommand command = updaterCommand();
+    runBusy([&] { startUpdater(*services_.launcher, command); });
+}
+
+} // namespace marvex

@@ -1,0 +1,11 @@
+# Fails when one of FILES (executables) loads Qt's GUI or Widgets library.
+foreach(f IN LISTS FILES)
+  execute_process(COMMAND ldd ${f} OUTPUT_VARIABLE libs RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "ldd ${f} failed")
+  endif()
+  if(libs MATCHES "libQt6(Gui|Widgets)")
+    message(FATAL_ERROR "${f} loads a Qt GUI library:\n${libs}")
+  endif()
+endforeach()
+message(STATUS "${FILES}: no Qt GUI library")

@@ -1,0 +1,86 @@
+// The sdo.xml part of marvex-cli check: the same checks as the dialog, with the parameters of
+// ParGen.xml, every failing check listed.
+#include "AccessTestSupport.h"
+#include "TestSupport.h"
+#include "core/access/RequestTableFile.h"
+#include "core/access/SdoCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+namespace {
+
+TEST_F(SdoCheckTest, NoFileOrValidListsGiveNoLines)
+{
+    SdoCheckResult r = check();
+    EXPECT_TRUE(r.readable);
+    EXPECT_TRUE(r.lines.isEmpty());
+
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    setValidRow(read, 1);
+    ASSERT_TRUE(saveRequestTables(cfg().sdoPath, read, write));
+    r = check();
+    EXPECT_TRUE(r.readable);
+    EXPECT_TRUE(r.lines.isEmpty());
+    EXPECT_TRUE(r.notes.isEmpty());
+}
+
+TEST_F(SdoCheckTest, ParametersComeFromParGenWithTheirDefaults)
+{
+    storeInvalidLists();
+    // No ParGen.xml: older hardware, areas of 244 bytes: the port is not checked.
+    EXPECT_EQ(check().lines, QStringList{"Error row 2!! [Modbus Read] NPoint must be between 1 and 125"});
+
+    writeParGen(cfg().parGenPath, {{"Device_Type", "1"}, {"Profi_NB_OUT", "16"}});
+    EXPECT_EQ(check().lines, (QStringList{
+                                 "Error row 2!! [Modbus Read] Port must be between 0 and 65535",
+                                 "Error row 2!! [Modbus Read] NPoint must be between 1 and 125",
+                                 "Error row 1!! [Modbus Write] Position must be between 0 and 15",
+                                 "Error row 1!! [Modbus Write] Too many bytes to read starting from the Position indicate",
+                             }));
+}
+
+TEST_F(SdoCheckTest, MissingRowsPortComesFromParGen)
+{
+    // Rows without Port take TCP_Port; 70000 fails the port check on the current hardware.
+    writeFile(cfg().sdoPath, R"(<Serial_to_ProfiBus><ProfiBUS_IN>
+        <row IP1="1" IP2="1" IP3="1" IP4="1" Type="Input Register" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic=""/>
+        </ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>)");
+    writeParGen(cfg().parGenPath, {{"Device_Type", "1"}, {"TCP_Port", "70000"}});
+    EXPECT_EQ(check().lines, QStringList{"Error row 1!! [Modbus Read] Port must be between 0 and 65535"});
+    writeParGen(cfg().parGenPath, {{"Device_Type", "1"}});
+    EXPECT_TRUE(check().lines.isEmpty());
+}
+
+TEST_F(SdoCheckTest, IncompleteFileIsUnreadable)
+{
+    writeFile(cfg().sdoPath, "<Serial_to_ProfiBus><ProfiBUS_IN>");
+    SdoCheckResult r = check();
+    EXPECT_FALSE(r.readable);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(r.lines.isEmpty());
+
+    writeFile(cfg().sdoPath, "<Serial_to_ProfiBus><ProfiBUS_IN><row IP1=\"1\"/></ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>");
+    r = check();
+    EXPECT_FALSE(r.readable);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("row 1 of ProfiBUS_IN has no IP2"))) << r.error.toStdString();
+}
+
+TEST_F(SdoCheckTest, RowsPast512AreNotedAndNotChecked)
+{
+    QByteArray xml = "<Serial_to_ProfiBus><ProfiBUS_IN>";
+    for (int i = 1; i <= 520; ++i)
+        xml += QByteArray(R"(<row IP1="1" IP2="1" IP3="1" IP4="1" Type="Coil Status" Address_Mod="0" NPoint=")")
+               + (i > 512 ? "0" : "1") + R"(" Address_Profi="0" Mnemonic=""/>)";
+    xml += "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>";
+    writeFile(cfg().sdoPath, xml);
+    const SdoCheckResult r = check();
+    EXPECT_TRUE(r.readable);
+    EXPECT_TRUE(r.lines.isEmpty());
+    ASSERT_EQ(r.notes.size(), 1);
+    EXPECT_TRUE(r.notes[0].contains(QStringLiteral("520"))) << r.notes[0].toStdString();
+}
+
+} // namespace
+} // namespace marvex::test

@@ -1,0 +1,604 @@
+// The device image builder: both layouts byte for byte against the fixtures, the defaults of
+// missing values, the required values and the limits.
+#include "ImageTestSupport.h"
+#include "foundation/Convert.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+namespace {
+
+constexpr int kBlock = 32768; // the general block in the current layout
+using Layout = DeviceImage::Layout;
+
+// ---- fixtures: inputs and the expected bank.bin, byte for byte ----
+
+struct FixtureCase {
+    const char* folder;
+    Layout layout;
+    int requests;
+};
+
+class ImageFixture : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(ImageFixture, BuildsAndWritesTheExpectedBytes)
+{
+    const FixtureCase& c = GetParam();
+    ImageConfiguration config;
+    config.copyFixtureInputs(QString::fromLatin1(c.folder));
+    const QByteArray expected = fixture(QStringLiteral("core/image/fixtures/%1/bank.bin").arg(QLatin1String(c.folder)));
+
+    const BuildResult built = config.build();
+    ASSERT_TRUE(built.ok) << built.error.toStdString();
+    EXPECT_EQ(built.image.layout, c.layout);
+    EXPECT_EQ(built.image.requestCount, c.requests);
+    EXPECT_EQ(firstDifference(built.image.bytes, expected), -1)
+        << "lengths " << built.image.bytes.size() << " and " << expected.size();
+
+    QString error;
+    ASSERT_TRUE(WriteDeviceImage(config.ws.ctx->configuration, built.image, &error)) << error.toStdString();
+    EXPECT_EQ(readFile(config.bankPath()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ImageFixture,
+                         ::testing::Values(FixtureCase{"proposed", Layout::Current, 0},
+                                           FixtureCase{"current_requests", Layout::Current, 5},
+                                           FixtureCase{"older_empty", Layout::Older, 0},
+                                           FixtureCase{"older_one_row", Layout::Older, 1},
+                                           FixtureCase{"older_rows", Layout::Older, 7}),
+                         [](const auto& info) { return std::string(info.param.folder); });
+
+TEST(CurrentImage, ProposedValuesWithoutRowsGiveChecksum4859)
+{
+    ImageConfiguration config;
+    config.putParGen(parGenXml());
+    const BuildResult built = config.build(); // no sdo.xml at all
+    ASSERT_TRUE(built.ok);
+    const QByteArray& b = built.image.bytes;
+    ASSERT_EQ(b.size(), 34816);
+    EXPECT_EQ(b.left(kBlock), QByteArray(kBlock, '\0'));
+    EXPECT_EQ(u32At(b, kBlock + 36), 0u);
+    EXPECT_EQ(b.mid(34812), hexBytes("FB 12 00 00"));
+    EXPECT_EQ(b, fixture("core/image/fixtures/proposed/bank.bin"));
+}
+
+TEST(CurrentImage, KeyBytesOfTheRequestsFixture)
+{
+    ImageConfiguration config;
+    config.copyFixtureInputs(QStringLiteral("current_requests"));
+    const BuildResult built = config.build();
+    ASSERT_TRUE(built.ok) << built.error.toStdString();
+    const QByteArray& b = built.image.bytes;
+    // Slave 10.1.2.3 as a little-endian number, the gateway's own 10.1.2.3 first octet first.
+    EXPECT_EQ(b.mid(16, 4), hexBytes("03 02 01 0A"));
+    EXPECT_EQ(b.mid(kBlock + 40, 4), hexBytes("0A 01 02 03"));
+    // TCP_EN_GAT "0": the gateway bytes are 255 whatever TCP_GA_1..4 hold.
+    EXPECT_EQ(b.mid(kBlock + 48, 4), hexBytes("FF FF FF FF"));
+    // Three read rows (records 0..2) then two write rows (3, 4); records in use at offset 36.
+    EXPECT_EQ(u32At(b, kBlock + 36), 5u);
+    const int functions[] = {3, 1, 4, 5, 15};
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(int(std::uint8_t(b.at(32 * n + 9))), functions[n]) << "record " << n;
+    EXPECT_EQ(b.mid(32 * 5, 32), QByteArray(32, '\0'));
+    // The coil write with Swap "Y" and OnChange "y": flags 5.
+    EXPECT_EQ(int(b.at(32 * 3 + 31)), 5);
+}
+
+// ---- attribute texts ----
+
+TEST(AttributeText, ConvertsLikeEveryOtherNumberOfTheProgram)
+{
+    // The builder converts the UTF-8 texts of sdo.xml in place; the result must be that of
+    // the program's one conversion on the decoded text, limits included.
+    const char* texts[] = {"0", "  42", "+7", "-1", "$ff", "x1F", "0X10", "0x", "$", "", " ", "1 ", "1e3",
+                           "12a", "--1", "2147483647", "2147483648", "-2147483648", "-2147483649",
+                           "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+                           "-9223372036854775809", "0x7FFFFFFFFFFFFFFF", "0x8000000000000000",
+                           "-0x8000000000000000", "\xEF\xBC\x91", "1\xC2\xA0", "\xD9\xA3"};
+    for (const char* t : texts) {
+        const QString decoded = QString::fromUtf8(t);
+        EXPECT_EQ(toInt64Utf8(t), toInt64(decoded)) << t;
+        EXPECT_EQ(toIntUtf8(t), toInt(decoded)) << t;
+    }
+    EXPECT_EQ(toInt64Utf8("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(toInt64Utf8("9223372036854775808"), std::nullopt);
+    EXPECT_EQ(toIntUtf8("$7FFFFFFF"), 2147483647);
+    EXPECT_EQ(toIntUtf8("0x80000000"), std::nullopt);
+}
+
+// ---- the hardware probe ----
+
+TEST(HardwareProbe, OnlyTheExactText1SelectsTheCurrentLayout)
+{
+    struct Case {
+        const char* deviceType; // nullptr: element missing
+        Layout layout;
+    };
+    const Case cases[] = {{"1", Layout::Current}, {"01", Layout::Older}, {" 1", Layout::Older},
+                          {"1 ", Layout::Older},  {"0", Layout::Older},  {"2", Layout::Older},
+                          {"", Layout::Older},    {"$1", Layout::Older}, {nullptr, Layout::Older}};
+    for (const Case& c : cases) {
+        ImageConfiguration config;
+        config.putParGen(c.deviceType ? parGenXml({{"Device_Type", c.deviceType}})
+                                      : parGenXml({}, {QStringLiteral("Device_Type")}));
+        const BuildResult built = config.build();
+        ASSERT_TRUE(built.ok) << (c.deviceType ? c.deviceType : "(missing)") << ": " << built.error.toStdString();
+        EXPECT_EQ(built.image.layout, c.layout) << (c.deviceType ? c.deviceType : "(missing)");
+        EXPECT_EQ(built.image.bytes.size(), c.layout == Layout::Current ? 34816 : 36);
+    }
+}
+
+TEST(HardwareProbe, ADeclarationAheadOfTheRootHidesDeviceType)
+{
+    // The first top-level node is the root: here the declaration, so Device_Type is not
+    // found and the older layout is built, which then misses its required elements.
+    ImageConfiguration config;
+    config.putParGen("<?xml version=\"1.0\"?>\n" + parGenXml());
+    const BuildResult built = config.build();
+    EXPECT_FALSE(built.ok);
+    EXPECT_TRUE(built.error.contains("TCP_IP_1")) << built.error.toStdString();
+}
+
+// ---- current layout: defaults ----
+
+TEST(CurrentImage, MissingOrNonIntegerParGenValuesTakeTheirDefaults)
+{
+    const QByteArray proposed = fixture("core/image/fixtures/proposed/bank.bin");
+    const QStringList all = {"TCP_IP_1", "TCP_IP_2", "TCP_IP_3", "TCP_IP_4", "TCP_SM_1", "TCP_SM_2",
+                             "TCP_SM_3", "TCP_SM_4", "TCP_GA_1", "TCP_GA_2", "TCP_GA_3", "TCP_GA_4",
+                             "TCP_EN_GAT", "TCP_Port", "TCP_Disconnect", "TCP_TimeOut", "TCP_Write_on_Data",
+                             "TCP_CyclicT", "Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT"};
+    {
+        SCOPED_TRACE("only Device_Type");
+        ImageConfiguration config;
+        config.putParGen(parGenXml({}, all));
+        EXPECT_EQ(config.build().image.bytes, proposed);
+    }
+    {
+        SCOPED_TRACE("every value no integer");
+        std::vector<std::pair<QString, QString>> garbage;
+        for (const QString& e : all)
+            garbage.emplace_back(e, e == "TCP_EN_GAT" ? QStringLiteral("0") : QStringLiteral("12 "));
+        ImageConfiguration config;
+        config.putParGen(parGenXml(garbage));
+        EXPECT_EQ(config.build().image.bytes, proposed);
+    }
+}
+
+TEST(CurrentImage, GatewayIsOffOnlyForTheText0OrAMissingElement)
+{
+    struct Case {
+        const char* enGat; // nullptr: element missing
+        const char* gateway;
+    };
+    const Case cases[] = {{nullptr, "FF FF FF FF"}, {"0", "FF FF FF FF"}, {"1", "0A A8 00 FE"},
+                          {"yes", "0A A8 00 FE"},   {"", "0A A8 00 FE"},  {"00", "0A A8 00 FE"}};
+    for (const Case& c : cases) {
+        ImageConfiguration config;
+        std::vector<std::pair<QString, QString>> set = {{"TCP_GA_1", "10"}, {"TCP_GA_4", "254"}};
+        if (c.enGat)
+            set.emplace_back("TCP_EN_GAT", c.enGat);
+        config.putParGen(parGenXml(set, c.enGat ? QStringList() : QStringList{"TCP_EN_GAT"}));
+        const BuildResult built = config.build();
+        ASSERT_TRUE(built.ok);
+        EXPECT_EQ(built.image.bytes.mid(kBlock + 48, 4), hexBytes(c.gateway)) << (c.enGat ? c.enGat : "(missing)");
+    }
+}
+
+TEST(CurrentImage, GeneralBlockTakesTheParGenValuesWithTheirWidths)
+{
+    ImageConfiguration config;
+    config.putParGen(parGenXml({{"TCP_Port", "0x1F90"}, {"TCP_TimeOut", "10000"}, {"TCP_CyclicT", "$64"},
+                                {"Profi_ID", "125"}, {"Profi_NB_IN", "7"}, {"Profi_NB_OUT", "0"},
+                                {"TCP_SM_4", "256"}}));
+    const BuildResult built = config.build();
+    ASSERT_TRUE(built.ok);
+    const QByteArray& b = built.image.bytes;
+    EXPECT_EQ(u16At(b, kBlock + 54), 8080u);
+    EXPECT_EQ(u16At(b, kBlock + 56), 8080u);
+    EXPECT_EQ(u32At(b, kBlock + 28), 10000u);
+    EXPECT_EQ(u32At(b, kBlock + 400), 100u);
+    EXPECT_EQ(int(b.at(kBlock + 58)), 125);
+    EXPECT_EQ(u32At(b, kBlock + 368), 7u);
+    EXPECT_EQ(u32At(b, kBlock + 372), 0u);
+    EXPECT_EQ(b.mid(kBlock + 44, 4), hexBytes("FF FF FF 00")); // 256 keeps its low 8 bits
+    std::uint32_t sum = 0;
+    for (int i = 0; i < 2044; ++i)
+        sum += std::uint8_t(b.at(kBlock + i));
+    EXPECT_EQ(u32At(b, kBlock + 2044), sum);
+}
+
+// One row in one list, built with the proposed ParGen.xml; returns record 0.
+QByteArray recordOf(bool write, const Row& row, const QByteArray& parGen = parGenXml())
+{
+    ImageConfiguration config;
+    config.putParGen(parGen);
+    config.putSdo(write ? sdoXml({}, {row}) : sdoXml({row}, {}));
+    const BuildResult built = config.build();
+    EXPECT_TRUE(built.ok) << built.error.toStdString();
+    EXPECT_EQ(built.image.requestCount, 1);
+    return built.image.bytes.left(32);
+}
+
+TEST(CurrentImage, RowWithOnlyItsRequiredAttributesTakesTheDefaults)
+{
+    for (bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write row" : "read row");
+        Row row = write ? writeRow() : readRow();
+        for (const char* a : {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap", "Mnemonic"})
+            row.drop(a);
+        row.set("Address_Mod", "40").set("Address_Profi", "3").set("NPoint", "2");
+        const QByteArray r = recordOf(write, row, parGenXml({{"TCP_Port", "5020"}}));
+        EXPECT_EQ(u16At(r, 0), 3u);    // position
+        EXPECT_EQ(u16At(r, 2), 0u);    // start bit
+        EXPECT_EQ(u32At(r, 4), 1000u); // poll time
+        EXPECT_EQ(int(r.at(8)), 1);    // slave ID
+        EXPECT_EQ(int(r.at(9)), write ? 16 : 3);
+        EXPECT_EQ(u16At(r, 10), 40u);
+        EXPECT_EQ(u16At(r, 12), 2u);
+        EXPECT_EQ(u16At(r, 14), 5020u); // ParGen's TCP_Port
+        EXPECT_EQ(u32At(r, 24), 0u);    // max errors
+        EXPECT_EQ(int(r.at(30)), 4);
+        EXPECT_EQ(int(r.at(31)), 0); // no Swap, no OnChange: no flags
+    }
+    // Without TCP_Port in ParGen.xml the port is 502; values that are no integers default too.
+    Row row = readRow();
+    row.drop("Port").set("Slave_ID", "one").set("PollTime", "").set("MaxError", "1e3").set("Bit", "x");
+    const QByteArray r = recordOf(false, row, parGenXml({}, {"TCP_Port"}));
+    EXPECT_EQ(u16At(r, 14), 502u);
+    EXPECT_EQ(int(r.at(8)), 1);
+    EXPECT_EQ(u32At(r, 4), 1000u);
+    EXPECT_EQ(u32At(r, 24), 0u);
+    EXPECT_EQ(u16At(r, 2), 0u);
+}
+
+TEST(CurrentImage, WideNumbersKeepTheirLowOrderBits)
+{
+    Row row = readRow();
+    row.set("PollTime", "4294967301").set("MaxError", "-1").set("Address_Mod", "65537").set("Slave_ID", "257")
+        .set("IP1", "266").set("Port", "70000");
+    const QByteArray r = recordOf(false, row);
+    EXPECT_EQ(u32At(r, 4), 5u);
+    EXPECT_EQ(u32At(r, 24), 0xFFFFFFFFu);
+    EXPECT_EQ(u16At(r, 10), 1u);
+    EXPECT_EQ(int(r.at(8)), 1);
+    EXPECT_EQ(r.mid(16, 4), hexBytes("03 02 01 0A"));
+    EXPECT_EQ(u16At(r, 14), 70000u & 0xFFFF);
+}
+
+TEST(CurrentImage, FunctionCodeAndDataByteCount)
+{
+    struct Case {
+        bool write;
+        const char* type;
+        const char* points;
+        int function;
+        int bytes;
+    };
+    const Case cases[] = {
+        {false, "Coil Status", "16", 1, 2},     {false, "input status", "9", 2, 2},
+        {false, "HOLDING REGISTER", "10", 3, 20}, {false, "Input Register", "125", 4, 250},
+        {false, "Holding Register ", "3", 0, 6}, {false, "Analog", "1", 0, 2},
+        {true, "coil status", "1", 5, 1},       {true, "COIL STATUS", "16", 15, 2},
+        {true, "Coil Status", "1968", 15, 246}, {true, "Holding Register", "1", 6, 2},
+        {true, "holding register", "123", 16, 246}, {true, "Input Register", "1", 0, 2},
+        {true, "Input Status", "8", 0, 16},     {false, "Holding Register", "200", 3, 400 & 0xFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.write ? "write " : "read ") + c.type + " " + c.points);
+        Row row = c.write ? writeRow() : readRow();
+        row.set("Type", c.type).set("NPoint", c.points);
+        const QByteArray r = recordOf(c.write, row);
+        EXPECT_EQ(int(std::uint8_t(r.at(9))), c.function);
+        EXPECT_EQ(int(std::uint8_t(r.at(30))), c.bytes);
+        EXPECT_EQ(u16At(r, 12), QString::fromLatin1(c.points).toUInt());
+    }
+}
+
+TEST(CurrentImage, SwapAndOnChangeFlags)
+{
+    struct Case {
+        bool write;
+        const char* swap;     // nullptr: attribute missing
+        const char* onChange; // nullptr: attribute missing
+        int flags;
+    };
+    const Case cases[] = {
+        {true, "Y", "y", 5},        {true, "y", "Y", 1},          {true, "N", "N", 0},
+        {true, nullptr, nullptr, 0}, {true, " Y", "Y ", 0},       {false, "Y", nullptr, 4},
+        {false, "y", nullptr, 0},   {false, "Y", "Y", 4}, // a read row's OnChange is never read
+    };
+    for (const Case& c : cases) {
+        Row row = c.write ? writeRow() : readRow();
+        c.swap ? row.set("Swap", c.swap) : row.drop("Swap");
+        c.onChange ? row.set("OnChange", c.onChange) : row.drop("OnChange");
+        EXPECT_EQ(int(recordOf(c.write, row).at(31)), c.flags)
+            << (c.write ? "write" : "read") << " Swap " << (c.swap ? c.swap : "-") << " OnChange "
+            << (c.onChange ? c.onChange : "-");
+    }
+}
+
+TEST(CurrentImage, OnlyEnableYOrNoEnableTakesARow)
+{
+    // Six read rows, each with its own Address_Profi; the taken ones fill records in order.
+    const char* enables[] = {"Y", "y", "", nullptr, "N", " Y"};
+    std::vector<Row> rows;
+    for (int i = 0; i < 6; ++i) {
+        Row row = readRow();
+        row.set("Address_Profi", QString::number(10 + i));
+        enables[i] ? row.set("Enable", enables[i]) : row.drop("Enable");
+        rows.push_back(row);
+    }
+    // A disabled row is not read at all: missing required values do not matter there.
+    rows[4].drop("IP1").drop("Type");
+    ImageConfiguration config;
+    config.putParGen(parGenXml());
+    config.putSdo(sdoXml(rows, {writeRow().set("Enable", "y"), writeRow().set("Address_Profi", "99")}));
+    const BuildResult built = config.build();
+    ASSERT_TRUE(built.ok) << built.error.toStdString();
+    const QByteArray& b = built.image.bytes;
+    EXPECT_EQ(built.image.requestCount, 3);
+    EXPECT_EQ(u32At(b, kBlock + 36), 3u);
+    EXPECT_EQ(u16At(b, 0), 10u);  // "Y"
+    EXPECT_EQ(u16At(b, 32), 13u); // no Enable
+    EXPECT_EQ(u16At(b, 64), 99u); // the enabled write row follows the read rows
+    EXPECT_EQ(b.mid(96, 32), QByteArray(32, '\0'));
+}
+
+TEST(CurrentImage, AttributesCountByNameInAnyOrder)
+{
+    // The same write row with its attributes reversed, with an attribute the program does not
+    // know in between, and with a second NPoint (the first counts) gives the same record.
+    Row row = writeRow();
+    row.set("Type", "Coil Status").set("NPoint", "9").set("OnChange", "Y").set("Swap", "Y").set("Bit", "5");
+    const QByteArray expected = recordOf(true, row);
+    Row reversed;
+    reversed.attrs.assign(row.attrs.rbegin(), row.attrs.rend());
+    reversed.attrs.insert(reversed.attrs.begin() + 3, {"Comment", "x"});
+    QString xml = reversed.xml();
+    xml.replace("/>", " NPoint=\"1\"/>");
+    ImageConfiguration config;
+    config.putParGen(parGenXml());
+    config.putSdo(QStringLiteral("<Serial_to_ProfiBus><ProfiBUS_IN/><ProfiBUS_OUT>%1</ProfiBUS_OUT></Serial_to_ProfiBus>")
+                      .arg(xml)
+                      .toUtf8());
+    const BuildResult built = config.build();
+    ASSERT_TRUE(built.ok) << built.error.toStdString();
+    EXPECT_EQ(built.image.bytes.left(32), expected);
+    EXPECT_EQ(int(expected.at(31)), 5);
+    EXPECT_EQ(int(expected.at(9)), 15);
+}
+
+// ---- required values ----
+
+struct RequiredCase {
+    const char* name;
+    bool write;
+    const char* attribute;
+    const char* value; // nullptr: attribute missing
+};
+
+// Row 2 of a list carries the fault; the error names file, list, row and attribute.
+void expectRowFailure(bool currentLayout, const RequiredCase& c)
+{
+    SCOPED_TRACE(c.name);
+    ImageConfiguration config;
+    config.putParGen(parGenXml({{"Device_Type", currentLayout ? "1" : "0"}}));
+    Row bad = c.write ? writeRow() : readRow();
+    c.value ? bad.set(c.attribute, c.value) : bad.drop(c.attribute);
+    const Row good = c.write ? writeRow() : readRow();
+    config.putSdo(c.write ? sdoXml({readRow()}, {good, bad}) : sdoXml({good, bad}, {writeRow()}));
+    writeFile(config.bankPath(), "previous image");
+
+    const BuildResult built = config.build();
+    ASSERT_FALSE(built.ok);
+    EXPECT_FALSE(built.fileUnreadable);
+    const std::string e = built.error.toStdString();
+    EXPECT_NE(e.find(QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath).toStdString()), std::string::npos) << e;
+    EXPECT_NE(e.find(c.write ? "ProfiBUS_OUT" : "ProfiBUS_IN"), std::string::npos) << e;
+    EXPECT_NE(e.find("row 2"), std::string::npos) << e;
+    EXPECT_NE(e.find(std::string("attribute ") + c.attribute), std::string::npos) << e;
+    EXPECT_NE(e.find(c.value ? "not an integer" : "missing"), std::string::npos) << e;
+    EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
+}
+
+TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheCurrentBuild)
+{
+    const RequiredCase cases[] = {
+        {"read IP1 missing", false, "IP1", nullptr},        {"read IP2 text", false, "IP2", "a"},
+        {"read IP3 empty", false, "IP3", ""},               {"read IP4 missing", false, "IP4", nullptr},
+        {"read Type missing", false, "Type", nullptr},      {"read NPoint text", false, "NPoint", "ten"},
+        {"read Address_Mod blank", false, "Address_Mod", "1 "}, {"read Address_Profi missing", false, "Address_Profi", nullptr},
+        {"write IP1 text", true, "IP1", "10.1"},            {"write IP4 missing", true, "IP4", nullptr},
+        {"write NPoint missing", true, "NPoint", nullptr},  {"write Type missing", true, "Type", nullptr},
+        {"write Address_Mod text", true, "Address_Mod", "0x"}, {"write Address_Profi text", true, "Address_Profi", "1.5"},
+    };
+    for (const RequiredCase& c : cases)
+        expectRowFailure(true, c);
+}
+
+TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheOlderBuild)
+{
+    const RequiredCase cases[] = {
+        {"read IP1 missing", false, "IP1", nullptr},         {"read IP4 text", false, "IP4", "x"},
+        {"read Type missing", false, "Type", nullptr},       {"read Address_Mod missing", false, "Address_Mod", nullptr},
+        {"read NPoint text", false, "NPoint", ""},           {"read Address_Profi text", false, "Address_Profi", "-"},
+        {"write IP2 missing", true, "IP2", nullptr},         {"write Address_Mod text", true, "Address_Mod", "a1"},
+        {"write NPoint missing", true, "NPoint", nullptr},   {"write Address_Profi missing", true, "Address_Profi", nullptr},
+    };
+    for (const RequiredCase& c : cases)
+        expectRowFailure(false, c);
+}
+
+TEST(RequiredValues, OlderLayoutReadsEveryRowAndDefaultsOnlyTheWriteType)
+{
+    // A disabled row is still included, so its values are required as well.
+    ImageConfiguration config;
+    config.putParGen(parGenXml({{"Device_Type", "0"}}));
+    config.putSdo(sdoXml({readRow().set("Enable", "N").set("IP3", "")}, {}));
+    BuildResult built = config.build();
+    ASSERT_FALSE(built.ok);
+    EXPECT_TRUE(built.error.contains("row 1: the attribute IP3")) << built.error.toStdString();
+
+    // Nothing but the required values: the older layout reads no other attribute.
+    Row read = readRow(), write = writeRow();
+    for (const char* a : {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap", "Mnemonic"}) {
+        read.drop(a);
+        write.drop(a);
+    }
+    write.drop("Type");
+    config.putSdo(sdoXml({read}, {write}));
+    built = config.build();
+    ASSERT_TRUE(built.ok) << built.error.toStdString();
+    EXPECT_EQ(int(built.image.bytes.at(8 + 9 + 8)), 3); // a write entry without Type: 3
+}
+
+TEST(RequiredValues, EveryParameterElementIsRequiredByTheOlderBuild)
+{
+    const QStringList required = {"TCP_IP_1", "TCP_IP_2", "TCP_IP_3", "TCP_IP_4", "TCP_SM_1", "TCP_SM_2",
+                                  "TCP_SM_3", "TCP_SM_4", "TCP_GA_1", "TCP_GA_2", "TCP_GA_3", "TCP_GA_4",
+                                  "TCP_Port", "TCP_Disconnect", "TCP_TimeOut", "TCP_Write_on_Data", "TCP_CyclicT",
+                                  "Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT"};
+    for (const QString& element : required) {
+        for (bool missing : {true, false}) {
+            ImageConfiguration config;
+            config.putParGen(missing ? parGenXml({{"Device_Type", "0"}}, {element})
+                                     : parGenXml({{"Device_Type", "0"}, {element, "7a"}}));
+            const BuildResult built = config.build();
+            ASSERT_FALSE(built.ok) << element.toStdString();
+            EXPECT_TRUE(built.error.contains("ParGen.xml")) << built.error.toStdString();
+            EXPECT_TRUE(built.error.contains("element " + element + (missing ? " is missing" : " is not an integer")))
+                << built.error.toStdString();
+        }
+    }
+    // TCP_EN_GAT is not read for the older hardware.
+    ImageConfiguration config;
+    config.putParGen(parGenXml({{"Device_Type", "0"}}, {"TCP_EN_GAT"}));
+    EXPECT_TRUE(config.build().ok);
+}
+
+TEST(RequiredValues, MissingListsAndUnreadableFilesStopTheBuild)
+{
+    struct Case {
+        const char* name;
+        QByteArray parGen; // empty: no ParGen.xml
+        QByteArray sdo;
+        const char* expected;
+        bool unreadable;
+    };
+    const QByteArray noOut = "<Serial_to_ProfiBus><ProfiBUS_IN/></Serial_to_ProfiBus>";
+    const QByteArray noIn = "<Serial_to_ProfiBus><ProfiBUS_OUT/></Serial_to_ProfiBus>";
+    const Case cases[] = {
+        {"current, no ProfiBUS_OUT", parGenXml(), noOut, "no ProfiBUS_OUT element", false},
+        {"current, no ProfiBUS_IN", parGenXml(), noIn, "no ProfiBUS_IN element", false},
+        {"older, no ProfiBUS_OUT", parGenXml({{"Device_Type", "0"}}), noOut, "no ProfiBUS_OUT element", false},
+        {"older without ParGen.xml, no ProfiBUS_IN", {}, noIn, "no ProfiBUS_IN element", false},
+        {"sdo.xml not well-formed", parGenXml(), "<Serial_to_ProfiBus><ProfiBUS_IN>", "sdo.xml", true},
+        {"ParGen.xml not well-formed", "<GeneralParameter><Device_Type>1</GeneralParameter>", sdoXml({}, {}),
+         "ParGen.xml", true},
+    };
+    for (const Case& c : cases) {
+        ImageConfiguration config;
+        if (!c.parGen.isEmpty())
+            config.putParGen(c.parGen);
+        config.putSdo(c.sdo);
+        const BuildResult built = config.build();
+        ASSERT_FALSE(built.ok) << c.name;
+        EXPECT_TRUE(built.error.contains(QLatin1String(c.expected))) << c.name << ": " << built.error.toStdString();
+        EXPECT_EQ(built.fileUnreadable, c.unreadable) << c.name;
+    }
+}
+
+// ---- limits ----
+
+TEST(Limits, AtMost1024EnabledRowsAreTaken)
+{
+    std::vector<Row> reads(512, readRow());
+    std::vector<Row> writes(512, writeRow());
+    writes.back().set("Address_Profi", "77");
+    writes.push_back(writeRow().set("Enable", "N")); // disabled rows do not count
+    ImageConfiguration config;
+    config.putParGen(parGenXml());
+    config.putSdo(sdoXml(reads, writes));
+    BuildResult built = config.build();
+    ASSERT_TRUE(built.ok) << built.error.toStdString();
+    EXPECT_EQ(built.image.requestCount, 1024);
+    EXPECT_EQ(u32At(built.image.bytes, kBlock + 36), 1024u);
+    EXPECT_EQ(u16At(built.image.bytes, 1023 * 32), 77u);
+
+    writes.push_back(writeRow());
+    config.putSdo(sdoXml(reads, writes));
+    built = config.build();
+    ASSERT_FALSE(built.ok);
+    EXPECT_TRUE(built.error.contains("ProfiBUS_OUT")) << built.error.toStdString();
+    EXPECT_TRUE(built.error.contains("row 514")) << built.error.toStdString();
+    EXPECT_TRUE(built.error.contains("more than 1024 enabled requests")) << built.error.toStdString();
+}
+
+TEST(Limits, OlderImageMustFitTheDeviceBuffer)
+{
+    struct Case {
+        bool parGen;
+        int rows;
+        bool fits;
+    };
+    // 8 + 9 x 7277 + 28 = 65529 and 8 + 9 x 7280 = 65528 fit 65536; one row more does not.
+    const Case cases[] = {{true, 7277, true}, {true, 7278, false}, {false, 7280, true}, {false, 7281, false}};
+    for (const Case& c : cases) {
+        ImageConfiguration config;
+        if (c.parGen)
+            config.putParGen(parGenXml({{"Device_Type", "0"}}));
+        const int reads = c.rows / 2;
+        config.putSdo(sdoXml(std::vector<Row>(std::size_t(reads), readRow()),
+                             std::vector<Row>(std::size_t(c.rows - reads), writeRow())));
+        writeFile(config.bankPath(), "previous image");
+        const BuildResult built = config.build();
+        EXPECT_EQ(built.ok, c.fits) << c.rows << " rows: " << built.error.toStdString();
+        if (built.ok) {
+            EXPECT_EQ(built.image.bytes.size(), 8 + 9 * c.rows + (c.parGen ? 28 : 0));
+            EXPECT_LE(built.image.bytes.size(), 65536);
+        } else {
+            EXPECT_TRUE(built.error.contains("65536")) << built.error.toStdString();
+        }
+        EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
+    }
+}
+
+// ---- writing ----
+
+TEST(WriteImage, AMissingBinFolderIsReportedWithTheFileName)
+{
+    ImageConfiguration config;
+    config.putParGen(parGenXml());
+    const BuildResult built = config.build();
+    ASSERT_TRUE(built.ok);
+    QDir(config.folder + "/bin").removeRecursively();
+    QString error;
+    EXPECT_FALSE(WriteDeviceImage(config.ws.ctx->configuration, built.image, &error));
+    EXPECT_TRUE(error.contains("bank.bin")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(config.bankPath()));
+}
+
+TEST(WriteImage, ReplacesTheWholeFile)
+{
+    ImageConfiguration config;
+    writeFile(config.bankPath(), QByteArray(50000, 'x'));
+    const BuildResult built = config.build(); // no files at all: the 8-byte older image
+    ASSERT_TRUE(built.ok);
+    ASSERT_TRUE(WriteDeviceImage(config.ws.ctx->configuration, built.image));
+    EXPECT_EQ(readFile(config.bankPath()), hexBytes("08 00 00 00 08 00 00 00"));
+}
+
+TEST(RequiredValues, TheFirstMissingAddressPartIsReported)
+{
+    ImageConfiguration config;
+    config.putParGen(parGenXml({{"Device_Type", "1"}}));
+    config.putSdo(sdoXml({readRow().drop("IP1").drop("IP4")}, {}));
+    const BuildResult built = config.build();
+    ASSERT_FALSE(built.ok);
+    EXPECT_TRUE(built.error.contains("attribute IP1")) << built.error.toStdString();
+}
+
+} // namespace
+} // namespace marvex::test

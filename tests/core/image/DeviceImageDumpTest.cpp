@@ -1,0 +1,55 @@
+// How the dump tells the two layouts of bank.bin apart and what it says of the records in use.
+#include "ImageTestSupport.h"
+#include "core/image/DeviceImageDump.h"
+
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+namespace {
+
+using Layout = DeviceImage::Layout;
+
+TEST(DumpLayout, TellsTheLayoutsApart)
+{
+    const QByteArray header1 = hexBytes("08 00 00 00 11 00 00 00") + QByteArray(9, '\1');
+    const QByteArray params1 = fixture("core/image/fixtures/older_one_row/bank.bin").mid(17); // counts 1 + 0
+    QByteArray params2 = params1;
+    params2[22] = 2; // read count 2 for one entry
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<Layout> layout;
+    };
+    const Case cases[] = {
+        {"34816 zero bytes", QByteArray(34816, '\0'), Layout::Current},
+        {"header only", hexBytes("08 00 00 00 08 00 00 00"), Layout::Older},
+        {"one entry, no parameters", header1, Layout::Older},
+        {"one entry and parameters", header1 + params1, Layout::Older},
+        {"counts that do not match", header1 + params2, std::nullopt},
+        {"one byte short", (header1 + params1).chopped(1), std::nullopt},
+        {"first word not 8", hexBytes("09 00 00 00 08 00 00 00"), std::nullopt},
+        {"entries not whole", hexBytes("08 00 00 00 0A 00 00 00 00 00"), std::nullopt},
+        {"34815 bytes", QByteArray(34815, '\0'), std::nullopt},
+        {"empty", QByteArray(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detectImageLayout(c.bytes), c.layout) << c.name;
+}
+
+TEST(DumpLayout, DescribesEveryRequestRecordThatIsInUse)
+{
+    // 1024 requests: every record is described, none beyond.
+    ImageConfiguration config;
+    config.putParGen(parGenXml());
+    config.putSdo(sdoXml(std::vector<Row>(600, readRow()), std::vector<Row>(424, writeRow())));
+    const BuildResult built = config.build();
+    ASSERT_TRUE(built.ok);
+    const ImageDescription d = describeDeviceImage(built.image.bytes);
+    ASSERT_TRUE(d.ok);
+    EXPECT_TRUE(d.checksumRight);
+    EXPECT_EQ(d.text.count(QStringLiteral("\nrecord ")), 1024);
+    EXPECT_TRUE(d.text.contains("\nrecord 1023: ") && d.text.contains("(write single holding register)"));
+}
+
+} // namespace
+} // namespace marvex::test

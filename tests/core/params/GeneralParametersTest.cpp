@@ -1,0 +1,142 @@
+// ParGen.xml: the writer and the dialog's reading of it.
+#include "TestSupport.h"
+#include "XmlCompare.h"
+#include "core/params/GeneralParameters.h"
+#include "core/params/ParGenFile.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace marvex;
+using namespace marvex::test;
+
+namespace {
+
+// The values of fixtures/ParGen_custom.xml as the dialog shows them.
+GeneralParameters customValues()
+{
+    GeneralParameters p;
+    p.Device_Type = 0;
+    p.TCP_IP = {"10", "1", "2", "3"};
+    p.TCP_SM = {"255", "255", "0", "0"};
+    p.TCP_GA = {"10", "1", "0", "254"};
+    p.TCP_EN_GAT = true;
+    p.TCP_Port = "1502";
+    p.TCP_Disconnect = true;
+    p.TCP_TimeOut = "250";
+    p.TCP_Write_on_Data = true;
+    p.TCP_CyclicT = "20";
+    p.Profi_ID = "7";
+    p.Profi_NB_IN = "32";
+    p.Profi_NB_OUT = "16";
+    return p;
+}
+
+// The dialog's defaults for a file that exists: every element's default, hardware with jumper.
+GeneralParameters fileDefaults()
+{
+    GeneralParameters p;
+    p.Device_Type = 0;
+    return p;
+}
+
+class ParGenFileTest : public ::testing::Test {
+protected:
+    QString path() const { return ws.path("ParGen.xml"); }
+    GeneralParameters readBack(const QByteArray& bytes)
+    {
+        writeFile(path(), bytes);
+        return GeneralParameters::fromFile(ParGenFile::load(path()));
+    }
+    TempWorkspace ws;
+};
+
+} // namespace
+
+TEST_F(ParGenFileTest, WritesRootElementsInOrderCommentAfterRootAndFixedBaudRate)
+{
+    ASSERT_TRUE(GeneralParameters{}.save(path()));
+    EXPECT_TRUE(sameXml(readFile(path()), fixture("core/params/fixtures/ParGen_defaults.xml")));
+
+    // Profi_Baud is "10" whatever the file held before; every other value is written as held.
+    ASSERT_TRUE(customValues().save(path()));
+    QByteArray expected = fixture("core/params/fixtures/ParGen_custom.xml");
+    expected.replace("<Profi_Baud>3</Profi_Baud>", "<Profi_Baud>10</Profi_Baud>");
+    EXPECT_TRUE(sameXml(readFile(path()), expected));
+    // No declaration: the root is the first thing in the file.
+    EXPECT_TRUE(readFile(path()).startsWith("<GeneralParameter>"));
+}
+
+TEST_F(ParGenFileTest, TextsAreWrittenAsTyped)
+{
+    GeneralParameters p;
+    p.TCP_Port = "";
+    p.TCP_GA[3] = " 0x1F";
+    ASSERT_TRUE(p.save(path()));
+    EXPECT_EQ(GeneralParameters::fromFile(ParGenFile::load(path())), p);
+}
+
+TEST_F(ParGenFileTest, ReadsWrittenAndReorderedFilesAlike)
+{
+    EXPECT_EQ(readBack(fixture("core/params/fixtures/ParGen_custom.xml")), customValues());
+    EXPECT_EQ(readBack(fixture("core/params/fixtures/ParGen_reordered.xml")), customValues());
+}
+
+TEST_F(ParGenFileTest, MissingElementTakesItsDefaultAlone)
+{
+    QByteArray bytes = fixture("core/params/fixtures/ParGen_custom.xml");
+    bytes.replace("<TCP_IP_4>3</TCP_IP_4>", "");
+    bytes.replace("<Profi_NB_OUT>16</Profi_NB_OUT>", "");
+    bytes.replace("<TCP_Disconnect>1</TCP_Disconnect>", "");
+    GeneralParameters expected = customValues();
+    expected.TCP_IP[3] = "5";
+    expected.Profi_NB_OUT = "244";
+    expected.TCP_Disconnect = false;
+    EXPECT_EQ(readBack(bytes), expected);
+
+    // A file with nothing in it but the root: every default, hardware with jumper.
+    EXPECT_EQ(readBack("<GeneralParameter/>"), fileDefaults());
+}
+
+TEST_F(ParGenFileTest, DeclarationAheadOfRootGivesEveryDefault)
+{
+    EXPECT_EQ(readBack(fixture("core/params/fixtures/ParGen_declaration.xml")), fileDefaults());
+}
+
+TEST_F(ParGenFileTest, MissingFileProposesDipSwitchHardware)
+{
+    const GeneralParameters p = GeneralParameters::fromFile(ParGenFile::load(path()));
+    EXPECT_EQ(p, GeneralParameters{});
+    EXPECT_EQ(p.Device_Type, 1);
+    EXPECT_EQ(p.TCP_IP[3], "5");
+}
+
+TEST_F(ParGenFileTest, DeviceTypeAndFlagTexts)
+{
+    struct Case {
+        const char* deviceType;
+        int shown;
+    } cases[] = {{"1", 1}, {"0", 0}, {"2", 0}, {"7", 0}, {"-1", 0}, {"abc", 0}, {"", 0}, {"1 ", 0}, {"$1", 1}};
+    for (const Case& c : cases) {
+        const QByteArray bytes = QByteArray("<GeneralParameter><Device_Type>") + c.deviceType
+                                 + "</Device_Type></GeneralParameter>";
+        EXPECT_EQ(readBack(bytes).Device_Type, c.shown) << "Device_Type \"" << c.deviceType << "\"";
+    }
+
+    // A flag is on only for the text "1".
+    const GeneralParameters flags = readBack("<GeneralParameter><TCP_EN_GAT>yes</TCP_EN_GAT>"
+                                             "<TCP_Disconnect>1</TCP_Disconnect>"
+                                             "<TCP_Write_on_Data>01</TCP_Write_on_Data></GeneralParameter>");
+    EXPECT_FALSE(flags.TCP_EN_GAT);
+    EXPECT_TRUE(flags.TCP_Disconnect);
+    EXPECT_FALSE(flags.TCP_Write_on_Data);
+}
+
+TEST_F(ParGenFileTest, NotWellFormedFileIsUnreadableWithTheParsersReason)
+{
+    writeFile(path(), "<GeneralParameter><Device_Type>1</Device_Type>");
+    const ParGenFile file = ParGenFile::load(path());
+    EXPECT_EQ(file.state(), ParGenFile::State::Unreadable);
+    EXPECT_TRUE(file.error().contains("line 1")) << file.error().toStdString();
+    EXPECT_FALSE(file.text("Device_Type"));
+}

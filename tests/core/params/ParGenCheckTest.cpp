@@ -1,0 +1,107 @@
+// The checks of the Set Communication entries: order, ranges, number texts, the port rule.
+#include "core/params/GeneralParameters.h"
+#include "core/params/ParGenCheck.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace marvex;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::function<void(GeneralParameters&)> edit;
+    std::vector<int> failed;
+};
+
+GeneralParameters jumper()
+{
+    GeneralParameters p;
+    p.Device_Type = 0;
+    return p;
+}
+
+} // namespace
+
+TEST(ControlloDati, EachCheckWithItsRangeAndMessage)
+{
+    const Case cases[] = {
+        {"defaults", [](GeneralParameters&) {}, {}},
+        {"IP 1 256", [](GeneralParameters& p) { p.TCP_IP[0] = "256"; }, {353}},
+        {"IP 4 -1", [](GeneralParameters& p) { p.TCP_IP[3] = "-1"; }, {356}},
+        {"IP 2 255 hex", [](GeneralParameters& p) { p.TCP_IP[1] = "$FF"; }, {}},
+        {"IP 3 0x100", [](GeneralParameters& p) { p.TCP_IP[2] = "0x100"; }, {355}},
+        {"IP 3 trailing blank", [](GeneralParameters& p) { p.TCP_IP[2] = "1 "; }, {355}},
+        {"IP 3 leading blank", [](GeneralParameters& p) { p.TCP_IP[2] = " 1"; }, {}},
+        {"SM 1 empty", [](GeneralParameters& p) { p.TCP_SM[0] = ""; }, {357}},
+        {"SM 2 abc", [](GeneralParameters& p) { p.TCP_SM[1] = "abc"; }, {358}},
+        {"SM 4 1.5", [](GeneralParameters& p) { p.TCP_SM[3] = "1.5"; }, {360}},
+        {"gateway 4 256, gateway off", [](GeneralParameters& p) { p.TCP_GA[3] = "256"; }, {}},
+        {"gateway 4 256, gateway on",
+         [](GeneralParameters& p) {
+             p.TCP_EN_GAT = true;
+             p.TCP_GA[3] = "256";
+         },
+         {364}},
+        {"gateway 1 abc, gateway on",
+         [](GeneralParameters& p) {
+             p.TCP_EN_GAT = true;
+             p.TCP_GA[0] = "abc";
+         },
+         {361}},
+        {"timeout 10000", [](GeneralParameters& p) { p.TCP_TimeOut = "10000"; }, {}},
+        {"timeout 10001", [](GeneralParameters& p) { p.TCP_TimeOut = "10001"; }, {365}},
+        {"cyclic delay -1", [](GeneralParameters& p) { p.TCP_CyclicT = "-1"; }, {366}},
+        {"cyclic delay 0", [](GeneralParameters& p) { p.TCP_CyclicT = "0"; }, {}},
+        {"station 0", [](GeneralParameters& p) { p.Profi_ID = "0"; }, {123}},
+        {"station abc", [](GeneralParameters& p) { p.Profi_ID = "abc"; }, {123}},
+        {"station 125", [](GeneralParameters& p) { p.Profi_ID = "125"; }, {}},
+        {"station 126", [](GeneralParameters& p) { p.Profi_ID = "126"; }, {123}},
+        {"input 244", [](GeneralParameters& p) { p.Profi_NB_IN = "244"; }, {}},
+        {"input 245", [](GeneralParameters& p) { p.Profi_NB_IN = "245"; }, {124}},
+        {"output 0", [](GeneralParameters& p) { p.Profi_NB_OUT = "0"; }, {}},
+        {"output 245", [](GeneralParameters& p) { p.Profi_NB_OUT = "245"; }, {125}},
+        {"int overflow", [](GeneralParameters& p) { p.Profi_NB_OUT = "4294967296"; }, {125}},
+    };
+    for (const Case& c : cases) {
+        GeneralParameters p;
+        c.edit(p);
+        EXPECT_EQ(Controllo_Dati(p), c.failed) << c.name;
+    }
+}
+
+TEST(ControlloDati, PortIsCheckedLastAndOnlyForTheHardwareWithJumper)
+{
+    const Case cases[] = {
+        {"502", [](GeneralParameters& p) { p.TCP_Port = "502"; }, {}},
+        {"0", [](GeneralParameters& p) { p.TCP_Port = "0"; }, {}},
+        {"65535", [](GeneralParameters& p) { p.TCP_Port = "65535"; }, {}},
+        {"65536", [](GeneralParameters& p) { p.TCP_Port = "65536"; }, {kPortMessage}},
+        {"10000", [](GeneralParameters& p) { p.TCP_Port = "10000"; }, {kPortMessage}},
+        {"9999", [](GeneralParameters& p) { p.TCP_Port = "9999"; }, {}},
+        {"-1", [](GeneralParameters& p) { p.TCP_Port = "-1"; }, {kPortMessage}},
+        {"empty", [](GeneralParameters& p) { p.TCP_Port = ""; }, {kPortMessage}},
+    };
+    for (const Case& c : cases) {
+        GeneralParameters p = jumper();
+        c.edit(p);
+        EXPECT_EQ(Controllo_Dati(p), c.failed) << "jumper, port " << c.name;
+        // The DIP-switch hardware neither shows nor uses the port.
+        p.Device_Type = 1;
+        EXPECT_TRUE(Controllo_Dati(p).empty()) << "DIP switch, port " << c.name;
+    }
+}
+
+TEST(ControlloDati, EveryFailureInCheckOrder)
+{
+    GeneralParameters p = jumper();
+    p.TCP_Port = "10000";
+    p.Profi_NB_OUT = "300";
+    p.TCP_EN_GAT = true; // hidden with this hardware, still checked when ticked
+    p.TCP_GA[1] = "x";
+    p.TCP_IP[0] = "";
+    p.TCP_TimeOut = "20000";
+    p.Profi_ID = "0";
+    EXPECT_EQ(Controllo_Dati(p), (std::vector<int>{353, 362, 365, 123, 125, kPortMessage}));
+}

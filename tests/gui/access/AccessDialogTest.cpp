@@ -1,0 +1,552 @@
+// The access dialog offscreen: shown on a configuration, driven through its buttons, its grids'
+// model and keys; what the recording prompter saw and what sdo.xml holds afterwards.
+#include "AccessTestSupport.h"
+#include "TestSupport.h"
+#include "gui/access/GuiRequestGrid.h"
+#include "core/access/RequestTableFile.h"
+#include "gui/access/UComon.h"
+#include "gui/access/UModbus_TCP_Master_Set_Access.h"
+#include "gui/shell/UMarvexeFirmWare.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+namespace {
+
+using Cells = std::vector<std::pair<int, const char*>>;
+
+// The open editor of a grid (closed editors linger hidden until they are deleted).
+template <typename Editor>
+Editor* openEditor(QTableView* grid)
+{
+    for (Editor* e : grid->viewport()->findChildren<Editor*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+struct AccessDialogTest : ::testing::Test {
+    TempWorkspace ws;
+    QString folder = ws.makeConfiguration(QStringLiteral("Plant"));
+    std::unique_ptr<TFModbus_TCP_Master_Set_Access> dialog;
+
+    const QString& sdoPath() const { return ws.ctx->configuration.sdoPath; }
+    const QString& parGenPath() const { return ws.ctx->configuration.parGenPath; }
+
+    void currentHardware(const char* nbIn = "244", const char* nbOut = "244")
+    {
+        writeParGen(parGenPath(), {{"Device_Type", "1"}, {"TCP_Port", "502"}, {"Profi_NB_IN", nbIn}, {"Profi_NB_OUT", nbOut}});
+    }
+    // Saves lists built by the test as the configuration's sdo.xml.
+    void storeLists(const std::function<void(RequestTable&, RequestTable&)>& fill)
+    {
+        RequestTable read(SdoList::Read);
+        RequestTable write(SdoList::Write);
+        fill(read, write);
+        ASSERT_TRUE(saveRequestTables(sdoPath(), read, write));
+    }
+    TFModbus_TCP_Master_Set_Access& show()
+    {
+        if (!dialog)
+            dialog = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx);
+        dialog->show();
+        return *dialog;
+    }
+    QPushButton* button(const char* name) { return dialog->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QTableView* grid(const char* name) { return dialog->findChild<QTableView*>(QString::fromLatin1(name)); }
+    void click(const char* name)
+    {
+        QPushButton* b = button(name);
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void select(QTableView* g, int row, int column) { g->setCurrentIndex(g->model()->index(row - 1, column)); }
+    QString cell(QTableView* g, int row, int column)
+    {
+        return g->model()->index(row - 1, column).data(Qt::EditRole).toString();
+    }
+    void setCell(QTableView* g, int row, int column, const QString& text)
+    {
+        g->model()->setData(g->model()->index(row - 1, column), text);
+    }
+    void showWriteTab() { dialog->PageControl1->setCurrentWidget(dialog->TS_Modbus_Write); }
+};
+
+TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
+{
+    currentHardware("16", "8");
+    storeLists([](RequestTable& read, RequestTable& write) {
+        setValidRow(read, 1);
+        setValidRow(write, 1);
+        write.setText(1, R_Mnemonic, QStringLiteral("out"));
+    });
+    TFModbus_TCP_Master_Set_Access& d = show();
+    EXPECT_TRUE(ws.prompter.boxes.empty()) << ws.prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(d.objectName(), QStringLiteral("TFModbus_TCP_Master_Set_Access"));
+    EXPECT_EQ(d.windowTitle(), ws.ctx->msg(235));
+    EXPECT_EQ(d.Hard_Type, 1);
+    EXPECT_EQ(std::pair(d.NByte_IN, d.NByte_OUT), std::pair(16, 8));
+    EXPECT_EQ(d.PageControl1->currentWidget(), d.TS_Modbus_Read);
+
+    QTableView* read = grid("ACG_Modbus_Read");
+    QTableView* write = grid("ACG_Modbus_Write");
+    ASSERT_TRUE(read && write);
+    EXPECT_EQ(read->model()->rowCount(), 512);
+    EXPECT_EQ(read->model()->columnCount(), 14);
+    EXPECT_EQ(write->model()->columnCount(), 15);
+    for (int c = 0; c < 14; ++c) {
+        EXPECT_FALSE(read->isColumnHidden(c)) << c;
+        EXPECT_EQ(read->model()->headerData(c, Qt::Horizontal).toString(), ws.ctx->msg(245 + c)) << c;
+    }
+    EXPECT_EQ(write->model()->headerData(14, Qt::Horizontal).toString(), ws.ctx->msg(286));
+    EXPECT_EQ(d.Hint_ModbusTCP_Master_Read.size(), 13);
+    EXPECT_EQ(d.Hint_ModbusTCP_Master_Write.size(), 14);
+    EXPECT_EQ(write->model()->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.ctx->msg(295));
+    EXPECT_FALSE(read->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+
+    EXPECT_EQ(read->model()->index(4, 0).data().toInt(), 5) << "column N numbers the rows";
+    EXPECT_EQ(cell(read, 1, 2), QStringLiteral("192.168.1.10"));
+    EXPECT_EQ(read->model()->index(0, 1).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    EXPECT_EQ(cell(write, 1, 14), QStringLiteral("out"));
+    EXPECT_EQ(cell(read, 2, 1), QStringLiteral("Y")) << "blank rows are prepared enabled";
+    EXPECT_EQ(cell(read, 2, 3), QString());
+}
+
+TEST_F(AccessDialogTest, OlderHardwareHidesColumnsButKeepsTheirTexts)
+{
+    writeParGen(parGenPath(), {{"Device_Type", "0"}, {"TCP_Port", "1502"}});
+    writeFile(sdoPath(), R"(<Serial_to_ProfiBus><ProfiBUS_IN>
+        <row IP1="10" IP2="0" IP3="0" IP4="1" Slave_ID="7" Type="Coil Status" Address_Mod="0" NPoint="8" Address_Profi="243" Bit="7" Mnemonic="m"/>
+        </ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>)");
+    TFModbus_TCP_Master_Set_Access& d = show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    QTableView* write = grid("ACG_Modbus_Write");
+    const std::vector<int> hiddenRead = {3, 4, 8, 9, 11, 12};
+    const std::vector<int> hiddenWrite = {3, 4, 8, 9, 10, 12, 13};
+    for (int c = 0; c < 14; ++c)
+        EXPECT_EQ(read->isColumnHidden(c), std::count(hiddenRead.begin(), hiddenRead.end(), c) == 1) << c;
+    for (int c = 0; c < 15; ++c)
+        EXPECT_EQ(write->isColumnHidden(c), std::count(hiddenWrite.begin(), hiddenWrite.end(), c) == 1) << c;
+    EXPECT_EQ(d.Hint_ModbusTCP_Master_Read, (QStringList{ws.ctx->msg(259), ws.ctx->msg(260), ws.ctx->msg(263),
+                                                         ws.ctx->msg(264), ws.ctx->msg(265), ws.ctx->msg(268),
+                                                         ws.ctx->msg(271)}));
+    EXPECT_EQ(d.ACG_Modbus_GridHint(read, 0, 10), ws.ctx->msg(268));
+    EXPECT_EQ(read->model()->headerData(10, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.ctx->msg(268));
+    EXPECT_EQ(d.ACG_Modbus_GridHint(write, 0, 11), ws.ctx->msg(297));
+    EXPECT_EQ(d.ACG_Modbus_GridHint(read, 3, 10), QString()) << "data cells have no hint of their own";
+
+    // Start Bit 7 does not count on this hardware; the hidden texts are saved as loaded.
+    click("Btn_OK");
+    EXPECT_TRUE(ws.prompter.boxes.empty()) << ws.prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    RequestTable r(SdoList::Read), w(SdoList::Write);
+    ASSERT_EQ(loadRequestTables(sdoPath(), 0, r, w).state, RequestTablesLoad::State::Complete);
+    EXPECT_EQ(r.text(1, R_Slave_ID), QStringLiteral("7"));
+    EXPECT_EQ(r.text(1, R_Port), QStringLiteral("1502"));
+    EXPECT_EQ(r.text(1, R_Bit), QStringLiteral("7"));
+}
+
+TEST_F(AccessDialogTest, OkValidatesBeforeWriting)
+{
+    currentHardware();
+    show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    // A request typed into a blank row: the current hardware wants a port.
+    for (const auto& [column, text] : Cells{{2, "192.168.1.20"}, {5, "Holding Register"}, {6, "0"}, {7, "126"}, {10, "0"}}) {
+        setCell(read, 2, column, QString::fromUtf8(text));
+        setCell(read, 1, column, QString::fromUtf8(text));
+    }
+    setCell(read, 1, 7, QStringLiteral("2"));
+    for (const auto& [column, text] : Cells{{3, "502"}, {4, "1"}, {8, "100"}, {9, "0"}})
+        setCell(read, 1, column, QString::fromUtf8(text));
+    click("Btn_OK");
+    EXPECT_EQ(ws.prompter.errors(), QStringList{"Error row 2!! [Modbus Read] Port must be between 0 and 65535"});
+    EXPECT_FALSE(QFile::exists(sdoPath()));
+    EXPECT_TRUE(dialog->isVisible());
+
+    for (const auto& [column, text] : Cells{{3, "502"}, {4, "1"}, {8, "100"}, {9, "0"}})
+        setCell(read, 2, column, QString::fromUtf8(text));
+    ws.prompter.clear();
+    click("Btn_OK");
+    EXPECT_EQ(ws.prompter.errors(), QStringList{"Error row 2!! [Modbus Read] NPoint must be between 1 and 125"});
+
+    setCell(read, 2, 7, QStringLiteral("100"));
+    ws.prompter.clear();
+    click("Btn_OK");
+    EXPECT_TRUE(ws.prompter.boxes.empty());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    RequestTable r(SdoList::Read), w(SdoList::Write);
+    loadRequestTables(sdoPath(), 502, r, w);
+    EXPECT_EQ(r.listLength(), 2);
+    EXPECT_EQ(r.text(2, R_NPoint), QStringLiteral("100"));
+}
+
+TEST_F(AccessDialogTest, CancelWritesNothingAndTheNextShowReloads)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable&) { setValidRow(read, 1); });
+    const QByteArray before = readFile(sdoPath());
+    show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    setCell(read, 1, 13, QStringLiteral("edited"));
+    click("Btn_Cancel");
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(readFile(sdoPath()), before);
+    show();
+    EXPECT_EQ(cell(read, 1, 13), QStringLiteral("m"));
+}
+
+TEST_F(AccessDialogTest, DeleteAsksAndInsertDoesNot)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable&) {
+        for (int r = 1; r <= 3; ++r) {
+            setValidRow(read, r);
+            read.setText(r, R_Mnemonic, QString::number(r));
+        }
+    });
+    show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    select(read, 2, 5);
+    ws.prompter.answers = {false};
+    click("Btn_DelRow");
+    EXPECT_EQ(ws.prompter.questions(), QStringList{"Are you sure to delete the Row number 2"});
+    EXPECT_EQ(cell(read, 2, 13), QStringLiteral("2"));
+
+    ws.prompter.clear();
+    click("Btn_DelRow");
+    EXPECT_EQ(cell(read, 2, 13), QStringLiteral("3"));
+    EXPECT_EQ(cell(read, 512, 1), QString()) << "the last row is emptied, Enable included";
+    EXPECT_EQ(read->model()->index(511, 1).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+
+    ws.prompter.clear();
+    select(read, 1, 2);
+    click("Btn_InsRow");
+    EXPECT_TRUE(ws.prompter.boxes.empty());
+    EXPECT_EQ(cell(read, 1, 2), QString());
+    EXPECT_EQ(cell(read, 1, 1), QString());
+    EXPECT_EQ(cell(read, 2, 13), QStringLiteral("1"));
+
+    // The opened row is saved disabled unless Enable is ticked.
+    setCell(read, 1, 2, QStringLiteral("1.1.1.1"));
+    click("Btn_OK");
+    RequestTable r(SdoList::Read), w(SdoList::Write);
+    loadRequestTables(sdoPath(), 502, r, w);
+    EXPECT_EQ(r.text(1, R_Enable), QString());
+    EXPECT_EQ(r.listLength(), 3);
+}
+
+TEST_F(AccessDialogTest, DeleteAndInsertAtTheLastRow)
+{
+    currentHardware();
+    show();
+    QTableView* write = grid("ACG_Modbus_Write");
+    showWriteTab();
+    setCell(write, 511, 14, QStringLiteral("511"));
+    setCell(write, 512, 14, QStringLiteral("512"));
+    select(write, 512, 14);
+    click("Btn_DelRow");
+    EXPECT_EQ(cell(write, 511, 14), QStringLiteral("511"));
+    EXPECT_EQ(cell(write, 512, 14), QString());
+    setCell(write, 512, 14, QStringLiteral("512"));
+    click("Btn_InsRow");
+    EXPECT_EQ(cell(write, 511, 14), QStringLiteral("511"));
+    EXPECT_EQ(cell(write, 512, 14), QString());
+    EXPECT_EQ(cell(write, 512, 1), QString());
+}
+
+TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable& write) {
+        setValidRow(read, 1);
+        setValidRow(write, 1);
+    });
+    TFModbus_TCP_Master_Set_Access& d = show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    QTableView* write = grid("ACG_Modbus_Write");
+
+    // Nothing copied yet.
+    select(read, 3, 2);
+    click("Btn_PasteRow");
+    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteNothingCopiedText()});
+
+    select(read, 1, 4);
+    click("Btn_CopyRow");
+    EXPECT_TRUE(d.Do_Copy_In_Read);
+    EXPECT_FALSE(d.Do_Copy_In_Write);
+    EXPECT_EQ(ws.ctx->clipboard.cells.size(), 13);
+
+    // Read row copied, pasted on the write tab: refused, row unchanged.
+    showWriteTab();
+    select(write, 2, 2);
+    ws.prompter.clear();
+    click("Btn_PasteRow");
+    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteNothingCopiedText()});
+    EXPECT_EQ(cell(write, 2, 2), QString());
+
+    // On its own grid: a blank row (Enable "Y" only) is overwritten without a question, twice.
+    d.PageControl1->setCurrentWidget(d.TS_Modbus_Read);
+    ws.prompter.clear();
+    select(read, 2, 2);
+    click("Btn_PasteRow");
+    select(read, 3, 2);
+    click("Btn_PasteRow");
+    EXPECT_TRUE(ws.prompter.boxes.empty());
+    EXPECT_EQ(d.readTable.rowTexts(2), d.readTable.rowTexts(1));
+    EXPECT_EQ(d.readTable.rowTexts(3), d.readTable.rowTexts(1));
+
+    // A row holding text: asked first; No leaves it.
+    setCell(read, 4, 13, QStringLiteral("keep"));
+    select(read, 4, 1);
+    ws.prompter.answers = {false};
+    click("Btn_PasteRow");
+    EXPECT_EQ(ws.prompter.questions(), QStringList{pasteOverwriteText(4)});
+    EXPECT_EQ(cell(read, 4, 13), QStringLiteral("keep"));
+
+    // A write row copied clears the read flag; a clipboard of the wrong size is refused.
+    showWriteTab();
+    select(write, 1, 3);
+    click("Btn_CopyRow");
+    EXPECT_FALSE(d.Do_Copy_In_Read);
+    EXPECT_TRUE(d.Do_Copy_In_Write);
+    ws.ctx->clipboard.cells.removeLast();
+    ws.prompter.clear();
+    select(write, 2, 2);
+    click("Btn_PasteRow");
+    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteWrongSizeText()});
+
+    // The flags do not survive the next showing; the clipboard does.
+    d.hide();
+    show();
+    EXPECT_FALSE(d.Do_Copy_In_Write);
+    EXPECT_EQ(ws.ctx->clipboard.cells.size(), 13);
+}
+
+TEST_F(AccessDialogTest, EnterJumpsToTheNextShownCellWhenTheSettingIsOn)
+{
+    writeParGen(parGenPath(), {{"Device_Type", "0"}});
+    show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    read->setFocus();
+
+    ws.ctx->settings.enable_jump_field_tables = false;
+    select(read, 1, 2);
+    QTest::keyClick(read, Qt::Key_Return);
+    EXPECT_EQ(read->currentIndex().column(), 2);
+
+    ws.ctx->settings.enable_jump_field_tables = true;
+    QTest::keyClick(read, Qt::Key_Return);
+    EXPECT_EQ(std::pair(read->currentIndex().row(), read->currentIndex().column()), std::pair(0, 5)) << "Port and Slave ID hidden";
+    select(read, 512, 13);
+    QTest::keyClick(read, Qt::Key_Enter);
+    EXPECT_EQ(std::pair(read->currentIndex().row(), read->currentIndex().column()), std::pair(0, 1));
+
+    // Inside an editor: Enter commits the text and moves on.
+    select(read, 3, 6);
+    read->edit(read->currentIndex());
+    auto* editor = openEditor<QLineEdit>(read);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("40001"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(cell(read, 3, 6), QStringLiteral("40001"));
+    EXPECT_EQ(std::pair(read->currentIndex().row(), read->currentIndex().column()), std::pair(2, 7));
+}
+
+TEST_F(AccessDialogTest, CheckBoxesAndDropDownsStoreTheirTexts)
+{
+    currentHardware("4", "244");
+    show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    dialog->resize(1000, 337);
+    QApplication::processEvents();
+
+    // A click on Swap of a blank row (empty text, unchecked) stores "Y", a second one "N".
+    const QModelIndex swap = read->model()->index(0, 12);
+    const QPoint centre = read->visualRect(swap).center();
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(cell(read, 1, 12), QStringLiteral("Y"));
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(cell(read, 1, 12), QStringLiteral("N"));
+    read->setFocus();
+    select(read, 1, 1);
+    QTest::keyClick(read, Qt::Key_Space);
+    EXPECT_EQ(cell(read, 1, 1), QStringLiteral("N"));
+
+    // Position offers "0" .. NByte_IN - 1; Type the four read types; Start Bit 0 .. 7.
+    const struct {
+        int column;
+        QStringList items;
+    } dropDowns[] = {
+        {10, {"0", "1", "2", "3"}},
+        {5, {"Coil Status", "Input Status", "Holding Register", "Input Register"}},
+        {11, {"0", "1", "2", "3", "4", "5", "6", "7"}},
+    };
+    for (const auto& dd : dropDowns) {
+        select(read, 2, dd.column);
+        read->edit(read->currentIndex());
+        auto* combo = openEditor<QComboBox>(read);
+        ASSERT_NE(combo, nullptr) << dd.column;
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        EXPECT_EQ(items, dd.items) << dd.column;
+        combo->setCurrentIndex(combo->count() - 1);
+        emit combo->activated(combo->count() - 1);
+        QApplication::processEvents();
+        EXPECT_EQ(cell(read, 2, dd.column), dd.items.last()) << dd.column;
+    }
+}
+
+TEST_F(AccessDialogTest, DoubleClickOnAHeadingFitsTheColumnWhenTheSettingIsOn)
+{
+    currentHardware();
+    show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    setCell(read, 1, 2, QString(60, QLatin1Char('1')));
+    const int before = read->columnWidth(2);
+    emit read->horizontalHeader()->sectionDoubleClicked(2);
+    EXPECT_EQ(read->columnWidth(2), before);
+    ws.ctx->settings.Double_Click_Auto_Size = true;
+    dialog->ACG_Modbus_DblClickCell(read, 1, 2);
+    EXPECT_EQ(read->columnWidth(2), before) << "data cells do nothing";
+    emit read->horizontalHeader()->sectionDoubleClicked(2);
+    EXPECT_GT(read->columnWidth(2), before);
+}
+
+TEST_F(AccessDialogTest, UnreadableParGenIsReportedAndTheListsAreStillKept)
+{
+    storeLists([](RequestTable& read, RequestTable& write) {
+        setValidRow(read, 1);
+        setValidRow(write, 1);
+    });
+    writeFile(parGenPath(), "<GeneralParameter><Device_Type>1</Device_Type>");
+    TFModbus_TCP_Master_Set_Access& d = show();
+    ASSERT_EQ(ws.prompter.errors().size(), 1);
+    EXPECT_TRUE(ws.prompter.errors()[0].contains(QStringLiteral("ParGen.xml"))) << ws.prompter.errors()[0].toStdString();
+    EXPECT_EQ(std::tuple(d.Hard_Type, d.NByte_IN, d.NByte_OUT), std::tuple(0, 244, 244));
+    EXPECT_EQ(d.readTable.listLength(), 1);
+    click("Btn_OK");
+    RequestTable r(SdoList::Read), w(SdoList::Write);
+    loadRequestTables(sdoPath(), 502, r, w);
+    EXPECT_EQ(r.listLength(), 1);
+    EXPECT_EQ(w.listLength(), 1);
+}
+
+TEST_F(AccessDialogTest, IncompleteLoadIsKeptAsBadBeforeOkReplacesIt)
+{
+    currentHardware();
+    const QByteArray original = R"(<Serial_to_ProfiBus><ProfiBUS_IN>
+        <row IP1="1" IP2="1" IP3="1" IP4="1" Port="502" Slave_ID="1" Type="Coil Status" Address_Mod="0" NPoint="1" PollTime="10" MaxError="0" Address_Profi="0" Bit="0" Mnemonic="r1"/>
+        <row IP1="2" IP2="2" IP3="2" IP4="2" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="no type"/>
+        <row IP1="3" IP2="3" IP3="3" IP4="3" Type="Coil Status" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="r3"/>
+        </ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>)";
+    writeFile(sdoPath(), original);
+    TFModbus_TCP_Master_Set_Access& d = show();
+    ASSERT_EQ(ws.prompter.errors().size(), 1);
+    EXPECT_TRUE(ws.prompter.errors()[0].contains(QStringLiteral("row 2 of ProfiBUS_IN has no Type")));
+    EXPECT_EQ(d.readTable.text(1, R_Mnemonic), QStringLiteral("r1"));
+    // Row 2 was read up to its address: fill it so that the lists are valid.
+    for (const auto& [f, t] : Fields{{R_Type, "Coil Status"}, {R_Address_Mod, "0"}, {R_NPoint, "1"}, {R_PollTime, "1"},
+                                     {R_MaxError, "0"}, {R_Address_Profi, "0"}, {R_Bit, "0"}})
+        d.readTable.setText(2, f, QString::fromUtf8(t));
+
+    ws.prompter.clear();
+    ws.prompter.answers = {false};
+    click("Btn_OK");
+    ASSERT_EQ(ws.prompter.questions().size(), 1);
+    EXPECT_TRUE(ws.prompter.questions()[0].contains(QStringLiteral("sdo.xml.bad")));
+    EXPECT_EQ(readFile(sdoPath()), original);
+    EXPECT_FALSE(QFile::exists(sdoPath() + QStringLiteral(".bad")));
+    EXPECT_TRUE(d.isVisible());
+
+    ws.prompter.clear();
+    click("Btn_OK");
+    EXPECT_EQ(ws.prompter.questions().size(), 1);
+    EXPECT_EQ(readFile(sdoPath() + QStringLiteral(".bad")), original);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    RequestTable r(SdoList::Read), w(SdoList::Write);
+    ASSERT_EQ(loadRequestTables(sdoPath(), 502, r, w).state, RequestTablesLoad::State::Complete);
+    EXPECT_EQ(r.listLength(), 2);
+
+    // A complete load asks nothing.
+    show();
+    ws.prompter.clear();
+    click("Btn_OK");
+    EXPECT_TRUE(ws.prompter.boxes.empty());
+}
+
+TEST_F(AccessDialogTest, RowsPast512AreAnnouncedAndNotKept)
+{
+    QByteArray xml = "<Serial_to_ProfiBus><ProfiBUS_IN/><ProfiBUS_OUT>";
+    for (int i = 1; i <= 513; ++i)
+        xml += QStringLiteral(R"(<row Enable="N" IP1="10" IP2="0" IP3="0" IP4="1" Address_Mod="%1" NPoint="1" Address_Profi="0" Mnemonic="w%1"/>)")
+                   .arg(i)
+                   .toUtf8();
+    xml += "</ProfiBUS_OUT></Serial_to_ProfiBus>";
+    writeFile(sdoPath(), xml);
+    show();
+    ASSERT_EQ(ws.prompter.informations().size(), 1);
+    EXPECT_TRUE(ws.prompter.informations()[0].contains(QStringLiteral("513"))) << ws.prompter.informations()[0].toStdString();
+    EXPECT_TRUE(ws.prompter.informations()[0].contains(ws.ctx->msg(244)));
+    click("Btn_OK");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    RequestTable r(SdoList::Read), w(SdoList::Write);
+    const RequestTablesLoad load = loadRequestTables(sdoPath(), 502, r, w);
+    EXPECT_EQ(load.fileRows[1], 512);
+}
+
+TEST_F(AccessDialogTest, LanguageSwitchReappliesTheTexts)
+{
+    TFModbus_TCP_Master_Set_Access& d = show();
+    ws.ctx->messages.replace(243, QStringLiteral("Lesen"));
+    ws.ctx->messages.replace(241, QStringLiteral("Zeile kopieren"));
+    ws.ctx->messages.replace(250, QStringLiteral("Typ"));
+    d.Set_Lang();
+    EXPECT_EQ(d.PageControl1->tabText(0), QStringLiteral("Lesen"));
+    EXPECT_EQ(button("Btn_CopyRow")->text(), QStringLiteral("Zeile kopieren"));
+    EXPECT_EQ(button("Btn_CopyRow")->toolTip(), ws.ctx->msg(307));
+    EXPECT_EQ(grid("ACG_Modbus_Read")->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Typ"));
+}
+
+TEST_F(AccessDialogTest, MainWindowStepThreeOpensTheDialog)
+{
+    TFMarvexeFirmWare main(*ws.ctx);
+    main.setSaveOnClose(false);
+    ws.ctx->configuration.open(ws.ctx->workspace, QStringLiteral("Plant"));
+    ASSERT_NE(main.FModbus_TCP_Master_Set_Access, nullptr);
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    main.Btn_Click(main.Btn_Set_Access);
+    EXPECT_EQ(opened, QStringLiteral("TFModbus_TCP_Master_Set_Access"));
+}
+
+// The first line of the command-line check is the text of the dialog's error box.
+TEST_F(SdoCheckTest, FirstLineIsTheTextOfTheDialogsErrorBox)
+{
+    storeInvalidLists();
+    writeParGen(cfg().parGenPath, {{"Device_Type", "1"}});
+    TFModbus_TCP_Master_Set_Access dialog(*ws.ctx);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+    ASSERT_EQ(ws.prompter.errors().size(), 1);
+    EXPECT_EQ(check().lines.value(0), ws.prompter.errors()[0]);
+}
+
+} // namespace
+} // namespace marvex::test

@@ -1,0 +1,203 @@
+#include "TestSupport.h"
+#include "gui/shell/UMarvexeFirmWare.h"
+#include "foundation/XmlDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace marvex;
+
+namespace {
+
+// A workspace folder with an optional Marvex.xml, and a fresh context on it (as at start).
+struct Start {
+    explicit Start(const QByteArray& settings = {})
+    {
+        if (!settings.isNull())
+            test::writeFile(QDir(dir.path()).filePath("Marvex.xml"), settings);
+    }
+    std::unique_ptr<TFMarvexeFirmWare> window()
+    {
+        ctx = std::make_unique<AppContext>(dir.path());
+        ctx->prompter = &prompter;
+        return std::make_unique<TFMarvexeFirmWare>(*ctx);
+    }
+    QString settingsPath() const { return QDir(dir.path()).filePath("Marvex.xml"); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppContext> ctx;
+    test::RecordingPrompter prompter;
+};
+
+QByteArray settingsXml(const char* project, const char* internet)
+{
+    return QByteArray("<Conf_Settings><lastproj><projectname>") + project
+           + "</projectname></lastproj><lastipadd><ipaddress>10.0.0.9</ipaddress></lastipadd>"
+             "<lastlang><language>English</language></lastlang>"
+           + internet + "</Conf_Settings>";
+}
+
+} // namespace
+
+TEST(Startup, FirstStartInAnEmptyFolderWritesTheDefaults)
+{
+    Start s;
+    auto w = s.window();
+    for (const char* folder : {"MASTER", "PROJECTS", "LANGUAGE"})
+        EXPECT_TRUE(QFileInfo(QDir(s.dir.path()).filePath(folder)).isDir()) << folder;
+    EXPECT_FALSE(s.ctx->configuration.isOpen());
+    EXPECT_EQ(s.ctx->settings.language, "English");
+    EXPECT_FALSE(w->Timer_Update->isActive());
+    EXPECT_EQ(w->L_Name_Conf->text(), "None Configuration Opened ");
+    EXPECT_EQ(w->L_Name_Conf_L2->text(), "Use Step1 to open or create new configuration");
+    EXPECT_EQ(w->windowTitle(), "www.korvane.example - Configurator RO30418 - PROFIBUS Slave / Modbus TCP Master ");
+    EXPECT_EQ(w->Btn_CreateBin->text(), "Update Device");
+    EXPECT_EQ(w->Btn_Opz->toolTip(), "Options");
+    w->close();
+
+    XmlDocument xml;
+    ASSERT_TRUE(xml.loadFromFile(s.settingsPath()));
+    const pugi::xml_node root = xml.first();
+    EXPECT_STREQ(root.name(), "Conf_Settings");
+    EXPECT_FALSE(root.next_sibling());
+    // The exact element tree, in order.
+    QStringList tree;
+    for (pugi::xml_node l1 : root.children()) {
+        tree << QString::fromUtf8(l1.name());
+        for (pugi::xml_node l2 : l1.children())
+            if (l2.type() == pugi::node_element)
+                tree << QStringLiteral("  %1=%2").arg(QString::fromUtf8(l2.name()), QString::fromUtf8(l2.child_value()));
+        EXPECT_FALSE(l1.first_attribute());
+    }
+    EXPECT_EQ(tree, QStringList({"lastproj", "  projectname=", "lastipadd", "  ipaddress=192.168.2.205", "lastlang",
+                                 "  language=English", "lastinternet", "  enable_internet=0", "  enable_update=0",
+                                 "  enable_jump_field_tables=0", "  Double_Click_Auto_Size=0"}));
+    EXPECT_FALSE(test::readFile(s.settingsPath()).startsWith("<?xml"));
+}
+
+TEST(Startup, SettingsAreReadValueByValue)
+{
+    struct Case {
+        const char* internet;
+        bool enableInternet, enableUpdate, jump, autoSize, timer;
+    };
+    const Case cases[] = {
+        {"<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
+         "<enable_jump_field_tables>1</enable_jump_field_tables><Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet>",
+         true, true, true, true, true},
+        // A flag is on only for exactly "1".
+        {"<lastinternet><enable_internet>1</enable_internet><enable_update> 1</enable_update>"
+         "<enable_jump_field_tables>01</enable_jump_field_tables><Double_Click_Auto_Size>yes</Double_Click_Auto_Size></lastinternet>",
+         true, false, false, false, false},
+        // No lastinternet: all four flags off; the rest is still read.
+        {"<internet><enable_internet>1</enable_internet></internet>", false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Start s(settingsXml("", c.internet));
+        auto w = s.window();
+        EXPECT_EQ(s.ctx->settings.enable_internet, c.enableInternet) << c.internet;
+        EXPECT_EQ(s.ctx->settings.enable_update, c.enableUpdate) << c.internet;
+        EXPECT_EQ(s.ctx->settings.enable_jump_field_tables, c.jump) << c.internet;
+        EXPECT_EQ(s.ctx->settings.Double_Click_Auto_Size, c.autoSize) << c.internet;
+        EXPECT_EQ(w->Timer_Update->isActive(), c.timer) << c.internet;
+        EXPECT_EQ(s.ctx->settings.ipaddress, "10.0.0.9");
+    }
+}
+
+TEST(Startup, RootIsTakenByPositionAndMissingValuesTakeDefaults)
+{
+    Start s("<Other><lastlang><language>English</language></lastlang></Other>");
+    auto w = s.window();
+    EXPECT_EQ(s.ctx->settings.ipaddress, "192.168.2.205");
+    EXPECT_EQ(s.ctx->settings.projectname, "");
+    Start d("<?xml version=\"1.0\"?><Conf_Settings><lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd></Conf_Settings>");
+    auto w2 = d.window();
+    EXPECT_EQ(d.ctx->settings.ipaddress, "192.168.2.205");
+}
+
+TEST(Startup, LastConfigurationReopensOrIsRememberedWhenItsFolderIsGone)
+{
+    Start s(settingsXml("Plant A", ""));
+    QDir(s.dir.path()).mkpath("PROJECTS/Plant A/bin");
+    {
+        auto w = s.window();
+        EXPECT_TRUE(s.ctx->configuration.isOpen());
+        EXPECT_EQ(w->L_Name_Conf->text(), "Opened Configuration of the Converter : ");
+        EXPECT_EQ(w->L_Name_Conf_L2->text(), "Plant A");
+        EXPECT_EQ(QFileInfo(s.ctx->configuration.parGenPath).fileName(), "ParGen.xml");
+    }
+    QDir(QDir(s.dir.path()).filePath("PROJECTS/Plant A")).removeRecursively();
+    auto w = s.window();
+    EXPECT_FALSE(s.ctx->configuration.isOpen());
+    w->close();
+    XmlDocument xml;
+    ASSERT_TRUE(xml.loadFromFile(s.settingsPath()));
+    EXPECT_EQ(XmlDocument::childText(xml.first().child("lastproj"), "projectname"), "Plant A");
+}
+
+TEST(Startup, ARememberedNameOutsideProjectsIsNotOpened)
+{
+    Start s(settingsXml("../MASTER", ""));
+    auto w = s.window();
+    EXPECT_FALSE(s.ctx->configuration.isOpen());
+    EXPECT_EQ(s.ctx->settings.projectname, "../MASTER");
+}
+
+TEST(Startup, MissingLanguageFallsBackToEnglishAndIsSavedSo)
+{
+    Start s("<Conf_Settings><lastlang><language>Klingon</language></lastlang></Conf_Settings>");
+    auto w = s.window();
+    EXPECT_EQ(s.ctx->settings.language, "English");
+    w->close();
+    EXPECT_TRUE(test::readFile(s.settingsPath()).contains("<language>English</language>"));
+}
+
+TEST(Startup, UnreadableSettingsAreKeptAndReported)
+{
+    Start s("<Conf_Settings><lastproj>");
+    auto w = s.window();
+    EXPECT_EQ(s.ctx->settings.ipaddress, "192.168.2.205");
+    EXPECT_TRUE(w->startupProblem().contains("Marvex.xml.bad")) << w->startupProblem().toStdString();
+    EXPECT_EQ(test::readFile(s.settingsPath() + ".bad"), "<Conf_Settings><lastproj>");
+}
+
+TEST(Startup, UnwritableSettingsAreReportedAtClose)
+{
+    Start s;
+    auto w = s.window();
+    // A folder where the file should be makes the write fail on every platform.
+    QDir(s.dir.path()).mkdir("Marvex.xml");
+    w->close();
+    ASSERT_EQ(s.prompter.errors().size(), 1);
+    EXPECT_TRUE(s.prompter.errors().first().contains("Marvex.xml"));
+}
+
+TEST(MainWindow, StepsWithoutAConfigurationShowMessage18)
+{
+    Start s;
+    auto w = s.window();
+    for (QPushButton* b : {w->Btn_Prm_Gen, w->Btn_Set_Access, w->Btn_PROFIBUS_GSD, w->Btn_CreateBin})
+        b->click();
+    EXPECT_EQ(s.prompter.errors(), QStringList(4, "Error! Project not Valid"));
+}
+
+TEST(MainWindow, LayoutOfTheSteps)
+{
+    Start s;
+    auto w = s.window();
+    EXPECT_EQ(w->width(), 694);
+    EXPECT_EQ(w->Btn_New->size(), QSize(170, 36));
+    EXPECT_EQ(w->Btn_Open->x(), w->Btn_New->x() + 180);
+    EXPECT_EQ(w->Btn_Prm_Gen->y() - w->Btn_New->y(), 44);
+    EXPECT_EQ(w->Btn_CreateBin->y() - w->Btn_PROFIBUS_GSD->y(), 44);
+    EXPECT_EQ(w->Shape1->y(), w->Btn_CreateBin->y() + 51);
+    EXPECT_EQ(w->Shape1->width(), 674);
+    EXPECT_EQ(w->height(), w->Btn_CreateBin->y() + 152);
+    EXPECT_EQ(w->Btn_Info->size(), QSize(50, 50));
+    EXPECT_TRUE(w->L_Step[6]->isHidden());
+}

@@ -1,0 +1,174 @@
+// The Ethernet update dialog offscreen, with a scripted echo and a fake launcher.
+#include "TestSupport.h"
+#include "UpdateFakes.h"
+#include "WindowTestSupport.h"
+#include "gui/update/UBootTCP.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace marvex;
+using namespace marvex::test;
+
+namespace {
+
+struct BootTcpFixture : ::testing::Test {
+    BootTcpFixture() { ws.makeConfiguration(QStringLiteral("hall 2")); }
+    void show() { showAndWait(dialog); }
+    QStringList boxes()
+    {
+        QStringList texts;
+        for (const char* name : {"E_IP1", "E_IP2", "E_IP3", "E_IP4"})
+            texts << child<QLineEdit>(dialog, name)->text();
+        return texts;
+    }
+    void type(const QStringList& parts)
+    {
+        const char* names[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
+        for (int i = 0; i < 4; ++i)
+            child<QLineEdit>(dialog, names[i])->setText(parts[i]);
+    }
+    // Makes the echo answer with these bytes (0: never).
+    void echoAnswers(std::size_t bytes)
+    {
+        fakes.echo->setScript([bytes](int, std::uint64_t) { return bytes; });
+    }
+    QLabel* lping() { return child<QLabel>(dialog, "LPing"); }
+
+    TempWorkspace ws;
+    FakeServices fakes;
+    TFBootTCP dialog{*ws.ctx, nullptr, fakes.services()};
+};
+
+} // namespace
+
+TEST_F(BootTcpFixture, ShowingFillsTheBoxesFromAValidStoredAddress)
+{
+    EXPECT_EQ(dialog.size(), QSize(350, 233));
+    EXPECT_EQ(boxes(), QStringList({"0", "0", "0", "0"}));
+    ws.ctx->settings.ipaddress = QStringLiteral("192.168.2.205");
+    show();
+    EXPECT_EQ(boxes(), QStringList({"192", "168", "2", "205"}));
+    // One blank from message 58, one from the appended text.
+    EXPECT_EQ(child<QLabel>(dialog, "L_IP_Address")->text(), QStringLiteral("Insert the IP Address of  DE30418"));
+    EXPECT_TRUE(lping()->text().isEmpty());
+    EXPECT_FALSE(child<QWidget>(dialog, "TS_Options")->isVisible());
+
+    for (const char* stored : {"192.168.2.256", "192.168.2", "192.168.2.205.1", ""}) {
+        dialog.hide();
+        type({"10", "1", "2", "3"});
+        ws.ctx->settings.ipaddress = QString::fromLatin1(stored);
+        show();
+        EXPECT_EQ(boxes(), QStringList({"10", "1", "2", "3"})) << stored;
+    }
+}
+
+TEST_F(BootTcpFixture, ADotJumpsToTheNextBoxExceptInTheLast)
+{
+    show();
+    auto* e1 = child<QLineEdit>(dialog, "E_IP1");
+    auto* e2 = child<QLineEdit>(dialog, "E_IP2");
+    auto* e4 = child<QLineEdit>(dialog, "E_IP4");
+    e1->clear();
+    e2->clear();
+    e4->clear();
+    e1->setFocus();
+    QTest::keyClicks(e1, QStringLiteral("10."));
+    EXPECT_EQ(e1->text(), QStringLiteral("10"));
+    EXPECT_TRUE(e2->hasFocus());
+    QTest::keyClicks(e2, QStringLiteral("7"));
+    EXPECT_EQ(e2->text(), QStringLiteral("7"));
+    e4->setFocus();
+    QTest::keyClicks(e4, QStringLiteral("1.2"));
+    EXPECT_EQ(e4->text(), QStringLiteral("1.2"));
+}
+
+TEST_F(BootTcpFixture, NextNeedsASuccessfulPingSinceTheDialogWasShown)
+{
+    show();
+    auto* next = child<QPushButton>(dialog, "Btn_Next");
+    next->click();
+    EXPECT_EQ(ws.prompter.errors(), QStringList{QStringLiteral("Device not found in network")});
+    EXPECT_TRUE(child<QWidget>(dialog, "TS_First")->isVisible());
+
+    struct Case {
+        std::function<std::size_t(int, std::uint64_t)> script;
+        const char* status;
+        const char* colour;
+        bool nextGoesOn;
+    };
+    const Case cases[] = {
+        {[](int, std::uint64_t) -> std::size_t { return 0; }, "Device Not Found!", "red", false},
+        {[](int, std::uint64_t) -> std::size_t { throw platform::EchoError("no socket"); },
+         "Error!!! Check the Ip Address", "red", false},
+        {[](int, std::uint64_t) -> std::size_t { return 32; }, "Device Found!", "green", true},
+    };
+    for (const Case& c : cases) {
+        ws.prompter.clear();
+        fakes.echo->setScript(c.script);
+        child<QPushButton>(dialog, "Btn_Ping")->click();
+        EXPECT_EQ(lping()->text(), QString::fromLatin1(c.status));
+        EXPECT_TRUE(lping()->styleSheet().contains(QLatin1String(c.colour))) << c.status;
+        next->click();
+        EXPECT_EQ(ws.prompter.errors().isEmpty(), c.nextGoesOn) << c.status;
+        EXPECT_EQ(child<QWidget>(dialog, "TS_Options")->isVisible(), c.nextGoesOn) << c.status;
+    }
+
+    // Showing again clears the success.
+    dialog.hide();
+    show();
+    ws.prompter.clear();
+    next->click();
+    EXPECT_EQ(ws.prompter.errors(), QStringList{QStringLiteral("Device not found in network")});
+}
+
+TEST_F(BootTcpFixture, PingNextAndUpdateUseTheAddressAsTyped)
+{
+    show();
+    type({"127", "0", "00", "1"});
+    child<QPushButton>(dialog, "Btn_Ping")->click();
+    ASSERT_FALSE(fakes.echo->hosts.empty());
+    EXPECT_EQ(fakes.echo->hosts.front(), "127.0.00.1");
+    child<QPushButton>(dialog, "Btn_Next")->click();
+    EXPECT_EQ(ws.ctx->settings.ipaddress, QStringLiteral("127.0.00.1"));
+    auto* update = child<QPushButton>(dialog, "Btn_Update");
+    EXPECT_TRUE(update->isVisible());
+    EXPECT_EQ(update->x(), 16);
+
+    child<QCheckBox>(dialog, "CB_Read_Firm")->setChecked(false);
+    update->click();
+    ASSERT_EQ(fakes.launcher->started.size(), 1u);
+    EXPECT_EQ(fakes.launcher->started[0].program, ws.path(QStringLiteral("TCP_30418_Update.exe")).toStdString());
+    EXPECT_EQ(fakes.launcher->started[0].arguments,
+              (std::vector<std::string>{"127.0.00.1", "2007", "FW", "NO", "PW", "PR",
+                                        ws.path(QStringLiteral("MASTER/sim30418K.sim")).toStdString(),
+                                        ws.path(QStringLiteral("PROJECTS/hall 2/bin/bank.bin")).toStdString()}));
+}
+
+TEST_F(BootTcpFixture, WhileThePingRunsTheDialogShowsItIsBusyAndCannotBeLeft)
+{
+    show();
+    echoAnswers(0);
+    auto* ping = child<QPushButton>(dialog, "Btn_Ping");
+    int whileBusy = 0;
+    fakes.echo->whileWaiting = [&] {
+        if (fakes.echo->hosts.size() != 3)
+            return;
+        EXPECT_TRUE(child<QWidget>(dialog, "P_Busy")->isVisible());
+        EXPECT_FALSE(ping->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(dialog, "Btn_Next")->isEnabled());
+        ping->click();
+        dialog.close();
+        EXPECT_TRUE(dialog.isVisible());
+        ++whileBusy;
+    };
+    ping->click();
+    EXPECT_EQ(whileBusy, 1);
+    EXPECT_EQ(fakes.echo->hosts.size(), 25u); // one ping only
+    EXPECT_TRUE(ping->isEnabled());
+    EXPECT_FALSE(child<QWidget>(dialog, "P_Busy")->isVisible());
+}

@@ -1,0 +1,65 @@
+// The main window's Update Device step: the image is built and written before the update
+// dialog opens; a build or write failure is shown and nothing is written.
+#include "ImageTestSupport.h"
+#include "gui/shell/UMarvexeFirmWare.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+namespace {
+
+using Layout = DeviceImage::Layout;
+
+struct UpdateDeviceWindow : ::testing::Test {
+    UpdateDeviceWindow()
+        : window(*config.ws.ctx)
+    {
+        window.setSaveOnClose(false);
+        // The window reopens the last configuration at start; open ours afterwards.
+        config.ws.ctx->configuration.open(config.ws.ctx->workspace, QStringLiteral("plant"));
+    }
+    ImageConfiguration config;
+    TFMarvexeFirmWare window;
+};
+
+TEST_F(UpdateDeviceWindow, BuildsAndWritesTheImage)
+{
+    config.copyFixtureInputs(QStringLiteral("current_requests"));
+    // The update dialog that follows the written image is closed at once.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    window.Btn_CreateBin->click();
+    EXPECT_TRUE(config.ws.prompter.boxes.empty()) << config.ws.prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(readFile(config.bankPath()), fixture("core/image/fixtures/current_requests/bank.bin"));
+}
+
+TEST_F(UpdateDeviceWindow, ABuildErrorIsShownAndNothingIsWritten)
+{
+    config.putParGen(parGenXml());
+    config.putSdo(sdoXml({}, {writeRow(), writeRow().drop("Address_Profi")}));
+    writeFile(config.bankPath(), "previous image");
+    window.Btn_CreateBin->click();
+    ASSERT_EQ(config.ws.prompter.errors().size(), 1);
+    EXPECT_TRUE(config.ws.prompter.errors().first().contains("ProfiBUS_OUT), row 2: the attribute Address_Profi is missing"))
+        << config.ws.prompter.errors().first().toStdString();
+    EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
+}
+
+TEST_F(UpdateDeviceWindow, AWriteFailureIsShownWithTheFile)
+{
+    config.putParGen(parGenXml());
+    QDir(config.folder + "/bin").removeRecursively();
+    window.Btn_CreateBin->click();
+    ASSERT_EQ(config.ws.prompter.errors().size(), 1);
+    EXPECT_TRUE(config.ws.prompter.errors().first().contains("bank.bin")) << config.ws.prompter.errors().first().toStdString();
+}
+
+} // namespace
+} // namespace marvex::test
