@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -61,7 +62,7 @@ struct FullConfiguration {
         ctx->prompter = &prompter;
         QDir().mkpath(ctx->workspace.configurationFolder(QStringLiteral("Full")) + QStringLiteral("/bin"));
         ctx->configuration.open(ctx->workspace, QStringLiteral("Full"));
-        QFile parGen(ctx->configuration.parGenPath);
+        QFile parGen(ctx->configuration.parGenPath());
         parGen.open(QIODevice::WriteOnly);
         parGen.write("<GeneralParameter><Device_Type>1</Device_Type><TCP_Port>502</TCP_Port>"
                      "<Profi_NB_IN>244</Profi_NB_IN><Profi_NB_OUT>244</Profi_NB_OUT></GeneralParameter>");
@@ -69,7 +70,8 @@ struct FullConfiguration {
         RequestTable read(SdoList::Read);
         RequestTable write(SdoList::Write);
         fillFullTables(read, write);
-        saveRequestTables(ctx->configuration.sdoPath, read, write);
+        if (!saveRequestTables(ctx->configuration.sdoPath(), read, write))
+            std::abort();
     }
 };
 
@@ -79,7 +81,7 @@ void BM_LoadRequestTables(benchmark::State& state)
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     for (auto _ : state) {
-        const RequestTablesLoad load = loadRequestTables(cfg.ctx->configuration.sdoPath, 502, read, write);
+        const RequestTablesLoad load = loadRequestTables(cfg.ctx->configuration.sdoPath(), 502, read, write);
         benchmark::DoNotOptimize(load.state);
     }
     if (read.listLength() != 512 || write.listLength() != 512)
@@ -94,7 +96,7 @@ void BM_SaveRequestTables(benchmark::State& state)
     RequestTable write(SdoList::Write);
     fillFullTables(read, write);
     for (auto _ : state) {
-        const bool ok = saveRequestTables(cfg.ctx->configuration.sdoPath, read, write);
+        const bool ok = saveRequestTables(cfg.ctx->configuration.sdoPath(), read, write).ok();
         benchmark::DoNotOptimize(ok);
     }
 }

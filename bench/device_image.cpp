@@ -41,9 +41,8 @@ struct Configuration {
     {
         configuration.name = QStringLiteral("bench");
         configuration.folder = dir.path();
-        configuration.Set_Files();
         QDir().mkpath(dir.path() + QStringLiteral("/bin"));
-        write(configuration.parGenPath,
+        write(configuration.parGenPath(),
               "<GeneralParameter>\n  <Device_Type>1</Device_Type>\n  <TCP_IP_1>192</TCP_IP_1>\n"
               "  <TCP_IP_2>168</TCP_IP_2>\n  <TCP_IP_3>0</TCP_IP_3>\n  <TCP_IP_4>5</TCP_IP_4>\n"
               "  <TCP_SM_1>255</TCP_SM_1>\n  <TCP_SM_2>255</TCP_SM_2>\n  <TCP_SM_3>255</TCP_SM_3>\n"
@@ -60,7 +59,7 @@ struct Configuration {
         for (int n = 0; n < 512; ++n)
             sdo += row(true, n);
         sdo += QStringLiteral("  </ProfiBUS_OUT>\n</Serial_to_ProfiBus>\n<!--SW_VERSION = 2.008-->\n");
-        write(configuration.sdoPath, sdo.toUtf8());
+        write(configuration.sdoPath(), sdo.toUtf8());
     }
 
     static void write(const QString& path, const QByteArray& bytes)
@@ -109,8 +108,8 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration
 void BM_PugixmlParseBothFiles(benchmark::State& state)
 {
     const ActiveConfiguration& configuration = shared().configuration;
-    const std::string parGen = QFile::encodeName(configuration.parGenPath).toStdString();
-    const std::string sdo = QFile::encodeName(configuration.sdoPath).toStdString();
+    const std::string parGen = QFile::encodeName(configuration.parGenPath()).toStdString();
+    const std::string sdo = QFile::encodeName(configuration.sdoPath()).toStdString();
     for (auto _ : state) {
         pugi::xml_document a;
         pugi::xml_document b;

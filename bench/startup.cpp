@@ -25,8 +25,8 @@ void BM_LoadLanguageFile(benchmark::State& state)
     file.write(marvex::languageTemplate(table));
     file.close();
     for (auto _ : state) {
-        const QString inEffect = table.Load_Language(dir.path(), QStringLiteral("Italiano"));
-        benchmark::DoNotOptimize(inEffect);
+        const bool loaded = table.Load_Language(dir.path(), QStringLiteral("Italiano")).ok();
+        benchmark::DoNotOptimize(loaded);
     }
 }
 BENCHMARK(BM_LoadLanguageFile)->Unit(benchmark::kMicrosecond);

@@ -34,9 +34,8 @@ std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode)
         exitCode = built.fileUnreadable ? Unreadable : Refused;
         return std::nullopt;
     }
-    QString error;
-    if (!WriteDeviceImage(cli.ctx.configuration, built.image, &error)) {
-        cli.err << error << Qt::endl;
+    if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, built.image); !written) {
+        cli.err << written.error() << Qt::endl;
         exitCode = Refused;
         return std::nullopt;
     }

@@ -24,7 +24,7 @@ struct FileCheck {
 FileCheck checkParGen(const AppContext& ctx)
 {
     FileCheck result;
-    const ParGenFile file = ParGenFile::load(ctx.configuration.parGenPath);
+    const ParGenFile file = ParGenFile::load(ctx.configuration.parGenPath());
     if (file.state() == ParGenFile::State::Unreadable) {
         result.unreadable = file.error();
         return result;

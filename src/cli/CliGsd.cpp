@@ -24,7 +24,7 @@ int cmdGsd(Cli& cli, const QStringList& args)
     if (!openConfiguration(cli, names.at(0)))
         return Refused;
 
-    const GsdAreaSizes sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath);
+    const GsdAreaSizes sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath());
     switch (sizes.status) {
     case GsdAreaSizes::Status::NoParGen:
         cli.err << cli.ctx.msg(155) << Qt::endl;
@@ -44,9 +44,8 @@ int cmdGsd(Cli& cli, const QStringList& args)
         cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
         return Refused;
     }
-    QString error;
-    if (!Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut, &error)) {
-        cli.err << error << Qt::endl;
+    if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut); !written) {
+        cli.err << written.error() << Qt::endl;
         return Unreadable;
     }
     cli.out << QDir::toNativeSeparators(fileName) << Qt::endl;

@@ -16,9 +16,8 @@ int cmdLang(Cli& cli, const QStringList& args)
     MessageTable table;
     table.Load_Default_Messages();
     if (args.size() == 3) {
-        QString error;
-        if (!table.Load_Language_File(args.at(2), &error)) {
-            cli.err << error << Qt::endl;
+        if (const Result<> loaded = table.Load_Language_File(args.at(2)); !loaded) {
+            cli.err << loaded.error() << Qt::endl;
             return Unreadable;
         }
     }

@@ -1,4 +1,5 @@
 #include "core/shell/Configurations.h"
+#include "core/shell/Startup.h"
 #include "cli/Cli.h"
 
 #include <QCoreApplication>
@@ -82,9 +83,10 @@ int main(int argc, char* argv[])
     }
 
     marvex::AppContext context(root);
-    context.workspace.createFolders();
-    context.settings.load(context.workspace.settingsFile());
-    context.settings.language = context.messages.Load_Language(context.workspace.language(), context.settings.language);
+    // An unreadable Marvex.xml is reported and left as it is; the defaults are in use.
+    const marvex::StartupReport started = marvex::startUp(context, marvex::UnreadableSettings::LeaveAlone);
+    if (!started.settingsProblem.isEmpty())
+        err << started.settingsProblem << Qt::endl;
     Cli cli{context, out, err};
 
     const QString command = args.takeFirst();

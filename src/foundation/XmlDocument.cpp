@@ -1,7 +1,7 @@
 #include "foundation/XmlDocument.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "foundation/Files.h"
+
 #include <sstream>
 
 namespace marvex {
@@ -29,26 +29,25 @@ QString positionOf(const QByteArray& bytes, std::ptrdiff_t offset)
 
 } // namespace
 
-bool XmlDocument::loadFromFile(const QString& path, QString* error)
+Result<> XmlDocument::loadFromFile(const QString& path)
 {
     clear();
-    if (!readWholeFile(path, text_, error))
-        return false;
+    Result<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
+        return fail(bytes.error());
+    text_ = std::move(*bytes);
     // Parsed where it lies: the tree keeps pointers into text_ instead of a copy of it.
     const pugi::xml_parse_result result = doc_.load_buffer_inplace(text_.data(), size_t(text_.size()), kParseOptions);
     if (!result) {
         clear();
-        if (error) {
-            // Parsing in place has rewritten the bytes (line ends, blanks in attribute values),
-            // so the line and column are counted on the file as it stands.
-            QByteArray original;
-            readWholeFile(path, original);
-            *error = QStringLiteral("%1: %2 at %3")
-                         .arg(path, QString::fromUtf8(result.description()), positionOf(original, result.offset));
-        }
-        return false;
+        // Parsing in place has rewritten the bytes (line ends, blanks in attribute values),
+        // so the line and column are counted on the file as it stands.
+        const Result<QByteArray> original = readWholeFile(path);
+        return fail(QStringLiteral("%1: %2 at %3")
+                        .arg(path, QString::fromUtf8(result.description()),
+                             positionOf(original ? *original : QByteArray(), result.offset)));
     }
-    return true;
+    return {};
 }
 
 QByteArray XmlDocument::toBytes() const
@@ -59,9 +58,9 @@ QByteArray XmlDocument::toBytes() const
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
-bool XmlDocument::saveToFile(const QString& path, QString* error) const
+Result<> XmlDocument::saveToFile(const QString& path) const
 {
-    return writeFileAtomically(path, toBytes(), error);
+    return writeFileAtomically(path, toBytes());
 }
 
 void XmlDocument::clear()
@@ -118,50 +117,6 @@ pugi::xml_node XmlDocument::addTextChild(pugi::xml_node parent, const char* name
 void XmlDocument::setAttribute(pugi::xml_node element, const char* name, const QString& value)
 {
     element.append_attribute(name).set_value(value.toUtf8().constData());
-}
-
-bool readWholeFile(const QString& path, QByteArray& bytes, QString* error)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return true;
-    }
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return false;
-}
-
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-QString keepAsBad(const QString& path, QString* error)
-{
-    const QString bad = path + QStringLiteral(".bad");
-    QByteArray bytes;
-    if (!readWholeFile(path, bytes, error) || !writeFileAtomically(bad, bytes, error))
-        return {};
-    return bad;
 }
 
 } // namespace marvex

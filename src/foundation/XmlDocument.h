@@ -4,6 +4,8 @@
 // root of a file is its first top-level node, whatever that node is: a file with a
 // declaration ahead of the root element therefore yields the defaults for every value.
 // Writing produces UTF-8 without a declaration, atomically (temporary file, then rename).
+#include "foundation/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -14,12 +16,12 @@ namespace marvex {
 
 class XmlDocument {
 public:
-    // Drops the old tree and parses the file. On failure returns false, leaves the document
-    // empty and sets error to a readable reason (the parser's, or the file system's).
-    bool loadFromFile(const QString& path, QString* error = nullptr);
+    // Drops the old tree and parses the file. On failure the document is empty and the error
+    // is a readable reason (the parser's with line and column, or the file system's).
+    Result<> loadFromFile(const QString& path);
     // Writes the tree to path, replacing the file in one step. On failure the old file is
-    // untouched and error holds the reason.
-    bool saveToFile(const QString& path, QString* error = nullptr) const;
+    // untouched.
+    Result<> saveToFile(const QString& path) const;
     // The serialized text, as saveToFile writes it.
     QByteArray toBytes() const;
 
@@ -54,16 +56,5 @@ private:
     QByteArray text_;
     pugi::xml_document doc_;
 };
-
-// Reads a whole file; false (error set to the path and the reason) when it cannot be read.
-bool readWholeFile(const QString& path, QByteArray& bytes, QString* error = nullptr);
-
-// Writes bytes to path atomically (temporary file in the same folder, then rename).
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-
-// Keeps an unreadable file beside itself as path + ".bad" (replacing an older one), so that
-// nothing the user had is lost before a new file is written. Returns the backup's path, or
-// an empty text when the copy failed (error set).
-QString keepAsBad(const QString& path, QString* error = nullptr);
 
 } // namespace marvex

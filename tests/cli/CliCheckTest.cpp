@@ -11,7 +11,7 @@ namespace {
 class CliCheckTest : public ::testing::Test {
 protected:
     CliCheckTest() { ws.makeConfiguration("Conf"); }
-    QString parGenPath() const { return ws.ctx->configuration.parGenPath; }
+    QString parGenPath() const { return ws.ctx->configuration.parGenPath(); }
     QByteArray line(int message) const { return ws.ctx->msg(message).toUtf8() + '\n'; }
     CliResult check(const QString& name = QStringLiteral("Conf")) const
     {
@@ -89,7 +89,7 @@ TEST_F(CliCheckTest, RequestListLinesFollowTheParGenLines)
     const QByteArray row = "Enable=\"Y\" IP1=\"10\" IP2=\"0\" IP3=\"0\" IP4=\"7\" Port=\"502\" Slave_ID=\"1\" "
                            "Address_Mod=\"0\" PollTime=\"1000\" MaxError=\"0\" Address_Profi=\"0\" Bit=\"0\" "
                            "Swap=\"Y\" Mnemonic=\"\"";
-    writeFile(ws.ctx->configuration.sdoPath,
+    writeFile(ws.ctx->configuration.sdoPath(),
               "<Serial_to_ProfiBus><ProfiBUS_IN><row " + row + " Type=\"Holding Register\" NPoint=\"0\"/></ProfiBUS_IN>"
               "<ProfiBUS_OUT><row " + row + " Type=\"\" NPoint=\"1\" OnChange=\"N\"/></ProfiBUS_OUT></Serial_to_ProfiBus>");
     CliResult r = check();
@@ -101,7 +101,7 @@ TEST_F(CliCheckTest, RequestListLinesFollowTheParGenLines)
     EXPECT_TRUE(lines[2].startsWith("Error row 1!! [Modbus Write]")) << lines[2].toStdString();
 
     // An sdo.xml that is not well-formed: exit 2 with the reason on stderr.
-    writeFile(ws.ctx->configuration.sdoPath, "<Serial_to_ProfiBus><ProfiBUS_IN>");
+    writeFile(ws.ctx->configuration.sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN>");
     r = check();
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("sdo.xml")) << r.err.toStdString();

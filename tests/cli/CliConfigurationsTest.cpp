@@ -57,3 +57,21 @@ TEST(Cli, ConfigurationNamesCannotLeaveProjects)
     }
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/outside/bin/bank.bin"));
 }
+
+// An unreadable Marvex.xml is reported on stderr; the command runs with the defaults and
+// nothing is written in the settings' place.
+TEST(Cli, AnUnreadableSettingsFileIsReportedAndLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.path() + "/Marvex.xml";
+    const QByteArray broken = "<Conf_Settings><lastproj>";
+    test::writeFile(settings, broken);
+    QDir().mkpath(dir.path() + "/PROJECTS/Press");
+    const auto r = test::runCli(dir.path(), {"list"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Press\n");
+    EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(settings).toUtf8())) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("defaults")) << r.err.toStdString();
+    EXPECT_EQ(test::readFile(settings), broken);
+    EXPECT_FALSE(QFileInfo::exists(settings + ".bad"));
+}

@@ -11,7 +11,7 @@ struct CliGsd : ::testing::Test {
     void SetUp() override
     {
         ws.makeConfiguration(QStringLiteral("Plant1"));
-        parGen = ws.ctx->configuration.parGenPath;
+        parGen = ws.ctx->configuration.parGenPath();
         outDir = ws.path(QStringLiteral("out"));
         QDir().mkpath(outDir);
     }

@@ -56,7 +56,7 @@ struct SdoCheckTest : ::testing::Test {
         read.setText(2, R_Port, QString());
         setValidRow(write, 1);
         write.setText(1, R_Address_Profi, QStringLiteral("20"));
-        ASSERT_TRUE(saveRequestTables(cfg().sdoPath, read, write));
+        ASSERT_TRUE(saveRequestTables(cfg().sdoPath(), read, write));
     }
 };
 

@@ -92,12 +92,12 @@ ImageConfiguration::ImageConfiguration()
 
 void ImageConfiguration::putParGen(const QByteArray& xml) const
 {
-    writeFile(ws.ctx->configuration.parGenPath, xml);
+    writeFile(ws.ctx->configuration.parGenPath(), xml);
 }
 
 void ImageConfiguration::putSdo(const QByteArray& xml) const
 {
-    writeFile(ws.ctx->configuration.sdoPath, xml);
+    writeFile(ws.ctx->configuration.sdoPath(), xml);
 }
 
 void ImageConfiguration::copyFixtureInputs(const QString& name) const

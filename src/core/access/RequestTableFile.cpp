@@ -192,11 +192,11 @@ QByteArray requestTablesXml(const RequestTable& read, const RequestTable& write)
     return xml.toBytes();
 }
 
-bool saveRequestTables(const QString& path, const RequestTable& read, const RequestTable& write, QString* error)
+Result<> saveRequestTables(const QString& path, const RequestTable& read, const RequestTable& write)
 {
     XmlDocument xml;
     buildRequestTablesDocument(xml, read, write);
-    return xml.saveToFile(path, error);
+    return xml.saveToFile(path);
 }
 
 } // namespace marvex

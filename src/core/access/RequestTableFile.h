@@ -1,6 +1,7 @@
 #pragma once
 // sdo.xml as the access dialog reads and writes it: both request lists, each row's defaults
 // and required attributes, and the communication parameters the lists depend on.
+#include "foundation/Result.h"
 #include "core/access/RequestTable.h"
 #include "core/params/ParGenFile.h"
 
@@ -66,7 +67,6 @@ void buildRequestTablesDocument(XmlDocument& xml, const RequestTable& read, cons
 QByteArray requestTablesXml(const RequestTable& read, const RequestTable& write);
 
 // Writes sdo.xml in one step; on failure the old file stays and error says why.
-bool saveRequestTables(const QString& path, const RequestTable& read, const RequestTable& write,
-                       QString* error = nullptr);
+Result<> saveRequestTables(const QString& path, const RequestTable& read, const RequestTable& write);
 
 } // namespace marvex

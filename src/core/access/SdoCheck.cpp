@@ -21,10 +21,10 @@ QString rowsPastLimitNote(SdoList list, int fileRows)
 SdoCheckResult checkSdoFile(const ActiveConfiguration& configuration, const MessageTable& messages)
 {
     SdoCheckResult result;
-    const AccessParameters params = AccessParameters::read(configuration.parGenPath);
+    const AccessParameters params = AccessParameters::read(configuration.parGenPath());
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
-    const RequestTablesLoad load = loadRequestTables(configuration.sdoPath, params.defaultPort, read, write);
+    const RequestTablesLoad load = loadRequestTables(configuration.sdoPath(), params.defaultPort, read, write);
     if (load.stopped()) {
         result.readable = false;
         result.error = load.error;

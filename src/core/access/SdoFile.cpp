@@ -111,8 +111,9 @@ void SdoRowsView::load(const QString& path)
     xml_.clear();
     if (!QFileInfo::exists(path))
         return;
-    if (!xml_.loadFromFile(path, &error)) {
+    if (const Result<> loaded = xml_.loadFromFile(path); !loaded) {
         state = State::Unreadable;
+        error = loaded.error();
         return;
     }
     state = State::Loaded;

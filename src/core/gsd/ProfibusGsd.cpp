@@ -1,5 +1,7 @@
 #include "core/gsd/ProfibusGsd.h"
 
+#include "foundation/Files.h"
+
 #include "foundation/XmlDocument.h"
 #include "core/params/ParGenFile.h"
 
@@ -346,21 +348,13 @@ GsdAreaSizes readGsdAreaSizes(const QString& parGenPath)
     return sizes;
 }
 
-bool Write_GSD_File(const QString& fileName, int nbIn, int nbOut, QString* error)
+Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut)
 {
-    const QString problem = gsdSizeProblem(nbIn, nbOut);
-    if (!problem.isEmpty()) {
-        if (error)
-            *error = problem;
-        return false;
-    }
-    QString reason;
-    if (!writeFileAtomically(fileName, gsdText(nbIn, nbOut), &reason)) {
-        if (error)
-            *error = QStringLiteral("The GSD file could not be written.\n%1").arg(reason);
-        return false;
-    }
-    return true;
+    if (const QString problem = gsdSizeProblem(nbIn, nbOut); !problem.isEmpty())
+        return fail(problem);
+    if (Result<> written = writeFileAtomically(fileName, gsdText(nbIn, nbOut)); !written)
+        return fail(QStringLiteral("The GSD file could not be written.\n%1").arg(written.error()));
+    return {};
 }
 
 } // namespace marvex

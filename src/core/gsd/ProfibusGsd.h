@@ -2,6 +2,7 @@
 // The PROFIBUS GSD file of a configuration: the device description that the PROFIBUS
 // master's engineering tool imports. The gateway is described as a modular DP slave with one
 // module per 64 bytes of its input and output areas; everything else is fixed text.
+#include "foundation/Result.h"
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -68,6 +69,6 @@ GsdAreaSizes readGsdAreaSizes(const QString& parGenPath);
 
 // Writes the file atomically, replacing any earlier content. False (error set, nothing
 // written) for sizes outside 0..244 or when the file cannot be written.
-bool Write_GSD_File(const QString& fileName, int nbIn, int nbOut, QString* error = nullptr);
+Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut);
 
 } // namespace marvex

@@ -1,4 +1,6 @@
 // BuildDeviceImage and WriteDeviceImage: the compile step of Update Device.
+
+#include "foundation/Files.h"
 #include "core/access/SdoFile.h"
 #include "core/shell/ActiveConfiguration.h"
 #include "foundation/Convert.h"
@@ -301,7 +303,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     GeneralValues general = currentGeneralValues(parGen);
     const int defaultPort = parGen.intOr("TCP_Port", 502);
 
-    const QString& path = configuration.sdoPath;
+    const QString& path = configuration.sdoPath();
     SdoRowsView sdo;
     loadSdo(sdo, path);
     int used = 0;
@@ -339,7 +341,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
 DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& configuration)
 {
     static const SdoRowsView::List kNoRows;
-    const QString& path = configuration.sdoPath;
+    const QString& path = configuration.sdoPath();
     SdoRowsView sdo;
     loadSdo(sdo, path);
     const bool hasSdo = sdo.state == SdoRowsView::State::Loaded;
@@ -383,10 +385,10 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
             if (isAddress(v.elements)) {
                 std::array<int, 4> octet{};
                 for (int i = 0; i < 4; ++i)
-                    octet[i] = requiredElement(parGen, configuration.parGenPath, v.elements[i]);
+                    octet[i] = requiredElement(parGen, configuration.parGenPath(), v.elements[i]);
                 p[v.field] = ipNumber(octet[0], octet[1], octet[2], octet[3]);
             } else {
-                p[v.field] = std::uint32_t(requiredElement(parGen, configuration.parGenPath, v.elements[0]));
+                p[v.field] = std::uint32_t(requiredElement(parGen, configuration.parGenPath(), v.elements[0]));
             }
         }
         p[P_ReadCount] = std::uint32_t(readRows.rows.size());
@@ -402,7 +404,7 @@ BuildResult BuildDeviceImage(const ActiveConfiguration& configuration)
 {
     BuildResult result;
     try {
-        const ParGenFile parGen = ParGenFile::load(configuration.parGenPath);
+        const ParGenFile parGen = ParGenFile::load(configuration.parGenPath());
         if (parGen.state() == ParGenFile::State::Unreadable)
             throw BuildFailure{parGen.error(), true};
         result.image = isCurrentHardware(parGen) ? buildCurrent(parGen, configuration)
@@ -415,14 +417,11 @@ BuildResult BuildDeviceImage(const ActiveConfiguration& configuration)
     return result;
 }
 
-bool WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image, QString* error)
+Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image)
 {
-    QString reason;
-    if (writeFileAtomically(configuration.bankPath(), image.bytes, &reason))
-        return true;
-    if (error)
-        *error = QStringLiteral("The device image could not be written: %1").arg(reason);
-    return false;
+    if (Result<> written = writeFileAtomically(configuration.bankPath(), image.bytes); !written)
+        return fail(QStringLiteral("The device image could not be written: %1").arg(written.error()));
+    return {};
 }
 
 } // namespace marvex

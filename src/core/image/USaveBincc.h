@@ -3,6 +3,7 @@
 // the image that the gateway loads (bin/bank.bin), in the layout of its hardware generation.
 // The byte layouts are in image/ImageLayout.h; the implementation lives in marvex_core
 // (DeviceImageBuilder.cpp), so that marvex-cli builds the same bytes as the window.
+#include "foundation/Result.h"
 #include <QByteArray>
 #include <QString>
 
@@ -29,6 +30,6 @@ BuildResult BuildDeviceImage(const ActiveConfiguration& configuration);
 
 // Writes the image to the configuration's bin/bank.bin atomically; on failure the old file
 // stays as it was and error says why.
-bool WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image, QString* error = nullptr);
+Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image);
 
 } // namespace marvex

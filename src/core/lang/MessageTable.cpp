@@ -1,5 +1,7 @@
 #include "core/lang/MessageTable.h"
 
+#include "foundation/Files.h"
+
 #include "foundation/Convert.h"
 #include "foundation/XmlDocument.h"
 #include "core/lang/BuiltinMessages.h"
@@ -106,29 +108,28 @@ void MessageTable::applyLanguageText(const QString& text)
     }
 }
 
-bool MessageTable::Load_Language_File(const QString& path, QString* error)
+Result<> MessageTable::Load_Language_File(const QString& path)
 {
-    QByteArray bytes;
-    if (!readWholeFile(path, bytes, error))
-        return false;
-    applyLanguageText(decodeLanguageFile(bytes));
-    return true;
+    const Result<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
+        return fail(bytes.error());
+    applyLanguageText(decodeLanguageFile(*bytes));
+    return {};
 }
 
-QString MessageTable::Load_Language(const QString& languageDir, const QString& language, QString* error)
+QString languageInEffect(const QString& languageDir, const QString& language)
+{
+    return QFileInfo(languageFilePath(languageDir, language)).isFile() ? language : QStringLiteral("English");
+}
+
+Result<> MessageTable::Load_Language(const QString& languageDir, const QString& language)
 {
     Load_Default_Messages();
-    QString inEffect = language;
-    QString path = languageFilePath(languageDir, language);
-    if (!QFileInfo(path).isFile()) {
-        inEffect = QStringLiteral("English");
-        path = languageFilePath(languageDir, inEffect);
-        if (!QFileInfo(path).isFile())
-            return inEffect;
-    }
+    const QString path = languageFilePath(languageDir, languageInEffect(languageDir, language));
+    if (!QFileInfo(path).isFile())
+        return {};
     // An unreadable file leaves the built-in texts usable.
-    Load_Language_File(path, error);
-    return inEffect;
+    return Load_Language_File(path);
 }
 
 } // namespace marvex

@@ -2,6 +2,8 @@
 // The table of every user-visible text that changes with the language: 368 entries addressed
 // by a zero-based index. It starts from the built-in English texts; a language file then
 // replaces entries one by one.
+#include "foundation/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,12 +13,12 @@ class MessageTable {
 public:
     // Clears the table and fills it with the built-in English texts.
     void Load_Default_Messages();
-    // Applies one language file to the table. Returns false (error set) when the file cannot
-    // be read; the table is then left as it was.
-    bool Load_Language_File(const QString& path, QString* error = nullptr);
-    // Loads the built-in texts, then the file of the named language from languageDir, falling
-    // back to "English" when that file is missing. Returns the language name in effect.
-    QString Load_Language(const QString& languageDir, const QString& language, QString* error = nullptr);
+    // Applies one language file to the table. Fails when the file cannot be read; the table
+    // is then left as it was.
+    Result<> Load_Language_File(const QString& path);
+    // Loads the built-in texts, then the file of languageInEffect(languageDir, language).
+    // Fails when that file exists but cannot be read; the built-in texts are then in use.
+    Result<> Load_Language(const QString& languageDir, const QString& language);
     // Applies language-file text (already decoded) to the table.
     void applyLanguageText(const QString& text);
 
@@ -33,6 +35,10 @@ private:
 // Decodes the bytes of a language file: a byte-order mark selects UTF-8, UTF-16LE or
 // UTF-16BE; without one the bytes are Windows-1252.
 QString decodeLanguageFile(const QByteArray& bytes);
+
+// The language whose texts are loaded for the named one: itself when its file exists in
+// languageDir, otherwise "English".
+QString languageInEffect(const QString& languageDir, const QString& language);
 
 // The path of a language's file in the language folder.
 QString languageFilePath(const QString& languageDir, const QString& language);

@@ -52,7 +52,7 @@ GeneralParameters GeneralParameters::fromFile(const ParGenFile& file)
     return p;
 }
 
-bool GeneralParameters::save(const QString& path, QString* error) const
+Result<> GeneralParameters::save(const QString& path) const
 {
     XmlDocument xml;
     pugi::xml_node root = xml.addRoot("GeneralParameter");
@@ -74,7 +74,7 @@ bool GeneralParameters::save(const QString& path, QString* error) const
     root.append_child("Profi_Baud").text().set("10");
     XmlDocument::addTextChild(root, "Profi_NB_IN", Profi_NB_IN);
     XmlDocument::addTextChild(root, "Profi_NB_OUT", Profi_NB_OUT);
-    return xml.saveToFile(path, error);
+    return xml.saveToFile(path);
 }
 
 } // namespace marvex

@@ -1,6 +1,7 @@
 #pragma once
 // The communication settings of one configuration (ParGen.xml) as the Set Communication
 // dialog edits them: values as typed, flags as booleans.
+#include "foundation/Result.h"
 #include <QString>
 #include <array>
 
@@ -31,7 +32,7 @@ struct GeneralParameters {
 
     // Writes ParGen.xml: root GeneralParameter, the comment "SW_VERSION = 2.008" after it,
     // the 23 elements in their fixed order, Profi_Baud always "10".
-    bool save(const QString& path, QString* error = nullptr) const;
+    Result<> save(const QString& path) const;
 
     bool operator==(const GeneralParameters&) const = default;
 };

@@ -11,7 +11,10 @@ ParGenFile ParGenFile::load(const QString& path)
     ParGenFile file;
     if (!QFileInfo::exists(path))
         return file;
-    file.state_ = file.xml_.loadFromFile(path, &file.error_) ? State::Loaded : State::Unreadable;
+    const Result<> loaded = file.xml_.loadFromFile(path);
+    file.state_ = loaded ? State::Loaded : State::Unreadable;
+    if (!loaded)
+        file.error_ = loaded.error();
     return file;
 }
 

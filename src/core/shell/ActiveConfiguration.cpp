@@ -8,19 +8,21 @@ void ActiveConfiguration::open(const Workspace& workspace, const QString& config
 {
     name = configurationName;
     folder = workspace.configurationFolder(configurationName);
-    Set_Files();
 }
 
 void ActiveConfiguration::close()
 {
     folder.clear();
-    Set_Files();
 }
 
-void ActiveConfiguration::Set_Files()
+QString ActiveConfiguration::parGenPath() const
 {
-    parGenPath = folder + QStringLiteral("/ParGen.xml");
-    sdoPath = folder + QStringLiteral("/sdo.xml");
+    return folder + QStringLiteral("/ParGen.xml");
+}
+
+QString ActiveConfiguration::sdoPath() const
+{
+    return folder + QStringLiteral("/sdo.xml");
 }
 
 QString ActiveConfiguration::bankPath() const

@@ -10,8 +10,6 @@ class Workspace;
 struct ActiveConfiguration {
     QString name;
     QString folder;
-    QString parGenPath;
-    QString sdoPath;
 
     // A configuration counts as open exactly when the folder is not empty.
     bool isOpen() const { return !folder.isEmpty(); }
@@ -19,8 +17,9 @@ struct ActiveConfiguration {
     void open(const Workspace& workspace, const QString& configurationName);
     // Leaves no configuration open; the name is kept.
     void close();
-    // Sets the two paths from the folder (also when it is empty).
-    void Set_Files();
+    // The files of the configuration, in its folder.
+    QString parGenPath() const;
+    QString sdoPath() const;
     QString bankPath() const;
 };
 

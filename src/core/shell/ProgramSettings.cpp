@@ -22,14 +22,14 @@ QString readLeaf(pugi::xml_node root, const char* branch, const char* leaf, cons
 
 } // namespace
 
-ProgramSettings::LoadResult ProgramSettings::load(const QString& path, QString* error)
+Result<> ProgramSettings::load(const QString& path)
 {
     *this = ProgramSettings{};
     if (!QFileInfo::exists(path))
-        return LoadResult::Missing;
+        return {};
     XmlDocument xml;
-    if (!xml.loadFromFile(path, error))
-        return LoadResult::Unreadable;
+    if (Result<> loaded = xml.loadFromFile(path); !loaded)
+        return loaded;
     // The root is the first top-level node, whatever its name.
     const pugi::xml_node root = xml.first();
     projectname = readLeaf(root, "lastproj", "projectname", QString());
@@ -40,10 +40,10 @@ ProgramSettings::LoadResult ProgramSettings::load(const QString& path, QString* 
     enable_update = readFlag(internet, "enable_update");
     enable_jump_field_tables = readFlag(internet, "enable_jump_field_tables");
     Double_Click_Auto_Size = readFlag(internet, "Double_Click_Auto_Size");
-    return LoadResult::Read;
+    return {};
 }
 
-bool ProgramSettings::save(const QString& path, QString* error) const
+Result<> ProgramSettings::save(const QString& path) const
 {
     XmlDocument xml;
     pugi::xml_node root = xml.addRoot("Conf_Settings");
@@ -55,7 +55,7 @@ bool ProgramSettings::save(const QString& path, QString* error) const
     internet.append_child("enable_update").text().set(flagText(enable_update));
     internet.append_child("enable_jump_field_tables").text().set(flagText(enable_jump_field_tables));
     internet.append_child("Double_Click_Auto_Size").text().set(flagText(Double_Click_Auto_Size));
-    return xml.saveToFile(path, error);
+    return xml.saveToFile(path);
 }
 
 } // namespace marvex

@@ -1,5 +1,7 @@
 #pragma once
 // The program settings kept in Marvex.xml.
+#include "foundation/Result.h"
+
 #include <QString>
 
 namespace marvex {
@@ -13,13 +15,12 @@ struct ProgramSettings {
     bool enable_jump_field_tables = false;
     bool Double_Click_Auto_Size = false;
 
-    enum class LoadResult { Missing, Read, Unreadable };
     // Reads the settings file value by value; a missing or unreadable element gives that
-    // value its default. A missing file leaves the defaults; a file that is not well-formed
-    // leaves the defaults and reports the parser's reason in error.
-    LoadResult load(const QString& path, QString* error = nullptr);
+    // value its default. A missing file leaves the defaults; a file that cannot be read or
+    // is not well-formed leaves the defaults and fails with the reason.
+    Result<> load(const QString& path);
     // Writes Marvex.xml in its fixed element tree, replacing the file atomically.
-    bool save(const QString& path, QString* error = nullptr) const;
+    Result<> save(const QString& path) const;
     // The update timer runs only when both internet access and the start-up check are allowed.
     bool updateTimerEnabled() const { return enable_internet && enable_update; }
 };

@@ -7,6 +7,7 @@
 #include "gui/common/GuiWidgets.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/Prompter.h"
+#include "foundation/Files.h"
 #include "foundation/XmlDocument.h"
 
 #include <QDir>
@@ -241,7 +242,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     PageControl1->setCurrentWidget(TS_Modbus_Read);
 
     QStringList problems;
-    const AccessParameters params = AccessParameters::read(ctx_.configuration.parGenPath);
+    const AccessParameters params = AccessParameters::read(ctx_.configuration.parGenPath());
     Hard_Type = params.Hard_Type;
     NByte_IN = params.NByte_IN;
     NByte_OUT = params.NByte_OUT;
@@ -267,7 +268,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     positionsOut_ = numberTexts(NByte_OUT);
 
     const RequestTablesLoad load =
-        loadRequestTables(ctx_.configuration.sdoPath, params.defaultPort, readTable, writeTable);
+        loadRequestTables(ctx_.configuration.sdoPath(), params.defaultPort, readTable, writeTable);
     loadStopped_ = load.stopped();
     if (load.stopped())
         problems << load.error;
@@ -310,17 +311,15 @@ bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
 
 bool TFModbus_TCP_Master_Set_Access::keepIncompleteFile()
 {
-    const QString path = ctx_.configuration.sdoPath;
+    const QString path = ctx_.configuration.sdoPath();
     const QString bad = QDir::toNativeSeparators(path + QStringLiteral(".bad"));
     if (!ctx_.prompter->question(this, QStringLiteral("%1 could not be read completely when this window opened, so "
                                                       "the lists shown may lack some of its rows.\nThe file will be "
                                                       "kept as %2 and then replaced by the lists shown. Continue?")
                                            .arg(QDir::toNativeSeparators(path), bad)))
         return false;
-    QString error;
-    if (keepAsBad(path, &error).isEmpty()) {
-        ctx_.prompter->error(this, QStringLiteral("%1 could not be kept as %2, so nothing was written.\n%3")
-                                       .arg(QDir::toNativeSeparators(path), bad, error));
+    if (const Result<QString> kept = keepUnreadableFile(path); !kept) {
+        ctx_.prompter->error(this, kept.error());
         return false;
     }
     return true;
@@ -332,9 +331,8 @@ void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
         return;
     if (loadStopped_ && !keepIncompleteFile())
         return;
-    QString error;
-    if (!saveRequestTables(ctx_.configuration.sdoPath, readTable, writeTable, &error)) {
-        ctx_.prompter->error(this, QStringLiteral("sdo.xml could not be written.\n%1").arg(error));
+    if (const Result<> saved = saveRequestTables(ctx_.configuration.sdoPath(), readTable, writeTable); !saved) {
+        ctx_.prompter->error(this, QStringLiteral("sdo.xml could not be written.\n%1").arg(saved.error()));
         return;
     }
     loadStopped_ = false;

@@ -30,7 +30,7 @@ GsdFileChooser gsdSaveDialog()
 
 bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& chooseFile)
 {
-    const GsdAreaSizes sizes = readGsdAreaSizes(ctx.configuration.parGenPath);
+    const GsdAreaSizes sizes = readGsdAreaSizes(ctx.configuration.parGenPath());
     switch (sizes.status) {
     case GsdAreaSizes::Status::NoParGen:
         ctx.prompter->error(parent, ctx.msg(155));
@@ -50,9 +50,8 @@ bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& cho
     if (QFileInfo::exists(fileName) && !ctx.prompter->question(parent, ctx.msg(154)))
         return false;
 
-    QString error;
-    if (!Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut, &error)) {
-        ctx.prompter->error(parent, error);
+    if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut); !written) {
+        ctx.prompter->error(parent, written.error());
         return false;
     }
     return true;

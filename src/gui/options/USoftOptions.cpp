@@ -207,15 +207,14 @@ void TFSoftOptions::LangClick(int slot)
     Language_In_Use = newName;
     // The stored language stays as it is until OK; a fallback to English made by this load
     // is not kept either.
-    QString error;
-    ctx_.messages.Load_Language(ctx_.workspace.language(), newName, &error);
+    const Result<> loaded = ctx_.messages.Load_Language(ctx_.workspace.language(), newName);
     if (changeLanguage)
         changeLanguage();
     else
         Set_Lang();
     Update_Lang_Page(Show_Page);
-    if (!error.isEmpty())
-        ctx_.prompter->error(this, error);
+    if (!loaded)
+        ctx_.prompter->error(this, loaded.error());
 }
 
 void TFSoftOptions::Btn_NextClick(QObject* button)

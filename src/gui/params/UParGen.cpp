@@ -3,6 +3,7 @@
 #include "core/shell/AppContext.h"
 #include "gui/common/GuiWidgets.h"
 #include "foundation/Prompter.h"
+#include "foundation/Files.h"
 #include "foundation/XmlDocument.h"
 #include "core/params/GeneralParameters.h"
 #include "core/params/ParGenCheck.h"
@@ -292,7 +293,7 @@ void TFParGen::FormActivate()
 
 void TFParGen::FormShow()
 {
-    const ParGenFile file = ParGenFile::load(ctx_.configuration.parGenPath);
+    const ParGenFile file = ParGenFile::load(ctx_.configuration.parGenPath());
     // An unreadable file shows the defaults; it is kept as ParGen.xml.bad when OK replaces it.
     fill(GeneralParameters::fromFile(file));
     if (file.state() == ParGenFile::State::Unreadable) {
@@ -508,28 +509,23 @@ void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati())
         return;
-    const QString path = ctx_.configuration.parGenPath;
+    const QString path = ctx_.configuration.parGenPath();
     // A file that cannot be read is kept beside the new one, so nothing the user had is lost.
     QString kept;
     if (ParGenFile::load(path).state() == ParGenFile::State::Unreadable) {
-        QString error;
-        kept = keepAsBad(path, &error);
-        if (kept.isEmpty()) {
-            ctx_.prompter->error(this, QStringLiteral("ParGen.xml could not be read and could not be kept aside, "
-                                                      "so it was not replaced.\n%1")
-                                           .arg(error));
+        const Result<QString> keeping = keepUnreadableFile(path);
+        if (!keeping) {
+            ctx_.prompter->error(this, keeping.error());
             return;
         }
+        kept = *keeping;
     }
-    QString error;
-    if (!entries().save(path, &error)) {
-        ctx_.prompter->error(this, QStringLiteral("The communication settings could not be saved.\n%1").arg(error));
+    if (const Result<> saved = entries().save(path); !saved) {
+        ctx_.prompter->error(this, QStringLiteral("The communication settings could not be saved.\n%1").arg(saved.error()));
         return;
     }
     if (!kept.isEmpty())
-        ctx_.prompter->information(this, QStringLiteral("The communication settings are saved. The unreadable "
-                                                        "ParGen.xml it replaces is kept as %1.")
-                                             .arg(QDir::toNativeSeparators(kept)));
+        ctx_.prompter->information(this, keptFileNote(path, kept));
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/Configurations.h"
+#include "core/shell/Startup.h"
 #include "gui/common/GuiWidgets.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/Prompter.h"
@@ -54,20 +55,7 @@ void TFMarvexeFirmWare::FormCreate()
     // The table exists (empty) before the window is laid out.
     layOut();
 
-    ctx_.workspace.createFolders();
-    const QString settingsPath = ctx_.workspace.settingsFile();
-    QString error;
-    if (ctx_.settings.load(settingsPath, &error) == ProgramSettings::LoadResult::Unreadable) {
-        // Start with the defaults and keep the unreadable file so that nothing is lost.
-        QString keepError;
-        const QString kept = keepAsBad(settingsPath, &keepError);
-        startupProblem_ = kept.isEmpty()
-                              ? QStringLiteral("The settings file could not be read and was not kept: %1\n%2")
-                                    .arg(error, keepError)
-                              : QStringLiteral("The settings file could not be read; the defaults are in use.\n%1\n"
-                                               "The unreadable file is kept as %2.")
-                                    .arg(error, QDir::toNativeSeparators(kept));
-    }
+    startupProblem_ = startUp(ctx_, UnreadableSettings::KeepAside).settingsProblem;
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(kFirstUpdateCheckMs);
@@ -78,31 +66,19 @@ void TFMarvexeFirmWare::FormCreate()
     setWindowTitle(ProductIdentity::windowTitle());
     L_SW_Code->setText(QString::fromUtf8(ProductIdentity::kSoftwareCode));
     L_SW_Desc->setText(QString::fromUtf8(ProductIdentity::kDescription));
-
-    ctx_.settings.language = ctx_.messages.Load_Language(ctx_.workspace.language(), ctx_.settings.language);
-
-    // Reopen the configuration that was open at the last close.
-    ctx_.configuration.name = ctx_.settings.projectname;
-    const QString folder = ctx_.workspace.configurationFolder(ctx_.settings.projectname);
-    if (isPlainConfigurationName(ctx_.settings.projectname) && QFileInfo(folder).isDir())
-        ctx_.configuration.folder = folder;
-    else
-        ctx_.configuration.folder.clear();
     showActiveConfiguration();
     Set_Lang();
-    Set_Files();
-    ctx_.clipboard = RowClipboard{};
 
     // The other windows, each once for the whole run.
-    FNew_Project = new TFNew_Project(ctx_, this);
-    FOpenConf = new TFOpenConf(ctx_, this);
-    FAbout = new TFAbout(this);
-    FSoftOptions = new TFSoftOptions(ctx_, *HTTP1, this);
+    FNew_Project = std::make_unique<TFNew_Project>(ctx_, this);
+    FOpenConf = std::make_unique<TFOpenConf>(ctx_, this);
+    FAbout = std::make_unique<TFAbout>(this);
+    FSoftOptions = std::make_unique<TFSoftOptions>(ctx_, *HTTP1, this);
     FSoftOptions->changeLanguage = [this] { Change_Language(); };
-    FParGen = new TFParGen(ctx_, this);
-    FBootSer = new TFBootSer(ctx_, this);
-    FBootTCP = new TFBootTCP(ctx_, this);
-    FModbus_TCP_Master_Set_Access = new TFModbus_TCP_Master_Set_Access(ctx_, this);
+    FParGen = std::make_unique<TFParGen>(ctx_, this);
+    FBootSer = std::make_unique<TFBootSer>(ctx_, this);
+    FBootTCP = std::make_unique<TFBootTCP>(ctx_, this);
+    FModbus_TCP_Master_Set_Access = std::make_unique<TFModbus_TCP_Master_Set_Access>(ctx_, this);
 }
 
 void TFMarvexeFirmWare::layOut()
@@ -216,11 +192,6 @@ void TFMarvexeFirmWare::Change_Language()
     FModbus_TCP_Master_Set_Access->Set_Lang();
 }
 
-void TFMarvexeFirmWare::Set_Files()
-{
-    ctx_.configuration.Set_Files();
-}
-
 void TFMarvexeFirmWare::showActiveConfiguration()
 {
     if (ctx_.configuration.isOpen()) {
@@ -305,14 +276,12 @@ void TFMarvexeFirmWare::Open_Project()
 {
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
-    ctx_.configuration.name = FOpenConf->Name_Conf;
-    ctx_.settings.projectname = ctx_.configuration.name;
-    if (!ctx_.configuration.name.isEmpty())
-        ctx_.configuration.folder = ctx_.workspace.configurationFolder(ctx_.configuration.name);
+    if (FOpenConf->Name_Conf.isEmpty())
+        ctx_.configuration = ActiveConfiguration{};
     else
-        ctx_.configuration.folder.clear();
+        ctx_.configuration.open(ctx_.workspace, FOpenConf->Name_Conf);
+    ctx_.settings.projectname = ctx_.configuration.name;
     showActiveConfiguration();
-    Set_Files();
 }
 
 void TFMarvexeFirmWare::Update_Device()
@@ -323,9 +292,8 @@ void TFMarvexeFirmWare::Update_Device()
         return;
     }
     // An image that was not written must not be sent: the updater would load a stale one.
-    QString error;
-    if (!WriteDeviceImage(ctx_.configuration, built.image, &error)) {
-        ctx_.prompter->error(this, error);
+    if (const Result<> written = WriteDeviceImage(ctx_.configuration, built.image); !written) {
+        ctx_.prompter->error(this, written.error());
         return;
     }
     Show_Update_Dialog();
@@ -335,23 +303,22 @@ void TFMarvexeFirmWare::Show_Update_Dialog()
 {
     // The builder's own probe, so that the dialog always matches the image just built: the
     // Ethernet update only for the image of the current hardware.
-    if (isCurrentHardware(ParGenFile::load(ctx_.configuration.parGenPath)))
+    if (isCurrentHardware(ParGenFile::load(ctx_.configuration.parGenPath())))
         FBootTCP->exec();
     else
         FBootSer->exec();
 }
 
-bool TFMarvexeFirmWare::Save_Setting(QString* error)
+Result<> TFMarvexeFirmWare::Save_Setting()
 {
     ctx_.settings.projectname = ctx_.configuration.name;
-    return ctx_.settings.save(ctx_.workspace.settingsFile(), error);
+    return ctx_.settings.save(ctx_.workspace.settingsFile());
 }
 
 void TFMarvexeFirmWare::saveSettingsReporting()
 {
-    QString error;
-    if (!Save_Setting(&error))
-        ctx_.prompter->error(this, QStringLiteral("The settings could not be saved.\n%1").arg(error));
+    if (const Result<> saved = Save_Setting(); !saved)
+        ctx_.prompter->error(this, QStringLiteral("The settings could not be saved.\n%1").arg(saved.error()));
 }
 
 void TFMarvexeFirmWare::L_KorvaneClick()

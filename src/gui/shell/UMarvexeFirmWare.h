@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/Result.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -32,10 +34,9 @@ public:
     ~TFMarvexeFirmWare() override;
 
     void Set_Lang();
-    void Set_Files();
     void Change_Language();
-    // Writes Marvex.xml; false (error set) when it cannot be written.
-    bool Save_Setting(QString* error = nullptr);
+    // Writes Marvex.xml.
+    Result<> Save_Setting();
     void Create_New_Project();
     void Open_Project();
     void Update_Device();
@@ -65,18 +66,21 @@ public:
     QFrame* Shape1;
     QTimer* Timer_Update;
 
-    // The client of the version query.
+    // The client of the version query. Declared before the windows that use it, so that it
+    // is destroyed after them.
     std::unique_ptr<HttpGetter> HTTP1;
     void setHttpGetter(std::unique_ptr<HttpGetter> http);
 
-    TFNew_Project* FNew_Project = nullptr;
-    TFOpenConf* FOpenConf = nullptr;
-    TFAbout* FAbout = nullptr;
-    TFSoftOptions* FSoftOptions = nullptr;
-    TFParGen* FParGen = nullptr;
-    TFModbus_TCP_Master_Set_Access* FModbus_TCP_Master_Set_Access = nullptr;
-    TFBootSer* FBootSer = nullptr;
-    TFBootTCP* FBootTCP = nullptr;
+    // The other windows, created once at start-up; children of this window for their
+    // modality, owned here so that they are destroyed before HTTP1.
+    std::unique_ptr<TFNew_Project> FNew_Project;
+    std::unique_ptr<TFOpenConf> FOpenConf;
+    std::unique_ptr<TFAbout> FAbout;
+    std::unique_ptr<TFSoftOptions> FSoftOptions;
+    std::unique_ptr<TFParGen> FParGen;
+    std::unique_ptr<TFModbus_TCP_Master_Set_Access> FModbus_TCP_Master_Set_Access;
+    std::unique_ptr<TFBootSer> FBootSer;
+    std::unique_ptr<TFBootTCP> FBootTCP;
 
 public slots:
     void Btn_Click(QObject* button);

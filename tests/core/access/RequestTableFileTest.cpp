@@ -36,8 +36,8 @@ TEST_F(SdoFileTest, WritesBothListsInAttributeOrderUpToTheFirstBlankAddress)
             {R_Address_Mod, "0"}, {R_NPoint, "16"}, {R_PollTime, "0"}, {R_OnChange, "Y"}, {R_MaxError, "0"},
             {R_Address_Profi, "4"}, {R_Bit, "3"}, {R_Swap, "N"}, {R_Mnemonic, "Valves & <pumps>"}});
 
-    QString error;
-    ASSERT_TRUE(saveRequestTables(sdo, read, write, &error)) << error.toStdString();
+    const Result<> done = saveRequestTables(sdo, read, write);
+    ASSERT_TRUE(done.ok()) << done.error().toStdString();
     const QByteArray bytes = readFile(sdo);
     EXPECT_TRUE(bytes.startsWith("<Serial_to_ProfiBus>")) << "no declaration ahead of the root";
     EXPECT_TRUE(sameXml(fixture(QStringLiteral("core/access/fixtures/written_lists.xml")), bytes));

@@ -19,7 +19,7 @@ TEST_F(SdoCheckTest, NoFileOrValidListsGiveNoLines)
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     setValidRow(read, 1);
-    ASSERT_TRUE(saveRequestTables(cfg().sdoPath, read, write));
+    ASSERT_TRUE(saveRequestTables(cfg().sdoPath(), read, write));
     r = check();
     EXPECT_TRUE(r.readable);
     EXPECT_TRUE(r.lines.isEmpty());
@@ -32,7 +32,7 @@ TEST_F(SdoCheckTest, ParametersComeFromParGenWithTheirDefaults)
     // No ParGen.xml: older hardware, areas of 244 bytes: the port is not checked.
     EXPECT_EQ(check().lines, QStringList{"Error row 2!! [Modbus Read] NPoint must be between 1 and 125"});
 
-    writeParGen(cfg().parGenPath, {{"Device_Type", "1"}, {"Profi_NB_OUT", "16"}});
+    writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}, {"Profi_NB_OUT", "16"}});
     EXPECT_EQ(check().lines, (QStringList{
                                  "Error row 2!! [Modbus Read] Port must be between 0 and 65535",
                                  "Error row 2!! [Modbus Read] NPoint must be between 1 and 125",
@@ -44,24 +44,24 @@ TEST_F(SdoCheckTest, ParametersComeFromParGenWithTheirDefaults)
 TEST_F(SdoCheckTest, MissingRowsPortComesFromParGen)
 {
     // Rows without Port take TCP_Port; 70000 fails the port check on the current hardware.
-    writeFile(cfg().sdoPath, R"(<Serial_to_ProfiBus><ProfiBUS_IN>
+    writeFile(cfg().sdoPath(), R"(<Serial_to_ProfiBus><ProfiBUS_IN>
         <row IP1="1" IP2="1" IP3="1" IP4="1" Type="Input Register" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic=""/>
         </ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>)");
-    writeParGen(cfg().parGenPath, {{"Device_Type", "1"}, {"TCP_Port", "70000"}});
+    writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}, {"TCP_Port", "70000"}});
     EXPECT_EQ(check().lines, QStringList{"Error row 1!! [Modbus Read] Port must be between 0 and 65535"});
-    writeParGen(cfg().parGenPath, {{"Device_Type", "1"}});
+    writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}});
     EXPECT_TRUE(check().lines.isEmpty());
 }
 
 TEST_F(SdoCheckTest, IncompleteFileIsUnreadable)
 {
-    writeFile(cfg().sdoPath, "<Serial_to_ProfiBus><ProfiBUS_IN>");
+    writeFile(cfg().sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN>");
     SdoCheckResult r = check();
     EXPECT_FALSE(r.readable);
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_TRUE(r.lines.isEmpty());
 
-    writeFile(cfg().sdoPath, "<Serial_to_ProfiBus><ProfiBUS_IN><row IP1=\"1\"/></ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>");
+    writeFile(cfg().sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN><row IP1=\"1\"/></ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>");
     r = check();
     EXPECT_FALSE(r.readable);
     EXPECT_TRUE(r.error.contains(QStringLiteral("row 1 of ProfiBUS_IN has no IP2"))) << r.error.toStdString();
@@ -74,7 +74,7 @@ TEST_F(SdoCheckTest, RowsPast512AreNotedAndNotChecked)
         xml += QByteArray(R"(<row IP1="1" IP2="1" IP3="1" IP4="1" Type="Coil Status" Address_Mod="0" NPoint=")")
                + (i > 512 ? "0" : "1") + R"(" Address_Profi="0" Mnemonic=""/>)";
     xml += "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>";
-    writeFile(cfg().sdoPath, xml);
+    writeFile(cfg().sdoPath(), xml);
     const SdoCheckResult r = check();
     EXPECT_TRUE(r.readable);
     EXPECT_TRUE(r.lines.isEmpty());

@@ -50,8 +50,9 @@ TEST(XmlDocument, MalformedFileReportsWhereAndLeavesNothing)
     for (const Case& c : cases) {
         test::writeFile(path, c.content);
         XmlDocument xml;
-        QString error;
-        EXPECT_FALSE(xml.loadFromFile(path, &error));
+        const Result<> done = xml.loadFromFile(path);
+        ASSERT_FALSE(done.ok());
+        const QString& error = done.error();
         EXPECT_TRUE(error.contains(c.where)) << error.toStdString();
         EXPECT_TRUE(error.contains(path));
         EXPECT_FALSE(xml.first());
@@ -84,8 +85,9 @@ TEST(XmlDocument, FailedSaveReportsAndKeepsTheOldFile)
     test::TempWorkspace ws;
     XmlDocument xml;
     xml.addRoot("R");
-    QString error;
-    EXPECT_FALSE(xml.saveToFile(ws.path("missing/folder/a.xml"), &error));
+    const Result<> done = xml.saveToFile(ws.path("missing/folder/a.xml"));
+    ASSERT_FALSE(done.ok());
+    const QString& error = done.error();
     EXPECT_FALSE(error.isEmpty());
 }
 

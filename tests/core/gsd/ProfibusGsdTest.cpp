@@ -139,8 +139,9 @@ TEST(GsdAreaSizes, SizesOutsideTheAreaAreRefused)
         EXPECT_EQ(sizes.status, GsdAreaSizes::Status::OutOfRange);
         EXPECT_TRUE(sizes.problem.contains(QLatin1String(c.named))) << sizes.problem.toStdString();
 
-        QString error;
-        EXPECT_FALSE(Write_GSD_File(out, c.in.toInt(), c.out.toInt(), &error));
+        const Result<> done = Write_GSD_File(out, c.in.toInt(), c.out.toInt());
+        ASSERT_FALSE(done.ok());
+        const QString& error = done.error();
         EXPECT_TRUE(error.contains(QLatin1String(c.named))) << error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
@@ -151,8 +152,8 @@ TEST(WriteGsdFile, ReplacesTheWholeFile)
     TempWorkspace ws;
     const QString out = ws.path(QStringLiteral("Plant.gsd"));
     writeFile(out, QByteArray(20000, 'x'));
-    QString error;
-    ASSERT_TRUE(Write_GSD_File(out, 10, 100, &error)) << error.toStdString();
+    const Result<> done = Write_GSD_File(out, 10, 100);
+    ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_EQ(readFile(out), gsdText(10, 100));
     EXPECT_EQ(QDir(ws.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Plant.gsd")});
 }
@@ -161,8 +162,9 @@ TEST(WriteGsdFile, UnwritableFileReportsTheReason)
 {
     TempWorkspace ws;
     const QString out = ws.path(QStringLiteral("missing-folder/Plant.gsd"));
-    QString error;
-    EXPECT_FALSE(Write_GSD_File(out, 10, 10, &error));
+    const Result<> done = Write_GSD_File(out, 10, 10);
+    ASSERT_FALSE(done.ok());
+    const QString& error = done.error();
     EXPECT_TRUE(error.contains(QLatin1String("missing-folder"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
 }

@@ -36,8 +36,8 @@ TEST_P(ImageFixture, BuildsAndWritesTheExpectedBytes)
     EXPECT_EQ(firstDifference(built.image.bytes, expected), -1)
         << "lengths " << built.image.bytes.size() << " and " << expected.size();
 
-    QString error;
-    ASSERT_TRUE(WriteDeviceImage(config.ws.ctx->configuration, built.image, &error)) << error.toStdString();
+    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, built.image);
+    ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_EQ(readFile(config.bankPath()), expected);
 }
 
@@ -395,7 +395,7 @@ void expectRowFailure(bool currentLayout, const RequiredCase& c)
     ASSERT_FALSE(built.ok);
     EXPECT_FALSE(built.fileUnreadable);
     const std::string e = built.error.toStdString();
-    EXPECT_NE(e.find(QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath).toStdString()), std::string::npos) << e;
+    EXPECT_NE(e.find(QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath()).toStdString()), std::string::npos) << e;
     EXPECT_NE(e.find(c.write ? "ProfiBUS_OUT" : "ProfiBUS_IN"), std::string::npos) << e;
     EXPECT_NE(e.find("row 2"), std::string::npos) << e;
     EXPECT_NE(e.find(std::string("attribute ") + c.attribute), std::string::npos) << e;
@@ -574,8 +574,9 @@ TEST(WriteImage, AMissingBinFolderIsReportedWithTheFileName)
     const BuildResult built = config.build();
     ASSERT_TRUE(built.ok);
     QDir(config.folder + "/bin").removeRecursively();
-    QString error;
-    EXPECT_FALSE(WriteDeviceImage(config.ws.ctx->configuration, built.image, &error));
+    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, built.image);
+    ASSERT_FALSE(done.ok());
+    const QString& error = done.error();
     EXPECT_TRUE(error.contains("bank.bin")) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(config.bankPath()));
 }

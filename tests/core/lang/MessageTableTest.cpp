@@ -99,7 +99,7 @@ TEST(MessageTable, EncodingsGiveTheSameTexts)
         const QString path = ws.path("LANGUAGE/Test.lng");
         test::writeFile(path, bytes);
         MessageTable t = defaults();
-        ASSERT_TRUE(t.Load_Language_File(path));
+        ASSERT_TRUE(t.Load_Language_File(path).ok());
         EXPECT_EQ(t[44], QStringLiteral(" \u20AC / \u00E8 "));
         EXPECT_EQ(t[17], QStringLiteral("Gr\u00FC\u00DFe"));
     }
@@ -112,17 +112,19 @@ TEST(MessageTable, LoadLanguageFallsBackToEnglishAndStartsFromBuiltIns)
     test::writeFile(dir + "/Italiano.lng", "STR005 = Passo 5\r\nSTR001 = Passo 1\r\n");
     test::writeFile(dir + "/Deutsch.lng", "STR001 = Schritt 1\r\n");
     MessageTable t;
-    EXPECT_EQ(t.Load_Language(dir, "Italiano"), "Italiano");
+    EXPECT_EQ(languageInEffect(dir, "Italiano"), "Italiano");
+    EXPECT_TRUE(t.Load_Language(dir, "Italiano"));
     EXPECT_EQ(t[5], "Passo 5");
     // A language whose file leaves message 5 out shows the English text, not the previous one.
-    EXPECT_EQ(t.Load_Language(dir, "Deutsch"), "Deutsch");
+    EXPECT_TRUE(t.Load_Language(dir, "Deutsch"));
     EXPECT_EQ(t[5], "Step 5");
     EXPECT_EQ(t[1], "Schritt 1");
     // A missing file falls back to English; without English.lng the built-in texts stand.
-    EXPECT_EQ(t.Load_Language(dir, "Klingon"), "English");
+    EXPECT_EQ(languageInEffect(dir, "Klingon"), "English");
+    EXPECT_TRUE(t.Load_Language(dir, "Klingon"));
     EXPECT_EQ(t[1], "Step 1");
     test::writeFile(dir + "/English.lng", "STR001 = First step\r\n");
-    EXPECT_EQ(t.Load_Language(dir, "Klingon"), "English");
+    EXPECT_TRUE(t.Load_Language(dir, "Klingon"));
     EXPECT_EQ(t[1], "First step");
 }
 
@@ -151,7 +153,7 @@ TEST(MessageTable, TemplateLoadsBackToTheSameTable)
     MessageTable loaded = defaults();
     for (int i = 0; i < 368; ++i)
         loaded.replace(i, QStringLiteral("sentinel"));
-    ASSERT_TRUE(loaded.Load_Language_File(path));
+    ASSERT_TRUE(loaded.Load_Language_File(path).ok());
     for (int i = 0; i < 368; ++i)
         EXPECT_EQ(loaded[i], source[i]) << i;
 }

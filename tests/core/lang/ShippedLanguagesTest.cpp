@@ -49,8 +49,8 @@ MessageTable loadOntoSentinels(const QString& path)
     table.Load_Default_Messages();
     for (int i = 0; i < table.Message_Count(); ++i)
         table.replace(i, kSentinel);
-    QString error;
-    EXPECT_TRUE(table.Load_Language_File(path, &error)) << error.toStdString();
+    const Result<> loaded = table.Load_Language_File(path);
+    EXPECT_TRUE(loaded.ok()) << loaded.error().toStdString();
     return table;
 }
 

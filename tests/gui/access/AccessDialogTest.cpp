@@ -39,8 +39,8 @@ struct AccessDialogTest : ::testing::Test {
     QString folder = ws.makeConfiguration(QStringLiteral("Plant"));
     std::unique_ptr<TFModbus_TCP_Master_Set_Access> dialog;
 
-    const QString& sdoPath() const { return ws.ctx->configuration.sdoPath; }
-    const QString& parGenPath() const { return ws.ctx->configuration.parGenPath; }
+    QString sdoPath() const { return ws.ctx->configuration.sdoPath(); }
+    QString parGenPath() const { return ws.ctx->configuration.parGenPath(); }
 
     void currentHardware(const char* nbIn = "244", const char* nbOut = "244")
     {
@@ -540,7 +540,7 @@ TEST_F(AccessDialogTest, MainWindowStepThreeOpensTheDialog)
 TEST_F(SdoCheckTest, FirstLineIsTheTextOfTheDialogsErrorBox)
 {
     storeInvalidLists();
-    writeParGen(cfg().parGenPath, {{"Device_Type", "1"}});
+    writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}});
     TFModbus_TCP_Master_Set_Access dialog(*ws.ctx);
     dialog.show();
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);

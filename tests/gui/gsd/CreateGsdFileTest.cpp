@@ -51,9 +51,9 @@ TEST_F(GsdStep, WithoutParGenShowsMessage155AndAsksNothing)
 TEST_F(GsdStep, UnreadableOrOutOfRangeParGenIsReportedBeforeTheDialog)
 {
     answer = inFolder(QStringLiteral("Plant"));
-    writeFile(ws.ctx->configuration.parGenPath, "<GeneralParameter><Profi_NB_IN>");
+    writeFile(ws.ctx->configuration.parGenPath(), "<GeneralParameter><Profi_NB_IN>");
     EXPECT_FALSE(run());
-    writeParGen(ws.ctx->configuration.parGenPath, "10", "300");
+    writeParGen(ws.ctx->configuration.parGenPath(), "10", "300");
     EXPECT_FALSE(run());
 
     const QStringList errors = ws.prompter.errors();
@@ -66,7 +66,7 @@ TEST_F(GsdStep, UnreadableOrOutOfRangeParGenIsReportedBeforeTheDialog)
 
 TEST_F(GsdStep, DialogStartsInTheConfigurationFolderWithTheGsdFilter)
 {
-    writeParGen(ws.ctx->configuration.parGenPath, "10", "100");
+    writeParGen(ws.ctx->configuration.parGenPath(), "10", "100");
     answer = inFolder(QStringLiteral("Plant"));
     EXPECT_TRUE(run());
     EXPECT_EQ(chooserCalls, 1);
@@ -78,7 +78,7 @@ TEST_F(GsdStep, DialogStartsInTheConfigurationFolderWithTheGsdFilter)
 
 TEST_F(GsdStep, CancelWritesNothingAndSaysNothing)
 {
-    writeParGen(ws.ctx->configuration.parGenPath, "10", "100");
+    writeParGen(ws.ctx->configuration.parGenPath(), "10", "100");
     answer.clear();
     EXPECT_FALSE(run());
     EXPECT_TRUE(ws.prompter.boxes.empty());
@@ -87,7 +87,7 @@ TEST_F(GsdStep, CancelWritesNothingAndSaysNothing)
 
 TEST_F(GsdStep, SavedNameFollowsTheNameRule)
 {
-    writeParGen(ws.ctx->configuration.parGenPath, "0", "10");
+    writeParGen(ws.ctx->configuration.parGenPath(), "0", "10");
     const std::pair<const char*, const char*> cases[] = {
         {"Plant", "Plant.gsd"},
         {"Line.GSD", "Line.GSD"},
@@ -105,7 +105,7 @@ TEST_F(GsdStep, SavedNameFollowsTheNameRule)
 
 TEST_F(GsdStep, ExistingFileIsReplacedOnlyAfterYes)
 {
-    writeParGen(ws.ctx->configuration.parGenPath, "244", "244");
+    writeParGen(ws.ctx->configuration.parGenPath(), "244", "244");
     const QString target = inFolder(QStringLiteral("Plant.gsd"));
     writeFile(target, "earlier file");
     answer = inFolder(QStringLiteral("Plant")); // the name rule finds the existing Plant.gsd
@@ -125,7 +125,7 @@ TEST_F(GsdStep, ExistingFileIsReplacedOnlyAfterYes)
 
 TEST_F(GsdStep, FileThatCannotBeWrittenIsReported)
 {
-    writeParGen(ws.ctx->configuration.parGenPath, "10", "10");
+    writeParGen(ws.ctx->configuration.parGenPath(), "10", "10");
     answer = inFolder(QStringLiteral("no-such-folder/Plant"));
     EXPECT_FALSE(run());
     const QStringList errors = ws.prompter.errors();

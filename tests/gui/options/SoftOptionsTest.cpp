@@ -292,7 +292,7 @@ TEST_F(OptionsFixture, OkStoresTheFlagsSavesThemAndAppliesTheTimerRule)
         main.Btn_Click(main.Btn_Opz);
 
         ProgramSettings saved;
-        ASSERT_EQ(saved.load(ws.ctx->workspace.settingsFile()), ProgramSettings::LoadResult::Read);
+        ASSERT_TRUE(saved.load(ws.ctx->workspace.settingsFile()).ok());
         EXPECT_EQ(saved.language, "Alpha");
         EXPECT_EQ(saved.enable_internet, c.internet);
         EXPECT_EQ(saved.enable_update, c.update);

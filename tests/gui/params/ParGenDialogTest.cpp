@@ -29,7 +29,7 @@ protected:
         dlg = std::make_unique<TFParGen>(*ws.ctx);
     }
 
-    QString parGenPath() const { return ws.ctx->configuration.parGenPath; }
+    QString parGenPath() const { return ws.ctx->configuration.parGenPath(); }
     QString msg(int n) const { return ws.ctx->msg(n); }
 
     template <typename W>
@@ -86,7 +86,7 @@ TEST(ParGenAndCli, TheFirstFailureOfCheckIsTheDialogsError)
 {
     TempWorkspace ws;
     ws.makeConfiguration("Conf");
-    writeFile(ws.ctx->configuration.parGenPath,
+    writeFile(ws.ctx->configuration.parGenPath(),
               "<GeneralParameter><Device_Type>0</Device_Type><TCP_IP_2>300</TCP_IP_2>"
               "<TCP_GA_1>x</TCP_GA_1><TCP_Port>10000</TCP_Port><Profi_ID>abc</Profi_ID>"
               "<Profi_NB_IN>245</Profi_NB_IN></GeneralParameter>");

@@ -41,7 +41,7 @@ TEST(CreateConfiguration, DialogCreatesOpensOrRefuses)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ws.ctx->configuration.name, "Line 4");
     EXPECT_TRUE(ws.ctx->configuration.isOpen());
-    EXPECT_TRUE(ws.ctx->configuration.parGenPath.endsWith("PROJECTS/Line 4/ParGen.xml"));
+    EXPECT_TRUE(ws.ctx->configuration.parGenPath().endsWith("PROJECTS/Line 4/ParGen.xml"));
 
     dialog.show();
     EXPECT_TRUE(dialog.E_New_Proj->text().isEmpty());

@@ -129,7 +129,7 @@ TEST(Startup, LastConfigurationReopensOrIsRememberedWhenItsFolderIsGone)
         EXPECT_TRUE(s.ctx->configuration.isOpen());
         EXPECT_EQ(w->L_Name_Conf->text(), "Opened Configuration of the Converter : ");
         EXPECT_EQ(w->L_Name_Conf_L2->text(), "Plant A");
-        EXPECT_EQ(QFileInfo(s.ctx->configuration.parGenPath).fileName(), "ParGen.xml");
+        EXPECT_EQ(QFileInfo(s.ctx->configuration.parGenPath()).fileName(), "ParGen.xml");
     }
     QDir(QDir(s.dir.path()).filePath("PROJECTS/Plant A")).removeRecursively();
     auto w = s.window();
