@@ -2,29 +2,28 @@
 // The ICMP echo (ping) of one request: send it with a data text to an IPv4 address, wait for
 // its reply or the time-out, and tell how many bytes came back (0: no reply in time).
 //
-// Only the standard library here: the Windows implementation includes this header too.
+// Only the standard library (and the Qt-free outcome type) here: the Windows implementation
+// includes this header too.
+#include "foundation/Expected.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace marvex::platform {
 
-// The host cannot be understood or the echo cannot be sent (no socket, no route).
-class EchoError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// The bytes of the reply (0 when no reply came in time), or why the echo could not be done:
+// the host is no dotted IPv4 address, or the request cannot be sent (no socket, no route).
+using EchoOutcome = Expected<std::size_t, std::string>;
 
 class EchoClient {
 public:
     virtual ~EchoClient() = default;
-    // Sends one echo request carrying data to host and waits at most timeoutMs for its
-    // reply. Returns the bytes received, 0 when no reply came in time. Throws EchoError.
-    virtual std::size_t echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs) = 0;
+    // Sends one echo request carrying data to host and waits at most timeoutMs for its reply.
+    virtual EchoOutcome echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs) = 0;
 };
 
 // A dotted IPv4 address of four decimal parts 0 to 255 (a leading zero is a decimal digit
@@ -40,7 +39,7 @@ public:
         : whileWaiting_(std::move(whileWaiting))
     {
     }
-    std::size_t echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs) override;
+    EchoOutcome echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs) override;
 
 private:
     std::function<void()> whileWaiting_;

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace marvex::platform {
@@ -21,30 +22,46 @@ constexpr std::uint8_t kEchoRequest = 8;
 constexpr std::uint8_t kEchoReply = 0;
 constexpr std::size_t kIcmpHeader = 8;
 
+// An ICMP socket, closed when it goes.
 class Socket {
 public:
-    Socket()
+    // A ping socket, else a raw one; why neither can be opened otherwise.
+    static Expected<Socket, std::string> open()
     {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-        if (fd_ >= 0)
-            return;
+        const int ping = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (ping >= 0)
+            return Socket(ping, false);
         const int pingError = errno;
-        fd_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
-        if (fd_ >= 0) {
-            raw_ = true;
-            return;
-        }
-        throw EchoError(std::string("no ICMP socket can be opened: ") + std::strerror(pingError) + ", "
-                        + std::strerror(errno));
+        const int raw = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (raw >= 0)
+            return Socket(raw, true);
+        return fail(std::string("no ICMP socket can be opened: ") + std::strerror(pingError) + ", "
+                    + std::strerror(errno));
     }
-    ~Socket() { ::close(fd_); }
+    Socket(Socket&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+        , raw_(other.raw_)
+    {
+    }
+    ~Socket()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
+    Socket& operator=(Socket&&) = delete;
 
     int fd() const { return fd_; }
     bool raw() const { return raw_; }
 
 private:
+    Socket(int fd, bool raw)
+        : fd_(fd)
+        , raw_(raw)
+    {
+    }
+
     int fd_ = -1;
     bool raw_ = false;
 };
@@ -63,13 +80,16 @@ std::uint16_t checksum(const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
-std::size_t SystemEchoClient::echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs)
+EchoOutcome SystemEchoClient::echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs)
 {
     const auto address = parseDottedIPv4(host);
     if (!address)
-        throw EchoError("not an IPv4 address: " + host);
+        return fail("not an IPv4 address: " + host);
 
-    Socket socket;
+    Expected<Socket, std::string> opened = Socket::open();
+    if (!opened)
+        return fail(opened.error());
+    const Socket& socket = *opened;
     const std::uint16_t identifier = static_cast<std::uint16_t>(::getpid());
     const std::uint16_t sequence = ++sequence_;
 
@@ -88,7 +108,7 @@ std::size_t SystemEchoClient::echo(const std::string& host, const std::string& d
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(*address);
     if (::sendto(socket.fd(), packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
-        throw EchoError(std::string("the echo request cannot be sent: ") + std::strerror(errno));
+        return fail(std::string("the echo request cannot be sent: ") + std::strerror(errno));
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -96,12 +116,12 @@ std::size_t SystemEchoClient::echo(const std::string& host, const std::string& d
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return 0;
+            return std::size_t(0);
         const int slice = whileWaiting_ ? static_cast<int>(std::min<long long>(left, 10)) : static_cast<int>(left);
         pollfd p{socket.fd(), POLLIN, 0};
         const int ready = ::poll(&p, 1, slice);
         if (ready < 0 && errno != EINTR)
-            throw EchoError(std::string("waiting for the echo reply failed: ") + std::strerror(errno));
+            return fail(std::string("waiting for the echo reply failed: ") + std::strerror(errno));
         if (ready <= 0) {
             if (whileWaiting_)
                 whileWaiting_();

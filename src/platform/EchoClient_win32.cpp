@@ -22,20 +22,20 @@ constexpr DWORD kCompletionGraceMs = 5000;
 
 } // namespace
 
-std::size_t SystemEchoClient::echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs)
+EchoOutcome SystemEchoClient::echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs)
 {
     const auto address = parseDottedIPv4(host);
     if (!address)
-        throw EchoError("not an IPv4 address: " + host);
+        return fail("not an IPv4 address: " + host);
     ++sequence_;
 
     HANDLE icmp = IcmpCreateFile();
     if (icmp == INVALID_HANDLE_VALUE)
-        throw EchoError("the ICMP helper cannot be opened");
+        return fail("the ICMP helper cannot be opened");
     HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (done == nullptr) {
         IcmpCloseHandle(icmp);
-        throw EchoError("no event for the ICMP helper");
+        return fail("no event for the ICMP helper");
     }
 
     // Room for one reply with its data, an ICMP error's worth and the status block.
@@ -49,7 +49,7 @@ std::size_t SystemEchoClient::echo(const std::string& host, const std::string& d
     if (sent == 0 && GetLastError() != ERROR_IO_PENDING) {
         CloseHandle(done);
         IcmpCloseHandle(icmp);
-        throw EchoError("the echo request cannot be sent");
+        return fail("the echo request cannot be sent");
     }
 
     const ULONGLONG stopAt = GetTickCount64() + timeoutMs + kCompletionGraceMs;
@@ -68,7 +68,7 @@ std::size_t SystemEchoClient::echo(const std::string& host, const std::string& d
         // never completed: they are left to it rather than freed under its feet.
         reply.release();
         request.release();
-        return 0;
+        return std::size_t(0);
     }
 
     std::size_t bytes = 0;

@@ -41,27 +41,31 @@ public:
 };
 
 // Answers from a script: given the attempt number (from 0) and the time at which the
-// request goes out, the bytes of the reply (0 for none). An unanswered attempt takes the
-// whole time-out on the clock, an answered one replyMs.
+// request goes out, the bytes of the reply (0 for none) or the echo's failure. An unanswered
+// attempt takes the whole time-out on the clock, an answered one replyMs, a failed one none.
 class ScriptedEcho : public platform::EchoClient {
 public:
-    ScriptedEcho(FakeClock& clock, std::function<std::size_t(int, std::uint64_t)> script)
+    using Script = std::function<platform::EchoOutcome(int, std::uint64_t)>;
+
+    ScriptedEcho(FakeClock& clock, Script script)
         : clock_(clock)
         , script_(std::move(script))
     {
     }
-    std::size_t echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs) override
+    platform::EchoOutcome echo(const std::string& host, const std::string& data, std::uint32_t timeoutMs) override
     {
         hosts.push_back(host);
         this->data = data;
         timeouts.push_back(timeoutMs);
-        const std::size_t bytes = script_(static_cast<int>(hosts.size()) - 1, clock_.now);
-        clock_.now += bytes > 0 ? replyMs : timeoutMs;
+        platform::EchoOutcome bytes = script_(static_cast<int>(hosts.size()) - 1, clock_.now);
+        if (!bytes)
+            return bytes;
+        clock_.now += *bytes > 0 ? replyMs : timeoutMs;
         if (whileWaiting)
             whileWaiting();
         return bytes;
     }
-    void setScript(std::function<std::size_t(int, std::uint64_t)> script)
+    void setScript(Script script)
     {
         script_ = std::move(script);
         hosts.clear();
@@ -75,7 +79,7 @@ public:
 
 private:
     FakeClock& clock_;
-    std::function<std::size_t(int, std::uint64_t)> script_;
+    Script script_;
 };
 
 struct FakeServices {

@@ -36,21 +36,21 @@ PingOutcome pingDevice(platform::EchoClient& echo, platform::Clock& clock, const
     const std::string hostText = host.toStdString();
     const std::uint64_t start = clock.nowMs();
     bool latestAnswered = false;
-    try {
-        do {
-            // The echo returns with its reply or at its time-out.
-            latestAnswered = echo.echo(hostText, kPingData, timing.attemptMs) > 0;
-            ++outcome.attempts;
-            // The pause lets the window handle its events between two attempts.
-            clock.pause(timing.pauseMs);
-            if (latestAnswered)
-                ++outcome.answered;
-        } while (outcome.answered < timing.answersNeeded && clock.nowMs() - start <= timing.totalMs);
-    } catch (const std::exception& e) {
-        outcome.result = PingResult::Error;
-        outcome.error = QString::fromStdString(e.what());
-        return outcome;
-    }
+    do {
+        // The echo returns with its reply or at its time-out.
+        const platform::EchoOutcome reply = echo.echo(hostText, kPingData, timing.attemptMs);
+        if (!reply) {
+            outcome.result = PingResult::Error;
+            outcome.error = QString::fromStdString(reply.error());
+            return outcome;
+        }
+        latestAnswered = *reply > 0;
+        ++outcome.attempts;
+        // The pause lets the window handle its events between two attempts.
+        clock.pause(timing.pauseMs);
+        if (latestAnswered)
+            ++outcome.answered;
+    } while (outcome.answered < timing.answersNeeded && clock.nowMs() - start <= timing.totalMs);
     outcome.result = latestAnswered ? PingResult::Found : PingResult::NotFound;
     return outcome;
 }

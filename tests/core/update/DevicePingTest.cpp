@@ -45,7 +45,7 @@ namespace {
 
 struct PingCase {
     const char* name;
-    std::function<std::size_t(int, std::uint64_t)> script; // attempt, time since start
+    ScriptedEcho::Script script; // attempt, time since start
     PingResult result;
     int attempts;
     std::uint32_t replyMs = 3;
@@ -65,10 +65,10 @@ TEST(PingSequence, FollowsTheAttemptsUntilTwoAnswersOrTheTimeIsUp)
         // A slow answer (200 ms) to the attempt at 9840 ms ends after the 10000 ms.
         {"only the last", [](int, std::uint64_t t) -> std::size_t { return t >= 9800 ? 32 : 0; }, PingResult::Found, 25,
          200},
-        {"fails on the third", [](int n, std::uint64_t) -> std::size_t {
+        {"fails on the third", [](int n, std::uint64_t) -> platform::EchoOutcome {
              if (n == 2)
-                 throw platform::EchoError("no socket");
-             return 0;
+                 return fail("no socket");
+             return std::size_t(0);
          },
          PingResult::Error, 2},
     };
@@ -79,6 +79,7 @@ TEST(PingSequence, FollowsTheAttemptsUntilTwoAnswersOrTheTimeIsUp)
         echo.replyMs = c.replyMs;
         const PingOutcome outcome = pingDevice(echo, clock, QStringLiteral("127.0.0.1"));
         EXPECT_EQ(outcome.result, c.result) << c.name;
+        EXPECT_EQ(outcome.error, c.result == PingResult::Error ? QStringLiteral("no socket") : QString()) << c.name;
         EXPECT_EQ(outcome.attempts, c.attempts) << c.name;
         EXPECT_EQ(static_cast<int>(echo.hosts.size()), c.result == PingResult::Error ? c.attempts + 1 : c.attempts)
             << c.name;
@@ -98,8 +99,12 @@ TEST(PingSequence, ReportsWithTheStatusMessages)
 TEST(SystemEcho, RefusesWhatIsNoIPv4AddressWithoutSendingAnything)
 {
     platform::SystemEchoClient echo;
-    for (const char* host : {"localhost", "127.0.0", "127.0.0.1.1", "127.0.0.256", "127.0.0.1 ", " 127.0.0.1", "1..2.3"})
-        EXPECT_THROW(echo.echo(host, kPingData, 400), platform::EchoError) << host;
+    for (const char* host :
+         {"localhost", "127.0.0", "127.0.0.1.1", "127.0.0.256", "127.0.0.1 ", " 127.0.0.1", "1..2.3"}) {
+        const platform::EchoOutcome reply = echo.echo(host, kPingData, 400);
+        ASSERT_FALSE(reply) << host;
+        EXPECT_EQ(reply.error(), std::string("not an IPv4 address: ") + host);
+    }
     EXPECT_EQ(platform::parseDottedIPv4("127.000.0.01"), std::optional<std::uint32_t>(0x7f000001u));
 }
 
@@ -119,6 +124,9 @@ TEST(SystemEcho, LoopbackAnswers)
 
     int calls = 0;
     platform::SystemEchoClient echo([&] { ++calls; });
-    EXPECT_GT(echo.echo("127.0.0.1", kPingData, 400), 0u);
-    EXPECT_GT(echo.echo("127.0.0.1", kPingData, 400), 0u);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const platform::EchoOutcome reply = echo.echo("127.0.0.1", kPingData, 400);
+        ASSERT_TRUE(reply) << reply.error();
+        EXPECT_GT(*reply, 0u);
+    }
 }

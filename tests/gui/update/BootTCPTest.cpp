@@ -96,16 +96,16 @@ TEST_F(BootTcpFixture, NextNeedsASuccessfulPingSinceTheDialogWasShown)
     EXPECT_TRUE(child<QWidget>(dialog, "TS_First")->isVisible());
 
     struct Case {
-        std::function<std::size_t(int, std::uint64_t)> script;
+        ScriptedEcho::Script script;
         const char* status;
         const char* colour;
         bool nextGoesOn;
     };
     const Case cases[] = {
-        {[](int, std::uint64_t) -> std::size_t { return 0; }, "Device Not Found!", "red", false},
-        {[](int, std::uint64_t) -> std::size_t { throw platform::EchoError("no socket"); },
-         "Error!!! Check the Ip Address", "red", false},
-        {[](int, std::uint64_t) -> std::size_t { return 32; }, "Device Found!", "green", true},
+        {[](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(0); }, "Device Not Found!", "red", false},
+        {[](int, std::uint64_t) -> platform::EchoOutcome { return fail("no socket"); }, "Error!!! Check the Ip Address",
+         "red", false},
+        {[](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(32); }, "Device Found!", "green", true},
     };
     for (const Case& c : cases) {
         ws.prompter.clear();
