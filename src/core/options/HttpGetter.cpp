@@ -12,7 +12,13 @@ namespace marvex {
 
 namespace {
 
-std::optional<QByteArray> runRequest(const QUrl& url, const HttpHeaders& headers, const QtHttpGetter::Limits& limits)
+// "<address>: <reason>", the text of every failure.
+QString requestFailure(const QUrl& url, const QString& reason)
+{
+    return QStringLiteral("%1: %2").arg(url.toString(), reason);
+}
+
+Result<QByteArray> runRequest(const QUrl& url, const HttpHeaders& headers, const QtHttpGetter::Limits& limits)
 {
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -31,8 +37,12 @@ std::optional<QByteArray> runRequest(const QUrl& url, const HttpHeaders& headers
     deadline.setSingleShot(true);
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
     bool tooLong = false;
+    bool timedOut = false;
 
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
+        timedOut = true;
+        reply->abort();
+    });
     // The connect limit runs until the request is out; the read limit from then on.
     QObject::connect(reply.get(), &QNetworkReply::requestSent, &deadline, [&] { deadline.start(limits.readMs); });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
@@ -47,21 +57,32 @@ std::optional<QByteArray> runRequest(const QUrl& url, const HttpHeaders& headers
         loop.exec();
     deadline.stop();
 
-    if (tooLong || reply->error() != QNetworkReply::NoError)
-        return std::nullopt;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299)
-        return std::nullopt;
+    if (tooLong)
+        return fail(requestFailure(url, QStringLiteral("the answer is longer than %1 bytes").arg(limits.maxBodyBytes)));
+    // An answer with an error status is reported by its status rather than by the text the
+    // network library gives it.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+        return fail(requestFailure(url, QStringLiteral("the answer has the HTTP status %1").arg(status.toInt())));
+    if (reply->error() != QNetworkReply::NoError) {
+        const QString reason = timedOut ? QStringLiteral("no answer within the time limit") : reply->errorString();
+        return fail(requestFailure(url, reason));
+    }
+    if (!status.isValid())
+        return fail(requestFailure(url, QStringLiteral("the answer has no HTTP status")));
     return reply->readAll();
 }
 
 } // namespace
 
-std::optional<QByteArray> QtHttpGetter::get(const QUrl& url, const HttpHeaders& headers)
+Result<QByteArray> QtHttpGetter::get(const QUrl& url, const HttpHeaders& headers)
 {
-    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty())
-        return std::nullopt;
-    std::optional<QByteArray> result;
+    // An invalid address has no text of its own: its parser's message names what was given.
+    if (!url.isValid())
+        return fail(QStringLiteral("not a valid address: %1").arg(url.errorString()));
+    if (url.scheme() != QLatin1String("http") || url.host().isEmpty())
+        return fail(requestFailure(url, QStringLiteral("not a plain HTTP address")));
+    Result<QByteArray> result = fail(requestFailure(url, QStringLiteral("the request did not run")));
     const Limits limits = limits_;
     std::unique_ptr<QThread> worker(QThread::create([&] { result = runRequest(url, headers, limits); }));
     worker->start();

@@ -1,11 +1,12 @@
 #pragma once
 // The HTTP client of the version query: an interface, so that windows and tests can use a
 // scripted one, and the real client over Qt Network.
+#include "foundation/Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QUrl>
-#include <optional>
 
 namespace marvex {
 
@@ -14,9 +15,10 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 class HttpGetter {
 public:
     virtual ~HttpGetter() = default;
-    // Sends a GET and returns the body of a successful (2xx) answer; nullopt on any failure:
-    // no connection, a refused one, a time limit passed, an error or redirect status.
-    virtual std::optional<QByteArray> get(const QUrl& url, const HttpHeaders& headers) = 0;
+    // Sends a GET and returns the body of a successful (2xx) answer. Fails, saying why, on
+    // anything else: an address that is no plain HTTP one, no connection, a refused one, a
+    // time limit passed, an answer too long, an error or redirect status.
+    virtual Result<QByteArray> get(const QUrl& url, const HttpHeaders& headers) = 0;
 };
 
 // Plain HTTP over QNetworkAccessManager, without cookies, cache or redirects. The caller's
@@ -34,7 +36,7 @@ public:
         : limits_(limits)
     {
     }
-    std::optional<QByteArray> get(const QUrl& url, const HttpHeaders& headers) override;
+    Result<QByteArray> get(const QUrl& url, const HttpHeaders& headers) override;
 
 private:
     Limits limits_;

@@ -44,7 +44,9 @@ bool isNewerVersionAnswer(const QByteArray& answer)
 
 bool Check_Version(HttpGetter& http)
 {
-    return isNewerVersionAnswer(http.get(versionQueryUrl(), versionQueryHeaders()).value_or(QByteArray()));
+    // A failed query counts as no newer version; its reason is not shown.
+    const Result<QByteArray> answer = http.get(versionQueryUrl(), versionQueryHeaders());
+    return answer && isNewerVersionAnswer(*answer);
 }
 
 QString announcementLink(const QString& text)

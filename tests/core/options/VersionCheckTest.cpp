@@ -87,27 +87,51 @@ TEST(VersionQuery, SendsTheQueryWithItsHeadersAndNoCookies)
     }
 }
 
+// The reason a query failed, checked to name the address and to end as expected.
+::testing::AssertionResult failsWith(const Result<QByteArray>& answer, const QString& reason)
+{
+    if (answer)
+        return ::testing::AssertionFailure() << "the query succeeded";
+    const QString address = versionQueryUrl().toString() + QStringLiteral(": ");
+    const QString expected = address + reason;
+    if (!answer.error().startsWith(address) || !answer.error().endsWith(reason))
+        return ::testing::AssertionFailure() << answer.error().toStdString() << " is not " << expected.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 TEST(VersionQuery, JudgesTheServersAnswers)
 {
+    // failure: how the query's own failure text ends; nullptr when the query succeeds, ""
+    // when the reason is the network library's.
     const struct {
         const char* what;
         QByteArray answer;
         bool newer;
+        const char* failure;
     } cases[] = {
-        {"newer", LocalHttpServer::answer("200 OK", "VER. 2.010"), true},
-        {"same", LocalHttpServer::answer("200 OK", "VER. 2.008"), false},
-        {"none", LocalHttpServer::answer("200 OK", "ver. 0.000"), false},
-        {"line breaks", LocalHttpServer::answer("200 OK", "\r\n VER. 2.010\r\n"), true},
-        {"error status", LocalHttpServer::answer("404 Not Found", "VER. 9.999"), false},
-        {"server error", LocalHttpServer::answer("500 Internal Server Error", "VER. 9.999"), false},
-        {"redirect", LocalHttpServer::answer("302 Found", "VER. 9.999", "Location: /elsewhere\r\n"), false},
-        {"not http", "VER. 9.999", false},
+        {"newer", LocalHttpServer::answer("200 OK", "VER. 2.010"), true, nullptr},
+        {"same", LocalHttpServer::answer("200 OK", "VER. 2.008"), false, nullptr},
+        {"none", LocalHttpServer::answer("200 OK", "ver. 0.000"), false, nullptr},
+        {"line breaks", LocalHttpServer::answer("200 OK", "\r\n VER. 2.010\r\n"), true, nullptr},
+        {"error status", LocalHttpServer::answer("404 Not Found", "VER. 9.999"), false,
+         "the answer has the HTTP status 404"},
+        {"server error", LocalHttpServer::answer("500 Internal Server Error", "VER. 9.999"), false,
+         "the answer has the HTTP status 500"},
+        {"redirect", LocalHttpServer::answer("302 Found", "VER. 9.999", "Location: /elsewhere\r\n"), false,
+         "the answer has the HTTP status 302"},
+        {"not http", "VER. 9.999", false, ""},
     };
     for (const auto& c : cases) {
         LocalHttpServer server(c.answer);
         VendorServerOverride vendor(server.hostAndPort());
         QtHttpGetter http;
         EXPECT_EQ(Check_Version(http), c.newer) << c.what;
+        const Result<QByteArray> answer = http.get(versionQueryUrl(), versionQueryHeaders());
+        if (c.failure) {
+            EXPECT_TRUE(failsWith(answer, QString::fromLatin1(c.failure))) << c.what;
+        } else {
+            EXPECT_TRUE(answer) << c.what << ": " << answer.error().toStdString();
+        }
     }
 }
 
@@ -115,7 +139,7 @@ TEST(VersionQuery, ARefusedConnectionMeansNoNewerVersion)
 {
     VendorServerOverride vendor(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
     QtHttpGetter http;
-    EXPECT_FALSE(http.get(versionQueryUrl(), versionQueryHeaders()).has_value());
+    EXPECT_TRUE(failsWith(http.get(versionQueryUrl(), versionQueryHeaders()), QString())); // the library's reason
     EXPECT_FALSE(Check_Version(http));
 }
 
@@ -124,7 +148,8 @@ TEST(VersionQuery, AServerThatNeverAnswersRunsIntoTheReadLimit)
     LocalHttpServer server{QByteArray()};
     VendorServerOverride vendor(server.hostAndPort());
     QtHttpGetter http(QtHttpGetter::Limits{300, 300, 65536});
-    EXPECT_FALSE(http.get(versionQueryUrl(), versionQueryHeaders()).has_value());
+    EXPECT_TRUE(failsWith(http.get(versionQueryUrl(), versionQueryHeaders()),
+                          QStringLiteral("no answer within the time limit")));
     EXPECT_EQ(server.requests().size(), 1);
 }
 
@@ -133,13 +158,17 @@ TEST(VersionQuery, AnOverlongAnswerIsRefused)
     LocalHttpServer server(LocalHttpServer::answer("200 OK", QByteArray(200000, 'x')));
     VendorServerOverride vendor(server.hostAndPort());
     QtHttpGetter http;
-    EXPECT_FALSE(http.get(versionQueryUrl(), versionQueryHeaders()).has_value());
+    EXPECT_TRUE(failsWith(http.get(versionQueryUrl(), versionQueryHeaders()),
+                          QStringLiteral("the answer is longer than 65536 bytes")));
 }
 
 TEST(VersionQuery, AServerSettingThatIsNoAddressFailsQuietly)
 {
     VendorServerOverride vendor(QStringLiteral("no such host:abc"));
     QtHttpGetter http;
+    // The address keeps no host, so it is no HTTP address to ask.
+    EXPECT_TRUE(failsWith(http.get(versionQueryUrl(), versionQueryHeaders()),
+                          QStringLiteral("not a plain HTTP address")));
     EXPECT_FALSE(Check_Version(http));
 }
 

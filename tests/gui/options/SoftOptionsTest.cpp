@@ -27,13 +27,15 @@ namespace {
 
 // Answers the version query from a script and counts the queries.
 struct ScriptedGetter : HttpGetter {
-    std::optional<QByteArray> get(const QUrl& url, const HttpHeaders&) override
+    Result<QByteArray> get(const QUrl& url, const HttpHeaders&) override
     {
         ++calls;
         lastUrl = url;
-        return answer;
+        if (!answer)
+            return fail(QStringLiteral("%1: no answer").arg(url.toString()));
+        return *answer;
     }
-    std::optional<QByteArray> answer;
+    std::optional<QByteArray> answer; // nullopt: the query fails
     int calls = 0;
     QUrl lastUrl;
 };

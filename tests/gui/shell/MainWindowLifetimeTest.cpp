@@ -19,7 +19,7 @@ struct WatchingGetter : HttpGetter {
     {
     }
     ~WatchingGetter() override { optionsAliveAtEnd_ = !options.isNull(); }
-    std::optional<QByteArray> get(const QUrl&, const HttpHeaders&) override { return std::nullopt; }
+    Result<QByteArray> get(const QUrl&, const HttpHeaders&) override { return fail(QStringLiteral("no answer")); }
 
     QPointer<TFSoftOptions> options;
     bool& optionsAliveAtEnd_;
