@@ -10,9 +10,9 @@ int cmdNew(Cli& cli, const QStringList& args)
         cli.err << "usage: marvex-cli new NAME" << Qt::endl;
         return Unreadable;
     }
-    const CreateResult result = createConfiguration(cli.ctx.workspace, args.first());
-    if (!result.ok) {
-        cli.err << cli.ctx.msg(result.message) << Qt::endl;
+    const Expected<QString, int> created = createConfiguration(cli.ctx.workspace, args.first());
+    if (!created) {
+        cli.err << cli.ctx.msg(created.error()) << Qt::endl;
         return Refused;
     }
     return Ok;

@@ -39,17 +39,17 @@ bool isPlainConfigurationName(const QString& name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-CreateResult createConfiguration(const Workspace& workspace, const QString& name)
+Expected<QString, int> createConfiguration(const Workspace& workspace, const QString& name)
 {
     if (name.isEmpty())
-        return {false, 32};
+        return fail(32);
     const QString folder = workspace.configurationFolder(name);
     if (!forbiddenOnWindows(name) && QFileInfo::exists(folder))
-        return {false, 31};
+        return fail(31);
     if (forbiddenOnWindows(name) || !QDir().mkdir(folder))
-        return {false, 30};
+        return fail(30);
     QDir().mkpath(folder + QStringLiteral("/bin"));
-    return {true, -1};
+    return folder;
 }
 
 QStringList listConfigurations(const Workspace& workspace)

@@ -1,6 +1,8 @@
 #pragma once
 // The rules for creating configuration folders and for listing the existing ones; shared by
 // the create and open dialogs and marvex-cli.
+#include "foundation/Expected.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,15 +10,11 @@ namespace marvex {
 
 class Workspace;
 
-struct CreateResult {
-    bool ok = false;
-    int message = -1; // the refusal's message number (30, 31 or 32) when not ok
-};
-
-// Creates PROJECTS/name and its bin folder. The name is taken as typed (no trimming).
-// Refused: empty (32); folder exists (31); a path separator, "." or "..", a character that
-// Windows file systems forbid, or a folder that cannot be created (30).
-CreateResult createConfiguration(const Workspace& workspace, const QString& name);
+// Creates PROJECTS/name and its bin folder and returns the configuration's folder. The name
+// is taken as typed (no trimming). A refusal is the number of the message that tells it:
+// empty (32); folder exists (31); a path separator, "." or "..", a character that Windows
+// file systems forbid, or a folder that cannot be created (30).
+Expected<QString, int> createConfiguration(const Workspace& workspace, const QString& name);
 
 // Whether a name can only name a folder directly inside PROJECTS: not empty, not "." or
 // "..", and without a path separator. Names from outside (the command line, a hand-edited

@@ -68,9 +68,9 @@ void TFNew_Project::FormShow()
 void TFNew_Project::Btn_OKClick()
 {
     const QString name = E_New_Proj->text();
-    const CreateResult result = createConfiguration(ctx_.workspace, name);
-    if (!result.ok) {
-        ctx_.prompter->error(this, ctx_.msg(result.message));
+    const Expected<QString, int> created = createConfiguration(ctx_.workspace, name);
+    if (!created) {
+        ctx_.prompter->error(this, ctx_.msg(created.error()));
         return;
     }
     ctx_.configuration.open(ctx_.workspace, name);

@@ -22,9 +22,13 @@ TEST(CreateConfiguration, NameRules)
         {"a<b>", 30},       {"a\"b", 30},       {"a\tb", 30},       {" Plant 1 ", -1}, {"Linea\u00E8", -1},
     };
     for (const Case& c : cases) {
-        const CreateResult r = createConfiguration(ws.ctx->workspace, c.name);
-        EXPECT_EQ(r.ok, c.message < 0) << c.name.toStdString();
-        EXPECT_EQ(r.message, c.message) << c.name.toStdString();
+        const Expected<QString, int> r = createConfiguration(ws.ctx->workspace, c.name);
+        ASSERT_EQ(r.ok(), c.message < 0) << c.name.toStdString();
+        if (r) {
+            EXPECT_EQ(*r, ws.ctx->workspace.configurationFolder(c.name)) << c.name.toStdString();
+        } else {
+            EXPECT_EQ(r.error(), c.message) << c.name.toStdString();
+        }
     }
     // Blanks are kept as typed, and the bin folder is made.
     EXPECT_TRUE(QFileInfo(ws.ctx->workspace.configurationFolder(" Plant 1 ") + "/bin").isDir());
