@@ -81,8 +81,8 @@ void BM_LoadRequestTables(benchmark::State& state)
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     for (auto _ : state) {
-        const RequestTablesLoad load = loadRequestTables(cfg.ctx->configuration.sdoPath(), 502, read, write);
-        benchmark::DoNotOptimize(load.state);
+        const Result<RequestTablesLoad> load = loadRequestTables(cfg.ctx->configuration.sdoPath(), 502, read, write);
+        benchmark::DoNotOptimize(load.ok());
     }
     if (read.listLength() != 512 || write.listLength() != 512)
         state.SkipWithError("the lists did not load 512 rows each");

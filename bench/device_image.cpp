@@ -83,8 +83,8 @@ void BM_BuildAndWriteImage(benchmark::State& state)
 {
     const ActiveConfiguration& configuration = shared().configuration;
     for (auto _ : state) {
-        const BuildResult built = BuildDeviceImage(configuration);
-        if (!built.ok || built.image.requestCount != 1024 || !WriteDeviceImage(configuration, built.image)) {
+        const Expected<DeviceImage, BuildError> built = BuildDeviceImage(configuration);
+        if (!built || built->requestCount != 1024 || !WriteDeviceImage(configuration, *built)) {
             state.SkipWithError("the build or the write failed");
             break;
         }

@@ -28,18 +28,18 @@ int cmdBuild(Cli& cli, const QStringList& args)
 
 std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode)
 {
-    BuildResult built = BuildDeviceImage(cli.ctx.configuration);
-    if (!built.ok) {
-        cli.err << built.error << Qt::endl;
-        exitCode = built.fileUnreadable ? Unreadable : Refused;
+    Expected<DeviceImage, BuildError> built = BuildDeviceImage(cli.ctx.configuration);
+    if (!built) {
+        cli.err << built.error().text << Qt::endl;
+        exitCode = built.error().fileUnreadable ? Unreadable : Refused;
         return std::nullopt;
     }
-    if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, built.image); !written) {
+    if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, *built); !written) {
         cli.err << written.error() << Qt::endl;
         exitCode = Refused;
         return std::nullopt;
     }
-    return std::move(built.image);
+    return std::move(built).value();
 }
 
 } // namespace marvex::cli

@@ -24,12 +24,12 @@ struct FileCheck {
 FileCheck checkParGen(const AppContext& ctx)
 {
     FileCheck result;
-    const ParGenFile file = ParGenFile::load(ctx.configuration.parGenPath());
-    if (file.state() == ParGenFile::State::Unreadable) {
+    const Result<ParGenFile> file = ParGenFile::load(ctx.configuration.parGenPath());
+    if (!file) {
         result.unreadable = file.error();
         return result;
     }
-    for (const int message : Controllo_Dati(GeneralParameters::fromFile(file)))
+    for (const int message : Controllo_Dati(GeneralParameters::fromFile(*file)))
         result.failures << ctx.msg(message);
     return result;
 }
@@ -38,11 +38,13 @@ FileCheck checkParGen(const AppContext& ctx)
 FileCheck checkRequestLists(const AppContext& ctx)
 {
     FileCheck result;
-    SdoCheckResult sdo = checkSdoFile(ctx.configuration, ctx.messages);
-    if (!sdo.readable)
-        result.unreadable = sdo.error;
-    result.failures = std::move(sdo.lines);
-    result.notes = std::move(sdo.notes);
+    Result<SdoCheckReport> sdo = checkSdoFile(ctx.configuration, ctx.messages);
+    if (!sdo) {
+        result.unreadable = sdo.error();
+        return result;
+    }
+    result.failures = std::move(sdo->lines);
+    result.notes = std::move(sdo->notes);
     return result;
 }
 

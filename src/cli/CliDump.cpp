@@ -22,14 +22,14 @@ int cmdDump(Cli& cli, const QStringList& args)
         cli.err << args.first() << ": " << file.errorString() << Qt::endl;
         return Unreadable;
     }
-    const ImageDescription description = describeDeviceImage(bytes);
-    if (!description.ok) {
-        cli.err << args.first() << ": " << description.error << Qt::endl;
+    const Result<ImageDescription> description = describeDeviceImage(bytes);
+    if (!description) {
+        cli.err << args.first() << ": " << description.error() << Qt::endl;
         return Refused;
     }
-    cli.out << description.text;
+    cli.out << description->text;
     cli.out.flush();
-    if (!description.checksumRight) {
+    if (!description->checksumRight) {
         cli.err << args.first() << ": the checksum is wrong" << Qt::endl;
         return Refused;
     }

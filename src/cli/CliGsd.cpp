@@ -24,19 +24,19 @@ int cmdGsd(Cli& cli, const QStringList& args)
     if (!openConfiguration(cli, names.at(0)))
         return Refused;
 
-    const GsdAreaSizes sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath());
-    switch (sizes.status) {
-    case GsdAreaSizes::Status::NoParGen:
-        cli.err << cli.ctx.msg(155) << Qt::endl;
-        return Refused;
-    case GsdAreaSizes::Status::Unreadable:
-        cli.err << sizes.problem << Qt::endl;
-        return Unreadable;
-    case GsdAreaSizes::Status::OutOfRange:
-        cli.err << sizes.problem << Qt::endl;
-        return Refused;
-    case GsdAreaSizes::Status::Ok:
-        break;
+    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath());
+    if (!sizes) {
+        switch (sizes.error().kind) {
+        case GsdSizesError::Kind::NoParGen:
+            cli.err << cli.ctx.msg(155) << Qt::endl;
+            return Refused;
+        case GsdSizesError::Kind::Unreadable:
+            cli.err << sizes.error().text << Qt::endl;
+            return Unreadable;
+        case GsdSizesError::Kind::OutOfRange:
+            cli.err << sizes.error().text << Qt::endl;
+            return Refused;
+        }
     }
 
     const QString fileName = gsdFileName(names.at(1));
@@ -44,7 +44,7 @@ int cmdGsd(Cli& cli, const QStringList& args)
         cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
         return Refused;
     }
-    if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut); !written) {
+    if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut); !written) {
         cli.err << written.error() << Qt::endl;
         return Unreadable;
     }

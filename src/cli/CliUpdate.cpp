@@ -127,7 +127,7 @@ int cmdUpdate(Cli& cli, const QStringList& args)
 
     // The way of updating must fit the image: the current hardware (the builder's probe) is
     // updated over Ethernet, the older one over a serial port.
-    const bool currentHardware = isCurrentHardware(ParGenFile::load(configuration.parGenPath()));
+    const bool currentHardware = isCurrentHardware(configuration.parGenPath());
     if (currentHardware && options.address.isEmpty()) {
         cli.err << "marvex-cli update: " << options.configuration
                 << " is for the hardware with DIP switch, which is updated over Ethernet: use --ip A.B.C.D" << Qt::endl;

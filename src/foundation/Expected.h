@@ -1,8 +1,8 @@
 #pragma once
 // The outcome of an operation that can fail: its value, or the error that says why it failed.
-// Free of Qt, so that the platform layer uses it too; the rest of the program uses Result
-// (foundation/Result.h), whose error is a readable text. The type is [[nodiscard]]: an
-// outcome that nobody looks at does not compile without a warning.
+// Free of Qt, so that the platform layer uses it too (its errors are std::string); the rest of
+// the program mostly uses Result (foundation/Result.h), whose error is a readable text. The
+// type is [[nodiscard]]: an outcome that nobody looks at does not compile without a warning.
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -46,6 +46,12 @@ public:
     const T& operator*() const& { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
+    // The value, or fallback when there is none (callers that go on with defaults).
+    template <typename U>
+    T value_or(U&& fallback) const&
+    {
+        return ok() ? value() : T(std::forward<U>(fallback));
+    }
     // The error; only when !ok().
     const E& error() const { return std::get<1>(state_); }
 

@@ -66,6 +66,17 @@ std::string describe(pugi::xml_node n)
     return compareNodes(e, a);
 }
 
+::testing::AssertionResult loadedCompletely(const Result<RequestTablesLoad>& load)
+{
+    if (!load)
+        return ::testing::AssertionFailure() << "not read: " << load.error().toStdString();
+    if (!load->exists)
+        return ::testing::AssertionFailure() << "no sdo.xml";
+    if (load->stopped())
+        return ::testing::AssertionFailure() << "stopped: " << load->stopReason.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 void writeParGen(const QString& path, std::initializer_list<std::pair<const char*, const char*>> elements)
 {
     QByteArray xml = "<GeneralParameter>";

@@ -37,12 +37,22 @@ void setRow(RequestTable& table, int row, const Fields& fields);
 // slave 1, Holding Register at 0, 1 point, poll 1000, max error 0, position 0, bit 0.
 void setValidRow(RequestTable& table, int row);
 
+// The load found sdo.xml and read every row of both lists.
+::testing::AssertionResult loadedCompletely(const Result<RequestTablesLoad>& load);
+
 // A configuration "Line1" whose sdo.xml is checked as marvex-cli check does.
 struct SdoCheckTest : ::testing::Test {
     TempWorkspace ws;
     QString folder = ws.makeConfiguration(QStringLiteral("Line1"));
     const ActiveConfiguration& cfg() const { return ws.ctx->configuration; }
-    SdoCheckResult check() const { return checkSdoFile(cfg(), ws.ctx->messages); }
+    Result<SdoCheckReport> check() const { return checkSdoFile(cfg(), ws.ctx->messages); }
+    // The check's report of a readable sdo.xml.
+    SdoCheckReport report() const
+    {
+        Result<SdoCheckReport> r = check();
+        EXPECT_TRUE(r) << r.error().toStdString();
+        return r.value_or(SdoCheckReport{});
+    }
 
     // Read rows 1 and 2 and write row 1; read row 2 has NPoint 0 and no port, write row 1 a
     // position of 20.

@@ -109,7 +109,7 @@ void ImageConfiguration::copyFixtureInputs(const QString& name) const
     }
 }
 
-BuildResult ImageConfiguration::build() const
+Expected<DeviceImage, BuildError> ImageConfiguration::build() const
 {
     return BuildDeviceImage(ws.ctx->configuration);
 }

@@ -134,15 +134,15 @@ QString failureText(SdoList list, const RowCheckFailure& failure, const MessageT
     return text;
 }
 
-std::optional<QString> firstRequestTablesFailure(const RequestTable& read, const RequestTable& write,
-                                                 const AccessParameters& params, const MessageTable& messages)
+Result<> validateRequestTables(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
+                               const MessageTable& messages)
 {
     for (const RequestTable* table : {&read, &write}) {
         const std::vector<RowCheckFailure> failures = checkRequestTable(*table, params, true);
         if (!failures.empty())
-            return failureText(table->list(), failures.front(), messages);
+            return fail(failureText(table->list(), failures.front(), messages));
     }
-    return std::nullopt;
+    return {};
 }
 
 QStringList requestTablesFailureTexts(const RequestTable& read, const RequestTable& write,

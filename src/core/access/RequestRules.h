@@ -4,6 +4,7 @@
 // before writing sdo.xml (marvex-cli check runs the same ones).
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
+#include "foundation/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,9 +59,9 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages);
 
 // The check of both lists that the dialog's OK runs: read list first, then write list, stops
-// at the first failure. Returns its error text, or nullopt when both lists are valid.
-std::optional<QString> firstRequestTablesFailure(const RequestTable& read, const RequestTable& write,
-                                                 const AccessParameters& params, const MessageTable& messages);
+// at the first failure and fails with its error text.
+Result<> validateRequestTables(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
+                               const MessageTable& messages);
 
 // The error text of every failing check: the read list's rows, then the write list's, row by
 // row and check by check.

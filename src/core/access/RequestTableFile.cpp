@@ -94,17 +94,17 @@ const char* fillRow(SdoList list, const SdoRawRow& raw, int defaultPort, Request
 
 } // namespace
 
-AccessParameters AccessParameters::read(const QString& parGenPath)
+Result<AccessParameters> AccessParameters::read(const QString& parGenPath)
 {
+    const Result<ParGenFile> file = ParGenFile::load(parGenPath);
+    if (!file)
+        return fail(file.error());
+    // Each value keeps its default when its element is missing or no integer.
     AccessParameters p;
-    const ParGenFile file = ParGenFile::load(parGenPath);
-    p.parGenState = file.state();
-    p.parGenError = file.error();
-    // A file that could not be read yields nothing, so each value keeps its default.
-    p.Hard_Type = file.intOr("Device_Type", 0);
-    p.NByte_IN = file.intOr("Profi_NB_IN", 244);
-    p.NByte_OUT = file.intOr("Profi_NB_OUT", 244);
-    p.defaultPort = file.intOr("TCP_Port", 502);
+    p.Hard_Type = file->intOr("Device_Type", p.Hard_Type);
+    p.NByte_IN = file->intOr("Profi_NB_IN", p.NByte_IN);
+    p.NByte_OUT = file->intOr("Profi_NB_OUT", p.NByte_OUT);
+    p.defaultPort = file->intOr("TCP_Port", p.defaultPort);
     return p;
 }
 
@@ -113,18 +113,14 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
     read.clear();
     write.clear();
     RequestTablesLoad result;
-    if (file.state == SdoFile::State::Missing)
+    result.exists = file.exists;
+    if (!file.exists)
         return result;
-    result.state = RequestTablesLoad::State::Stopped;
-    if (file.state == SdoFile::State::Unreadable) {
-        result.error = file.error;
-        return result;
-    }
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         const SdoRawList& raw = file.list(list);
         if (!raw.present) {
-            result.error = QStringLiteral("sdo.xml: the element %1 is missing under the root element")
-                               .arg(QString::fromLatin1(sdoListElement(list)));
+            result.stopReason = QStringLiteral("sdo.xml: the element %1 is missing under the root element")
+                                    .arg(QString::fromLatin1(sdoListElement(list)));
             return result;
         }
         RequestTable& table = list == SdoList::Read ? read : write;
@@ -132,21 +128,27 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
         const int count = std::min(int(raw.rows.size()), RequestTable::MaxRows);
         for (int i = 0; i < count; ++i) {
             if (const char* missing = fillRow(list, raw.rows[size_t(i)], defaultPort, table.row(i + 1))) {
-                result.error = QStringLiteral("sdo.xml: row %1 of %2 has no %3 attribute; the lists were read "
-                                              "up to that row")
-                                   .arg(i + 1)
-                                   .arg(QString::fromLatin1(sdoListElement(list)), QString::fromLatin1(missing));
+                result.stopReason = QStringLiteral("sdo.xml: row %1 of %2 has no %3 attribute; the lists were read "
+                                                   "up to that row")
+                                        .arg(i + 1)
+                                        .arg(QString::fromLatin1(sdoListElement(list)), QString::fromLatin1(missing));
                 return result;
             }
         }
     }
-    result.state = RequestTablesLoad::State::Complete;
     return result;
 }
 
-RequestTablesLoad loadRequestTables(const QString& path, int defaultPort, RequestTable& read, RequestTable& write)
+Result<RequestTablesLoad> loadRequestTables(const QString& path, int defaultPort, RequestTable& read,
+                                            RequestTable& write)
 {
-    return fillRequestTables(SdoFile::load(path), defaultPort, read, write);
+    const Result<SdoFile> file = SdoFile::load(path);
+    if (!file) {
+        read.clear();
+        write.clear();
+        return fail(file.error());
+    }
+    return fillRequestTables(*file, defaultPort, read, write);
 }
 
 std::array<QString, 4> splitSlaveAddress(const QString& address)

@@ -16,41 +16,41 @@ class XmlDocument;
 // What the access lists take from ParGen.xml, each value read on its own with its default:
 // the hardware generation (Device_Type, 0 when missing or no integer), the sizes of the
 // PROFIBUS input and output areas (Profi_NB_IN, Profi_NB_OUT, 244) and the default port
-// (TCP_Port, 502). A missing file gives every default without a message; a file that is not
-// well-formed gives every default too, with the parser's reason in parGenError.
+// (TCP_Port, 502). The defaults are what AccessParameters{} holds.
 struct AccessParameters {
     int Hard_Type = 0;
     int NByte_IN = 244;
     int NByte_OUT = 244;
     int defaultPort = 502;
-    ParGenFile::State parGenState = ParGenFile::State::Missing;
-    QString parGenError;
 
-    static AccessParameters read(const QString& parGenPath);
+    // A missing file gives every default; a file that cannot be read or is not well-formed
+    // fails with the reason, and the lists then go on with every default.
+    static Result<AccessParameters> read(const QString& parGenPath);
     int areaSize(SdoList list) const { return list == SdoList::Read ? NByte_IN : NByte_OUT; }
 };
 
+// How far the lists of a readable sdo.xml were loaded.
 struct RequestTablesLoad {
-    enum class State {
-        Missing,  // no sdo.xml: both lists empty, not an error
-        Complete, // every row of both lists read (up to 512 each)
-        Stopped,  // the load stopped where error says; the lists hold what was read
-    };
-    State state = State::Missing;
-    QString error;
+    bool exists = false; // false: no sdo.xml, both lists empty, which is no error
+    // Why the load stopped part-way (a missing list element, a row lacking a required
+    // attribute); the tables hold what was read up to there. Empty when every row of both
+    // lists was read (up to 512 each).
+    QString stopReason;
     // Rows each list held in the file (read, write); more than 512 means the rows past 512
     // were not loaded. Lists not reached are 0.
     std::array<int, 2> fileRows{0, 0};
 
-    bool stopped() const { return state == State::Stopped; }
+    bool stopped() const { return !stopReason.isEmpty(); }
     bool truncated(SdoList list) const { return fileRows[size_t(list)] > RequestTable::MaxRows; }
 };
 
 // Replaces both tables with the content of sdo.xml: every row blank first, then the rows of
 // each list from row 1, with each list's defaults for missing attributes (Port: defaultPort).
-// Stops at a file that is not well-formed, a missing list element or a row lacking a
-// required attribute, keeping what was read, the failing row partly filled.
-RequestTablesLoad loadRequestTables(const QString& path, int defaultPort, RequestTable& read, RequestTable& write);
+// Stops at a missing list element or a row lacking a required attribute, keeping what was
+// read, the failing row partly filled. Fails, with both tables blank, when the file cannot be
+// read or is not well-formed.
+Result<RequestTablesLoad> loadRequestTables(const QString& path, int defaultPort, RequestTable& read,
+                                            RequestTable& write);
 
 // The same, from a file already read raw.
 RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write);

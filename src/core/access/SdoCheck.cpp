@@ -18,23 +18,22 @@ QString rowsPastLimitNote(SdoList list, int fileRows)
 
 } // namespace
 
-SdoCheckResult checkSdoFile(const ActiveConfiguration& configuration, const MessageTable& messages)
+Result<SdoCheckReport> checkSdoFile(const ActiveConfiguration& configuration, const MessageTable& messages)
 {
-    SdoCheckResult result;
-    const AccessParameters params = AccessParameters::read(configuration.parGenPath());
+    const AccessParameters params = AccessParameters::read(configuration.parGenPath()).value_or(AccessParameters{});
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
-    const RequestTablesLoad load = loadRequestTables(configuration.sdoPath(), params.defaultPort, read, write);
-    if (load.stopped()) {
-        result.readable = false;
-        result.error = load.error;
-        return result;
-    }
+    const Result<RequestTablesLoad> load = loadRequestTables(configuration.sdoPath(), params.defaultPort, read, write);
+    if (!load)
+        return fail(load.error());
+    if (load->stopped())
+        return fail(load->stopReason);
+    SdoCheckReport report;
     for (SdoList list : {SdoList::Read, SdoList::Write})
-        if (load.truncated(list))
-            result.notes << rowsPastLimitNote(list, load.fileRows[size_t(list)]);
-    result.lines = requestTablesFailureTexts(read, write, params, messages);
-    return result;
+        if (load->truncated(list))
+            report.notes << rowsPastLimitNote(list, load->fileRows[size_t(list)]);
+    report.lines = requestTablesFailureTexts(read, write, params, messages);
+    return report;
 }
 
 } // namespace marvex

@@ -2,6 +2,8 @@
 // The check of a configuration's sdo.xml as the access dialog runs it after loading: the
 // hardware generation, the area sizes and the default port from ParGen.xml (each with its
 // default), then every failing check of the read list's rows and of the write list's rows.
+#include "foundation/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,11 +12,8 @@ namespace marvex {
 struct ActiveConfiguration;
 class MessageTable;
 
-struct SdoCheckResult {
-    // false when sdo.xml could not be read completely (error says where it stopped); no
-    // lines are given then.
-    bool readable = true;
-    QString error;
+// What the check found in the lists of a readable sdo.xml.
+struct SdoCheckReport {
     // The error text of every failing check, read list first, row by row, check by check;
     // empty when the lists are valid (also when there is no sdo.xml).
     QStringList lines;
@@ -23,6 +22,8 @@ struct SdoCheckResult {
     QStringList notes;
 };
 
-SdoCheckResult checkSdoFile(const ActiveConfiguration& configuration, const MessageTable& messages);
+// Fails, saying where, when sdo.xml cannot be read completely: not at all, or its load stopped
+// part-way. A ParGen.xml that cannot be read gives the defaults here (its own check reports it).
+Result<SdoCheckReport> checkSdoFile(const ActiveConfiguration& configuration, const MessageTable& messages);
 
 } // namespace marvex

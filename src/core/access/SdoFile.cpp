@@ -103,20 +103,16 @@ private:
 
 } // namespace
 
-void SdoRowsView::load(const QString& path)
+Result<> SdoRowsView::load(const QString& path)
 {
-    state = State::Missing;
-    error.clear();
+    exists = false;
     lists = {};
     xml_.clear();
     if (!QFileInfo::exists(path))
-        return;
-    if (const Result<> loaded = xml_.loadFromFile(path); !loaded) {
-        state = State::Unreadable;
-        error = loaded.error();
-        return;
-    }
-    state = State::Loaded;
+        return {};
+    if (Result<> loaded = xml_.loadFromFile(path); !loaded)
+        return loaded;
+    exists = true;
     const pugi::xml_node root = xml_.first();
     const FieldNames names(xml_.parsedBytes());
     for (SdoList l : {SdoList::Read, SdoList::Write}) {
@@ -157,15 +153,16 @@ void SdoRowsView::load(const QString& path)
             }
         }
     }
+    return {};
 }
 
-SdoFile SdoFile::load(const QString& path)
+Result<SdoFile> SdoFile::load(const QString& path)
 {
     SdoRowsView view;
-    view.load(path);
+    if (Result<> loaded = view.load(path); !loaded)
+        return fail(loaded.error());
     SdoFile file;
-    file.state = view.state;
-    file.error = view.error;
+    file.exists = view.exists;
     for (int l = 0; l < 2; ++l) {
         file.lists[l].present = view.lists[l].present;
         for (const SdoRowsView::Row& viewRow : view.lists[l].rows) {

@@ -3,6 +3,7 @@
 // list (ProfiBUS_OUT), each attribute's text or its absence. The request tables of the
 // access dialog and the image builders apply their own defaults and required attributes on
 // top of this one reader.
+#include "foundation/Result.h"
 #include "foundation/XmlDocument.h"
 
 #include <QString>
@@ -44,7 +45,6 @@ struct SdoRawList {
 // reads through it.
 class SdoRowsView {
 public:
-    enum class State { Missing, Loaded, Unreadable };
     struct Row {
         std::array<const char*, SdoFieldCount> attr{};
     };
@@ -53,29 +53,29 @@ public:
         std::vector<Row> rows;
     };
 
-    // A missing file gives State::Missing, one that is not well-formed State::Unreadable with
-    // the parser's reason in error.
-    void load(const QString& path);
+    // Replaces what was loaded before. A missing file is no failure: it loads as a file that
+    // does not exist, with no lists (a new configuration has no sdo.xml yet). A file that
+    // cannot be read or is not well-formed fails with the reason and leaves nothing loaded.
+    Result<> load(const QString& path);
 
     const List& list(SdoList l) const { return lists[int(l)]; }
 
-    State state = State::Missing;
-    QString error;
+    bool exists = false;
     std::array<List, 2> lists;
 
 private:
     XmlDocument xml_; // holds the texts the rows point to
 };
 
+// sdo.xml read into texts of its own, for readers that keep them, such as the access dialog.
 struct SdoFile {
-    using State = SdoRowsView::State;
-    State state = State::Missing;
-    QString error; // the parser's reason when Unreadable
+    bool exists = false; // false: no sdo.xml, both lists absent
     std::array<SdoRawList, 2> lists;
 
     const SdoRawList& list(SdoList l) const { return lists[int(l)]; }
 
-    static SdoFile load(const QString& path);
+    // Missing and unreadable files as SdoRowsView::load takes them.
+    static Result<SdoFile> load(const QString& path);
 };
 
 } // namespace marvex

@@ -310,48 +310,41 @@ QString gsdFileName(const QString& chosen)
     return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
 }
 
-QString gsdSizeProblem(int nbIn, int nbOut)
+Result<> checkGsdAreaSizes(int nbIn, int nbOut)
 {
-    const auto problem = [](const char* element, int value) {
-        return QStringLiteral("%1 = %2 in ParGen.xml is outside 0..%3; the GSD file is not written.")
-            .arg(QLatin1String(element))
-            .arg(value)
-            .arg(kMaxProfibusArea);
+    const auto refused = [](const char* element, int value) {
+        return fail(QStringLiteral("%1 = %2 in ParGen.xml is outside 0..%3; the GSD file is not written.")
+                        .arg(QLatin1String(element))
+                        .arg(value)
+                        .arg(kMaxProfibusArea));
     };
     if (nbIn < 0 || nbIn > kMaxProfibusArea)
-        return problem("Profi_NB_IN", nbIn);
+        return refused("Profi_NB_IN", nbIn);
     if (nbOut < 0 || nbOut > kMaxProfibusArea)
-        return problem("Profi_NB_OUT", nbOut);
+        return refused("Profi_NB_OUT", nbOut);
     return {};
 }
 
-GsdAreaSizes readGsdAreaSizes(const QString& parGenPath)
+Expected<GsdAreaSizes, GsdSizesError> readGsdAreaSizes(const QString& parGenPath)
 {
-    GsdAreaSizes sizes;
-    const ParGenFile file = ParGenFile::load(parGenPath);
-    switch (file.state()) {
-    case ParGenFile::State::Missing:
-        sizes.status = GsdAreaSizes::Status::NoParGen;
-        return sizes;
-    case ParGenFile::State::Unreadable:
-        sizes.status = GsdAreaSizes::Status::Unreadable;
-        sizes.problem = QStringLiteral("ParGen.xml cannot be read; the GSD file is not written.\n%1").arg(file.error());
-        return sizes;
-    case ParGenFile::State::Loaded:
-        break;
+    using Kind = GsdSizesError::Kind;
+    const Result<ParGenFile> file = ParGenFile::load(parGenPath);
+    if (!file) {
+        const QString reason = QStringLiteral("ParGen.xml cannot be read; the GSD file is not written.\n%1");
+        return fail(GsdSizesError{Kind::Unreadable, reason.arg(file.error())});
     }
-    sizes.nbIn = file.intOr("Profi_NB_IN", 0);
-    sizes.nbOut = file.intOr("Profi_NB_OUT", 0);
-    sizes.problem = gsdSizeProblem(sizes.nbIn, sizes.nbOut);
-    if (!sizes.problem.isEmpty())
-        sizes.status = GsdAreaSizes::Status::OutOfRange;
+    if (!file->exists())
+        return fail(GsdSizesError{Kind::NoParGen, QString()});
+    const GsdAreaSizes sizes{file->intOr("Profi_NB_IN", 0), file->intOr("Profi_NB_OUT", 0)};
+    if (const Result<> inRange = checkGsdAreaSizes(sizes.nbIn, sizes.nbOut); !inRange)
+        return fail(GsdSizesError{Kind::OutOfRange, inRange.error()});
     return sizes;
 }
 
 Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut)
 {
-    if (const QString problem = gsdSizeProblem(nbIn, nbOut); !problem.isEmpty())
-        return fail(problem);
+    if (Result<> inRange = checkGsdAreaSizes(nbIn, nbOut); !inRange)
+        return inRange;
     if (Result<> written = writeFileAtomically(fileName, gsdText(nbIn, nbOut)); !written)
         return fail(QStringLiteral("The GSD file could not be written.\n%1").arg(written.error()));
     return {};

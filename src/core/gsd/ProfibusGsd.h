@@ -47,28 +47,32 @@ QByteArray gsdText(int nbIn, int nbOut, const GsdVendor& vendor = GsdVendor::fro
 // otherwise with ".gsd" appended.
 QString gsdFileName(const QString& chosen);
 
-// Empty when both sizes lie within 0..244; otherwise the refusal naming the element and value.
-QString gsdSizeProblem(int nbIn, int nbOut);
+// Passes when both sizes lie within 0..244; otherwise fails with the refusal naming the
+// element and value.
+Result<> checkGsdAreaSizes(int nbIn, int nbOut);
 
 // The two area sizes of a configuration as the GSD file takes them from ParGen.xml: each 0
 // when its element is missing or is no integer.
 struct GsdAreaSizes {
-    enum class Status {
-        Ok,
-        NoParGen,   // no ParGen.xml yet: message 155
+    int nbIn = 0;
+    int nbOut = 0;
+};
+
+// Why the area sizes cannot be taken.
+struct GsdSizesError {
+    enum class Kind {
+        NoParGen,   // no ParGen.xml yet: the caller shows message 155
         Unreadable, // ParGen.xml is not well-formed XML (or cannot be read)
         OutOfRange, // a size outside 0..244 (a hand-edited file)
     };
-    Status status = Status::Ok;
-    int nbIn = 0;
-    int nbOut = 0;
-    // The reason for Unreadable and OutOfRange (the caller shows message 155 for NoParGen).
-    QString problem;
+    Kind kind = Kind::NoParGen;
+    QString text; // the refusal for Unreadable and OutOfRange; empty for NoParGen
 };
-GsdAreaSizes readGsdAreaSizes(const QString& parGenPath);
 
-// Writes the file atomically, replacing any earlier content. False (error set, nothing
-// written) for sizes outside 0..244 or when the file cannot be written.
+Expected<GsdAreaSizes, GsdSizesError> readGsdAreaSizes(const QString& parGenPath);
+
+// Writes the file atomically, replacing any earlier content. Fails (nothing written) for
+// sizes outside 0..244 or when the file cannot be written, saying why.
 Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut);
 
 } // namespace marvex

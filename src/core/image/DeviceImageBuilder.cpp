@@ -19,15 +19,11 @@ namespace {
 
 using namespace image;
 
-// A build stops at the first value it cannot use; the text names file, list, row and value.
-struct BuildFailure {
-    QString text;
-    bool fileUnreadable = false;
-};
-
-[[noreturn]] void fail(const QString& text)
+// A build stops at the first value it cannot use, wherever it is found, by throwing the
+// BuildError that names file, list, row and value; BuildDeviceImage returns it.
+[[noreturn]] void stop(const QString& text)
 {
-    throw BuildFailure{text};
+    throw BuildError{text};
 }
 
 QString shown(const QString& path)
@@ -104,10 +100,10 @@ int requiredElement(const ParGenFile& parGen, const QString& path, const char* e
 {
     const std::optional<QString> text = parGen.text(element);
     if (!text)
-        fail(QStringLiteral("%1: the element %2 is missing").arg(shown(path), QLatin1String(element)));
+        stop(QStringLiteral("%1: the element %2 is missing").arg(shown(path), QLatin1String(element)));
     const std::optional<int> value = toInt(*text);
     if (!value)
-        fail(QStringLiteral("%1: %2").arg(shown(path), notAnInteger(QStringLiteral("the element %1").arg(QLatin1String(element)), *text)));
+        stop(QStringLiteral("%1: %2").arg(shown(path), notAnInteger(QStringLiteral("the element %1").arg(QLatin1String(element)), *text)));
     return *value;
 }
 
@@ -140,16 +136,15 @@ GeneralValues currentGeneralValues(const ParGenFile& parGen)
 
 void loadSdo(SdoRowsView& sdo, const QString& path)
 {
-    sdo.load(path);
-    if (sdo.state == SdoRowsView::State::Unreadable)
-        throw BuildFailure{sdo.error, true};
+    if (const Result<> loaded = sdo.load(path); !loaded)
+        throw BuildError{loaded.error(), true};
 }
 
 const SdoRowsView::List& requiredList(const SdoRowsView& sdo, const QString& path, SdoList list)
 {
     const SdoRowsView::List& rows = sdo.list(list);
     if (!rows.present)
-        fail(QStringLiteral("%1: the root element has no %2 element (the %3)")
+        stop(QStringLiteral("%1: the root element has no %2 element (the %3)")
                  .arg(shown(path), QLatin1String(sdoListElement(list)),
                       list == SdoList::Read ? QStringLiteral("read list") : QStringLiteral("write list")));
     return rows;
@@ -205,11 +200,11 @@ private:
     // The failures are kept out of line, so that reading a value stays a few instructions.
     [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failMissing(SdoField f) const
     {
-        fail(where(f) + QStringLiteral(" is missing"));
+        stop(where(f) + QStringLiteral(" is missing"));
     }
     [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failNotAnInteger(SdoField f) const
     {
-        fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
+        stop(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
     }
 
     QString where(SdoField f) const
@@ -307,7 +302,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     SdoRowsView sdo;
     loadSdo(sdo, path);
     int used = 0;
-    if (sdo.state == SdoRowsView::State::Loaded) {
+    if (sdo.exists) {
         for (SdoList list : {SdoList::Read, SdoList::Write}) {
             const SdoRowsView::List& raw = requiredList(sdo, path, list);
             for (std::size_t i = 0; i < raw.rows.size(); ++i) {
@@ -315,7 +310,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
                     continue;
                 const int rowNumber = int(i) + 1;
                 if (used == kRecordCount)
-                    fail(QStringLiteral("%1, %2, row %3: more than %4 enabled requests in the read and write lists "
+                    stop(QStringLiteral("%1, %2, row %3: more than %4 enabled requests in the read and write lists "
                                         "together; the device holds %4")
                              .arg(shown(path), listName(list))
                              .arg(rowNumber)
@@ -344,13 +339,13 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
     const QString& path = configuration.sdoPath();
     SdoRowsView sdo;
     loadSdo(sdo, path);
-    const bool hasSdo = sdo.state == SdoRowsView::State::Loaded;
+    const bool hasSdo = sdo.exists;
     const SdoRowsView::List& readRows = hasSdo ? requiredList(sdo, path, SdoList::Read) : kNoRows;
     const SdoRowsView::List& writeRows = hasSdo ? requiredList(sdo, path, SdoList::Write) : kNoRows;
     const std::int64_t entries = std::int64_t(readRows.rows.size()) + std::int64_t(writeRows.rows.size());
     const std::int64_t size = olderImageSize(entries, parGen.exists());
     if (size > kImageBufferSize)
-        fail(QStringLiteral("%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); "
+        stop(QStringLiteral("%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); "
                             "the device takes at most %5 bytes")
                  .arg(shown(path))
                  .arg(size)
@@ -400,21 +395,16 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
 
 } // namespace
 
-BuildResult BuildDeviceImage(const ActiveConfiguration& configuration)
+Expected<DeviceImage, BuildError> BuildDeviceImage(const ActiveConfiguration& configuration)
 {
-    BuildResult result;
     try {
-        const ParGenFile parGen = ParGenFile::load(configuration.parGenPath());
-        if (parGen.state() == ParGenFile::State::Unreadable)
-            throw BuildFailure{parGen.error(), true};
-        result.image = isCurrentHardware(parGen) ? buildCurrent(parGen, configuration)
-                                                 : buildOlder(parGen, configuration);
-        result.ok = true;
-    } catch (const BuildFailure& failure) {
-        result.error = failure.text;
-        result.fileUnreadable = failure.fileUnreadable;
+        const Result<ParGenFile> parGen = ParGenFile::load(configuration.parGenPath());
+        if (!parGen)
+            return fail(BuildError{parGen.error(), true});
+        return isCurrentHardware(*parGen) ? buildCurrent(*parGen, configuration) : buildOlder(*parGen, configuration);
+    } catch (BuildError& error) {
+        return fail(std::move(error));
     }
-    return result;
 }
 
 Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image)

@@ -83,7 +83,6 @@ QString otherBytesLine(const QByteArray& bytes, const std::vector<bool>& named)
 ImageDescription describeCurrent(const QByteArray& bytes)
 {
     ImageDescription d;
-    d.ok = true;
     const unsigned char* in = bytesOf(bytes);
     const unsigned char* block = in + kGeneralBlockOffset;
     const GeneralValues general = getFields(block, kGeneralFields);
@@ -132,7 +131,6 @@ ImageDescription describeCurrent(const QByteArray& bytes)
 ImageDescription describeOlder(const QByteArray& bytes)
 {
     ImageDescription d;
-    d.ok = true;
     const unsigned char* in = bytesOf(bytes);
     const auto header = getFields(in, kOlderHeader);
     const int parameterOffset = int(header[H_ParameterBlock]);
@@ -196,17 +194,14 @@ std::optional<DeviceImage::Layout> detectImageLayout(const QByteArray& bytes)
     return std::nullopt;
 }
 
-ImageDescription describeDeviceImage(const QByteArray& bytes)
+Result<ImageDescription> describeDeviceImage(const QByteArray& bytes)
 {
     const std::optional<DeviceImage::Layout> layout = detectImageLayout(bytes);
-    if (!layout) {
-        ImageDescription d;
-        d.error = QStringLiteral("not a device image: %1 bytes is not the length of the current layout (%2 bytes), "
-                                 "and the bytes do not hold the header and entries of the older layout")
-                      .arg(bytes.size())
-                      .arg(kCurrentImageSize);
-        return d;
-    }
+    if (!layout)
+        return fail(QStringLiteral("not a device image: %1 bytes is not the length of the current layout (%2 bytes), "
+                                   "and the bytes do not hold the header and entries of the older layout")
+                        .arg(bytes.size())
+                        .arg(kCurrentImageSize));
     return *layout == DeviceImage::Layout::Current ? describeCurrent(bytes) : describeOlder(bytes);
 }
 

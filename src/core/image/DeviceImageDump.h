@@ -2,6 +2,7 @@
 // Decoding a bank.bin of either layout into readable text, so that an image can be audited
 // or two images compared line by line.
 #include "core/image/USaveBincc.h"
+#include "foundation/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,12 +20,11 @@ namespace marvex {
 std::optional<DeviceImage::Layout> detectImageLayout(const QByteArray& bytes);
 
 struct ImageDescription {
-    bool ok = false;          // the bytes are a device image of either layout
-    QString text;             // the decoded image, one field or request per line
-    QString error;            // why the bytes are no device image, when not ok
+    QString text;              // the decoded image, one field or request per line
     bool checksumRight = true; // current layout: the stored checksum matches the block
 };
 
-ImageDescription describeDeviceImage(const QByteArray& bytes);
+// The decoded image; fails, saying why, when the bytes are no device image of either layout.
+Result<ImageDescription> describeDeviceImage(const QByteArray& bytes);
 
 } // namespace marvex

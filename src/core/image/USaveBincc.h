@@ -18,18 +18,19 @@ struct DeviceImage {
     int requestCount = 0;  // requests in the image: records in use (current layout) or entries (older)
 };
 
-struct BuildResult {
-    bool ok = false;
-    DeviceImage image;
-    QString error; // names what is wrong (file, list, row, attribute) when not ok
-    bool fileUnreadable = false; // not ok because ParGen.xml or sdo.xml could not be read or parsed
+// Why an image cannot be built.
+struct BuildError {
+    QString text;                // names what is wrong (file, list, row, attribute)
+    bool fileUnreadable = false; // ParGen.xml or sdo.xml could not be read or is not well-formed
 };
 
-// Builds the image of the configuration in memory; nothing is written.
-BuildResult BuildDeviceImage(const ActiveConfiguration& configuration);
+// Builds the image of the configuration in memory; nothing is written. Missing ParGen.xml and
+// sdo.xml give the image of their defaults; the build stops at the first value the image
+// cannot take.
+Expected<DeviceImage, BuildError> BuildDeviceImage(const ActiveConfiguration& configuration);
 
 // Writes the image to the configuration's bin/bank.bin atomically; on failure the old file
-// stays as it was and error says why.
+// stays as it was and the error says why.
 Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image);
 
 } // namespace marvex

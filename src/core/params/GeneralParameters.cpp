@@ -27,14 +27,22 @@ const char* flagText(bool on) { return on ? "1" : "0"; }
 
 } // namespace
 
-GeneralParameters GeneralParameters::fromFile(const ParGenFile& file)
+GeneralParameters GeneralParameters::forUnreadableFile()
 {
     GeneralParameters p;
+    p.Device_Type = 0;
+    return p;
+}
+
+GeneralParameters GeneralParameters::fromFile(const ParGenFile& file)
+{
     if (!file.exists())
-        return p;
+        return GeneralParameters{};
     // Any Device_Type but 1 shows the hardware with jumper, the generation every builder
     // uses for such a file.
-    p.Device_Type = file.intValue("Device_Type") == 1 ? 1 : 0;
+    GeneralParameters p = forUnreadableFile();
+    if (file.intValue("Device_Type") == 1)
+        p.Device_Type = 1;
     for (int i = 0; i < 4; ++i) {
         readText(file, kIp[i], p.TCP_IP[i]);
         readText(file, kSm[i], p.TCP_SM[i]);

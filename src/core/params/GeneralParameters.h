@@ -27,8 +27,11 @@ struct GeneralParameters {
 
     // The values the dialog shows for a file: each element read on its own with the dialog's
     // default. A missing file proposes the defaults with the DIP-switch hardware; a file that
-    // exists (or cannot be read) without a usable Device_Type shows the hardware with jumper.
+    // exists without a usable Device_Type shows the hardware with jumper.
     static GeneralParameters fromFile(const ParGenFile& file);
+    // The values shown for a file that cannot be read: the defaults with the hardware with
+    // jumper, as for a file that holds no usable element.
+    static GeneralParameters forUnreadableFile();
 
     // Writes ParGen.xml: root GeneralParameter, the comment "SW_VERSION = 2.008" after it,
     // the 23 elements in their fixed order, Profi_Baud always "10".

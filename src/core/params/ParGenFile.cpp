@@ -6,28 +6,27 @@
 
 namespace marvex {
 
-ParGenFile ParGenFile::load(const QString& path)
+Result<ParGenFile> ParGenFile::load(const QString& path)
 {
     ParGenFile file;
     if (!QFileInfo::exists(path))
         return file;
-    const Result<> loaded = file.xml_.loadFromFile(path);
-    file.state_ = loaded ? State::Loaded : State::Unreadable;
-    if (!loaded)
-        file.error_ = loaded.error();
+    if (const Result<> loaded = file.xml_.loadFromFile(path); !loaded)
+        return fail(loaded.error());
+    file.exists_ = true;
     return file;
 }
 
 std::optional<QString> ParGenFile::text(const char* element) const
 {
-    if (state_ != State::Loaded)
+    if (!exists_)
         return std::nullopt;
     return XmlDocument::childText(xml_.first(), element);
 }
 
 std::optional<int> ParGenFile::intValue(const char* element) const
 {
-    if (state_ != State::Loaded)
+    if (!exists_)
         return std::nullopt;
     // The same conversion as on the element's text, done on the UTF-8 bytes in place.
     const pugi::xml_node node = XmlDocument::child(xml_.first(), element);
@@ -42,6 +41,12 @@ int ParGenFile::intOr(const char* element, int fallback) const
 bool isCurrentHardware(const ParGenFile& file)
 {
     return file.text("Device_Type") == QStringLiteral("1");
+}
+
+bool isCurrentHardware(const QString& parGenPath)
+{
+    const Result<ParGenFile> file = ParGenFile::load(parGenPath);
+    return file && isCurrentHardware(*file);
 }
 
 } // namespace marvex

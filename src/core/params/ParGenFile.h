@@ -1,25 +1,23 @@
 #pragma once
 // Reading ParGen.xml: the file is loaded once, its first top-level node is the root, and each
 // reader looks up the elements it needs by exact name, each with its own default.
+#include "foundation/Result.h"
+#include "foundation/XmlDocument.h"
+
 #include <QString>
 #include <optional>
 #include <pugixml.hpp>
-
-#include "foundation/XmlDocument.h"
 
 namespace marvex {
 
 class ParGenFile {
 public:
-    enum class State { Missing, Loaded, Unreadable };
+    // A missing file is no failure: it gives a file that does not exist, whose readers all
+    // give their defaults (a new configuration has no ParGen.xml yet). A file that cannot be
+    // read or is not well-formed fails with the reason (the parser's with line and column).
+    static Result<ParGenFile> load(const QString& path);
 
-    // Never throws: a missing file gives State::Missing, a file that is not well-formed
-    // State::Unreadable with the parser's reason in error().
-    static ParGenFile load(const QString& path);
-
-    State state() const { return state_; }
-    bool exists() const { return state_ != State::Missing; }
-    const QString& error() const { return error_; }
+    bool exists() const { return exists_; }
 
     // The element's text; nullopt when the file, the root or the element is missing.
     std::optional<QString> text(const char* element) const;
@@ -28,13 +26,15 @@ public:
     std::optional<int> intValue(const char* element) const;
 
 private:
-    State state_ = State::Missing;
-    QString error_;
+    bool exists_ = false;
     XmlDocument xml_;
 };
 
 // The hardware generation as the image builder and the update step choose it: the current
 // hardware (DIP switch, current image layout, Ethernet update) only for the exact text "1".
 bool isCurrentHardware(const ParGenFile& file);
+// The same for the file at parGenPath; a file that cannot be read counts as the hardware with
+// jumper, as its image cannot be built anyway.
+bool isCurrentHardware(const QString& parGenPath);
 
 } // namespace marvex

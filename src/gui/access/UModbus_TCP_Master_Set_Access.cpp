@@ -242,14 +242,15 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     PageControl1->setCurrentWidget(TS_Modbus_Read);
 
     QStringList problems;
-    const AccessParameters params = AccessParameters::read(ctx_.configuration.parGenPath());
+    const Result<AccessParameters> parameters = AccessParameters::read(ctx_.configuration.parGenPath());
+    const AccessParameters params = parameters.value_or(AccessParameters{});
     Hard_Type = params.Hard_Type;
     NByte_IN = params.NByte_IN;
     NByte_OUT = params.NByte_OUT;
-    if (params.parGenState == ParGenFile::State::Unreadable)
+    if (!parameters)
         problems << QStringLiteral("%1\nThe request lists are shown with the default communication parameters: "
                                    "hardware with jumper, PROFIBUS areas of 244 bytes, port 502.")
-                        .arg(params.parGenError);
+                        .arg(parameters.error());
 
     // The older hardware hides the fields it does not use; the hints follow the shown columns.
     for (auto [grid, table, hints, firstHint] :
@@ -267,11 +268,14 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     positionsIn_ = numberTexts(NByte_IN);
     positionsOut_ = numberTexts(NByte_OUT);
 
-    const RequestTablesLoad load =
+    const Result<RequestTablesLoad> loaded =
         loadRequestTables(ctx_.configuration.sdoPath(), params.defaultPort, readTable, writeTable);
-    loadStopped_ = load.stopped();
-    if (load.stopped())
-        problems << load.error;
+    const RequestTablesLoad load = loaded.value_or(RequestTablesLoad{});
+    loadStopped_ = !loaded || load.stopped();
+    if (!loaded)
+        problems << loaded.error();
+    else if (load.stopped())
+        problems << load.stopReason;
     readModel->tableReset();
     writeModel->tableReset();
 
@@ -301,9 +305,8 @@ bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
     params.Hard_Type = Hard_Type;
     params.NByte_IN = NByte_IN;
     params.NByte_OUT = NByte_OUT;
-    const std::optional<QString> failure = firstRequestTablesFailure(readTable, writeTable, params, ctx_.messages);
-    if (failure) {
-        ctx_.prompter->error(this, *failure);
+    if (const Result<> valid = validateRequestTables(readTable, writeTable, params, ctx_.messages); !valid) {
+        ctx_.prompter->error(this, valid.error());
         return false;
     }
     return true;

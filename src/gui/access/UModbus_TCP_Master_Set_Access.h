@@ -90,7 +90,7 @@ private:
     AppContext& ctx_;
     QStringList positionsIn_;
     QStringList positionsOut_;
-    bool loadStopped_ = false;
+    bool loadStopped_ = false; // sdo.xml could not be read when the window opened, or only part-way
 };
 
 } // namespace marvex

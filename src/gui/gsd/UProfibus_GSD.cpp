@@ -30,17 +30,11 @@ GsdFileChooser gsdSaveDialog()
 
 bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& chooseFile)
 {
-    const GsdAreaSizes sizes = readGsdAreaSizes(ctx.configuration.parGenPath());
-    switch (sizes.status) {
-    case GsdAreaSizes::Status::NoParGen:
-        ctx.prompter->error(parent, ctx.msg(155));
+    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(ctx.configuration.parGenPath());
+    if (!sizes) {
+        const bool noParGen = sizes.error().kind == GsdSizesError::Kind::NoParGen;
+        ctx.prompter->error(parent, noParGen ? ctx.msg(155) : sizes.error().text);
         return false;
-    case GsdAreaSizes::Status::Unreadable:
-    case GsdAreaSizes::Status::OutOfRange:
-        ctx.prompter->error(parent, sizes.problem);
-        return false;
-    case GsdAreaSizes::Status::Ok:
-        break;
     }
 
     const QString chosen = chooseFile(parent, ctx.configuration.folder, gsdFileFilter());
@@ -50,7 +44,7 @@ bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& cho
     if (QFileInfo::exists(fileName) && !ctx.prompter->question(parent, ctx.msg(154)))
         return false;
 
-    if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut); !written) {
+    if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut); !written) {
         ctx.prompter->error(parent, written.error());
         return false;
     }

@@ -293,10 +293,10 @@ void TFParGen::FormActivate()
 
 void TFParGen::FormShow()
 {
-    const ParGenFile file = ParGenFile::load(ctx_.configuration.parGenPath());
+    const Result<ParGenFile> file = ParGenFile::load(ctx_.configuration.parGenPath());
     // An unreadable file shows the defaults; it is kept as ParGen.xml.bad when OK replaces it.
-    fill(GeneralParameters::fromFile(file));
-    if (file.state() == ParGenFile::State::Unreadable) {
+    fill(file ? GeneralParameters::fromFile(*file) : GeneralParameters::forUnreadableFile());
+    if (!file) {
         const QString reason = file.error();
         QTimer::singleShot(0, this, [this, reason] { ctx_.prompter->error(this, reason); });
     }
@@ -512,7 +512,7 @@ void TFParGen::Btn_OKClick()
     const QString path = ctx_.configuration.parGenPath();
     // A file that cannot be read is kept beside the new one, so nothing the user had is lost.
     QString kept;
-    if (ParGenFile::load(path).state() == ParGenFile::State::Unreadable) {
+    if (!ParGenFile::load(path)) {
         const Result<QString> keeping = keepUnreadableFile(path);
         if (!keeping) {
             ctx_.prompter->error(this, keeping.error());

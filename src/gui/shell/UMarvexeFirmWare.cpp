@@ -286,13 +286,13 @@ void TFMarvexeFirmWare::Open_Project()
 
 void TFMarvexeFirmWare::Update_Device()
 {
-    const BuildResult built = BuildDeviceImage(ctx_.configuration);
-    if (!built.ok) {
-        ctx_.prompter->error(this, built.error);
+    const Expected<DeviceImage, BuildError> built = BuildDeviceImage(ctx_.configuration);
+    if (!built) {
+        ctx_.prompter->error(this, built.error().text);
         return;
     }
     // An image that was not written must not be sent: the updater would load a stale one.
-    if (const Result<> written = WriteDeviceImage(ctx_.configuration, built.image); !written) {
+    if (const Result<> written = WriteDeviceImage(ctx_.configuration, *built); !written) {
         ctx_.prompter->error(this, written.error());
         return;
     }
@@ -303,7 +303,7 @@ void TFMarvexeFirmWare::Show_Update_Dialog()
 {
     // The builder's own probe, so that the dialog always matches the image just built: the
     // Ethernet update only for the image of the current hardware.
-    if (isCurrentHardware(ParGenFile::load(ctx_.configuration.parGenPath())))
+    if (isCurrentHardware(ctx_.configuration.parGenPath()))
         FBootTCP->exec();
     else
         FBootSer->exec();

@@ -189,11 +189,14 @@ TEST(RowChecks, TextsAndOrderOfTheErrorBox)
     write.setText(1, R_IP, QStringLiteral("1.2.3"));
 
     // The read list comes first even though the write list fails at an earlier row.
-    EXPECT_EQ(firstRequestTablesFailure(read, write, params, messages),
-              QStringLiteral("Error row 2!! [Modbus Read] NPoint must be between 1 and 125"));
+    Result<> valid = validateRequestTables(read, write, params, messages);
+    ASSERT_FALSE(valid);
+    EXPECT_EQ(valid.error(), QStringLiteral("Error row 2!! [Modbus Read] NPoint must be between 1 and 125"));
 
     read.setText(2, R_NPoint, QStringLiteral("1"));
-    EXPECT_EQ(firstRequestTablesFailure(read, write, params, messages),
+    valid = validateRequestTables(read, write, params, messages);
+    ASSERT_FALSE(valid);
+    EXPECT_EQ(valid.error(),
               QStringLiteral("Error row 1!! [Modbus Write] Slave IP Address must be a valid TCP IP Address (Ex. "
                              "192.168.1.125)"));
 

@@ -17,7 +17,7 @@ struct SdoFileTest : ::testing::Test {
     RequestTable read{SdoList::Read};
     RequestTable write{SdoList::Write};
 
-    RequestTablesLoad load(int defaultPort = 502) { return loadRequestTables(sdo, defaultPort, read, write); }
+    Result<RequestTablesLoad> load(int defaultPort = 502) { return loadRequestTables(sdo, defaultPort, read, write); }
 };
 
 TEST_F(SdoFileTest, WritesBothListsInAttributeOrderUpToTheFirstBlankAddress)
@@ -43,7 +43,7 @@ TEST_F(SdoFileTest, WritesBothListsInAttributeOrderUpToTheFirstBlankAddress)
     EXPECT_TRUE(sameXml(fixture(QStringLiteral("core/access/fixtures/written_lists.xml")), bytes));
 
     // Read back: rows 4 and 5 are gone, the short address comes back with its empty part.
-    ASSERT_EQ(load().state, RequestTablesLoad::State::Complete);
+    ASSERT_TRUE(loadedCompletely(load()));
     EXPECT_EQ(read.listLength(), 2);
     EXPECT_EQ(read.text(2, R_IP), QStringLiteral("10.0..0"));
     EXPECT_EQ(read.text(2, R_Port), QStringLiteral(" 502"));
@@ -86,7 +86,7 @@ TEST(SlaveAddressSplit, TakesThreeDottedPartsAndTheRest)
 TEST_F(SdoFileTest, MissingAttributesTakeEachListsDefaultsAndEmptyOnesStayEmpty)
 {
     writeFile(sdo, fixture(QStringLiteral("core/access/fixtures/minimal_rows.xml")));
-    ASSERT_EQ(load(1502).state, RequestTablesLoad::State::Complete);
+    ASSERT_TRUE(loadedCompletely(load(1502)));
 
     const QStringList row1 = read.rowTexts(1);
     EXPECT_EQ(row1, (QStringList{"Y", "192.168.1.5", "1502", "1", "Coil Status", "7", "8", "1000", "0", "2", "0", "Y",
@@ -120,8 +120,8 @@ TEST_F(SdoFileTest, DefaultPortComesFromTcpPortOfParGenOr502)
         QFile::remove(parGen);
         if (!c.parGen.isEmpty())
             writeFile(parGen, c.parGen);
-        const AccessParameters params = AccessParameters::read(parGen);
-        ASSERT_EQ(load(params.defaultPort).state, RequestTablesLoad::State::Complete) << c.name;
+        const AccessParameters params = AccessParameters::read(parGen).value_or(AccessParameters{});
+        ASSERT_TRUE(loadedCompletely(load(params.defaultPort))) << c.name;
         EXPECT_EQ(read.text(1, R_Port), QString::fromUtf8(c.port)) << c.name;
         EXPECT_EQ(write.text(1, R_Port), QString::fromUtf8(c.port)) << c.name;
     }
@@ -131,27 +131,34 @@ TEST(AccessParametersTest, EachValueHasItsOwnDefault)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("ParGen.xml"));
-    AccessParameters p = AccessParameters::read(path);
-    EXPECT_EQ(p.parGenState, ParGenFile::State::Missing);
-    EXPECT_EQ(std::tuple(p.Hard_Type, p.NByte_IN, p.NByte_OUT, p.defaultPort), std::tuple(0, 244, 244, 502));
+    const auto values = [](const AccessParameters& p) {
+        return std::tuple(p.Hard_Type, p.NByte_IN, p.NByte_OUT, p.defaultPort);
+    };
+    Result<AccessParameters> p = AccessParameters::read(path);
+    ASSERT_TRUE(p) << "a missing file is no failure";
+    EXPECT_EQ(values(*p), std::tuple(0, 244, 244, 502));
 
     writeParGen(path, {{"Profi_NB_OUT", "32"}, {"Device_Type", "1"}, {"Profi_NB_IN", "abc"}, {"TCP_Port", "1502"}});
     p = AccessParameters::read(path);
-    EXPECT_EQ(std::tuple(p.Hard_Type, p.NByte_IN, p.NByte_OUT, p.defaultPort), std::tuple(1, 244, 32, 1502));
+    ASSERT_TRUE(p) << p.error().toStdString();
+    EXPECT_EQ(values(*p), std::tuple(1, 244, 32, 1502));
 
+    // A file that is not well-formed fails with the parser's reason; the lists then go on with
+    // the defaults.
     writeFile(path, "<GeneralParameter><Device_Type>1</Device_Type>");
     p = AccessParameters::read(path);
-    EXPECT_EQ(p.parGenState, ParGenFile::State::Unreadable);
-    EXPECT_FALSE(p.parGenError.isEmpty());
-    EXPECT_EQ(std::tuple(p.Hard_Type, p.NByte_IN, p.NByte_OUT, p.defaultPort), std::tuple(0, 244, 244, 502));
+    ASSERT_FALSE(p);
+    EXPECT_TRUE(p.error().contains(QStringLiteral("line 1"))) << p.error().toStdString();
+    EXPECT_EQ(values(AccessParameters{}), std::tuple(0, 244, 244, 502));
 }
 
 TEST_F(SdoFileTest, MissingFileGivesEmptyListsWithoutError)
 {
     setValidRow(read, 1);
-    const RequestTablesLoad result = load();
-    EXPECT_EQ(result.state, RequestTablesLoad::State::Missing);
-    EXPECT_TRUE(result.error.isEmpty());
+    const Result<RequestTablesLoad> result = load();
+    ASSERT_TRUE(result) << result.error().toStdString();
+    EXPECT_FALSE(result->exists);
+    EXPECT_FALSE(result->stopped());
     EXPECT_EQ(read.listLength(), 0);
 }
 
@@ -159,14 +166,16 @@ TEST_F(SdoFileTest, LoadStopsAtTheFirstFailureKeepingWhatWasRead)
 {
     const QByteArray goodRead = R"(<row IP1="1" IP2="1" IP3="1" IP4="1" Type="Coil Status" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="r1"/>)";
     const QByteArray goodWrite = R"(<row IP1="2" IP2="2" IP3="2" IP4="2" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="w1"/>)";
+    // A file that is not well-formed is not read at all; the others stop part-way.
     const struct {
         const char* name;
         QByteArray xml;
         const char* errorHas;
         int readRows;
         int writeRows;
+        bool readable = true;
     } cases[] = {
-        {"not well-formed", "<Serial_to_ProfiBus><ProfiBUS_IN>" + goodRead, "sdo.xml", 0, 0},
+        {"not well-formed", "<Serial_to_ProfiBus><ProfiBUS_IN>" + goodRead, "sdo.xml", 0, 0, false},
         {"no read list", "<Serial_to_ProfiBus><ProfiBUS_OUT>" + goodWrite + "</ProfiBUS_OUT></Serial_to_ProfiBus>",
          "ProfiBUS_IN", 0, 0},
         {"no write list", "<Serial_to_ProfiBus><ProfiBUS_IN>" + goodRead + "</ProfiBUS_IN></Serial_to_ProfiBus>",
@@ -184,10 +193,14 @@ TEST_F(SdoFileTest, LoadStopsAtTheFirstFailureKeepingWhatWasRead)
          "row 2 of ProfiBUS_OUT has no Mnemonic", 1, 2},
     };
     for (const auto& c : cases) {
+        setValidRow(read, 1); // whatever the tables held before is gone
+        setValidRow(write, 1);
         writeFile(sdo, c.xml);
-        const RequestTablesLoad result = load();
-        EXPECT_EQ(result.state, RequestTablesLoad::State::Stopped) << c.name;
-        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.errorHas))) << c.name << ": " << result.error.toStdString();
+        const Result<RequestTablesLoad> result = load();
+        ASSERT_EQ(result.ok(), c.readable) << c.name;
+        const QString error = result ? result->stopReason : result.error();
+        EXPECT_TRUE(!result || result->stopped()) << c.name;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.errorHas))) << c.name << ": " << error.toStdString();
         EXPECT_EQ(read.listLength(), c.readRows) << c.name;
         EXPECT_EQ(write.listLength(), c.writeRows) << c.name;
     }
@@ -201,9 +214,10 @@ TEST_F(SdoFileTest, ReadRowWithoutTypeStopsTheLoadWithTheRowPartlyFilled)
         </ProfiBUS_IN><ProfiBUS_OUT>
         <row IP1="2" IP2="2" IP3="2" IP4="2" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="w1"/>
         </ProfiBUS_OUT></Serial_to_ProfiBus>)");
-    const RequestTablesLoad result = load();
-    ASSERT_TRUE(result.stopped());
-    EXPECT_TRUE(result.error.contains(QStringLiteral("row 2 of ProfiBUS_IN has no Type"))) << result.error.toStdString();
+    const Result<RequestTablesLoad> result = load();
+    ASSERT_TRUE(result && result->stopped());
+    EXPECT_TRUE(result->stopReason.contains(QStringLiteral("row 2 of ProfiBUS_IN has no Type")))
+        << result->stopReason.toStdString();
     EXPECT_EQ(read.text(1, R_Mnemonic), QStringLiteral("r1"));
     // Filled up to the missing attribute, blank after it.
     EXPECT_EQ(read.rowTexts(2), (QStringList{"N", "1.2.3.4", "600", "9", "", "", "", "", "", "", "", "", ""}));
@@ -219,16 +233,18 @@ TEST_F(SdoFileTest, ListsLongerThan512RowsLoadTheFirst512)
                    .toUtf8();
     xml += "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>";
     writeFile(sdo, xml);
-    const RequestTablesLoad result = load();
-    EXPECT_EQ(result.state, RequestTablesLoad::State::Complete);
-    EXPECT_TRUE(result.truncated(SdoList::Read));
-    EXPECT_FALSE(result.truncated(SdoList::Write));
-    EXPECT_EQ(result.fileRows[0], 600);
+    const Result<RequestTablesLoad> result = load();
+    ASSERT_TRUE(loadedCompletely(result));
+    EXPECT_TRUE(result->truncated(SdoList::Read));
+    EXPECT_FALSE(result->truncated(SdoList::Write));
+    EXPECT_EQ(result->fileRows[0], 600);
     EXPECT_EQ(read.listLength(), 512);
     EXPECT_EQ(read.text(512, R_Mnemonic), QStringLiteral("r512"));
 
     ASSERT_TRUE(saveRequestTables(sdo, read, write));
-    ASSERT_FALSE(load().truncated(SdoList::Read));
+    const Result<RequestTablesLoad> again = load();
+    ASSERT_TRUE(loadedCompletely(again));
+    ASSERT_FALSE(again->truncated(SdoList::Read));
     EXPECT_EQ(read.listLength(), 512);
 }
 

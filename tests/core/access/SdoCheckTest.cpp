@@ -12,16 +12,14 @@ namespace {
 
 TEST_F(SdoCheckTest, NoFileOrValidListsGiveNoLines)
 {
-    SdoCheckResult r = check();
-    EXPECT_TRUE(r.readable);
+    SdoCheckReport r = report();
     EXPECT_TRUE(r.lines.isEmpty());
 
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     setValidRow(read, 1);
     ASSERT_TRUE(saveRequestTables(cfg().sdoPath(), read, write));
-    r = check();
-    EXPECT_TRUE(r.readable);
+    r = report();
     EXPECT_TRUE(r.lines.isEmpty());
     EXPECT_TRUE(r.notes.isEmpty());
 }
@@ -30,10 +28,10 @@ TEST_F(SdoCheckTest, ParametersComeFromParGenWithTheirDefaults)
 {
     storeInvalidLists();
     // No ParGen.xml: older hardware, areas of 244 bytes: the port is not checked.
-    EXPECT_EQ(check().lines, QStringList{"Error row 2!! [Modbus Read] NPoint must be between 1 and 125"});
+    EXPECT_EQ(report().lines, QStringList{"Error row 2!! [Modbus Read] NPoint must be between 1 and 125"});
 
     writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}, {"Profi_NB_OUT", "16"}});
-    EXPECT_EQ(check().lines, (QStringList{
+    EXPECT_EQ(report().lines, (QStringList{
                                  "Error row 2!! [Modbus Read] Port must be between 0 and 65535",
                                  "Error row 2!! [Modbus Read] NPoint must be between 1 and 125",
                                  "Error row 1!! [Modbus Write] Position must be between 0 and 15",
@@ -48,23 +46,22 @@ TEST_F(SdoCheckTest, MissingRowsPortComesFromParGen)
         <row IP1="1" IP2="1" IP3="1" IP4="1" Type="Input Register" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic=""/>
         </ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>)");
     writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}, {"TCP_Port", "70000"}});
-    EXPECT_EQ(check().lines, QStringList{"Error row 1!! [Modbus Read] Port must be between 0 and 65535"});
+    EXPECT_EQ(report().lines, QStringList{"Error row 1!! [Modbus Read] Port must be between 0 and 65535"});
     writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}});
-    EXPECT_TRUE(check().lines.isEmpty());
+    EXPECT_TRUE(report().lines.isEmpty());
 }
 
 TEST_F(SdoCheckTest, IncompleteFileIsUnreadable)
 {
     writeFile(cfg().sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN>");
-    SdoCheckResult r = check();
-    EXPECT_FALSE(r.readable);
-    EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_TRUE(r.lines.isEmpty());
+    Result<SdoCheckReport> r = check();
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().contains(QStringLiteral("line 1"))) << r.error().toStdString();
 
     writeFile(cfg().sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN><row IP1=\"1\"/></ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>");
     r = check();
-    EXPECT_FALSE(r.readable);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("row 1 of ProfiBUS_IN has no IP2"))) << r.error.toStdString();
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().contains(QStringLiteral("row 1 of ProfiBUS_IN has no IP2"))) << r.error().toStdString();
 }
 
 TEST_F(SdoCheckTest, RowsPast512AreNotedAndNotChecked)
@@ -75,8 +72,7 @@ TEST_F(SdoCheckTest, RowsPast512AreNotedAndNotChecked)
                + (i > 512 ? "0" : "1") + R"(" Address_Profi="0" Mnemonic=""/>)";
     xml += "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>";
     writeFile(cfg().sdoPath(), xml);
-    const SdoCheckResult r = check();
-    EXPECT_TRUE(r.readable);
+    const SdoCheckReport r = report();
     EXPECT_TRUE(r.lines.isEmpty());
     ASSERT_EQ(r.notes.size(), 1);
     EXPECT_TRUE(r.notes[0].contains(QStringLiteral("520"))) << r.notes[0].toStdString();

@@ -4,6 +4,7 @@
 #include "core/access/SdoFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 #include <map>
@@ -63,8 +64,9 @@ TEST(SdoRowsView, EachAttributeFillsItsFieldInEveryEncoding)
         QStringEncoder encode(encoding, QStringEncoder::Flag::WriteBom);
         writeFile(path, encode(text));
         SdoRowsView view;
-        view.load(path);
-        ASSERT_EQ(view.state, SdoRowsView::State::Loaded) << view.error.toStdString();
+        const Result<> loaded = view.load(path);
+        ASSERT_TRUE(loaded) << loaded.error().toStdString();
+        ASSERT_TRUE(view.exists);
         for (const SdoList list : {SdoList::Read, SdoList::Write}) {
             const SdoRowsView::List& rows = view.list(list);
             ASSERT_EQ(rows.rows.size(), std::size(kRows));
@@ -83,6 +85,33 @@ TEST(SdoRowsView, EachAttributeFillsItsFieldInEveryEncoding)
             }
         }
     }
+}
+
+TEST(SdoRowsView, EachLoadReplacesTheLastOne)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("sdo.xml"));
+    SdoRowsView view;
+    writeFile(path, sdoText());
+    ASSERT_TRUE(view.load(path));
+    ASSERT_EQ(view.list(SdoList::Read).rows.size(), std::size(kRows));
+
+    // A file that is not well-formed fails with the parser's reason and leaves nothing loaded.
+    writeFile(path, "<Serial_to_ProfiBus><ProfiBUS_IN>");
+    const Result<> unreadable = view.load(path);
+    ASSERT_FALSE(unreadable);
+    EXPECT_TRUE(unreadable.error().contains(QStringLiteral("line 1"))) << unreadable.error().toStdString();
+    EXPECT_FALSE(view.exists);
+    EXPECT_FALSE(view.list(SdoList::Read).present);
+
+    // No file is no failure: a configuration without lists yet.
+    writeFile(path, sdoText());
+    ASSERT_TRUE(view.load(path));
+    QFile::remove(path);
+    EXPECT_TRUE(view.load(path));
+    EXPECT_FALSE(view.exists);
+    EXPECT_TRUE(view.list(SdoList::Read).rows.empty());
+    EXPECT_TRUE(view.list(SdoList::Write).rows.empty());
 }
 
 } // namespace

@@ -35,11 +35,11 @@ TEST(GsdText, MatchesFixtureForEachAreaSizeCase)
     for (const FileCase& c : kFileCases) {
         SCOPED_TRACE(c.label);
         writeParGen(parGen, c.nbIn, c.nbOut);
-        const GsdAreaSizes sizes = readGsdAreaSizes(parGen);
-        ASSERT_EQ(sizes.status, GsdAreaSizes::Status::Ok) << sizes.problem.toStdString();
+        const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen);
+        ASSERT_TRUE(sizes) << sizes.error().text.toStdString();
         const QByteArray expected = fixture(QStringLiteral("core/gsd/fixtures/") + QLatin1String(c.fixture));
         ASSERT_FALSE(expected.isEmpty());
-        EXPECT_EQ(gsdText(sizes.nbIn, sizes.nbOut, fixtureVendor()).toStdString(), expected.toStdString());
+        EXPECT_EQ(gsdText(sizes->nbIn, sizes->nbOut, fixtureVendor()).toStdString(), expected.toStdString());
     }
 }
 
@@ -106,13 +106,17 @@ TEST(GsdAreaSizes, MissingOrUnreadableParGen)
 {
     TempWorkspace ws;
     const QString parGen = ws.path(QStringLiteral("ParGen.xml"));
-    EXPECT_EQ(readGsdAreaSizes(parGen).status, GsdAreaSizes::Status::NoParGen);
+    const Expected<GsdAreaSizes, GsdSizesError> missing = readGsdAreaSizes(parGen);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, GsdSizesError::Kind::NoParGen);
 
     writeFile(parGen, "<GeneralParameter><Profi_NB_IN>10</Profi_NB_IN>");
-    const GsdAreaSizes sizes = readGsdAreaSizes(parGen);
-    EXPECT_EQ(sizes.status, GsdAreaSizes::Status::Unreadable);
-    EXPECT_TRUE(sizes.problem.contains(QLatin1String("ParGen.xml"))) << sizes.problem.toStdString();
-    EXPECT_TRUE(sizes.problem.contains(QLatin1String("line "))) << sizes.problem.toStdString();
+    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen);
+    ASSERT_FALSE(sizes);
+    EXPECT_EQ(sizes.error().kind, GsdSizesError::Kind::Unreadable);
+    const QString& problem = sizes.error().text;
+    EXPECT_TRUE(problem.contains(QLatin1String("ParGen.xml"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QLatin1String("line "))) << problem.toStdString();
 }
 
 // Hand-edited sizes outside 0..244 would give malformed identifiers or negative lengths:
@@ -135,9 +139,10 @@ TEST(GsdAreaSizes, SizesOutsideTheAreaAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         writeParGen(parGen, c.in, c.out);
-        const GsdAreaSizes sizes = readGsdAreaSizes(parGen);
-        EXPECT_EQ(sizes.status, GsdAreaSizes::Status::OutOfRange);
-        EXPECT_TRUE(sizes.problem.contains(QLatin1String(c.named))) << sizes.problem.toStdString();
+        const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen);
+        ASSERT_FALSE(sizes);
+        EXPECT_EQ(sizes.error().kind, GsdSizesError::Kind::OutOfRange);
+        EXPECT_TRUE(sizes.error().text.contains(QLatin1String(c.named))) << sizes.error().text.toStdString();
 
         const Result<> done = Write_GSD_File(out, c.in.toInt(), c.out.toInt());
         ASSERT_FALSE(done.ok());

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kBlock = 32768; // the general block in the current layout
 using Layout = DeviceImage::Layout;
+using Built = Expected<DeviceImage, BuildError>;
 
 // ---- fixtures: inputs and the expected bank.bin, byte for byte ----
 
@@ -29,14 +30,14 @@ TEST_P(ImageFixture, BuildsAndWritesTheExpectedBytes)
     config.copyFixtureInputs(QString::fromLatin1(c.folder));
     const QByteArray expected = fixture(QStringLiteral("core/image/fixtures/%1/bank.bin").arg(QLatin1String(c.folder)));
 
-    const BuildResult built = config.build();
-    ASSERT_TRUE(built.ok) << built.error.toStdString();
-    EXPECT_EQ(built.image.layout, c.layout);
-    EXPECT_EQ(built.image.requestCount, c.requests);
-    EXPECT_EQ(firstDifference(built.image.bytes, expected), -1)
-        << "lengths " << built.image.bytes.size() << " and " << expected.size();
+    const Built built = config.build();
+    ASSERT_TRUE(built) << built.error().text.toStdString();
+    EXPECT_EQ(built->layout, c.layout);
+    EXPECT_EQ(built->requestCount, c.requests);
+    EXPECT_EQ(firstDifference(built->bytes, expected), -1)
+        << "lengths " << built->bytes.size() << " and " << expected.size();
 
-    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, built.image);
+    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, *built);
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_EQ(readFile(config.bankPath()), expected);
 }
@@ -53,9 +54,9 @@ TEST(CurrentImage, ProposedValuesWithoutRowsGiveChecksum4859)
 {
     ImageConfiguration config;
     config.putParGen(parGenXml());
-    const BuildResult built = config.build(); // no sdo.xml at all
-    ASSERT_TRUE(built.ok);
-    const QByteArray& b = built.image.bytes;
+    const Built built = config.build(); // no sdo.xml at all
+    ASSERT_TRUE(built);
+    const QByteArray& b = built->bytes;
     ASSERT_EQ(b.size(), 34816);
     EXPECT_EQ(b.left(kBlock), QByteArray(kBlock, '\0'));
     EXPECT_EQ(u32At(b, kBlock + 36), 0u);
@@ -67,9 +68,9 @@ TEST(CurrentImage, KeyBytesOfTheRequestsFixture)
 {
     ImageConfiguration config;
     config.copyFixtureInputs(QStringLiteral("current_requests"));
-    const BuildResult built = config.build();
-    ASSERT_TRUE(built.ok) << built.error.toStdString();
-    const QByteArray& b = built.image.bytes;
+    const Built built = config.build();
+    ASSERT_TRUE(built) << built.error().text.toStdString();
+    const QByteArray& b = built->bytes;
     // Slave 10.1.2.3 as a little-endian number, the gateway's own 10.1.2.3 first octet first.
     EXPECT_EQ(b.mid(16, 4), hexBytes("03 02 01 0A"));
     EXPECT_EQ(b.mid(kBlock + 40, 4), hexBytes("0A 01 02 03"));
@@ -122,10 +123,10 @@ TEST(HardwareProbe, OnlyTheExactText1SelectsTheCurrentLayout)
         ImageConfiguration config;
         config.putParGen(c.deviceType ? parGenXml({{"Device_Type", c.deviceType}})
                                       : parGenXml({}, {QStringLiteral("Device_Type")}));
-        const BuildResult built = config.build();
-        ASSERT_TRUE(built.ok) << (c.deviceType ? c.deviceType : "(missing)") << ": " << built.error.toStdString();
-        EXPECT_EQ(built.image.layout, c.layout) << (c.deviceType ? c.deviceType : "(missing)");
-        EXPECT_EQ(built.image.bytes.size(), c.layout == Layout::Current ? 34816 : 36);
+        const Built built = config.build();
+        ASSERT_TRUE(built) << (c.deviceType ? c.deviceType : "(missing)") << ": " << built.error().text.toStdString();
+        EXPECT_EQ(built->layout, c.layout) << (c.deviceType ? c.deviceType : "(missing)");
+        EXPECT_EQ(built->bytes.size(), c.layout == Layout::Current ? 34816 : 36);
     }
 }
 
@@ -135,9 +136,9 @@ TEST(HardwareProbe, ADeclarationAheadOfTheRootHidesDeviceType)
     // found and the older layout is built, which then misses its required elements.
     ImageConfiguration config;
     config.putParGen("<?xml version=\"1.0\"?>\n" + parGenXml());
-    const BuildResult built = config.build();
-    EXPECT_FALSE(built.ok);
-    EXPECT_TRUE(built.error.contains("TCP_IP_1")) << built.error.toStdString();
+    const Built built = config.build();
+    ASSERT_FALSE(built);
+    EXPECT_TRUE(built.error().text.contains("TCP_IP_1")) << built.error().text.toStdString();
 }
 
 // ---- current layout: defaults ----
@@ -153,7 +154,7 @@ TEST(CurrentImage, MissingOrNonIntegerParGenValuesTakeTheirDefaults)
         SCOPED_TRACE("only Device_Type");
         ImageConfiguration config;
         config.putParGen(parGenXml({}, all));
-        EXPECT_EQ(config.build().image.bytes, proposed);
+        EXPECT_EQ(config.build()->bytes, proposed);
     }
     {
         SCOPED_TRACE("every value no integer");
@@ -162,7 +163,7 @@ TEST(CurrentImage, MissingOrNonIntegerParGenValuesTakeTheirDefaults)
             garbage.emplace_back(e, e == "TCP_EN_GAT" ? QStringLiteral("0") : QStringLiteral("12 "));
         ImageConfiguration config;
         config.putParGen(parGenXml(garbage));
-        EXPECT_EQ(config.build().image.bytes, proposed);
+        EXPECT_EQ(config.build()->bytes, proposed);
     }
 }
 
@@ -180,9 +181,9 @@ TEST(CurrentImage, GatewayIsOffOnlyForTheText0OrAMissingElement)
         if (c.enGat)
             set.emplace_back("TCP_EN_GAT", c.enGat);
         config.putParGen(parGenXml(set, c.enGat ? QStringList() : QStringList{"TCP_EN_GAT"}));
-        const BuildResult built = config.build();
-        ASSERT_TRUE(built.ok);
-        EXPECT_EQ(built.image.bytes.mid(kBlock + 48, 4), hexBytes(c.gateway)) << (c.enGat ? c.enGat : "(missing)");
+        const Built built = config.build();
+        ASSERT_TRUE(built);
+        EXPECT_EQ(built->bytes.mid(kBlock + 48, 4), hexBytes(c.gateway)) << (c.enGat ? c.enGat : "(missing)");
     }
 }
 
@@ -192,9 +193,9 @@ TEST(CurrentImage, GeneralBlockTakesTheParGenValuesWithTheirWidths)
     config.putParGen(parGenXml({{"TCP_Port", "0x1F90"}, {"TCP_TimeOut", "10000"}, {"TCP_CyclicT", "$64"},
                                 {"Profi_ID", "125"}, {"Profi_NB_IN", "7"}, {"Profi_NB_OUT", "0"},
                                 {"TCP_SM_4", "256"}}));
-    const BuildResult built = config.build();
-    ASSERT_TRUE(built.ok);
-    const QByteArray& b = built.image.bytes;
+    const Built built = config.build();
+    ASSERT_TRUE(built);
+    const QByteArray& b = built->bytes;
     EXPECT_EQ(u16At(b, kBlock + 54), 8080u);
     EXPECT_EQ(u16At(b, kBlock + 56), 8080u);
     EXPECT_EQ(u32At(b, kBlock + 28), 10000u);
@@ -215,10 +216,12 @@ QByteArray recordOf(bool write, const Row& row, const QByteArray& parGen = parGe
     ImageConfiguration config;
     config.putParGen(parGen);
     config.putSdo(write ? sdoXml({}, {row}) : sdoXml({row}, {}));
-    const BuildResult built = config.build();
-    EXPECT_TRUE(built.ok) << built.error.toStdString();
-    EXPECT_EQ(built.image.requestCount, 1);
-    return built.image.bytes.left(32);
+    const Built built = config.build();
+    EXPECT_TRUE(built) << built.error().text.toStdString();
+    if (!built)
+        return {};
+    EXPECT_EQ(built->requestCount, 1);
+    return built->bytes.left(32);
 }
 
 TEST(CurrentImage, RowWithOnlyItsRequiredAttributesTakesTheDefaults)
@@ -335,10 +338,10 @@ TEST(CurrentImage, OnlyEnableYOrNoEnableTakesARow)
     ImageConfiguration config;
     config.putParGen(parGenXml());
     config.putSdo(sdoXml(rows, {writeRow().set("Enable", "y"), writeRow().set("Address_Profi", "99")}));
-    const BuildResult built = config.build();
-    ASSERT_TRUE(built.ok) << built.error.toStdString();
-    const QByteArray& b = built.image.bytes;
-    EXPECT_EQ(built.image.requestCount, 3);
+    const Built built = config.build();
+    ASSERT_TRUE(built) << built.error().text.toStdString();
+    const QByteArray& b = built->bytes;
+    EXPECT_EQ(built->requestCount, 3);
     EXPECT_EQ(u32At(b, kBlock + 36), 3u);
     EXPECT_EQ(u16At(b, 0), 10u);  // "Y"
     EXPECT_EQ(u16At(b, 32), 13u); // no Enable
@@ -363,9 +366,9 @@ TEST(CurrentImage, AttributesCountByNameInAnyOrder)
     config.putSdo(QStringLiteral("<Serial_to_ProfiBus><ProfiBUS_IN/><ProfiBUS_OUT>%1</ProfiBUS_OUT></Serial_to_ProfiBus>")
                       .arg(xml)
                       .toUtf8());
-    const BuildResult built = config.build();
-    ASSERT_TRUE(built.ok) << built.error.toStdString();
-    EXPECT_EQ(built.image.bytes.left(32), expected);
+    const Built built = config.build();
+    ASSERT_TRUE(built) << built.error().text.toStdString();
+    EXPECT_EQ(built->bytes.left(32), expected);
     EXPECT_EQ(int(expected.at(31)), 5);
     EXPECT_EQ(int(expected.at(9)), 15);
 }
@@ -391,10 +394,10 @@ void expectRowFailure(bool currentLayout, const RequiredCase& c)
     config.putSdo(c.write ? sdoXml({readRow()}, {good, bad}) : sdoXml({good, bad}, {writeRow()}));
     writeFile(config.bankPath(), "previous image");
 
-    const BuildResult built = config.build();
-    ASSERT_FALSE(built.ok);
-    EXPECT_FALSE(built.fileUnreadable);
-    const std::string e = built.error.toStdString();
+    const Built built = config.build();
+    ASSERT_FALSE(built);
+    EXPECT_FALSE(built.error().fileUnreadable);
+    const std::string e = built.error().text.toStdString();
     EXPECT_NE(e.find(QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath()).toStdString()), std::string::npos) << e;
     EXPECT_NE(e.find(c.write ? "ProfiBUS_OUT" : "ProfiBUS_IN"), std::string::npos) << e;
     EXPECT_NE(e.find("row 2"), std::string::npos) << e;
@@ -437,9 +440,9 @@ TEST(RequiredValues, OlderLayoutReadsEveryRowAndDefaultsOnlyTheWriteType)
     ImageConfiguration config;
     config.putParGen(parGenXml({{"Device_Type", "0"}}));
     config.putSdo(sdoXml({readRow().set("Enable", "N").set("IP3", "")}, {}));
-    BuildResult built = config.build();
-    ASSERT_FALSE(built.ok);
-    EXPECT_TRUE(built.error.contains("row 1: the attribute IP3")) << built.error.toStdString();
+    Built built = config.build();
+    ASSERT_FALSE(built);
+    EXPECT_TRUE(built.error().text.contains("row 1: the attribute IP3")) << built.error().text.toStdString();
 
     // Nothing but the required values: the older layout reads no other attribute.
     Row read = readRow(), write = writeRow();
@@ -450,8 +453,8 @@ TEST(RequiredValues, OlderLayoutReadsEveryRowAndDefaultsOnlyTheWriteType)
     write.drop("Type");
     config.putSdo(sdoXml({read}, {write}));
     built = config.build();
-    ASSERT_TRUE(built.ok) << built.error.toStdString();
-    EXPECT_EQ(int(built.image.bytes.at(8 + 9 + 8)), 3); // a write entry without Type: 3
+    ASSERT_TRUE(built) << built.error().text.toStdString();
+    EXPECT_EQ(int(built->bytes.at(8 + 9 + 8)), 3); // a write entry without Type: 3
 }
 
 TEST(RequiredValues, EveryParameterElementIsRequiredByTheOlderBuild)
@@ -465,17 +468,17 @@ TEST(RequiredValues, EveryParameterElementIsRequiredByTheOlderBuild)
             ImageConfiguration config;
             config.putParGen(missing ? parGenXml({{"Device_Type", "0"}}, {element})
                                      : parGenXml({{"Device_Type", "0"}, {element, "7a"}}));
-            const BuildResult built = config.build();
-            ASSERT_FALSE(built.ok) << element.toStdString();
-            EXPECT_TRUE(built.error.contains("ParGen.xml")) << built.error.toStdString();
-            EXPECT_TRUE(built.error.contains("element " + element + (missing ? " is missing" : " is not an integer")))
-                << built.error.toStdString();
+            const Built built = config.build();
+            ASSERT_FALSE(built) << element.toStdString();
+            EXPECT_TRUE(built.error().text.contains("ParGen.xml")) << built.error().text.toStdString();
+            const QString expected = "element " + element + (missing ? " is missing" : " is not an integer");
+            EXPECT_TRUE(built.error().text.contains(expected)) << built.error().text.toStdString();
         }
     }
     // TCP_EN_GAT is not read for the older hardware.
     ImageConfiguration config;
     config.putParGen(parGenXml({{"Device_Type", "0"}}, {"TCP_EN_GAT"}));
-    EXPECT_TRUE(config.build().ok);
+    EXPECT_TRUE(config.build());
 }
 
 TEST(RequiredValues, MissingListsAndUnreadableFilesStopTheBuild)
@@ -503,10 +506,11 @@ TEST(RequiredValues, MissingListsAndUnreadableFilesStopTheBuild)
         if (!c.parGen.isEmpty())
             config.putParGen(c.parGen);
         config.putSdo(c.sdo);
-        const BuildResult built = config.build();
-        ASSERT_FALSE(built.ok) << c.name;
-        EXPECT_TRUE(built.error.contains(QLatin1String(c.expected))) << c.name << ": " << built.error.toStdString();
-        EXPECT_EQ(built.fileUnreadable, c.unreadable) << c.name;
+        const Built built = config.build();
+        ASSERT_FALSE(built) << c.name;
+        EXPECT_TRUE(built.error().text.contains(QLatin1String(c.expected)))
+            << c.name << ": " << built.error().text.toStdString();
+        EXPECT_EQ(built.error().fileUnreadable, c.unreadable) << c.name;
     }
 }
 
@@ -521,19 +525,19 @@ TEST(Limits, AtMost1024EnabledRowsAreTaken)
     ImageConfiguration config;
     config.putParGen(parGenXml());
     config.putSdo(sdoXml(reads, writes));
-    BuildResult built = config.build();
-    ASSERT_TRUE(built.ok) << built.error.toStdString();
-    EXPECT_EQ(built.image.requestCount, 1024);
-    EXPECT_EQ(u32At(built.image.bytes, kBlock + 36), 1024u);
-    EXPECT_EQ(u16At(built.image.bytes, 1023 * 32), 77u);
+    Built built = config.build();
+    ASSERT_TRUE(built) << built.error().text.toStdString();
+    EXPECT_EQ(built->requestCount, 1024);
+    EXPECT_EQ(u32At(built->bytes, kBlock + 36), 1024u);
+    EXPECT_EQ(u16At(built->bytes, 1023 * 32), 77u);
 
     writes.push_back(writeRow());
     config.putSdo(sdoXml(reads, writes));
     built = config.build();
-    ASSERT_FALSE(built.ok);
-    EXPECT_TRUE(built.error.contains("ProfiBUS_OUT")) << built.error.toStdString();
-    EXPECT_TRUE(built.error.contains("row 514")) << built.error.toStdString();
-    EXPECT_TRUE(built.error.contains("more than 1024 enabled requests")) << built.error.toStdString();
+    ASSERT_FALSE(built);
+    EXPECT_TRUE(built.error().text.contains("ProfiBUS_OUT")) << built.error().text.toStdString();
+    EXPECT_TRUE(built.error().text.contains("row 514")) << built.error().text.toStdString();
+    EXPECT_TRUE(built.error().text.contains("more than 1024 enabled requests")) << built.error().text.toStdString();
 }
 
 TEST(Limits, OlderImageMustFitTheDeviceBuffer)
@@ -553,13 +557,14 @@ TEST(Limits, OlderImageMustFitTheDeviceBuffer)
         config.putSdo(sdoXml(std::vector<Row>(std::size_t(reads), readRow()),
                              std::vector<Row>(std::size_t(c.rows - reads), writeRow())));
         writeFile(config.bankPath(), "previous image");
-        const BuildResult built = config.build();
-        EXPECT_EQ(built.ok, c.fits) << c.rows << " rows: " << built.error.toStdString();
-        if (built.ok) {
-            EXPECT_EQ(built.image.bytes.size(), 8 + 9 * c.rows + (c.parGen ? 28 : 0));
-            EXPECT_LE(built.image.bytes.size(), 65536);
+        const Built built = config.build();
+        EXPECT_EQ(built.ok(), c.fits) << c.rows << " rows"
+                                      << (built ? std::string() : ": " + built.error().text.toStdString());
+        if (built) {
+            EXPECT_EQ(built->bytes.size(), 8 + 9 * c.rows + (c.parGen ? 28 : 0));
+            EXPECT_LE(built->bytes.size(), 65536);
         } else {
-            EXPECT_TRUE(built.error.contains("65536")) << built.error.toStdString();
+            EXPECT_TRUE(built.error().text.contains("65536")) << built.error().text.toStdString();
         }
         EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
     }
@@ -571,10 +576,10 @@ TEST(WriteImage, AMissingBinFolderIsReportedWithTheFileName)
 {
     ImageConfiguration config;
     config.putParGen(parGenXml());
-    const BuildResult built = config.build();
-    ASSERT_TRUE(built.ok);
+    const Built built = config.build();
+    ASSERT_TRUE(built);
     QDir(config.folder + "/bin").removeRecursively();
-    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, built.image);
+    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, *built);
     ASSERT_FALSE(done.ok());
     const QString& error = done.error();
     EXPECT_TRUE(error.contains("bank.bin")) << error.toStdString();
@@ -585,9 +590,9 @@ TEST(WriteImage, ReplacesTheWholeFile)
 {
     ImageConfiguration config;
     writeFile(config.bankPath(), QByteArray(50000, 'x'));
-    const BuildResult built = config.build(); // no files at all: the 8-byte older image
-    ASSERT_TRUE(built.ok);
-    ASSERT_TRUE(WriteDeviceImage(config.ws.ctx->configuration, built.image));
+    const Built built = config.build(); // no files at all: the 8-byte older image
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(WriteDeviceImage(config.ws.ctx->configuration, *built));
     EXPECT_EQ(readFile(config.bankPath()), hexBytes("08 00 00 00 08 00 00 00"));
 }
 
@@ -596,9 +601,9 @@ TEST(RequiredValues, TheFirstMissingAddressPartIsReported)
     ImageConfiguration config;
     config.putParGen(parGenXml({{"Device_Type", "1"}}));
     config.putSdo(sdoXml({readRow().drop("IP1").drop("IP4")}, {}));
-    const BuildResult built = config.build();
-    ASSERT_FALSE(built.ok);
-    EXPECT_TRUE(built.error.contains("attribute IP1")) << built.error.toStdString();
+    const Built built = config.build();
+    ASSERT_FALSE(built);
+    EXPECT_TRUE(built.error().text.contains("attribute IP1")) << built.error().text.toStdString();
 }
 
 } // namespace

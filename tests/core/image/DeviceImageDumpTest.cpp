@@ -32,8 +32,16 @@ TEST(DumpLayout, TellsTheLayoutsApart)
         {"34815 bytes", QByteArray(34815, '\0'), std::nullopt},
         {"empty", QByteArray(), std::nullopt},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(detectImageLayout(c.bytes), c.layout) << c.name;
+        // Bytes of neither layout are not decoded.
+        const Result<ImageDescription> d = describeDeviceImage(c.bytes);
+        EXPECT_EQ(d.ok(), c.layout.has_value()) << c.name;
+        if (!d) {
+            EXPECT_TRUE(d.error().startsWith(QStringLiteral("not a device image: %1 bytes").arg(c.bytes.size())))
+                << c.name << ": " << d.error().toStdString();
+        }
+    }
 }
 
 TEST(DumpLayout, DescribesEveryRequestRecordThatIsInUse)
@@ -42,13 +50,13 @@ TEST(DumpLayout, DescribesEveryRequestRecordThatIsInUse)
     ImageConfiguration config;
     config.putParGen(parGenXml());
     config.putSdo(sdoXml(std::vector<Row>(600, readRow()), std::vector<Row>(424, writeRow())));
-    const BuildResult built = config.build();
-    ASSERT_TRUE(built.ok);
-    const ImageDescription d = describeDeviceImage(built.image.bytes);
-    ASSERT_TRUE(d.ok);
-    EXPECT_TRUE(d.checksumRight);
-    EXPECT_EQ(d.text.count(QStringLiteral("\nrecord ")), 1024);
-    EXPECT_TRUE(d.text.contains("\nrecord 1023: ") && d.text.contains("(write single holding register)"));
+    const Expected<DeviceImage, BuildError> built = config.build();
+    ASSERT_TRUE(built) << built.error().text.toStdString();
+    const Result<ImageDescription> d = describeDeviceImage(built->bytes);
+    ASSERT_TRUE(d) << d.error().toStdString();
+    EXPECT_TRUE(d->checksumRight);
+    EXPECT_EQ(d->text.count(QStringLiteral("\nrecord ")), 1024);
+    EXPECT_TRUE(d->text.contains("\nrecord 1023: ") && d->text.contains("(write single holding register)"));
 }
 
 } // namespace

@@ -43,10 +43,17 @@ GeneralParameters fileDefaults()
 class ParGenFileTest : public ::testing::Test {
 protected:
     QString path() const { return ws.path("ParGen.xml"); }
+    // What the dialog shows for the file at path(), which must be readable.
+    GeneralParameters shown() const
+    {
+        const Result<ParGenFile> file = ParGenFile::load(path());
+        EXPECT_TRUE(file) << file.error().toStdString();
+        return file ? GeneralParameters::fromFile(*file) : GeneralParameters::forUnreadableFile();
+    }
     GeneralParameters readBack(const QByteArray& bytes)
     {
         writeFile(path(), bytes);
-        return GeneralParameters::fromFile(ParGenFile::load(path()));
+        return shown();
     }
     TempWorkspace ws;
 };
@@ -73,7 +80,7 @@ TEST_F(ParGenFileTest, TextsAreWrittenAsTyped)
     p.TCP_Port = "";
     p.TCP_GA[3] = " 0x1F";
     ASSERT_TRUE(p.save(path()));
-    EXPECT_EQ(GeneralParameters::fromFile(ParGenFile::load(path())), p);
+    EXPECT_EQ(shown(), p);
 }
 
 TEST_F(ParGenFileTest, ReadsWrittenAndReorderedFilesAlike)
@@ -105,7 +112,11 @@ TEST_F(ParGenFileTest, DeclarationAheadOfRootGivesEveryDefault)
 
 TEST_F(ParGenFileTest, MissingFileProposesDipSwitchHardware)
 {
-    const GeneralParameters p = GeneralParameters::fromFile(ParGenFile::load(path()));
+    const Result<ParGenFile> file = ParGenFile::load(path());
+    ASSERT_TRUE(file) << "a missing file is no failure";
+    EXPECT_FALSE(file->exists());
+    EXPECT_FALSE(file->text("Device_Type"));
+    const GeneralParameters p = GeneralParameters::fromFile(*file);
     EXPECT_EQ(p, GeneralParameters{});
     EXPECT_EQ(p.Device_Type, 1);
     EXPECT_EQ(p.TCP_IP[3], "5");
@@ -135,8 +146,9 @@ TEST_F(ParGenFileTest, DeviceTypeAndFlagTexts)
 TEST_F(ParGenFileTest, NotWellFormedFileIsUnreadableWithTheParsersReason)
 {
     writeFile(path(), "<GeneralParameter><Device_Type>1</Device_Type>");
-    const ParGenFile file = ParGenFile::load(path());
-    EXPECT_EQ(file.state(), ParGenFile::State::Unreadable);
+    const Result<ParGenFile> file = ParGenFile::load(path());
+    ASSERT_FALSE(file);
     EXPECT_TRUE(file.error().contains("line 1")) << file.error().toStdString();
-    EXPECT_FALSE(file.text("Device_Type"));
+    // The dialog then shows the defaults with the hardware with jumper.
+    EXPECT_EQ(GeneralParameters::forUnreadableFile(), fileDefaults());
 }

@@ -149,7 +149,7 @@ TEST_F(AccessDialogTest, OlderHardwareHidesColumnsButKeepsTheirTexts)
     EXPECT_TRUE(ws.prompter.boxes.empty()) << ws.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    ASSERT_EQ(loadRequestTables(sdoPath(), 0, r, w).state, RequestTablesLoad::State::Complete);
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 0, r, w)));
     EXPECT_EQ(r.text(1, R_Slave_ID), QStringLiteral("7"));
     EXPECT_EQ(r.text(1, R_Port), QStringLiteral("1502"));
     EXPECT_EQ(r.text(1, R_Bit), QStringLiteral("7"));
@@ -186,7 +186,7 @@ TEST_F(AccessDialogTest, OkValidatesBeforeWriting)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    loadRequestTables(sdoPath(), 502, r, w);
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w)));
     EXPECT_EQ(r.listLength(), 2);
     EXPECT_EQ(r.text(2, R_NPoint), QStringLiteral("100"));
 }
@@ -241,7 +241,7 @@ TEST_F(AccessDialogTest, DeleteAsksAndInsertDoesNot)
     setCell(read, 1, 2, QStringLiteral("1.1.1.1"));
     click("Btn_OK");
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    loadRequestTables(sdoPath(), 502, r, w);
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w)));
     EXPECT_EQ(r.text(1, R_Enable), QString());
     EXPECT_EQ(r.listLength(), 3);
 }
@@ -438,7 +438,7 @@ TEST_F(AccessDialogTest, UnreadableParGenIsReportedAndTheListsAreStillKept)
     EXPECT_EQ(d.readTable.listLength(), 1);
     click("Btn_OK");
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    loadRequestTables(sdoPath(), 502, r, w);
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w)));
     EXPECT_EQ(r.listLength(), 1);
     EXPECT_EQ(w.listLength(), 1);
 }
@@ -476,7 +476,7 @@ TEST_F(AccessDialogTest, IncompleteLoadIsKeptAsBadBeforeOkReplacesIt)
     EXPECT_EQ(readFile(sdoPath() + QStringLiteral(".bad")), original);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    ASSERT_EQ(loadRequestTables(sdoPath(), 502, r, w).state, RequestTablesLoad::State::Complete);
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w)));
     EXPECT_EQ(r.listLength(), 2);
 
     // A complete load asks nothing.
@@ -502,8 +502,9 @@ TEST_F(AccessDialogTest, RowsPast512AreAnnouncedAndNotKept)
     click("Btn_OK");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    const RequestTablesLoad load = loadRequestTables(sdoPath(), 502, r, w);
-    EXPECT_EQ(load.fileRows[1], 512);
+    const Result<RequestTablesLoad> load = loadRequestTables(sdoPath(), 502, r, w);
+    ASSERT_TRUE(loadedCompletely(load));
+    EXPECT_EQ(load->fileRows[1], 512);
 }
 
 TEST_F(AccessDialogTest, LanguageSwitchReappliesTheTexts)
@@ -545,7 +546,7 @@ TEST_F(SdoCheckTest, FirstLineIsTheTextOfTheDialogsErrorBox)
     dialog.show();
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
     ASSERT_EQ(ws.prompter.errors().size(), 1);
-    EXPECT_EQ(check().lines.value(0), ws.prompter.errors()[0]);
+    EXPECT_EQ(report().lines.value(0), ws.prompter.errors()[0]);
 }
 
 } // namespace
