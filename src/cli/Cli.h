@@ -33,8 +33,8 @@ int cmdUpdate(Cli& cli, const QStringList& args);
 // otherwise) and returns nothing.
 std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode);
 
-// Opens the named configuration for a command; prints message 18 and returns false when its
-// folder does not exist.
+// Opens the named configuration for a command; prints Msg::ProjectNotValid and returns false
+// when its folder does not exist.
 bool openConfiguration(Cli& cli, const QString& name);
 
 } // namespace marvex::cli

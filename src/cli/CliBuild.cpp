@@ -28,13 +28,13 @@ int cmdBuild(Cli& cli, const QStringList& args)
 
 std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode)
 {
-    BuildResult built = BuildDeviceImage(cli.ctx.configuration);
+    BuildResult built = BuildDeviceImage(cli.ctx.configuration, cli.ctx.messages);
     if (!built.ok) {
         cli.err << built.error << Qt::endl;
         exitCode = built.fileUnreadable ? Unreadable : Refused;
         return std::nullopt;
     }
-    if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, built.image); !written) {
+    if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, built.image, cli.ctx.messages); !written) {
         cli.err << written.error() << Qt::endl;
         exitCode = Refused;
         return std::nullopt;

@@ -24,10 +24,10 @@ int cmdGsd(Cli& cli, const QStringList& args)
     if (!openConfiguration(cli, names.at(0)))
         return Refused;
 
-    const GsdAreaSizes sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath());
+    const GsdAreaSizes sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath(), cli.ctx.messages);
     switch (sizes.status) {
     case GsdAreaSizes::Status::NoParGen:
-        cli.err << cli.ctx.msg(155) << Qt::endl;
+        cli.err << cli.ctx.msg(Msg::GsdNeedsCommunication) << Qt::endl;
         return Refused;
     case GsdAreaSizes::Status::Unreadable:
         cli.err << sizes.problem << Qt::endl;
@@ -44,7 +44,7 @@ int cmdGsd(Cli& cli, const QStringList& args)
         cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
         return Refused;
     }
-    if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut); !written) {
+    if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut, cli.ctx.messages); !written) {
         cli.err << written.error() << Qt::endl;
         return Unreadable;
     }

@@ -118,7 +118,7 @@ int cmdUpdate(Cli& cli, const QStringList& args)
     if (!parseArguments(cli, args, options))
         return Unreadable;
     if (!options.address.isEmpty() && !platform::parseDottedIPv4(options.address.toStdString())) {
-        cli.err << cli.ctx.msg(71) << ": " << options.address << Qt::endl;
+        cli.err << cli.ctx.msg(Msg::PingCheckAddress) << ": " << options.address << Qt::endl;
         return Refused;
     }
     if (!openConfiguration(cli, options.configuration))
@@ -160,7 +160,7 @@ int cmdUpdate(Cli& cli, const QStringList& args)
             cli.err << cli.ctx.msg(pingMessage(ping.result));
             if (!ping.error.isEmpty())
                 cli.err << " (" << ping.error << ")";
-            cli.err << "\n" << cli.ctx.msg(72) << Qt::endl;
+            cli.err << "\n" << cli.ctx.msg(Msg::DeviceNotFoundInNetwork) << Qt::endl;
             return Refused;
         }
     }

@@ -38,7 +38,7 @@ const char* const kUsage =
 bool openConfiguration(Cli& cli, const QString& name)
 {
     if (!isPlainConfigurationName(name) || !QFileInfo(cli.ctx.workspace.configurationFolder(name)).isDir()) {
-        cli.err << cli.ctx.msg(18) << ": " << name << Qt::endl;
+        cli.err << cli.ctx.msg(Msg::ProjectNotValid) << ": " << name << Qt::endl;
         return false;
     }
     cli.ctx.configuration.open(cli.ctx.workspace, name);

@@ -31,8 +31,8 @@ public:
     // Prepares the grids and loads the files; runs each time the dialog is shown.
     void FormShow();
 
-    int NByte_IN = 244;
-    int NByte_OUT = 244;
+    int NByte_IN = kDefaultAreaBytes;
+    int NByte_OUT = kDefaultAreaBytes;
     int Hard_Type = 0;
     QStringList Hint_ModbusTCP_Master_Read;
     QStringList Hint_ModbusTCP_Master_Write;

@@ -6,12 +6,15 @@ class QPushButton;
 
 namespace marvex {
 
-// The About box: the identity of the configurator and the link to the maker's home page.
-// Its texts are fixed and do not change with the language.
+class MessageTable;
+
+// The About box: the identity of the configurator and the link to the maker's home page. The
+// identity is fixed; the captions around it follow the language.
 class TFAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit TFAbout(QWidget* parent = nullptr);
+    explicit TFAbout(const MessageTable& messages, QWidget* parent = nullptr);
+    void Set_Lang();
 
     QLabel* Image2;
     QLabel* Label1;
@@ -32,6 +35,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FormShow();
+
+private:
+    const MessageTable& messages_;
 };
 
 } // namespace marvex

@@ -42,7 +42,7 @@ TEST_F(GsdStep, WithoutParGenShowsMessage155AndAsksNothing)
 {
     answer = inFolder(QStringLiteral("Plant"));
     EXPECT_FALSE(run());
-    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(155)});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::GsdNeedsCommunication)});
     EXPECT_EQ(ws.prompter.boxes.size(), 1u);
     EXPECT_EQ(chooserCalls, 0);
     EXPECT_TRUE(gsdFiles().isEmpty());
@@ -112,13 +112,13 @@ TEST_F(GsdStep, ExistingFileIsReplacedOnlyAfterYes)
 
     ws.prompter.answers = {false};
     EXPECT_FALSE(run());
-    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(154)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(Msg::FileExistsOverwrite)});
     EXPECT_EQ(readFile(target), QByteArray("earlier file"));
 
     ws.prompter.clear();
     ws.prompter.answers = {true};
     EXPECT_TRUE(run());
-    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(154)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(Msg::FileExistsOverwrite)});
     EXPECT_TRUE(ws.prompter.errors().isEmpty());
     EXPECT_EQ(readFile(target), gsdText(244, 244));
 }
@@ -173,7 +173,7 @@ TEST_F(GsdStep, QtSaveDialogIsSetUpForTheStep)
         }
     });
     poll.start();
-    const QString chosen = gsdSaveDialog()(nullptr, folder, gsdFileFilter());
+    const QString chosen = gsdSaveDialog()(nullptr, folder, gsdFileFilter(ws.ctx->messages));
 
     ASSERT_NE(seen, nullptr) << "the save dialog did not open";
     EXPECT_EQ(filters, QStringList{QStringLiteral("Generic Station Description (*.gsd)")});
@@ -193,7 +193,7 @@ TEST(GsdMainWindow, StepFourRunsTheGsdStep)
     window.setSaveOnClose(false);
     ws.makeConfiguration(QStringLiteral("Plant1"));
     window.Btn_PROFIBUS_GSD->click();
-    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(155)});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::GsdNeedsCommunication)});
 }
 
 } // namespace

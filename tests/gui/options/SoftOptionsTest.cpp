@@ -6,10 +6,12 @@
 #include "core/options/HttpGetter.h"
 #include "gui/options/UAbout.h"
 #include "gui/options/USoftOptions.h"
+#include "gui/params/UParGen.h"
 #include "core/options/VendorLinks.h"
 #include "core/options/VersionCheck.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QImage>
@@ -164,7 +166,10 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
 {
     addLanguage(QStringLiteral("Alpha"), QByteArray("STR005 = Passo 5\r\nSTR042 = \xB6Lingua : \xB6\r\n"
                                                     "STR043 = \xB6Pagina \xB6\r\nSTR015 = Nuova\r\n"
-                                                    "STR025 = Nuova configurazione\r\nSTR051 = Annulla\r\n"));
+                                                    "STR025 = Nuova configurazione\r\nSTR051 = Annulla\r\n"
+                                                    "STR368 = Informazioni...\r\nSTR373 = Impostazioni\r\n"
+                                                    "STR374 = Invio passa al campo successivo\r\n"
+                                                    "STR380 = Automatico\r\n"));
     ws.ctx->settings.language = QStringLiteral("English");
     ASSERT_TRUE(ws.ctx->settings.save(ws.ctx->workspace.settingsFile()));
     const QByteArray settingsBefore = readFile(ws.ctx->workspace.settingsFile());
@@ -185,6 +190,14 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
     EXPECT_EQ(main.L_Step[5]->text(), "Passo 5");
     EXPECT_EQ(main.Btn_New->text(), "Nuova");
     EXPECT_EQ(main.FNew_Project->windowTitle(), "Nuova configurazione");
+    // The texts added after the first 368 follow the switch too.
+    EXPECT_EQ(main.FAbout->windowTitle(), "Informazioni...");
+    EXPECT_EQ(main.FAbout->Label3->text(), "Version :");
+    TFSoftOptions& dlg = options();
+    EXPECT_EQ(dlg.PC_Options->tabText(dlg.PC_Options->indexOf(dlg.TS_Soft_Settings)), "Impostazioni");
+    EXPECT_EQ(dlg.CB_Soft_Set_Jump_Table->text(), "Invio passa al campo successivo");
+    EXPECT_EQ(dlg.CB_DoubleClick_Auto_Size->text(), "Enable Auto Size of Table Columns by Double Click");
+    EXPECT_EQ(main.FParGen->CB_Baud_PROFI_Slave->itemText(0), "Automatico");
     EXPECT_EQ(ws.ctx->settings.language, "English");
     EXPECT_EQ(readFile(ws.ctx->workspace.settingsFile()), settingsBefore);
 }
@@ -408,7 +421,7 @@ TEST_F(OptionsFixture, LinksOpenTheMakersPages)
 TEST(About, ShowsTheIdentityAndLinksToTheHomePage)
 {
     UrlCatcher catcher;
-    TFAbout about;
+    TFAbout about(english());
     about.show();
     EXPECT_EQ(about.windowTitle(), "About...");
     EXPECT_EQ(about.size(), QSize(436, 148));
