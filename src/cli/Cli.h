@@ -29,8 +29,8 @@ int cmdGsd(Cli& cli, const QStringList& args);
 int cmdUpdate(Cli& cli, const QStringList& args);
 
 // Builds the active configuration's device image and writes bin/bank.bin. On failure prints
-// the reason on stderr, sets exitCode (Unreadable for a file that cannot be parsed, Refused
-// otherwise) and returns nothing.
+// the reason on stderr, sets exitCode (Unreadable for a file that cannot be parsed or written,
+// Refused for a value the image cannot take) and returns nothing.
 std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode);
 
 // Opens the named configuration for a command; prints message 18 and returns false when its

@@ -36,7 +36,7 @@ std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode)
     }
     if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, built.image); !written) {
         cli.err << written.error() << Qt::endl;
-        exitCode = Refused;
+        exitCode = Unreadable;
         return std::nullopt;
     }
     return std::move(built.image);

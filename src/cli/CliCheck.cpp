@@ -55,7 +55,7 @@ int cmdCheck(Cli& cli, const QStringList& args)
         return Unreadable;
     }
     if (!openConfiguration(cli, args.first()))
-        return Unreadable;
+        return Refused;
 
     // The files in the order the steps write them; each adds its failing checks.
     const FileCheck checks[] = {

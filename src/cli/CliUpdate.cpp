@@ -127,7 +127,12 @@ int cmdUpdate(Cli& cli, const QStringList& args)
 
     // The way of updating must fit the image: the current hardware (the builder's probe) is
     // updated over Ethernet, the older one over a serial port.
-    const bool currentHardware = isCurrentHardware(ParGenFile::load(configuration.parGenPath()));
+    const ParGenFile parGen = ParGenFile::load(configuration.parGenPath());
+    if (parGen.state() == ParGenFile::State::Unreadable) {
+        cli.err << parGen.error() << Qt::endl;
+        return Unreadable;
+    }
+    const bool currentHardware = isCurrentHardware(parGen);
     if (currentHardware && options.address.isEmpty()) {
         cli.err << "marvex-cli update: " << options.configuration
                 << " is for the hardware with DIP switch, which is updated over Ethernet: use --ip A.B.C.D" << Qt::endl;
