@@ -74,7 +74,7 @@ TEST_F(CliCheckTest, UnreadableFileExitsTwo)
 
     r = runCli(ws.path(), {QStringLiteral("check")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.contains("usage"));
+    EXPECT_TRUE(r.err.contains("Usage: marvex-cli [--workspace DIR] check")) << r.err.toStdString();
 }
 
 // Refused input like a configuration that fails a check: exit 1 (it was 2 before the one
