@@ -1,6 +1,7 @@
 #include "core/shell/Configurations.h"
 #include "core/shell/Startup.h"
 #include "cli/Cli.h"
+#include "foundation/ProductIdentity.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +64,7 @@ int main(int argc, char* argv[])
             return Ok;
         }
         if (option == QLatin1String("--version")) {
-            out << "marvex-cli " << MARVEX_VERSION_TEXT << Qt::endl;
+            out << "marvex-cli " << marvex::ProductIdentity::kVersion << Qt::endl;
             return Ok;
         }
         if (option == QLatin1String("--workspace") && !args.isEmpty()) {
