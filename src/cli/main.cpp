@@ -1,5 +1,6 @@
 #include "core/shell/Startup.h"
 #include "cli/Cli.h"
+#include "foundation/ProductIdentity.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +22,7 @@ Exit runProgram(QTextStream& out, QTextStream& err)
         return Exit::Done;
     }
     if (global.versionAsked()) {
-        out << "marvex-cli " << MARVEX_VERSION_TEXT << Qt::endl;
+        out << "marvex-cli " << ProductIdentity::kVersion << Qt::endl;
         return Exit::Done;
     }
     QStringList words = global.command();

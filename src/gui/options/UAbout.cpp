@@ -16,10 +16,9 @@ constexpr int kClientHeight = 148;
 } // namespace
 
 TFAbout::TFAbout(QWidget* parent)
-    : QDialog(parent)
+    : MarvexDialog("TFAbout", parent)
 {
-    setObjectName(QStringLiteral("TFAbout"));
-    makeFixedWindow(this, Qt::Dialog, kClientWidth, kClientHeight);
+    setFixedClientSize(kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("About..."));
 
     Image2 = named<QLabel>(this, "Image2");
@@ -63,12 +62,6 @@ TFAbout::TFAbout(QWidget* parent)
     Label4->setCursor(Qt::PointingHandCursor);
     place(Label4, 200, 118, kClientWidth - 200 - 10, 16);
     Label4->installEventFilter(this);
-}
-
-void TFAbout::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFAbout::FormShow()

@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/common/MarvexDialog.h"
 #include <QDialog>
 
 class QLabel;
@@ -8,7 +9,7 @@ namespace marvex {
 
 // The About box: the identity of the configurator and the link to the maker's home page.
 // Its texts are fixed and do not change with the language.
-class TFAbout : public QDialog {
+class TFAbout : public MarvexDialog {
     Q_OBJECT
 public:
     explicit TFAbout(QWidget* parent = nullptr);
@@ -29,9 +30,8 @@ public slots:
     void Label4Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void FormShow();
+    void FormShow() override;
 };
 
 } // namespace marvex
