@@ -2,6 +2,7 @@
 
 #include "foundation/Convert.h"
 #include "core/lang/MessageTable.h"
+#include "foundation/ProductIdentity.h"
 #include "foundation/XmlDocument.h"
 
 namespace marvex {
@@ -9,7 +10,6 @@ namespace marvex {
 namespace {
 
 const char* const kRoot = "Serial_to_ProfiBus";
-const char* const kVersionComment = "SW_VERSION = 2.008";
 
 // The file attributes of a list in the order they are read and written.
 const std::vector<SdoField>& listAttributes(SdoList list)
@@ -169,7 +169,7 @@ void buildRequestTablesDocument(XmlDocument& xml, const RequestTable& read, cons
 {
     xml.clear();
     pugi::xml_node root = xml.addRoot(kRoot);
-    xml.addComment(QString::fromLatin1(kVersionComment));
+    xml.addComment(ProductIdentity::versionComment());
     for (const RequestTable* table : {&read, &write}) {
         const SdoList list = table->list();
         pugi::xml_node listNode = root.append_child(sdoListElement(list));

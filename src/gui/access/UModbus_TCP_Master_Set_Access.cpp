@@ -61,7 +61,7 @@ int columnWidth(RequestField field)
 } // namespace
 
 TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(AppContext& context, QWidget* parent)
-    : QDialog(parent)
+    : MarvexDialog("TFModbus_TCP_Master_Set_Access", parent)
     , ctx_(context)
 {
     FormCreate();
@@ -71,7 +71,6 @@ TFModbus_TCP_Master_Set_Access::~TFModbus_TCP_Master_Set_Access() = default;
 
 void TFModbus_TCP_Master_Set_Access::FormCreate()
 {
-    setObjectName(QStringLiteral("TFModbus_TCP_Master_Set_Access"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(1000, 337);
 
@@ -79,10 +78,7 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    const TitlePanel title = makeTitlePanel(this, 616, 66);
-    P_Title = title.panel;
-    L_SW_Code = title.code;
-    L_SW_Desc = title.desc;
+    addTitleBand(616, 66);
     P_Title->setFixedHeight(66);
     layout->addWidget(P_Title);
 
@@ -222,13 +218,6 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
     Hint_ModbusTCP_Master_Write.clear();
     for (int c = 1; c <= writeTable.fieldCount(); ++c)
         Hint_ModbusTCP_Master_Write << ctx_.msg(Msg::AccessWriteHint + (c - 1));
-}
-
-void TFModbus_TCP_Master_Set_Access::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFModbus_TCP_Master_Set_Access::FormShow()

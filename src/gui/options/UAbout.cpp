@@ -17,11 +17,10 @@ constexpr int kClientHeight = 148;
 } // namespace
 
 TFAbout::TFAbout(const MessageTable& messages, QWidget* parent)
-    : QDialog(parent)
+    : MarvexDialog("TFAbout", parent)
     , messages_(messages)
 {
-    setObjectName(QStringLiteral("TFAbout"));
-    makeFixedWindow(this, Qt::Dialog, kClientWidth, kClientHeight);
+    setFixedClientSize(kClientWidth, kClientHeight);
 
     Image2 = named<QLabel>(this, "Image2");
     place(Image2, 10, 10, 81, 81);
@@ -74,12 +73,6 @@ void TFAbout::Set_Lang()
     Label3->setText(messages_.msg(Msg::AboutVersion));
     Label8->setText(messages_.msg(Msg::AboutDocumentCode));
     LbButton1->setText(messages_.msg(Msg::AboutOk));
-}
-
-void TFAbout::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFAbout::FormShow()

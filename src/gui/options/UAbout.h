@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/common/MarvexDialog.h"
 #include <QDialog>
 
 class QLabel;
@@ -10,7 +11,7 @@ class MessageTable;
 
 // The About box: the identity of the configurator and the link to the maker's home page. The
 // identity is fixed; the captions around it follow the language.
-class TFAbout : public QDialog {
+class TFAbout : public MarvexDialog {
     Q_OBJECT
 public:
     explicit TFAbout(const MessageTable& messages, QWidget* parent = nullptr);
@@ -32,9 +33,8 @@ public slots:
     void Label4Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void FormShow();
+    void FormShow() override;
 
 private:
     const MessageTable& messages_;

@@ -25,7 +25,7 @@ constexpr int kSlotStep = 54;
 } // namespace
 
 TFSoftOptions::TFSoftOptions(AppContext& context, HttpGetter& http, QWidget* parent)
-    : QDialog(parent)
+    : MarvexDialog("TFSoftOptions", parent)
     , ctx_(context)
     , http_(&http)
 {
@@ -34,12 +34,8 @@ TFSoftOptions::TFSoftOptions(AppContext& context, HttpGetter& http, QWidget* par
 
 void TFSoftOptions::FormCreate()
 {
-    setObjectName(QStringLiteral("TFSoftOptions"));
-    makeFixedWindow(this, Qt::Dialog, kClientWidth, kClientHeight);
-    const TitlePanel title = makeTitlePanel(this, kClientWidth, kTitleHeight);
-    P_Title = title.panel;
-    L_SW_Code = title.code;
-    L_SW_Desc = title.desc;
+    setFixedClientSize(kClientWidth, kClientHeight);
+    addTitleBand(kClientWidth, kTitleHeight);
 
     PC_Options = named<QTabWidget>(this, "PC_Options");
     place(PC_Options, 4, kTitleHeight, kClientWidth - 8, kClientHeight - kTitleHeight - kButtonPanelHeight);
@@ -131,12 +127,6 @@ void TFSoftOptions::Set_Lang()
     CB_DoubleClick_Auto_Size->setText(ctx_.msg(Msg::OptionsAutoSizeOnDoubleClick));
     Btn_OK->setText(ctx_.msg(Msg::OptionsOk));
     Btn_Cancel->setText(ctx_.msg(Msg::OptionsCancel));
-}
-
-void TFSoftOptions::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFSoftOptions::FormShow()

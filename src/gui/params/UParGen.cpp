@@ -56,7 +56,7 @@ QToolButton* makeGroupButton(QGroupBox* group, const char* name, Qt::ArrowType a
 } // namespace
 
 TFParGen::TFParGen(AppContext& context, QWidget* parent)
-    : QDialog(parent)
+    : MarvexDialog("TFParGen", parent)
     , ctx_(context)
 {
     FormCreate();
@@ -64,7 +64,6 @@ TFParGen::TFParGen(AppContext& context, QWidget* parent)
 
 void TFParGen::FormCreate()
 {
-    setObjectName(QStringLiteral("TFParGen"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Verdana"), 8));
@@ -269,14 +268,6 @@ void TFParGen::Set_Lang()
         b->setToolTip(ctx_.msg(Msg::ParGenCollapse));
     for (QToolButton* b : {Btn_Select_Device_Expande, Btn_Modbus_TCP_Master_Expande, Btn_PROFIBUS_Slave_Expande})
         b->setToolTip(ctx_.msg(Msg::ParGenExpand));
-}
-
-void TFParGen::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
 }
 
 bool TFParGen::event(QEvent* event)
@@ -487,14 +478,10 @@ bool TFParGen::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFParGen::keyPressEvent(QKeyEvent* event)
+void TFParGen::escapePressed()
 {
     // Escape leaves the dialog the way Cancel does, with the question when something changed.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        Btn_CancelClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    Btn_CancelClick();
 }
 
 bool TFParGen::Controllo_Dati()

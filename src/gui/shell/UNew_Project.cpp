@@ -10,15 +10,11 @@
 namespace marvex {
 
 TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
-    : QDialog(parent)
+    : MarvexDialog("TFNew_Project", parent)
     , ctx_(context)
 {
-    setObjectName(QStringLiteral("TFNew_Project"));
-    makeFixedWindow(this, Qt::Dialog, 331, 162);
-    const TitlePanel title = makeTitlePanel(this, 331);
-    P_Title = title.panel;
-    L_SW_Code = title.code;
-    L_SW_Desc = title.desc;
+    setFixedClientSize(331, 162);
+    addTitleBand(331);
 
     Label1 = named<QLabel>(this, "Label1");
     place(Label1, 8, 76, 315, 16);
@@ -51,12 +47,6 @@ void TFNew_Project::Set_Lang()
     Btn_OK->setToolTip(ctx_.msg(Msg::NewConfigurationOkHint));
     Btn_Cancel->setText(ctx_.msg(Msg::NewConfigurationCancel));
     Btn_Cancel->setToolTip(ctx_.msg(Msg::NewConfigurationCancelHint));
-}
-
-void TFNew_Project::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFNew_Project::FormShow()

@@ -11,18 +11,14 @@
 namespace marvex {
 
 TFOpenConf::TFOpenConf(AppContext& context, QWidget* parent)
-    : QDialog(parent)
+    : MarvexDialog("TFOpenConf", parent)
     , ctx_(context)
 {
-    setObjectName(QStringLiteral("TFOpenConf"));
     resize(377, 351);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    const TitlePanel title = makeTitlePanel(this, 377);
-    P_Title = title.panel;
-    L_SW_Code = title.code;
-    L_SW_Desc = title.desc;
+    addTitleBand(377);
     P_Title->setFixedHeight(69);
     layout->addWidget(P_Title);
 
@@ -69,12 +65,6 @@ void TFOpenConf::Load_Existing_Configuration()
 int TFOpenConf::Search_Open_Conf(const QString& name) const
 {
     return searchConfiguration(SL, name);
-}
-
-void TFOpenConf::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFOpenConf::FormShow()

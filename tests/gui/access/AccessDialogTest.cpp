@@ -1,6 +1,7 @@
 // The access dialog offscreen: shown on a configuration, driven through its buttons, its grids'
 // model and keys; what the recording prompter saw and what sdo.xml holds afterwards.
 #include "AccessTestSupport.h"
+#include "ModalWatch.h"
 #include "TestSupport.h"
 #include "gui/access/GuiRequestGrid.h"
 #include "core/access/RequestTableFile.h"
@@ -16,7 +17,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -527,11 +527,9 @@ TEST_F(AccessDialogTest, MainWindowStepThreeOpensTheDialog)
     ws.ctx->configuration.open(ws.ctx->workspace, QStringLiteral("Plant"));
     ASSERT_NE(main.FModbus_TCP_Master_Set_Access, nullptr);
     QString opened;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = modal->objectName();
-            static_cast<QDialog*>(modal)->reject();
-        }
+    const ModalWatch watch = whenModalReady<QDialog>({}, [&](QDialog& modal) {
+        opened = modal.objectName();
+        modal.reject();
     });
     main.Btn_Click(main.Btn_Set_Access);
     EXPECT_EQ(opened, QStringLiteral("TFModbus_TCP_Master_Set_Access"));

@@ -1,5 +1,6 @@
 // The software options dialog, the language switch across the windows, the version check of
 // the main window and the About box, driven offscreen.
+#include "ModalWatch.h"
 #include "TestSupport.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/shell/UNew_Project.h"
@@ -39,12 +40,6 @@ struct ScriptedGetter : HttpGetter {
     int calls = 0;
     QUrl lastUrl;
 };
-
-// Runs drive while the dialog's modal loop is up.
-void whileModal(std::function<void()> drive)
-{
-    QTimer::singleShot(0, std::move(drive));
-}
 
 struct OptionsFixture : ::testing::Test {
     QString languageFile(const QString& name) const { return QDir(ws.ctx->workspace.language()).filePath(name); }
@@ -175,7 +170,7 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
     const QByteArray settingsBefore = readFile(ws.ctx->workspace.settingsFile());
     TFMarvexeFirmWare& main = mainWindow();
 
-    whileModal([&] {
+    const ModalWatch watch = whenModalReady<TFSoftOptions>({}, [&](TFSoftOptions&) {
         TFSoftOptions& dlg = options();
         QTest::mouseClick(dlg.L_L[1], Qt::LeftButton);
         EXPECT_EQ(dlg.Language_In_Use, "Alpha");
@@ -290,7 +285,7 @@ TEST_F(OptionsFixture, OkStoresTheFlagsSavesThemAndAppliesTheTimerRule)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.internet << c.update << c.jump << c.autoSize);
-        whileModal([&] {
+        const ModalWatch watch = whenModalReady<TFSoftOptions>({}, [&](TFSoftOptions&) {
             TFSoftOptions& dlg = options();
             if (c.chooseAlpha)
                 QTest::mouseClick(dlg.L_L[1], Qt::LeftButton);
@@ -326,7 +321,8 @@ TEST_F(OptionsFixture, OkReportsSettingsThatCannotBeWritten)
 {
     TFMarvexeFirmWare& main = mainWindow();
     QDir().mkdir(ws.ctx->workspace.settingsFile()); // a folder where the file should go
-    whileModal([&] { QTest::mouseClick(options().Btn_OK, Qt::LeftButton); });
+    const ModalWatch watch =
+        whenModalReady<TFSoftOptions>({}, [&](TFSoftOptions&) { QTest::mouseClick(options().Btn_OK, Qt::LeftButton); });
     main.Btn_Click(main.Btn_Opz);
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     EXPECT_TRUE(ws.prompter.errors().first().startsWith("The settings could not be saved."));
@@ -349,7 +345,7 @@ TEST_F(OptionsFixture, CheckButtonShowsTheAnnouncementOrNoUpdate)
     EXPECT_EQ(getter->calls, 1);
     EXPECT_EQ(getter->lastUrl, versionQueryUrl());
     EXPECT_TRUE(shown(dlg.LL_Check_Update));
-    EXPECT_EQ(dlg.LL_Check_Update->text(), announcementLink(ws.ctx->msg(52)));
+    EXPECT_EQ(dlg.LL_Check_Update->text(), announcementLink(ws.ctx->msg(Msg::OptionsNewVersion)));
 
     getter->answer.reset();
     QTest::mouseClick(dlg.Btn_Check_Update, Qt::LeftButton);
@@ -376,7 +372,7 @@ TEST_F(OptionsFixture, TimerTickAnnouncesANewVersionAndWaitsTwoHours)
     main.Timer_UpdateTimer();
     EXPECT_EQ(getter->calls, 1);
     EXPECT_TRUE(shown(main.LL_Update));
-    EXPECT_EQ(main.LL_Update->text(), announcementLink(ws.ctx->msg(19)));
+    EXPECT_EQ(main.LL_Update->text(), announcementLink(ws.ctx->msg(Msg::MainNewVersion)));
     EXPECT_TRUE(main.Timer_Update->isActive());
     EXPECT_EQ(main.Timer_Update->interval(), kLaterUpdateCheckMs);
 
@@ -446,7 +442,8 @@ TEST_F(OptionsFixture, MainWindowButtonsCarryOurPictures)
     TFMarvexeFirmWare& main = mainWindow();
     for (QToolButton* b : {main.Btn_Info, main.Btn_Opz, main.Btn_Close})
         EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
-    whileModal([&] { QTest::mouseClick(main.FAbout->LbButton1, Qt::LeftButton); });
+    const ModalWatch watch =
+        whenModalReady<TFAbout>({}, [&](TFAbout&) { QTest::mouseClick(main.FAbout->LbButton1, Qt::LeftButton); });
     main.Btn_Click(main.Btn_Info);
     EXPECT_EQ(main.FAbout->result(), QDialog::Accepted);
 }

@@ -1,4 +1,5 @@
 // The Set Communication dialog driven offscreen by its controls' names.
+#include "ModalWatch.h"
 #include "TestSupport.h"
 #include "XmlCompare.h"
 #include "gui/shell/UMarvexeFirmWare.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -482,9 +482,8 @@ TEST(ParGenMainWindow, StepTwoOpensTheDialogAndLanguageChangesReachIt)
 
     ws.makeConfiguration("Conf");
     QString shown;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            shown = modal->objectName();
+    const ModalWatch watch = whenModalReady<QWidget>({}, [&](QWidget& modal) {
+        shown = modal.objectName();
         main.FParGen->reject();
     });
     main.Btn_Click(main.Btn_Prm_Gen);
