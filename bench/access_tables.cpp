@@ -81,7 +81,8 @@ void BM_LoadRequestTables(benchmark::State& state)
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     for (auto _ : state) {
-        const Result<RequestTablesLoad> load = loadRequestTables(cfg.ctx->configuration.sdoPath(), 502, read, write);
+        const Result<RequestTablesLoad> load =
+            loadRequestTables(cfg.ctx->configuration.sdoPath(), 502, read, write, cfg.ctx->messages);
         benchmark::DoNotOptimize(load.ok());
     }
     if (read.listLength() != 512 || write.listLength() != 512)

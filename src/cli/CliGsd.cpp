@@ -7,49 +7,61 @@
 
 namespace marvex::cli {
 
-int cmdGsd(Cli& cli, const QStringList& args)
-{
-    QStringList names;
-    bool force = false;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--force"))
-            force = true;
-        else
-            names << arg;
-    }
-    if (names.size() != 2 || names.at(1).isEmpty()) {
-        cli.err << "usage: marvex-cli gsd CONFIG OUT [--force]" << Qt::endl;
-        return Unreadable;
-    }
-    if (!openConfiguration(cli, names.at(0)))
-        return Refused;
+namespace {
 
-    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath());
-    if (!sizes) {
-        switch (sizes.error().kind) {
-        case GsdSizesError::Kind::NoParGen:
-            cli.err << cli.ctx.msg(155) << Qt::endl;
-            return Refused;
-        case GsdSizesError::Kind::Unreadable:
-            cli.err << sizes.error().text << Qt::endl;
-            return Unreadable;
-        case GsdSizesError::Kind::OutOfRange:
-            cli.err << sizes.error().text << Qt::endl;
-            return Refused;
+const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("replace the file when it exists"));
+
+class GsdCommand final : public ConfigurationCommand {
+public:
+    GsdCommand()
+        : ConfigurationCommand("gsd", "write the PROFIBUS GSD file of CONFIG",
+                               {{"OUT", "the file to write; \".gsd\" is added unless it ends so"}}, {forceOption})
+    {
+    }
+
+    Exit runOn(Cli& cli) override
+    {
+        const Expected<GsdAreaSizes, GsdSizesError> sizes =
+            readGsdAreaSizes(cli.ctx.configuration.parGenPath(), cli.ctx.messages);
+        if (!sizes) {
+            switch (sizes.error().kind) {
+            case GsdSizesError::Kind::NoParGen:
+                cli.err << cli.ctx.msg(Msg::GsdNeedsCommunication) << Qt::endl;
+                return Exit::Refused;
+            case GsdSizesError::Kind::Unreadable:
+                cli.err << sizes.error().text << Qt::endl;
+                return Exit::FileOrUsage;
+            case GsdSizesError::Kind::OutOfRange:
+                cli.err << sizes.error().text << Qt::endl;
+                return Exit::Refused;
+            }
         }
+
+        const QString fileName = gsdFileName(argument(1));
+        if (QFileInfo::exists(fileName) && !parser().isSet(forceOption)) {
+            cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
+            return Exit::Refused;
+        }
+        if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut, cli.ctx.messages); !written) {
+            cli.err << written.error() << Qt::endl;
+            return Exit::FileOrUsage;
+        }
+        cli.out << QDir::toNativeSeparators(fileName) << Qt::endl;
+        return Exit::Done;
     }
 
-    const QString fileName = gsdFileName(names.at(1));
-    if (QFileInfo::exists(fileName) && !force) {
-        cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
-        return Refused;
+protected:
+    QString readArguments() override
+    {
+        return argument(1).isEmpty() ? QStringLiteral("OUT is empty") : QString();
     }
-    if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut); !written) {
-        cli.err << written.error() << Qt::endl;
-        return Unreadable;
-    }
-    cli.out << QDir::toNativeSeparators(fileName) << Qt::endl;
-    return Ok;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeGsdCommand()
+{
+    return std::make_unique<GsdCommand>();
 }
 
 } // namespace marvex::cli

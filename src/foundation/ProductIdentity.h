@@ -10,7 +10,8 @@ namespace marvex::ProductIdentity {
 
 inline constexpr const char* kSoftwareCode = "RO30418";
 inline constexpr const char* kDescription = "PROFIBUS Slave / Modbus TCP Master - Converter";
-inline constexpr const char* kVersion = "2.008";
+// The version text, defined once as the build setting MARVEX_VERSION_TEXT (CMakeLists.txt).
+inline constexpr const char* kVersion = MARVEX_VERSION_TEXT;
 inline constexpr const char* kDocumentCode = "ZI30418";
 // The maker's web domain (a build setting): window title, L_Korvane and the web server.
 inline constexpr const char* kVendorDomain = MARVEX_VENDOR_DOMAIN;

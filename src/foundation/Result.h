@@ -8,8 +8,8 @@
 //     if (!bytes) return fail(bytes.error());
 //
 // Where callers must tell failures apart to act differently, the operation returns an
-// Expected whose error carries that too: a refused configuration name is the number of the
-// message that tells it, a failed build says whether a file could not be read. A missing file
+// Expected whose error carries that too: a refused configuration name is the message entry
+// (Msg) that tells it, a failed build says whether a file could not be read. A missing file
 // that the program has defaults for (ParGen.xml, sdo.xml, Marvex.xml) is no failure. Data that
 // is a finding rather than a failure (the failing checks of a list, a load that stopped
 // part-way) is part of the value. Exceptions are used only inside a module, never across its

@@ -2,6 +2,7 @@
 // role), --smoke (start as usual, exit with 0 as soon as the event loop runs, without
 // writing the settings).
 #include "core/shell/AppContext.h"
+#include "foundation/ProductIdentity.h"
 #include "gui/common/GuiPrompter.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("marvex"));
-    QApplication::setApplicationVersion(QStringLiteral(MARVEX_VERSION_TEXT));
+    QApplication::setApplicationVersion(QString::fromUtf8(marvex::ProductIdentity::kVersion));
     QFont font = QApplication::font();
     font.setPointSize(8);
     QApplication::setFont(font);

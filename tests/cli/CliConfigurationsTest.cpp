@@ -1,6 +1,6 @@
-// marvex-cli new, list, lang template, the usage texts, and configuration names that try to
-// leave PROJECTS.
+// marvex-cli new, list, lang template, and configuration names that try to leave PROJECTS.
 #include "TestSupport.h"
+#include "core/lang/BuiltinMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,11 +36,11 @@ TEST(Cli, NewListAndTemplate)
     EXPECT_TRUE(r.out.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(r.out.contains("STR017 = \xC2\xB6" "Aggiorna\xC2\xB6\r\n"));
     EXPECT_TRUE(r.out.contains("STR044 = \xC2\xB6 / \xC2\xB6\r\n"));
-    EXPECT_EQ(r.out.count("\r\nSTR"), 368);
+    EXPECT_EQ(r.out.count("\r\nSTR"), qsizetype(kMessageCount));
 
     r = test::runCli(dir.path(), {"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.out.contains("lang template"));
+    EXPECT_TRUE(r.out.contains("\n  lang "));
     r = test::runCli(dir.path(), {"frobnicate"});
     EXPECT_EQ(r.exitCode, 2);
 }

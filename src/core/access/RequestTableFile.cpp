@@ -1,6 +1,8 @@
 #include "core/access/RequestTableFile.h"
 
 #include "foundation/Convert.h"
+#include "core/lang/MessageTable.h"
+#include "foundation/ProductIdentity.h"
 #include "foundation/XmlDocument.h"
 
 namespace marvex {
@@ -8,7 +10,6 @@ namespace marvex {
 namespace {
 
 const char* const kRoot = "Serial_to_ProfiBus";
-const char* const kVersionComment = "SW_VERSION = 2.008";
 
 // The file attributes of a list in the order they are read and written.
 const std::vector<SdoField>& listAttributes(SdoList list)
@@ -108,7 +109,8 @@ Result<AccessParameters> AccessParameters::read(const QString& parGenPath)
     return p;
 }
 
-RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write)
+RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write,
+                                    const MessageTable& messages)
 {
     read.clear();
     write.clear();
@@ -119,8 +121,7 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         const SdoRawList& raw = file.list(list);
         if (!raw.present) {
-            result.stopReason = QStringLiteral("sdo.xml: the element %1 is missing under the root element")
-                                    .arg(QString::fromLatin1(sdoListElement(list)));
+            result.stopReason = messages.msg(Msg::SdoListMissing).arg(QLatin1String(sdoListElement(list)));
             return result;
         }
         RequestTable& table = list == SdoList::Read ? read : write;
@@ -128,10 +129,9 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
         const int count = std::min(int(raw.rows.size()), RequestTable::MaxRows);
         for (int i = 0; i < count; ++i) {
             if (const char* missing = fillRow(list, raw.rows[size_t(i)], defaultPort, table.row(i + 1))) {
-                result.stopReason = QStringLiteral("sdo.xml: row %1 of %2 has no %3 attribute; the lists were read "
-                                                   "up to that row")
-                                        .arg(i + 1)
-                                        .arg(QString::fromLatin1(sdoListElement(list)), QString::fromLatin1(missing));
+                result.stopReason = messages.msg(Msg::SdoRowAttributeMissing)
+                                        .arg(QString::number(i + 1), QLatin1String(sdoListElement(list)),
+                                             QLatin1String(missing));
                 return result;
             }
         }
@@ -140,7 +140,7 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
 }
 
 Result<RequestTablesLoad> loadRequestTables(const QString& path, int defaultPort, RequestTable& read,
-                                            RequestTable& write)
+                                            RequestTable& write, const MessageTable& messages)
 {
     const Result<SdoFile> file = SdoFile::load(path);
     if (!file) {
@@ -148,7 +148,7 @@ Result<RequestTablesLoad> loadRequestTables(const QString& path, int defaultPort
         write.clear();
         return fail(file.error());
     }
-    return fillRequestTables(*file, defaultPort, read, write);
+    return fillRequestTables(*file, defaultPort, read, write, messages);
 }
 
 std::array<QString, 4> splitSlaveAddress(const QString& address)
@@ -170,7 +170,7 @@ void buildRequestTablesDocument(XmlDocument& xml, const RequestTable& read, cons
 {
     xml.clear();
     pugi::xml_node root = xml.addRoot(kRoot);
-    xml.addComment(QString::fromLatin1(kVersionComment));
+    xml.addComment(ProductIdentity::versionComment());
     for (const RequestTable* table : {&read, &write}) {
         const SdoList list = table->list();
         pugi::xml_node listNode = root.append_child(sdoListElement(list));

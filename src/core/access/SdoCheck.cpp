@@ -2,18 +2,17 @@
 
 #include "core/access/RequestRules.h"
 #include "core/access/RequestTableFile.h"
+#include "core/lang/MessageTable.h"
 #include "core/shell/ActiveConfiguration.h"
 
 namespace marvex {
 
 namespace {
 
-QString rowsPastLimitNote(SdoList list, int fileRows)
+QString rowsPastLimitNote(SdoList list, int fileRows, const MessageTable& messages)
 {
-    return QStringLiteral("sdo.xml: %1 holds %2 rows; only the first %3 are used")
-        .arg(QString::fromLatin1(sdoListElement(list)))
-        .arg(fileRows)
-        .arg(RequestTable::MaxRows);
+    return messages.msg(Msg::SdoRowsPastLimit)
+        .arg(QLatin1String(sdoListElement(list)), QString::number(fileRows), QString::number(RequestTable::MaxRows));
 }
 
 } // namespace
@@ -23,7 +22,8 @@ Result<SdoCheckReport> checkSdoFile(const ActiveConfiguration& configuration, co
     const AccessParameters params = AccessParameters::read(configuration.parGenPath()).value_or(AccessParameters{});
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
-    const Result<RequestTablesLoad> load = loadRequestTables(configuration.sdoPath(), params.defaultPort, read, write);
+    const Result<RequestTablesLoad> load =
+        loadRequestTables(configuration.sdoPath(), params.defaultPort, read, write, messages);
     if (!load)
         return fail(load.error());
     if (load->stopped())
@@ -31,7 +31,7 @@ Result<SdoCheckReport> checkSdoFile(const ActiveConfiguration& configuration, co
     SdoCheckReport report;
     for (SdoList list : {SdoList::Read, SdoList::Write})
         if (load->truncated(list))
-            report.notes << rowsPastLimitNote(list, load->fileRows[size_t(list)]);
+            report.notes << rowsPastLimitNote(list, load->fileRows[size_t(list)], messages);
     report.lines = requestTablesFailureTexts(read, write, params, messages);
     return report;
 }

@@ -1,6 +1,7 @@
 #include "core/gsd/ProfibusGsd.h"
 
 #include "foundation/Files.h"
+#include "core/lang/MessageTable.h"
 
 #include "foundation/XmlDocument.h"
 #include "core/params/ParGenFile.h"
@@ -310,13 +311,11 @@ QString gsdFileName(const QString& chosen)
     return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
 }
 
-Result<> checkGsdAreaSizes(int nbIn, int nbOut)
+Result<> checkGsdAreaSizes(int nbIn, int nbOut, const MessageTable& messages)
 {
-    const auto refused = [](const char* element, int value) {
-        return fail(QStringLiteral("%1 = %2 in ParGen.xml is outside 0..%3; the GSD file is not written.")
-                        .arg(QLatin1String(element))
-                        .arg(value)
-                        .arg(kMaxProfibusArea));
+    const auto refused = [&messages](const char* element, int value) {
+        return fail(messages.msg(Msg::GsdSizeOutOfRange)
+                        .arg(QLatin1String(element), QString::number(value), QString::number(kMaxProfibusArea)));
     };
     if (nbIn < 0 || nbIn > kMaxProfibusArea)
         return refused("Profi_NB_IN", nbIn);
@@ -325,28 +324,26 @@ Result<> checkGsdAreaSizes(int nbIn, int nbOut)
     return {};
 }
 
-Expected<GsdAreaSizes, GsdSizesError> readGsdAreaSizes(const QString& parGenPath)
+Expected<GsdAreaSizes, GsdSizesError> readGsdAreaSizes(const QString& parGenPath, const MessageTable& messages)
 {
     using Kind = GsdSizesError::Kind;
     const Result<ParGenFile> file = ParGenFile::load(parGenPath);
-    if (!file) {
-        const QString reason = QStringLiteral("ParGen.xml cannot be read; the GSD file is not written.\n%1");
-        return fail(GsdSizesError{Kind::Unreadable, reason.arg(file.error())});
-    }
+    if (!file)
+        return fail(GsdSizesError{Kind::Unreadable, withReason(messages.msg(Msg::GsdParGenUnreadable), file.error())});
     if (!file->exists())
         return fail(GsdSizesError{Kind::NoParGen, QString()});
     const GsdAreaSizes sizes{file->intOr("Profi_NB_IN", 0), file->intOr("Profi_NB_OUT", 0)};
-    if (const Result<> inRange = checkGsdAreaSizes(sizes.nbIn, sizes.nbOut); !inRange)
+    if (const Result<> inRange = checkGsdAreaSizes(sizes.nbIn, sizes.nbOut, messages); !inRange)
         return fail(GsdSizesError{Kind::OutOfRange, inRange.error()});
     return sizes;
 }
 
-Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut)
+Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut, const MessageTable& messages)
 {
-    if (Result<> inRange = checkGsdAreaSizes(nbIn, nbOut); !inRange)
+    if (Result<> inRange = checkGsdAreaSizes(nbIn, nbOut, messages); !inRange)
         return inRange;
     if (Result<> written = writeFileAtomically(fileName, gsdText(nbIn, nbOut)); !written)
-        return fail(QStringLiteral("The GSD file could not be written.\n%1").arg(written.error()));
+        return fail(withReason(messages.msg(Msg::GsdNotWritten), written.error()));
     return {};
 }
 

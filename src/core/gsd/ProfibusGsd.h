@@ -3,14 +3,15 @@
 // master's engineering tool imports. The gateway is described as a modular DP slave with one
 // module per 64 bytes of its input and output areas; everything else is fixed text.
 #include "foundation/Result.h"
+#include "core/params/ParGenDefaults.h"
 #include <QByteArray>
 #include <QString>
 #include <vector>
 
 namespace marvex {
 
-// The largest PROFIBUS input or output area, in bytes.
-inline constexpr int kMaxProfibusArea = 244;
+class MessageTable;
+
 // Bytes per module; the last module of an area takes the rest.
 inline constexpr int kGsdModuleSize = 64;
 
@@ -49,7 +50,7 @@ QString gsdFileName(const QString& chosen);
 
 // Passes when both sizes lie within 0..244; otherwise fails with the refusal naming the
 // element and value.
-Result<> checkGsdAreaSizes(int nbIn, int nbOut);
+Result<> checkGsdAreaSizes(int nbIn, int nbOut, const MessageTable& messages);
 
 // The two area sizes of a configuration as the GSD file takes them from ParGen.xml: each 0
 // when its element is missing or is no integer.
@@ -61,7 +62,7 @@ struct GsdAreaSizes {
 // Why the area sizes cannot be taken.
 struct GsdSizesError {
     enum class Kind {
-        NoParGen,   // no ParGen.xml yet: the caller shows message 155
+        NoParGen,   // no ParGen.xml yet: the caller shows Msg::GsdNeedsCommunication
         Unreadable, // ParGen.xml is not well-formed XML (or cannot be read)
         OutOfRange, // a size outside 0..244 (a hand-edited file)
     };
@@ -69,10 +70,10 @@ struct GsdSizesError {
     QString text; // the refusal for Unreadable and OutOfRange; empty for NoParGen
 };
 
-Expected<GsdAreaSizes, GsdSizesError> readGsdAreaSizes(const QString& parGenPath);
+Expected<GsdAreaSizes, GsdSizesError> readGsdAreaSizes(const QString& parGenPath, const MessageTable& messages);
 
 // Writes the file atomically, replacing any earlier content. Fails (nothing written) for
 // sizes outside 0..244 or when the file cannot be written, saying why.
-Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut);
+Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut, const MessageTable& messages);
 
 } // namespace marvex

@@ -10,6 +10,7 @@
 namespace marvex {
 
 struct ActiveConfiguration;
+class MessageTable;
 
 struct DeviceImage {
     enum class Layout { Current, Older };
@@ -26,11 +27,13 @@ struct BuildError {
 
 // Builds the image of the configuration in memory; nothing is written. Missing ParGen.xml and
 // sdo.xml give the image of their defaults; the build stops at the first value the image
-// cannot take.
-Expected<DeviceImage, BuildError> BuildDeviceImage(const ActiveConfiguration& configuration);
+// cannot take. The failure texts come from messages.
+Expected<DeviceImage, BuildError> BuildDeviceImage(const ActiveConfiguration& configuration,
+                                                   const MessageTable& messages);
 
 // Writes the image to the configuration's bin/bank.bin atomically; on failure the old file
 // stays as it was and the error says why.
-Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image);
+Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image,
+                          const MessageTable& messages);
 
 } // namespace marvex

@@ -39,15 +39,15 @@ bool isPlainConfigurationName(const QString& name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-Expected<QString, int> createConfiguration(const Workspace& workspace, const QString& name)
+Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QString& name)
 {
     if (name.isEmpty())
-        return fail(32);
+        return fail(Msg::NameEmpty);
     const QString folder = workspace.configurationFolder(name);
     if (!forbiddenOnWindows(name) && QFileInfo::exists(folder))
-        return fail(31);
+        return fail(Msg::NameFolderExists);
     if (forbiddenOnWindows(name) || !QDir().mkdir(folder))
-        return fail(30);
+        return fail(Msg::NameNotValid);
     QDir().mkpath(folder + QStringLiteral("/bin"));
     return folder;
 }

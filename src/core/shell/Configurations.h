@@ -1,6 +1,7 @@
 #pragma once
 // The rules for creating configuration folders and for listing the existing ones; shared by
 // the create and open dialogs and marvex-cli.
+#include "core/lang/MessageIds.h"
 #include "foundation/Expected.h"
 
 #include <QString>
@@ -11,10 +12,10 @@ namespace marvex {
 class Workspace;
 
 // Creates PROJECTS/name and its bin folder and returns the configuration's folder. The name
-// is taken as typed (no trimming). A refusal is the number of the message that tells it:
-// empty (32); folder exists (31); a path separator, "." or "..", a character that Windows
-// file systems forbid, or a folder that cannot be created (30).
-Expected<QString, int> createConfiguration(const Workspace& workspace, const QString& name);
+// is taken as typed (no trimming). A refusal is the message that tells it: empty (NameEmpty);
+// folder exists (NameFolderExists); a path separator, "." or "..", a character that Windows
+// file systems forbid, or a folder that cannot be created (NameNotValid).
+Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QString& name);
 
 // Whether a name can only name a folder directly inside PROJECTS: not empty, not "." or
 // "..", and without a path separator. Names from outside (the command line, a hand-edited

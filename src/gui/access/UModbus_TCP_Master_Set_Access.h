@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/common/MarvexDialog.h"
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
 
@@ -19,7 +20,7 @@ class RequestTextDelegate;
 
 // Set Access: the read list and the write list of the Modbus TCP master, one grid each.
 // Every showing reloads ParGen.xml and sdo.xml; OK validates both lists and writes sdo.xml.
-class TFModbus_TCP_Master_Set_Access : public QDialog {
+class TFModbus_TCP_Master_Set_Access : public MarvexDialog {
     Q_OBJECT
 public:
     TFModbus_TCP_Master_Set_Access(AppContext& context, QWidget* parent = nullptr);
@@ -29,19 +30,16 @@ public:
     // Validates both lists; shows the error box of the first failed check and gives false.
     bool Controllo_dati();
     // Prepares the grids and loads the files; runs each time the dialog is shown.
-    void FormShow();
+    void FormShow() override;
 
-    int NByte_IN = 244;
-    int NByte_OUT = 244;
+    int NByte_IN = kDefaultAreaBytes;
+    int NByte_OUT = kDefaultAreaBytes;
     int Hard_Type = 0;
     QStringList Hint_ModbusTCP_Master_Read;
     QStringList Hint_ModbusTCP_Master_Write;
     bool Do_Copy_In_Read = false;
     bool Do_Copy_In_Write = false;
 
-    QWidget* P_Title;
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
     QTabWidget* PageControl1;
     QWidget* TS_Modbus_Read;
     QWidget* TS_Modbus_Write;
@@ -74,7 +72,6 @@ public slots:
     void ACG_Modbus_DblClickCell(QTableView* grid, int row, int column);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -9,9 +9,9 @@
 
 namespace marvex {
 
-QString gsdFileFilter()
+QString gsdFileFilter(const MessageTable& messages)
 {
-    return QStringLiteral("Generic Station Description (*.gsd)");
+    return messages.msg(Msg::GsdFileFilter) + QStringLiteral(" (*.gsd)");
 }
 
 GsdFileChooser gsdSaveDialog()
@@ -30,21 +30,21 @@ GsdFileChooser gsdSaveDialog()
 
 bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& chooseFile)
 {
-    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(ctx.configuration.parGenPath());
+    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(ctx.configuration.parGenPath(), ctx.messages);
     if (!sizes) {
         const bool noParGen = sizes.error().kind == GsdSizesError::Kind::NoParGen;
-        ctx.prompter->error(parent, noParGen ? ctx.msg(155) : sizes.error().text);
+        ctx.prompter->error(parent, noParGen ? ctx.msg(Msg::GsdNeedsCommunication) : sizes.error().text);
         return false;
     }
 
-    const QString chosen = chooseFile(parent, ctx.configuration.folder, gsdFileFilter());
+    const QString chosen = chooseFile(parent, ctx.configuration.folder, gsdFileFilter(ctx.messages));
     if (chosen.isEmpty())
         return false;
     const QString fileName = gsdFileName(chosen);
-    if (QFileInfo::exists(fileName) && !ctx.prompter->question(parent, ctx.msg(154)))
+    if (QFileInfo::exists(fileName) && !ctx.prompter->question(parent, ctx.msg(Msg::FileExistsOverwrite)))
         return false;
 
-    if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut); !written) {
+    if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut, ctx.messages); !written) {
         ctx.prompter->error(parent, written.error());
         return false;
     }

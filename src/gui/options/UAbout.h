@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/common/MarvexDialog.h"
 #include <QDialog>
 
 class QLabel;
@@ -6,12 +7,15 @@ class QPushButton;
 
 namespace marvex {
 
-// The About box: the identity of the configurator and the link to the maker's home page.
-// Its texts are fixed and do not change with the language.
-class TFAbout : public QDialog {
+class MessageTable;
+
+// The About box: the identity of the configurator and the link to the maker's home page. The
+// identity is fixed; the captions around it follow the language.
+class TFAbout : public MarvexDialog {
     Q_OBJECT
 public:
-    explicit TFAbout(QWidget* parent = nullptr);
+    explicit TFAbout(const MessageTable& messages, QWidget* parent = nullptr);
+    void Set_Lang();
 
     QLabel* Image2;
     QLabel* Label1;
@@ -29,9 +33,11 @@ public slots:
     void Label4Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void FormShow();
+    void FormShow() override;
+
+private:
+    const MessageTable& messages_;
 };
 
 } // namespace marvex

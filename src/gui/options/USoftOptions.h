@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/common/MarvexDialog.h"
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -16,7 +17,7 @@ class HttpGetter;
 
 // The software options: the language of the texts, internet access and the version check,
 // and two behaviours of the request tables.
-class TFSoftOptions : public QDialog {
+class TFSoftOptions : public MarvexDialog {
     Q_OBJECT
 public:
     TFSoftOptions(AppContext& context, HttpGetter& http, QWidget* parent = nullptr);
@@ -34,9 +35,6 @@ public:
     // to its Change_Language. Without it only this dialog's texts are re-applied.
     std::function<void()> changeLanguage;
 
-    QWidget* P_Title;
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
     QWidget* P_Button;
     QPushButton* Btn_OK;
     QPushButton* Btn_Cancel;
@@ -70,9 +68,8 @@ public slots:
     void LL_Check_UpdateLinkClick(const QString& link);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void FormShow();
+    void FormShow() override;
 
 private:
     void FormCreate();

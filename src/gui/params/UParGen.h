@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/common/MarvexDialog.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -16,7 +17,7 @@ struct GeneralParameters;
 
 // Set Communication: edits the communication settings of the active configuration and
 // writes its ParGen.xml once every entry is valid.
-class TFParGen : public QDialog {
+class TFParGen : public MarvexDialog {
     Q_OBJECT
 public:
     TFParGen(AppContext& context, QWidget* parent = nullptr);
@@ -89,12 +90,11 @@ public slots:
     void On_Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void escapePressed() override;
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void FormActivate();
     // A full stop in an octet edit moves on to the next octet edit and is discarded.
     // Returns true when the key was consumed.

@@ -10,15 +10,11 @@
 namespace marvex {
 
 TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
-    : QDialog(parent)
+    : MarvexDialog("TFNew_Project", parent)
     , ctx_(context)
 {
-    setObjectName(QStringLiteral("TFNew_Project"));
-    makeFixedWindow(this, Qt::Dialog, 331, 162);
-    const TitlePanel title = makeTitlePanel(this, 331);
-    P_Title = title.panel;
-    L_SW_Code = title.code;
-    L_SW_Desc = title.desc;
+    setFixedClientSize(331, 162);
+    addTitleBand(331);
 
     Label1 = named<QLabel>(this, "Label1");
     place(Label1, 8, 76, 315, 16);
@@ -43,20 +39,14 @@ TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(ctx_.msg(25));
-    L_SW_Desc->setText(ctx_.msg(26));
-    Label1->setText(ctx_.msg(27));
-    E_New_Proj->setToolTip(ctx_.msg(177));
-    Btn_OK->setText(ctx_.msg(28));
-    Btn_OK->setToolTip(ctx_.msg(178));
-    Btn_Cancel->setText(ctx_.msg(29));
-    Btn_Cancel->setToolTip(ctx_.msg(179));
-}
-
-void TFNew_Project::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
+    setWindowTitle(ctx_.msg(Msg::NewConfigurationCaption));
+    L_SW_Desc->setText(ctx_.msg(Msg::NewConfigurationDescription));
+    Label1->setText(ctx_.msg(Msg::NewConfigurationName));
+    E_New_Proj->setToolTip(ctx_.msg(Msg::NewConfigurationNameHint));
+    Btn_OK->setText(ctx_.msg(Msg::NewConfigurationOk));
+    Btn_OK->setToolTip(ctx_.msg(Msg::NewConfigurationOkHint));
+    Btn_Cancel->setText(ctx_.msg(Msg::NewConfigurationCancel));
+    Btn_Cancel->setToolTip(ctx_.msg(Msg::NewConfigurationCancelHint));
 }
 
 void TFNew_Project::FormShow()
@@ -68,7 +58,7 @@ void TFNew_Project::FormShow()
 void TFNew_Project::Btn_OKClick()
 {
     const QString name = E_New_Proj->text();
-    const Expected<QString, int> created = createConfiguration(ctx_.workspace, name);
+    const Expected<QString, Msg> created = createConfiguration(ctx_.workspace, name);
     if (!created) {
         ctx_.prompter->error(this, ctx_.msg(created.error()));
         return;

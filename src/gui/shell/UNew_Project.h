@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/common/MarvexDialog.h"
 #include <QDialog>
 
 class QLabel;
@@ -11,15 +12,12 @@ namespace marvex {
 struct AppContext;
 
 // Creates a new, empty configuration and makes it the active one.
-class TFNew_Project : public QDialog {
+class TFNew_Project : public MarvexDialog {
     Q_OBJECT
 public:
     TFNew_Project(AppContext& context, QWidget* parent = nullptr);
     void Set_Lang();
 
-    QWidget* P_Title;
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
     QLabel* Label1;
     QLineEdit* E_New_Proj;
     QWidget* P_Button;
@@ -30,8 +28,7 @@ public slots:
     void Btn_OKClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void FormShow();
+    void FormShow() override;
 
 private:
     AppContext& ctx_;

@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/common/MarvexDialog.h"
 #include <QDialog>
 #include <QStringList>
 
@@ -12,7 +13,7 @@ namespace marvex {
 struct AppContext;
 
 // Lists the existing configurations and returns the chosen name.
-class TFOpenConf : public QDialog {
+class TFOpenConf : public MarvexDialog {
     Q_OBJECT
 public:
     TFOpenConf(AppContext& context, QWidget* parent = nullptr);
@@ -20,9 +21,6 @@ public:
     void Load_Existing_Configuration();
     int Search_Open_Conf(const QString& name) const;
 
-    QWidget* P_Title;
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
     QLabel* Label1;
     QListWidget* ListBox1;
     QPushButton* Btn_OK;
@@ -36,8 +34,7 @@ public slots:
     void ListBox1Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void FormShow();
+    void FormShow() override;
 
 private:
     AppContext& ctx_;

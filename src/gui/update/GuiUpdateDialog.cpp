@@ -57,16 +57,12 @@ void BusyIndicator::showElapsed()
 }
 
 UpdateDialog::UpdateDialog(AppContext& context, DeviceUpdateServices services, const char* objectName, QWidget* parent)
-    : QDialog(parent)
+    : MarvexDialog(objectName, parent)
     , ctx_(context)
     , services_(std::move(services))
 {
-    setObjectName(QString::fromLatin1(objectName));
-    makeFixedWindow(this, Qt::Dialog, kClientWidth, kClientHeight);
-    const TitlePanel title = makeTitlePanel(this, kClientWidth, kTitleHeight);
-    P_Title = title.panel;
-    L_SW_Code = title.code;
-    L_SW_Desc = title.desc;
+    setFixedClientSize(kClientWidth, kClientHeight);
+    addTitleBand(kClientWidth, kTitleHeight);
 
     const int pageHeight = kClientHeight - kTitleHeight - kButtonPanelHeight;
     TS_First = named<QWidget>(this, "TS_First");
@@ -112,7 +108,7 @@ void UpdateDialog::applyTexts(const Texts& t)
     setWindowTitle(ctx_.msg(t.caption));
     L_SW_Desc->setText(ctx_.msg(t.description));
     L_Options->setText(ctx_.msg(t.options));
-    const int boxTexts[] = {t.firmware, t.readFirmware, t.configuration, t.readConfiguration};
+    const Msg boxTexts[] = {t.firmware, t.readFirmware, t.configuration, t.readConfiguration};
     QCheckBox* boxes[] = {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf};
     for (int i = 0; i < 4; ++i) {
         boxes[i]->setText(ctx_.msg(boxTexts[i]));
@@ -185,14 +181,6 @@ void UpdateDialog::reject()
     if (busy_)
         return;
     QDialog::reject();
-}
-
-void UpdateDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // A window restored from the task bar is no new showing.
-    if (!event->spontaneous())
-        FormShow();
 }
 
 } // namespace marvex

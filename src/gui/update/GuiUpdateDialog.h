@@ -4,8 +4,10 @@
 // panel, and the busy indicator that runs while the updater or a ping is waited for. While
 // busy, the dialog's buttons are disabled and the dialog cannot be closed, so no second
 // update starts meanwhile.
+#include "gui/common/MarvexDialog.h"
 #include "core/update/CommandLines.h"
 #include "core/update/DeviceUpdateServices.h"
+#include "core/lang/MessageIds.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -39,24 +41,21 @@ private:
     QTimer* tick_;
 };
 
-class UpdateDialog : public QDialog {
+class UpdateDialog : public MarvexDialog {
     Q_OBJECT
 public:
-    // The message numbers of the texts the two dialogs share.
+    // The entries of the texts the two dialogs share.
     struct Texts {
-        int caption, description, options;
-        int firmware, readFirmware, configuration, readConfiguration; // box texts
-        int firmwareHint;                                              // the next three follow it
-        int cancel, cancelHint, next, nextHint, update, updateHint;
+        Msg caption, description, options;
+        Msg firmware, readFirmware, configuration, readConfiguration; // box texts
+        Msg firmwareHint;                                              // the next three follow it
+        Msg cancel, cancelHint, next, nextHint, update, updateHint;
     };
 
     bool isBusy() const { return busy_; }
     // The four boxes as update actions.
     UpdateActions actions() const;
 
-    QWidget* P_Title;
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
     QWidget* TS_First;   // the steps page (serial) or the address page (Ethernet)
     QWidget* TS_Options; // the options page
     QLabel* L_Options;
@@ -80,8 +79,7 @@ protected:
     void showOptionsPage();
     // Runs work with the busy indicator shown and the buttons disabled.
     void runBusy(const std::function<void()>& work);
-    void showEvent(QShowEvent* event) override;
-    virtual void FormShow() = 0;
+    void FormShow() override = 0;
     // Places a control of a page at its position in the dialog's client area.
     static void placeOnPage(QWidget* w, int left, int top, int width, int height);
 

@@ -17,7 +17,10 @@ struct SdoFileTest : ::testing::Test {
     RequestTable read{SdoList::Read};
     RequestTable write{SdoList::Write};
 
-    Result<RequestTablesLoad> load(int defaultPort = 502) { return loadRequestTables(sdo, defaultPort, read, write); }
+    Result<RequestTablesLoad> load(int defaultPort = 502)
+    {
+        return loadRequestTables(sdo, defaultPort, read, write, english());
+    }
 };
 
 TEST_F(SdoFileTest, WritesBothListsInAttributeOrderUpToTheFirstBlankAddress)

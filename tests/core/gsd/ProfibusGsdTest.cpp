@@ -35,7 +35,7 @@ TEST(GsdText, MatchesFixtureForEachAreaSizeCase)
     for (const FileCase& c : kFileCases) {
         SCOPED_TRACE(c.label);
         writeParGen(parGen, c.nbIn, c.nbOut);
-        const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen);
+        const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
         ASSERT_TRUE(sizes) << sizes.error().text.toStdString();
         const QByteArray expected = fixture(QStringLiteral("core/gsd/fixtures/") + QLatin1String(c.fixture));
         ASSERT_FALSE(expected.isEmpty());
@@ -106,12 +106,12 @@ TEST(GsdAreaSizes, MissingOrUnreadableParGen)
 {
     TempWorkspace ws;
     const QString parGen = ws.path(QStringLiteral("ParGen.xml"));
-    const Expected<GsdAreaSizes, GsdSizesError> missing = readGsdAreaSizes(parGen);
+    const Expected<GsdAreaSizes, GsdSizesError> missing = readGsdAreaSizes(parGen, ws.ctx->messages);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, GsdSizesError::Kind::NoParGen);
 
     writeFile(parGen, "<GeneralParameter><Profi_NB_IN>10</Profi_NB_IN>");
-    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen);
+    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
     ASSERT_FALSE(sizes);
     EXPECT_EQ(sizes.error().kind, GsdSizesError::Kind::Unreadable);
     const QString& problem = sizes.error().text;
@@ -139,12 +139,12 @@ TEST(GsdAreaSizes, SizesOutsideTheAreaAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         writeParGen(parGen, c.in, c.out);
-        const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen);
+        const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
         ASSERT_FALSE(sizes);
         EXPECT_EQ(sizes.error().kind, GsdSizesError::Kind::OutOfRange);
         EXPECT_TRUE(sizes.error().text.contains(QLatin1String(c.named))) << sizes.error().text.toStdString();
 
-        const Result<> done = Write_GSD_File(out, c.in.toInt(), c.out.toInt());
+        const Result<> done = Write_GSD_File(out, c.in.toInt(), c.out.toInt(), ws.ctx->messages);
         ASSERT_FALSE(done.ok());
         const QString& error = done.error();
         EXPECT_TRUE(error.contains(QLatin1String(c.named))) << error.toStdString();
@@ -157,7 +157,7 @@ TEST(WriteGsdFile, ReplacesTheWholeFile)
     TempWorkspace ws;
     const QString out = ws.path(QStringLiteral("Plant.gsd"));
     writeFile(out, QByteArray(20000, 'x'));
-    const Result<> done = Write_GSD_File(out, 10, 100);
+    const Result<> done = Write_GSD_File(out, 10, 100, ws.ctx->messages);
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_EQ(readFile(out), gsdText(10, 100));
     EXPECT_EQ(QDir(ws.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Plant.gsd")});
@@ -167,7 +167,7 @@ TEST(WriteGsdFile, UnwritableFileReportsTheReason)
 {
     TempWorkspace ws;
     const QString out = ws.path(QStringLiteral("missing-folder/Plant.gsd"));
-    const Result<> done = Write_GSD_File(out, 10, 10);
+    const Result<> done = Write_GSD_File(out, 10, 10, ws.ctx->messages);
     ASSERT_FALSE(done.ok());
     const QString& error = done.error();
     EXPECT_TRUE(error.contains(QLatin1String("missing-folder"))) << error.toStdString();

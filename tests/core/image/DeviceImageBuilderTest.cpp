@@ -37,7 +37,7 @@ TEST_P(ImageFixture, BuildsAndWritesTheExpectedBytes)
     EXPECT_EQ(firstDifference(built->bytes, expected), -1)
         << "lengths " << built->bytes.size() << " and " << expected.size();
 
-    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, *built);
+    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, *built, config.ws.ctx->messages);
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_EQ(readFile(config.bankPath()), expected);
 }
@@ -579,7 +579,7 @@ TEST(WriteImage, AMissingBinFolderIsReportedWithTheFileName)
     const Built built = config.build();
     ASSERT_TRUE(built);
     QDir(config.folder + "/bin").removeRecursively();
-    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, *built);
+    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, *built, config.ws.ctx->messages);
     ASSERT_FALSE(done.ok());
     const QString& error = done.error();
     EXPECT_TRUE(error.contains("bank.bin")) << error.toStdString();
@@ -592,7 +592,7 @@ TEST(WriteImage, ReplacesTheWholeFile)
     writeFile(config.bankPath(), QByteArray(50000, 'x'));
     const Built built = config.build(); // no files at all: the 8-byte older image
     ASSERT_TRUE(built);
-    ASSERT_TRUE(WriteDeviceImage(config.ws.ctx->configuration, *built));
+    ASSERT_TRUE(WriteDeviceImage(config.ws.ctx->configuration, *built, config.ws.ctx->messages));
     EXPECT_EQ(readFile(config.bankPath()), hexBytes("08 00 00 00 08 00 00 00"));
 }
 

@@ -1,6 +1,7 @@
 // The access dialog offscreen: shown on a configuration, driven through its buttons, its grids'
 // model and keys; what the recording prompter saw and what sdo.xml holds afterwards.
 #include "AccessTestSupport.h"
+#include "ModalWatch.h"
 #include "TestSupport.h"
 #include "gui/access/GuiRequestGrid.h"
 #include "core/access/RequestTableFile.h"
@@ -16,7 +17,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -92,7 +92,7 @@ TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
     TFModbus_TCP_Master_Set_Access& d = show();
     EXPECT_TRUE(ws.prompter.boxes.empty()) << ws.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(d.objectName(), QStringLiteral("TFModbus_TCP_Master_Set_Access"));
-    EXPECT_EQ(d.windowTitle(), ws.ctx->msg(235));
+    EXPECT_EQ(d.windowTitle(), ws.ctx->msg(Msg::AccessCaption));
     EXPECT_EQ(d.Hard_Type, 1);
     EXPECT_EQ(std::pair(d.NByte_IN, d.NByte_OUT), std::pair(16, 8));
     EXPECT_EQ(d.PageControl1->currentWidget(), d.TS_Modbus_Read);
@@ -105,12 +105,13 @@ TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
     EXPECT_EQ(write->model()->columnCount(), 15);
     for (int c = 0; c < 14; ++c) {
         EXPECT_FALSE(read->isColumnHidden(c)) << c;
-        EXPECT_EQ(read->model()->headerData(c, Qt::Horizontal).toString(), ws.ctx->msg(245 + c)) << c;
+        EXPECT_EQ(read->model()->headerData(c, Qt::Horizontal).toString(), ws.ctx->msg(Msg::AccessReadHeading + c)) << c;
     }
-    EXPECT_EQ(write->model()->headerData(14, Qt::Horizontal).toString(), ws.ctx->msg(286));
+    EXPECT_EQ(write->model()->headerData(14, Qt::Horizontal).toString(), ws.ctx->msg(Msg::AccessWriteHeading + 14));
     EXPECT_EQ(d.Hint_ModbusTCP_Master_Read.size(), 13);
     EXPECT_EQ(d.Hint_ModbusTCP_Master_Write.size(), 14);
-    EXPECT_EQ(write->model()->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.ctx->msg(295));
+    EXPECT_EQ(write->model()->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              ws.ctx->msg(Msg::AccessWriteHint + 8));
     EXPECT_FALSE(read->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
 
     EXPECT_EQ(read->model()->index(4, 0).data().toInt(), 5) << "column N numbers the rows";
@@ -149,7 +150,7 @@ TEST_F(AccessDialogTest, OlderHardwareHidesColumnsButKeepsTheirTexts)
     EXPECT_TRUE(ws.prompter.boxes.empty()) << ws.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 0, r, w)));
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 0, r, w, ws.ctx->messages)));
     EXPECT_EQ(r.text(1, R_Slave_ID), QStringLiteral("7"));
     EXPECT_EQ(r.text(1, R_Port), QStringLiteral("1502"));
     EXPECT_EQ(r.text(1, R_Bit), QStringLiteral("7"));
@@ -186,7 +187,7 @@ TEST_F(AccessDialogTest, OkValidatesBeforeWriting)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w)));
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
     EXPECT_EQ(r.listLength(), 2);
     EXPECT_EQ(r.text(2, R_NPoint), QStringLiteral("100"));
 }
@@ -241,7 +242,7 @@ TEST_F(AccessDialogTest, DeleteAsksAndInsertDoesNot)
     setCell(read, 1, 2, QStringLiteral("1.1.1.1"));
     click("Btn_OK");
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w)));
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
     EXPECT_EQ(r.text(1, R_Enable), QString());
     EXPECT_EQ(r.listLength(), 3);
 }
@@ -279,7 +280,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     // Nothing copied yet.
     select(read, 3, 2);
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteNothingCopiedText()});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{"There is no copied row to paste in this table. Copy a row of this table first."});
 
     select(read, 1, 4);
     click("Btn_CopyRow");
@@ -292,7 +293,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     select(write, 2, 2);
     ws.prompter.clear();
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteNothingCopiedText()});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{"There is no copied row to paste in this table. Copy a row of this table first."});
     EXPECT_EQ(cell(write, 2, 2), QString());
 
     // On its own grid: a blank row (Enable "Y" only) is overwritten without a question, twice.
@@ -311,7 +312,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     select(read, 4, 1);
     ws.prompter.answers = {false};
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.questions(), QStringList{pasteOverwriteText(4)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{"Row 4 already holds data. Overwrite it with the copied row?"});
     EXPECT_EQ(cell(read, 4, 13), QStringLiteral("keep"));
 
     // A write row copied clears the read flag; a clipboard of the wrong size is refused.
@@ -324,7 +325,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     ws.prompter.clear();
     select(write, 2, 2);
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteWrongSizeText()});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{"The copied row does not have the fields of this table. Copy a row of this table first."});
 
     // The flags do not survive the next showing; the clipboard does.
     d.hide();
@@ -438,7 +439,7 @@ TEST_F(AccessDialogTest, UnreadableParGenIsReportedAndTheListsAreStillKept)
     EXPECT_EQ(d.readTable.listLength(), 1);
     click("Btn_OK");
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w)));
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
     EXPECT_EQ(r.listLength(), 1);
     EXPECT_EQ(w.listLength(), 1);
 }
@@ -476,7 +477,7 @@ TEST_F(AccessDialogTest, IncompleteLoadIsKeptAsBadBeforeOkReplacesIt)
     EXPECT_EQ(readFile(sdoPath() + QStringLiteral(".bad")), original);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w)));
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
     EXPECT_EQ(r.listLength(), 2);
 
     // A complete load asks nothing.
@@ -498,11 +499,11 @@ TEST_F(AccessDialogTest, RowsPast512AreAnnouncedAndNotKept)
     show();
     ASSERT_EQ(ws.prompter.informations().size(), 1);
     EXPECT_TRUE(ws.prompter.informations()[0].contains(QStringLiteral("513"))) << ws.prompter.informations()[0].toStdString();
-    EXPECT_TRUE(ws.prompter.informations()[0].contains(ws.ctx->msg(244)));
+    EXPECT_TRUE(ws.prompter.informations()[0].contains(ws.ctx->msg(Msg::AccessWriteTab)));
     click("Btn_OK");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    const Result<RequestTablesLoad> load = loadRequestTables(sdoPath(), 502, r, w);
+    const Result<RequestTablesLoad> load = loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages);
     ASSERT_TRUE(loadedCompletely(load));
     EXPECT_EQ(load->fileRows[1], 512);
 }
@@ -516,7 +517,7 @@ TEST_F(AccessDialogTest, LanguageSwitchReappliesTheTexts)
     d.Set_Lang();
     EXPECT_EQ(d.PageControl1->tabText(0), QStringLiteral("Lesen"));
     EXPECT_EQ(button("Btn_CopyRow")->text(), QStringLiteral("Zeile kopieren"));
-    EXPECT_EQ(button("Btn_CopyRow")->toolTip(), ws.ctx->msg(307));
+    EXPECT_EQ(button("Btn_CopyRow")->toolTip(), ws.ctx->msg(Msg::AccessCopyRowHint));
     EXPECT_EQ(grid("ACG_Modbus_Read")->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Typ"));
 }
 
@@ -527,11 +528,9 @@ TEST_F(AccessDialogTest, MainWindowStepThreeOpensTheDialog)
     ws.ctx->configuration.open(ws.ctx->workspace, QStringLiteral("Plant"));
     ASSERT_NE(main.FModbus_TCP_Master_Set_Access, nullptr);
     QString opened;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = modal->objectName();
-            static_cast<QDialog*>(modal)->reject();
-        }
+    const ModalWatch watch = whenModalReady<QDialog>({}, [&](QDialog& modal) {
+        opened = modal.objectName();
+        modal.reject();
     });
     main.Btn_Click(main.Btn_Set_Access);
     EXPECT_EQ(opened, QStringLiteral("TFModbus_TCP_Master_Set_Access"));

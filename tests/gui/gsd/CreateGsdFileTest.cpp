@@ -1,14 +1,14 @@
 #include "GsdTestSupport.h"
+#include "ModalWatch.h"
 
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/gsd/UProfibus_GSD.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -42,7 +42,7 @@ TEST_F(GsdStep, WithoutParGenShowsMessage155AndAsksNothing)
 {
     answer = inFolder(QStringLiteral("Plant"));
     EXPECT_FALSE(run());
-    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(155)});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::GsdNeedsCommunication)});
     EXPECT_EQ(ws.prompter.boxes.size(), 1u);
     EXPECT_EQ(chooserCalls, 0);
     EXPECT_TRUE(gsdFiles().isEmpty());
@@ -112,13 +112,13 @@ TEST_F(GsdStep, ExistingFileIsReplacedOnlyAfterYes)
 
     ws.prompter.answers = {false};
     EXPECT_FALSE(run());
-    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(154)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(Msg::FileExistsOverwrite)});
     EXPECT_EQ(readFile(target), QByteArray("earlier file"));
 
     ws.prompter.clear();
     ws.prompter.answers = {true};
     EXPECT_TRUE(run());
-    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(154)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(Msg::FileExistsOverwrite)});
     EXPECT_TRUE(ws.prompter.errors().isEmpty());
     EXPECT_EQ(readFile(target), gsdText(244, 244));
 }
@@ -145,35 +145,40 @@ TEST_F(GsdStep, QtSaveDialogIsSetUpForTheStep)
     QString defaultSuffix = QStringLiteral("unset");
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     int otherBoxes = 0;
-    // Polls for the modal dialog, reads its set-up and accepts the typed name; any further
-    // modal box (an overwrite question of the dialog's own) is counted and dismissed, so the
-    // test cannot hang on it.
-    QTimer poll;
-    poll.setInterval(25);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog && !seen) {
-            seen = dialog;
-            filters = dialog->nameFilters();
-            directory = dialog->directory().absolutePath();
-            confirmOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-            defaultSuffix = dialog->defaultSuffix();
-            mode = dialog->acceptMode();
-            dialog->selectFile(QStringLiteral("Plant"));
-            // Queued, so that a box the dialog might open does not run inside this timer slot.
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        } else if (modal != seen) {
+    // The dialog builds its controls while it is shown and, once active, gives the keyboard to
+    // its file name field; from then on its set-up is complete, and the field is where the name
+    // is typed (selectFile() leaves a field that has the focus alone).
+    const auto nameFieldHasFocus = [](QFileDialog& dialog) {
+        const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        return name && name->hasFocus();
+    };
+    // Reads the dialog's set-up, types the name and accepts.
+    const ModalWatch saveDialog = whenModalReady<QFileDialog>(
+        QStringLiteral("GsdSaveDialog"),
+        [&](QFileDialog& dialog) {
+            seen = &dialog;
+            filters = dialog.nameFilters();
+            directory = dialog.directory().absolutePath();
+            confirmOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            defaultSuffix = dialog.defaultSuffix();
+            mode = dialog.acceptMode();
+            // setText: what typing leaves in the field, without the completer's popup, which
+            // depends on how far the folder has been listed.
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Plant"));
+            // Queued, so that a box the dialog might open does not run inside the watch's action.
+            QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
+        },
+        nameFieldHasFocus);
+    // Any further modal box (an overwrite question of the dialog's own) is counted and
+    // dismissed, so the test cannot hang on it.
+    const ModalWatch furtherBox(
+        QStringLiteral("a box over the save dialog"), [](QWidget& w) { return !qobject_cast<QFileDialog*>(&w); },
+        [&](QWidget& box) {
             ++otherBoxes;
-            QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
-        } else {
-            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
-        }
-    });
-    poll.start();
-    const QString chosen = gsdSaveDialog()(nullptr, folder, gsdFileFilter());
+            QMetaObject::invokeMethod(&box, "close", Qt::QueuedConnection);
+        },
+        ModalWatch::Opening::Optional);
+    const QString chosen = gsdSaveDialog()(nullptr, folder, gsdFileFilter(ws.ctx->messages));
 
     ASSERT_NE(seen, nullptr) << "the save dialog did not open";
     EXPECT_EQ(filters, QStringList{QStringLiteral("Generic Station Description (*.gsd)")});
@@ -193,7 +198,7 @@ TEST(GsdMainWindow, StepFourRunsTheGsdStep)
     window.setSaveOnClose(false);
     ws.makeConfiguration(QStringLiteral("Plant1"));
     window.Btn_PROFIBUS_GSD->click();
-    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(155)});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::GsdNeedsCommunication)});
 }
 
 } // namespace

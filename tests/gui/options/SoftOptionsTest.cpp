@@ -1,15 +1,18 @@
 // The software options dialog, the language switch across the windows, the version check of
 // the main window and the About box, driven offscreen.
+#include "ModalWatch.h"
 #include "TestSupport.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/shell/UNew_Project.h"
 #include "core/options/HttpGetter.h"
 #include "gui/options/UAbout.h"
 #include "gui/options/USoftOptions.h"
+#include "gui/params/UParGen.h"
 #include "core/options/VendorLinks.h"
 #include "core/options/VersionCheck.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QImage>
@@ -39,12 +42,6 @@ struct ScriptedGetter : HttpGetter {
     int calls = 0;
     QUrl lastUrl;
 };
-
-// Runs drive while the dialog's modal loop is up.
-void whileModal(std::function<void()> drive)
-{
-    QTimer::singleShot(0, std::move(drive));
-}
 
 struct OptionsFixture : ::testing::Test {
     QString languageFile(const QString& name) const { return QDir(ws.ctx->workspace.language()).filePath(name); }
@@ -166,13 +163,16 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
 {
     addLanguage(QStringLiteral("Alpha"), QByteArray("STR005 = Passo 5\r\nSTR042 = \xB6Lingua : \xB6\r\n"
                                                     "STR043 = \xB6Pagina \xB6\r\nSTR015 = Nuova\r\n"
-                                                    "STR025 = Nuova configurazione\r\nSTR051 = Annulla\r\n"));
+                                                    "STR025 = Nuova configurazione\r\nSTR051 = Annulla\r\n"
+                                                    "STR368 = Informazioni...\r\nSTR373 = Impostazioni\r\n"
+                                                    "STR374 = Invio passa al campo successivo\r\n"
+                                                    "STR380 = Automatico\r\n"));
     ws.ctx->settings.language = QStringLiteral("English");
     ASSERT_TRUE(ws.ctx->settings.save(ws.ctx->workspace.settingsFile()));
     const QByteArray settingsBefore = readFile(ws.ctx->workspace.settingsFile());
     TFMarvexeFirmWare& main = mainWindow();
 
-    whileModal([&] {
+    const ModalWatch watch = whenModalReady<TFSoftOptions>({}, [&](TFSoftOptions&) {
         TFSoftOptions& dlg = options();
         QTest::mouseClick(dlg.L_L[1], Qt::LeftButton);
         EXPECT_EQ(dlg.Language_In_Use, "Alpha");
@@ -187,6 +187,14 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
     EXPECT_EQ(main.L_Step[5]->text(), "Passo 5");
     EXPECT_EQ(main.Btn_New->text(), "Nuova");
     EXPECT_EQ(main.FNew_Project->windowTitle(), "Nuova configurazione");
+    // The texts added after the first 368 follow the switch too.
+    EXPECT_EQ(main.FAbout->windowTitle(), "Informazioni...");
+    EXPECT_EQ(main.FAbout->Label3->text(), "Version :");
+    TFSoftOptions& dlg = options();
+    EXPECT_EQ(dlg.PC_Options->tabText(dlg.PC_Options->indexOf(dlg.TS_Soft_Settings)), "Impostazioni");
+    EXPECT_EQ(dlg.CB_Soft_Set_Jump_Table->text(), "Invio passa al campo successivo");
+    EXPECT_EQ(dlg.CB_DoubleClick_Auto_Size->text(), "Enable Auto Size of Table Columns by Double Click");
+    EXPECT_EQ(main.FParGen->CB_Baud_PROFI_Slave->itemText(0), "Automatico");
     EXPECT_EQ(ws.ctx->settings.language, "English");
     EXPECT_EQ(readFile(ws.ctx->workspace.settingsFile()), settingsBefore);
 }
@@ -279,7 +287,7 @@ TEST_F(OptionsFixture, OkStoresTheFlagsSavesThemAndAppliesTheTimerRule)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.internet << c.update << c.jump << c.autoSize);
-        whileModal([&] {
+        const ModalWatch watch = whenModalReady<TFSoftOptions>({}, [&](TFSoftOptions&) {
             TFSoftOptions& dlg = options();
             if (c.chooseAlpha)
                 QTest::mouseClick(dlg.L_L[1], Qt::LeftButton);
@@ -315,7 +323,8 @@ TEST_F(OptionsFixture, OkReportsSettingsThatCannotBeWritten)
 {
     TFMarvexeFirmWare& main = mainWindow();
     QDir().mkdir(ws.ctx->workspace.settingsFile()); // a folder where the file should go
-    whileModal([&] { QTest::mouseClick(options().Btn_OK, Qt::LeftButton); });
+    const ModalWatch watch =
+        whenModalReady<TFSoftOptions>({}, [&](TFSoftOptions&) { QTest::mouseClick(options().Btn_OK, Qt::LeftButton); });
     main.Btn_Click(main.Btn_Opz);
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     EXPECT_TRUE(ws.prompter.errors().first().startsWith("The settings could not be saved."));
@@ -338,7 +347,7 @@ TEST_F(OptionsFixture, CheckButtonShowsTheAnnouncementOrNoUpdate)
     EXPECT_EQ(getter->calls, 1);
     EXPECT_EQ(getter->lastUrl, versionQueryUrl());
     EXPECT_TRUE(shown(dlg.LL_Check_Update));
-    EXPECT_EQ(dlg.LL_Check_Update->text(), announcementLink(ws.ctx->msg(52)));
+    EXPECT_EQ(dlg.LL_Check_Update->text(), announcementLink(ws.ctx->msg(Msg::OptionsNewVersion)));
 
     getter->answer.reset();
     QTest::mouseClick(dlg.Btn_Check_Update, Qt::LeftButton);
@@ -365,7 +374,7 @@ TEST_F(OptionsFixture, TimerTickAnnouncesANewVersionAndWaitsTwoHours)
     main.Timer_UpdateTimer();
     EXPECT_EQ(getter->calls, 1);
     EXPECT_TRUE(shown(main.LL_Update));
-    EXPECT_EQ(main.LL_Update->text(), announcementLink(ws.ctx->msg(19)));
+    EXPECT_EQ(main.LL_Update->text(), announcementLink(ws.ctx->msg(Msg::MainNewVersion)));
     EXPECT_TRUE(main.Timer_Update->isActive());
     EXPECT_EQ(main.Timer_Update->interval(), kLaterUpdateCheckMs);
 
@@ -410,7 +419,7 @@ TEST_F(OptionsFixture, LinksOpenTheMakersPages)
 TEST(About, ShowsTheIdentityAndLinksToTheHomePage)
 {
     UrlCatcher catcher;
-    TFAbout about;
+    TFAbout about(english());
     about.show();
     EXPECT_EQ(about.windowTitle(), "About...");
     EXPECT_EQ(about.size(), QSize(436, 148));
@@ -435,7 +444,8 @@ TEST_F(OptionsFixture, MainWindowButtonsCarryOurPictures)
     TFMarvexeFirmWare& main = mainWindow();
     for (QToolButton* b : {main.Btn_Info, main.Btn_Opz, main.Btn_Close})
         EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
-    whileModal([&] { QTest::mouseClick(main.FAbout->LbButton1, Qt::LeftButton); });
+    const ModalWatch watch =
+        whenModalReady<TFAbout>({}, [&](TFAbout&) { QTest::mouseClick(main.FAbout->LbButton1, Qt::LeftButton); });
     main.Btn_Click(main.Btn_Info);
     EXPECT_EQ(main.FAbout->result(), QDialog::Accepted);
 }

@@ -1,4 +1,5 @@
 // The Set Communication dialog driven offscreen by its controls' names.
+#include "ModalWatch.h"
 #include "TestSupport.h"
 #include "XmlCompare.h"
 #include "gui/shell/UMarvexeFirmWare.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@ protected:
 
     QString parGenPath() const { return ws.ctx->configuration.parGenPath(); }
     QString msg(int n) const { return ws.ctx->msg(n); }
+    QString msg(Msg m) const { return ws.ctx->msg(m); }
 
     template <typename W>
     W* get(const char* name) const
@@ -105,7 +106,7 @@ TEST_F(ParGenDialogTest, NewConfigurationProposesDefaultsAndOkWritesThem)
 {
     open();
     EXPECT_EQ(get<QComboBox>("CB_Select_Device")->currentIndex(), 1);
-    EXPECT_EQ(get<QComboBox>("CB_Select_Device")->currentText(), msg(184));
+    EXPECT_EQ(get<QComboBox>("CB_Select_Device")->currentText(), msg(Msg::ParGenDeviceWithDipSwitch));
     const char* const expected[12] = {"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "0", "1"};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(text(kOctets[i]), expected[i]) << kOctets[i];
@@ -306,10 +307,10 @@ TEST_F(ParGenDialogTest, PortOfTheHardwareWithJumperIsCheckedLast)
     type("E_Modbus_TCP_Master_Port", "10000");
     type("E_ID_DEV_PROFI_Slave", "200");
     click("Btn_OK");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{msg(123)});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{msg(Msg::ParGenProfibusIdRange)});
     type("E_ID_DEV_PROFI_Slave", "2");
     click("Btn_OK");
-    EXPECT_EQ(ws.prompter.errors(), (QStringList{msg(123), msg(122)}));
+    EXPECT_EQ(ws.prompter.errors(), (QStringList{msg(Msg::ParGenProfibusIdRange), msg(Msg::ParGenPortRange)}));
     EXPECT_EQ(readFile(parGenPath()), before);
     type("E_Modbus_TCP_Master_Port", "65535");
     click("Btn_OK");
@@ -375,7 +376,7 @@ TEST_F(ParGenDialogTest, CancelAsksOnlyAfterAChange)
     type("E_Modbus_TCP_Master_TimeOut", "5");
     ws.prompter.answers = {false, true};
     click("Btn_Cancel");
-    EXPECT_EQ(ws.prompter.questions(), QStringList{msg(126)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{msg(Msg::ExitWithoutSaving)});
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(text("E_Modbus_TCP_Master_TimeOut"), "5");
     click("Btn_Cancel");
@@ -392,7 +393,7 @@ TEST_F(ParGenDialogTest, CancelAsksOnlyAfterAChange)
         else
             click(control);
         click("Btn_Cancel");
-        EXPECT_EQ(ws.prompter.questions(), QStringList{msg(126)}) << control;
+        EXPECT_EQ(ws.prompter.questions(), QStringList{msg(Msg::ExitWithoutSaving)}) << control;
     }
 
     // Escape goes the same way.
@@ -401,7 +402,7 @@ TEST_F(ParGenDialogTest, CancelAsksOnlyAfterAChange)
     openActive();
     type("E_ID_DEV_PROFI_Slave", "9");
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
-    EXPECT_EQ(ws.prompter.questions(), QStringList{msg(126)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{msg(Msg::ExitWithoutSaving)});
     EXPECT_TRUE(dlg->isVisible());
     dlg->hide();
 
@@ -463,7 +464,7 @@ TEST_F(ParGenDialogTest, TextsComeFromTheMessageTable)
     EXPECT_EQ(get<QGroupBox>("GB_Modbus_TCP_Master")->title(), "Maître Modbus TCP");
     EXPECT_EQ(get<QComboBox>("CB_Select_Device")->itemText(1), "Matériel à interrupteurs");
     EXPECT_EQ(get<QPushButton>("Btn_OK")->text(), "Valider");
-    EXPECT_EQ(dlg->windowTitle(), msg(90));
+    EXPECT_EQ(dlg->windowTitle(), msg(Msg::ParGenCaption));
     EXPECT_EQ(get<QWidget>("E_Modbus_TCP_Master_GAT3")->toolTip(), msg(226));
     EXPECT_EQ(get<QComboBox>("CB_Baud_PROFI_Slave")->itemText(0), "Auto Baudrate");
 }
@@ -481,9 +482,8 @@ TEST(ParGenMainWindow, StepTwoOpensTheDialogAndLanguageChangesReachIt)
 
     ws.makeConfiguration("Conf");
     QString shown;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            shown = modal->objectName();
+    const ModalWatch watch = whenModalReady<QWidget>({}, [&](QWidget& modal) {
+        shown = modal.objectName();
         main.FParGen->reject();
     });
     main.Btn_Click(main.Btn_Prm_Gen);

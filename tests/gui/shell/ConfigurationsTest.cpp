@@ -1,3 +1,4 @@
+#include "ModalWatch.h"
 #include "TestSupport.h"
 #include "core/shell/Configurations.h"
 #include "gui/shell/UMarvexeFirmWare.h"
@@ -12,20 +13,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace marvex;
-
-namespace {
-
-// Runs action once the next modal dialog is up.
-void whenModal(std::function<void()> action)
-{
-    QTimer::singleShot(0, [action] { action(); });
-}
-
-} // namespace
 
 TEST(CreateConfiguration, DialogCreatesOpensOrRefuses)
 {
@@ -93,11 +83,13 @@ TEST(MainWindow, NewAndOpenChangeTheActiveConfiguration)
     ctx.prompter = &prompter;
     TFMarvexeFirmWare w(ctx);
 
-    whenModal([&] {
-        QTest::keyClicks(w.FNew_Project->E_New_Proj, "Kiln");
-        w.FNew_Project->Btn_OK->click();
-    });
-    w.Btn_New->click();
+    {
+        const test::ModalWatch watch = test::whenModalReady<TFNew_Project>({}, [&](TFNew_Project&) {
+            QTest::keyClicks(w.FNew_Project->E_New_Proj, "Kiln");
+            w.FNew_Project->Btn_OK->click();
+        });
+        w.Btn_New->click();
+    }
     EXPECT_TRUE(ctx.configuration.isOpen());
     EXPECT_EQ(w.L_Name_Conf->text(), "Opened Configuration of the Converter : ");
     EXPECT_EQ(w.L_Name_Conf_L2->text(), "Kiln");
@@ -105,8 +97,10 @@ TEST(MainWindow, NewAndOpenChangeTheActiveConfiguration)
     // Confirming the open dialog with an empty name leaves no configuration open.
     QDir(ctx.workspace.projects() + "/Kiln").removeRecursively();
     w.FOpenConf->Name_Conf.clear();
-    whenModal([&] { w.FOpenConf->Btn_OK->click(); });
-    w.Btn_Open->click();
+    {
+        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>({}, [&](TFOpenConf&) { w.FOpenConf->Btn_OK->click(); });
+        w.Btn_Open->click();
+    }
     EXPECT_FALSE(ctx.configuration.isOpen());
     EXPECT_EQ(w.L_Name_Conf->text(), "None Configuration Opened ");
     w.Btn_Prm_Gen->click();
@@ -114,11 +108,15 @@ TEST(MainWindow, NewAndOpenChangeTheActiveConfiguration)
 
     // Cancel changes nothing.
     QDir().mkpath(ctx.workspace.projects() + "/Dryer");
-    whenModal([&] { w.FOpenConf->Btn_Cancel->click(); });
-    w.Btn_Open->click();
+    {
+        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>({}, [&](TFOpenConf&) { w.FOpenConf->Btn_Cancel->click(); });
+        w.Btn_Open->click();
+    }
     EXPECT_FALSE(ctx.configuration.isOpen());
-    whenModal([&] { w.FOpenConf->Btn_OK->click(); });
-    w.Btn_Open->click();
+    {
+        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>({}, [&](TFOpenConf&) { w.FOpenConf->Btn_OK->click(); });
+        w.Btn_Open->click();
+    }
     EXPECT_TRUE(ctx.configuration.isOpen());
     EXPECT_EQ(ctx.configuration.name, "Dryer");
     w.close();

@@ -1,13 +1,12 @@
 // The main window's Update Device step: the image is built and written before the update
 // dialog opens; a build or write failure is shown and nothing is written.
 #include "ImageTestSupport.h"
+#include "ModalWatch.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -31,10 +30,7 @@ TEST_F(UpdateDeviceWindow, BuildsAndWritesTheImage)
 {
     config.copyFixtureInputs(QStringLiteral("current_requests"));
     // The update dialog that follows the written image is closed at once.
-    QTimer::singleShot(0, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
+    const ModalWatch updateDialog = whenModalReady<QDialog>({}, [](QDialog& dialog) { dialog.reject(); });
     window.Btn_CreateBin->click();
     EXPECT_TRUE(config.ws.prompter.boxes.empty()) << config.ws.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(readFile(config.bankPath()), fixture("core/image/fixtures/current_requests/bank.bin"));

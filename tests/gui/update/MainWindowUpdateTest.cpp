@@ -1,14 +1,13 @@
 // Update Device in the main window: the image is written, then the update dialog that
 // matches it opens.
+#include "ModalWatch.h"
 #include "TestSupport.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace marvex;
@@ -21,11 +20,9 @@ namespace {
 QString dialogOpenedByUpdateDevice(TFMarvexeFirmWare& window)
 {
     QString opened;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = modal->objectName();
-            static_cast<QDialog*>(modal)->reject();
-        }
+    const ModalWatch watch = whenModalReady<QDialog>({}, [&](QDialog& modal) {
+        opened = modal.objectName();
+        modal.reject();
     });
     window.findChild<QPushButton*>(QStringLiteral("Btn_CreateBin"))->click();
     return opened;

@@ -1,0 +1,45 @@
+#include "gui/common/MarvexDialog.h"
+
+#include <QKeyEvent>
+#include <QShowEvent>
+
+namespace marvex {
+
+MarvexDialog::MarvexDialog(const char* objectName, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QString::fromLatin1(objectName));
+}
+
+void MarvexDialog::setFixedClientSize(int width, int height)
+{
+    makeFixedWindow(this, Qt::Dialog, width, height);
+}
+
+void MarvexDialog::addTitleBand(int width, int height)
+{
+    const TitlePanel title = makeTitlePanel(this, width, height);
+    P_Title = title.panel;
+    L_SW_Code = title.code;
+    L_SW_Desc = title.desc;
+}
+
+void MarvexDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A spontaneous show comes from the window system (a restore from the task bar): the
+    // window is already filled and may hold the user's edits.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void MarvexDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        escapePressed();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace marvex
