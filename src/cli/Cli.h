@@ -1,17 +1,31 @@
 #pragma once
-// marvex-cli: the configurator's rules without a display. Each command lives in its own file
-// and receives the shared context and its own arguments (after the command word).
+// marvex-cli: the configurator's rules without a display. Each command is a class with its
+// own QCommandLineParser, on which it declares its arguments and options; its usage is
+// generated from that parser, and the list of commands from the command table (Commands.cpp).
 #include "core/shell/AppContext.h"
 #include "core/image/USaveBincc.h"
 
+#include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
 #include <optional>
+#include <span>
 
 namespace marvex::cli {
 
-// Exit codes: 0 success, 1 input refused, 2 a file unreadable (or a usage error).
-enum Exit { Ok = 0, Refused = 1, Unreadable = 2 };
+// The exit codes of every command; the README's marvex-cli section documents the same table.
+enum class Exit : int {
+    // The command did what it was asked.
+    Done = 0,
+    // Input refused: a check failed, a name refused, an unknown configuration, an option that
+    // does not fit (an existing file without --force, the wrong way of updating for the
+    // hardware), a value outside its range, a device that does not answer.
+    Refused = 1,
+    // A file that cannot be read or written (not well-formed XML included), or a usage error:
+    // a missing or extra argument, an unknown option, an option value of the wrong form.
+    FileOrUsage = 2,
+};
 
 struct Cli {
     AppContext& ctx;
@@ -19,22 +33,124 @@ struct Cli {
     QTextStream& err;
 };
 
-int cmdNew(Cli& cli, const QStringList& args);
-int cmdList(Cli& cli, const QStringList& args);
-int cmdLang(Cli& cli, const QStringList& args);
-int cmdCheck(Cli& cli, const QStringList& args);
-int cmdBuild(Cli& cli, const QStringList& args);
-int cmdDump(Cli& cli, const QStringList& args);
-int cmdGsd(Cli& cli, const QStringList& args);
-int cmdUpdate(Cli& cli, const QStringList& args);
+// A positional argument as the usage shows it: NAME, or [NAME] when it may be left out.
+struct Argument {
+    const char* name;
+    const char* description;
+    bool optional = false;
+};
+
+class Command {
+public:
+    virtual ~Command() = default;
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    const QString& name() const { return name_; }
+    const QString& summary() const { return summary_; }
+
+    // The usage generated from the parser: the usage line, the summary, the options and the
+    // arguments.
+    QString usage() const;
+
+    // Reads the arguments after the command word. Returns the exit code when the command ends
+    // here: Done once --help has printed the usage on stdout, FileOrUsage once a usage error
+    // has printed its reason and the usage on stderr; nothing when run() may follow.
+    std::optional<Exit> parse(const QStringList& args, QTextStream& out, QTextStream& err);
+
+    // Whether run() needs the workspace started up (Marvex.xml, the language, the folders).
+    virtual bool usesWorkspace() const { return true; }
+
+    // Does the work, on the arguments parse() accepted.
+    virtual Exit run(Cli& cli) = 0;
+
+protected:
+    Command(const char* name, const char* summary, const QList<Argument>& arguments,
+            const QList<QCommandLineOption>& options = {});
+
+    // Reads the arguments that parsed into the command's own values (a port, a list of
+    // actions) by the command's own rules: the reason for a usage error, or an empty text.
+    virtual QString readArguments() { return {}; }
+
+    const QCommandLineParser& parser() const { return parser_; }
+    // The positional argument at index (an optional one left out gives an empty text).
+    QString argument(qsizetype index) const { return parser_.positionalArguments().value(index); }
+
+private:
+    QString name_;
+    QString summary_;
+    QStringList argumentNames_; // the positional arguments in order
+    qsizetype required_ = 0;    // how many of them must be given
+    QList<QCommandLineOption> valueOptions_; // options that take a value: each at most once
+    QCommandLineParser parser_;
+};
+
+// A command on one configuration, named by its first argument CONFIG: run() opens it, or
+// prints message 18 and refuses it when its folder does not exist, then goes on in runOn().
+class ConfigurationCommand : public Command {
+public:
+    Exit run(Cli& cli) override;
+
+protected:
+    // arguments: those after CONFIG.
+    ConfigurationCommand(const char* name, const char* summary, const QList<Argument>& arguments = {},
+                         const QList<QCommandLineOption>& options = {});
+
+    // Does the work on the configuration, open in cli.ctx.configuration.
+    virtual Exit runOn(Cli& cli) = 0;
+
+    QString configurationName() const { return argument(0); }
+};
+
+using CommandFactory = std::unique_ptr<Command> (*)();
+
+// The commands in the order the overview lists them.
+std::span<const CommandFactory> commandTable();
+// The command of that name; nullptr for none.
+std::unique_ptr<Command> findCommand(const QString& name);
+
+// The options that go before the command word: --workspace DIR, --help, --version.
+class GlobalOptions {
+public:
+    GlobalOptions();
+    // The global options and the usage line, generated from the parser.
+    QString helpText() const;
+    // False (with the reason in error()) for an unknown option or --workspace without a value.
+    bool parse(const QStringList& arguments);
+    const QString& error() const { return error_; }
+    bool helpAsked() const;
+    bool versionAsked() const;
+    // The workspace folder given, or nothing.
+    std::optional<QString> workspace() const;
+    // The command word and its arguments.
+    QStringList command() const { return parser_.positionalArguments(); }
+
+private:
+    QCommandLineParser parser_;
+    QString error_;
+};
+
+// What marvex-cli --help prints: the usage line, the global options and every command with
+// its summary.
+QString overview();
+
+// The program's usage line reads "Usage: marvex-cli ..." whatever path started it; words
+// goes after the program name.
+QString withProgramName(QString helpText, const QString& words);
+
+std::unique_ptr<Command> makeNewCommand();
+std::unique_ptr<Command> makeListCommand();
+std::unique_ptr<Command> makeLangCommand();
+std::unique_ptr<Command> makeCheckCommand();
+std::unique_ptr<Command> makeBuildCommand();
+std::unique_ptr<Command> makeDumpCommand();
+std::unique_ptr<Command> makeGsdCommand();
+std::unique_ptr<Command> makeUpdateCommand();
+std::unique_ptr<Command> makeHelpCommand();
 
 // Builds the active configuration's device image and writes bin/bank.bin. On failure prints
-// the reason on stderr, sets exitCode (Unreadable for a file that cannot be parsed, Refused
-// otherwise) and returns nothing.
-std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode);
-
-// Opens the named configuration for a command; prints message 18 and returns false when its
-// folder does not exist.
-bool openConfiguration(Cli& cli, const QString& name);
+// the reason on stderr, sets failure (FileOrUsage for a file that cannot be read or written,
+// Refused for a value the image cannot take) and returns nothing.
+std::optional<DeviceImage> buildAndWriteImage(Cli& cli, Exit& failure);
 
 } // namespace marvex::cli

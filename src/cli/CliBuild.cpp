@@ -6,37 +6,48 @@
 
 namespace marvex::cli {
 
-int cmdBuild(Cli& cli, const QStringList& args)
-{
-    if (args.size() != 1) {
-        cli.err << "usage: marvex-cli build CONFIG" << Qt::endl;
-        return Unreadable;
+namespace {
+
+class BuildCommand final : public ConfigurationCommand {
+public:
+    BuildCommand()
+        : ConfigurationCommand("build", "build CONFIG/bin/bank.bin")
+    {
     }
-    if (!openConfiguration(cli, args.first()))
-        return Refused;
-    int exitCode = Ok;
-    const std::optional<DeviceImage> written = buildAndWriteImage(cli, exitCode);
-    if (!written)
-        return exitCode;
-    const DeviceImage& image = *written;
-    cli.out << QDir::toNativeSeparators(cli.ctx.configuration.bankPath()) << ": "
-            << (image.layout == DeviceImage::Layout::Current ? "current" : "older") << " layout, "
-            << image.bytes.size() << " bytes, " << image.requestCount
-            << (image.requestCount == 1 ? " request" : " requests") << Qt::endl;
-    return Ok;
+
+    Exit runOn(Cli& cli) override
+    {
+        Exit failure = Exit::Done;
+        const std::optional<DeviceImage> written = buildAndWriteImage(cli, failure);
+        if (!written)
+            return failure;
+        const DeviceImage& image = *written;
+        cli.out << QDir::toNativeSeparators(cli.ctx.configuration.bankPath()) << ": "
+                << (image.layout == DeviceImage::Layout::Current ? "current" : "older") << " layout, "
+                << image.bytes.size() << " bytes, " << image.requestCount
+                << (image.requestCount == 1 ? " request" : " requests") << Qt::endl;
+        return Exit::Done;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeBuildCommand()
+{
+    return std::make_unique<BuildCommand>();
 }
 
-std::optional<DeviceImage> buildAndWriteImage(Cli& cli, int& exitCode)
+std::optional<DeviceImage> buildAndWriteImage(Cli& cli, Exit& failure)
 {
     BuildResult built = BuildDeviceImage(cli.ctx.configuration);
     if (!built.ok) {
         cli.err << built.error << Qt::endl;
-        exitCode = built.fileUnreadable ? Unreadable : Refused;
+        failure = built.fileUnreadable ? Exit::FileOrUsage : Exit::Refused;
         return std::nullopt;
     }
     if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, built.image); !written) {
         cli.err << written.error() << Qt::endl;
-        exitCode = Refused;
+        failure = Exit::FileOrUsage;
         return std::nullopt;
     }
     return std::move(built.image);

@@ -46,40 +46,46 @@ FileCheck checkRequestLists(const AppContext& ctx)
     return result;
 }
 
+class CheckCommand final : public ConfigurationCommand {
+public:
+    CheckCommand()
+        : ConfigurationCommand("check", "validate ParGen.xml and sdo.xml of CONFIG")
+    {
+    }
+
+    Exit runOn(Cli& cli) override
+    {
+        // The files in the order the steps write them; each adds its failing checks.
+        const FileCheck checks[] = {
+            checkParGen(cli.ctx),
+            checkRequestLists(cli.ctx),
+        };
+
+        bool unreadable = false;
+        QStringList failures;
+        for (const FileCheck& check : checks) {
+            if (check.unreadable) {
+                cli.err << *check.unreadable << Qt::endl;
+                unreadable = true;
+            }
+            for (const QString& note : check.notes)
+                cli.err << note << Qt::endl;
+            failures << check.failures;
+        }
+        for (const QString& line : failures)
+            cli.out << line << '\n';
+        cli.out.flush();
+        if (unreadable)
+            return Exit::FileOrUsage;
+        return failures.isEmpty() ? Exit::Done : Exit::Refused;
+    }
+};
+
 } // namespace
 
-int cmdCheck(Cli& cli, const QStringList& args)
+std::unique_ptr<Command> makeCheckCommand()
 {
-    if (args.size() != 1) {
-        cli.err << "usage: marvex-cli check CONFIG" << Qt::endl;
-        return Unreadable;
-    }
-    if (!openConfiguration(cli, args.first()))
-        return Unreadable;
-
-    // The files in the order the steps write them; each adds its failing checks.
-    const FileCheck checks[] = {
-        checkParGen(cli.ctx),
-        checkRequestLists(cli.ctx),
-    };
-
-    bool unreadable = false;
-    QStringList failures;
-    for (const FileCheck& check : checks) {
-        if (check.unreadable) {
-            cli.err << *check.unreadable << Qt::endl;
-            unreadable = true;
-        }
-        for (const QString& note : check.notes)
-            cli.err << note << Qt::endl;
-        failures << check.failures;
-    }
-    for (const QString& line : failures)
-        cli.out << line << '\n';
-    cli.out.flush();
-    if (unreadable)
-        return Unreadable;
-    return failures.isEmpty() ? Ok : Refused;
+    return std::make_unique<CheckCommand>();
 }
 
 } // namespace marvex::cli

@@ -4,29 +4,52 @@
 
 namespace marvex::cli {
 
-int cmdNew(Cli& cli, const QStringList& args)
+namespace {
+
+class NewCommand final : public Command {
+public:
+    NewCommand()
+        : Command("new", "create the configuration NAME (PROJECTS/NAME and its bin folder)",
+                  {{"NAME", "the configuration's folder name inside PROJECTS"}})
+    {
+    }
+
+    Exit run(Cli& cli) override
+    {
+        const CreateResult result = createConfiguration(cli.ctx.workspace, argument(0));
+        if (!result.ok) {
+            cli.err << cli.ctx.msg(result.message) << Qt::endl;
+            return Exit::Refused;
+        }
+        return Exit::Done;
+    }
+};
+
+class ListCommand final : public Command {
+public:
+    ListCommand()
+        : Command("list", "list the configurations, one a line", {})
+    {
+    }
+
+    Exit run(Cli& cli) override
+    {
+        for (const QString& name : listConfigurations(cli.ctx.workspace))
+            cli.out << name << '\n';
+        return Exit::Done;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeNewCommand()
 {
-    if (args.size() != 1) {
-        cli.err << "usage: marvex-cli new NAME" << Qt::endl;
-        return Unreadable;
-    }
-    const CreateResult result = createConfiguration(cli.ctx.workspace, args.first());
-    if (!result.ok) {
-        cli.err << cli.ctx.msg(result.message) << Qt::endl;
-        return Refused;
-    }
-    return Ok;
+    return std::make_unique<NewCommand>();
 }
 
-int cmdList(Cli& cli, const QStringList& args)
+std::unique_ptr<Command> makeListCommand()
 {
-    if (!args.isEmpty()) {
-        cli.err << "usage: marvex-cli list" << Qt::endl;
-        return Unreadable;
-    }
-    for (const QString& name : listConfigurations(cli.ctx.workspace))
-        cli.out << name << '\n';
-    return Ok;
+    return std::make_unique<ListCommand>();
 }
 
 } // namespace marvex::cli

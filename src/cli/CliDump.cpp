@@ -6,34 +6,49 @@
 
 namespace marvex::cli {
 
-int cmdDump(Cli& cli, const QStringList& args)
+namespace {
+
+class DumpCommand final : public Command {
+public:
+    DumpCommand()
+        : Command("dump", "decode a device image into readable text",
+                  {{"FILE", "a bank.bin of either layout"}})
+    {
+    }
+
+    Exit run(Cli& cli) override
+    {
+        const QString path = argument(0);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            cli.err << path << ": " << file.errorString() << Qt::endl;
+            return Exit::FileOrUsage;
+        }
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            cli.err << path << ": " << file.errorString() << Qt::endl;
+            return Exit::FileOrUsage;
+        }
+        const ImageDescription description = describeDeviceImage(bytes);
+        if (!description.ok) {
+            cli.err << path << ": " << description.error << Qt::endl;
+            return Exit::Refused;
+        }
+        cli.out << description.text;
+        cli.out.flush();
+        if (!description.checksumRight) {
+            cli.err << path << ": the checksum is wrong" << Qt::endl;
+            return Exit::Refused;
+        }
+        return Exit::Done;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeDumpCommand()
 {
-    if (args.size() != 1) {
-        cli.err << "usage: marvex-cli dump FILE" << Qt::endl;
-        return Unreadable;
-    }
-    QFile file(args.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        cli.err << args.first() << ": " << file.errorString() << Qt::endl;
-        return Unreadable;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        cli.err << args.first() << ": " << file.errorString() << Qt::endl;
-        return Unreadable;
-    }
-    const ImageDescription description = describeDeviceImage(bytes);
-    if (!description.ok) {
-        cli.err << args.first() << ": " << description.error << Qt::endl;
-        return Refused;
-    }
-    cli.out << description.text;
-    cli.out.flush();
-    if (!description.checksumRight) {
-        cli.err << args.first() << ": the checksum is wrong" << Qt::endl;
-        return Refused;
-    }
-    return Ok;
+    return std::make_unique<DumpCommand>();
 }
 
 } // namespace marvex::cli

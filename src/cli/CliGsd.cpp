@@ -7,49 +7,60 @@
 
 namespace marvex::cli {
 
-int cmdGsd(Cli& cli, const QStringList& args)
+namespace {
+
+const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("replace the file when it exists"));
+
+class GsdCommand final : public ConfigurationCommand {
+public:
+    GsdCommand()
+        : ConfigurationCommand("gsd", "write the PROFIBUS GSD file of CONFIG",
+                               {{"OUT", "the file to write; \".gsd\" is added unless it ends so"}}, {forceOption})
+    {
+    }
+
+    Exit runOn(Cli& cli) override
+    {
+        const GsdAreaSizes sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath());
+        switch (sizes.status) {
+        case GsdAreaSizes::Status::NoParGen:
+            cli.err << cli.ctx.msg(155) << Qt::endl;
+            return Exit::Refused;
+        case GsdAreaSizes::Status::Unreadable:
+            cli.err << sizes.problem << Qt::endl;
+            return Exit::FileOrUsage;
+        case GsdAreaSizes::Status::OutOfRange:
+            cli.err << sizes.problem << Qt::endl;
+            return Exit::Refused;
+        case GsdAreaSizes::Status::Ok:
+            break;
+        }
+
+        const QString fileName = gsdFileName(argument(1));
+        if (QFileInfo::exists(fileName) && !parser().isSet(forceOption)) {
+            cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
+            return Exit::Refused;
+        }
+        if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut); !written) {
+            cli.err << written.error() << Qt::endl;
+            return Exit::FileOrUsage;
+        }
+        cli.out << QDir::toNativeSeparators(fileName) << Qt::endl;
+        return Exit::Done;
+    }
+
+protected:
+    QString readArguments() override
+    {
+        return argument(1).isEmpty() ? QStringLiteral("OUT is empty") : QString();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeGsdCommand()
 {
-    QStringList names;
-    bool force = false;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--force"))
-            force = true;
-        else
-            names << arg;
-    }
-    if (names.size() != 2 || names.at(1).isEmpty()) {
-        cli.err << "usage: marvex-cli gsd CONFIG OUT [--force]" << Qt::endl;
-        return Unreadable;
-    }
-    if (!openConfiguration(cli, names.at(0)))
-        return Refused;
-
-    const GsdAreaSizes sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath());
-    switch (sizes.status) {
-    case GsdAreaSizes::Status::NoParGen:
-        cli.err << cli.ctx.msg(155) << Qt::endl;
-        return Refused;
-    case GsdAreaSizes::Status::Unreadable:
-        cli.err << sizes.problem << Qt::endl;
-        return Unreadable;
-    case GsdAreaSizes::Status::OutOfRange:
-        cli.err << sizes.problem << Qt::endl;
-        return Refused;
-    case GsdAreaSizes::Status::Ok:
-        break;
-    }
-
-    const QString fileName = gsdFileName(names.at(1));
-    if (QFileInfo::exists(fileName) && !force) {
-        cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
-        return Refused;
-    }
-    if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut); !written) {
-        cli.err << written.error() << Qt::endl;
-        return Unreadable;
-    }
-    cli.out << QDir::toNativeSeparators(fileName) << Qt::endl;
-    return Ok;
+    return std::make_unique<GsdCommand>();
 }
 
 } // namespace marvex::cli

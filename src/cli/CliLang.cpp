@@ -6,26 +6,51 @@
 
 namespace marvex::cli {
 
-int cmdLang(Cli& cli, const QStringList& args)
-{
-    if (args.isEmpty() || args.first() != QLatin1String("template")
-        || !(args.size() == 1 || (args.size() == 3 && args.at(1) == QLatin1String("--from")))) {
-        cli.err << "usage: marvex-cli lang template [--from FILE]" << Qt::endl;
-        return Unreadable;
+namespace {
+
+const QCommandLineOption fromOption(QStringLiteral("from"),
+                                    QStringLiteral("start from the texts of FILE; what it leaves out is English"),
+                                    QStringLiteral("FILE"));
+
+class LangCommand final : public Command {
+public:
+    LangCommand()
+        : Command("lang", "write a complete language file on stdout",
+                  {{"template", "what to write: a language file with every entry, for translators"}}, {fromOption})
+    {
     }
-    MessageTable table;
-    table.Load_Default_Messages();
-    if (args.size() == 3) {
-        if (const Result<> loaded = table.Load_Language_File(args.at(2)); !loaded) {
-            cli.err << loaded.error() << Qt::endl;
-            return Unreadable;
+
+    Exit run(Cli& cli) override
+    {
+        MessageTable table;
+        table.Load_Default_Messages();
+        if (parser().isSet(fromOption)) {
+            if (const Result<> loaded = table.Load_Language_File(parser().value(fromOption)); !loaded) {
+                cli.err << loaded.error() << Qt::endl;
+                return Exit::FileOrUsage;
+            }
         }
+        cli.out.flush();
+        const QByteArray bytes = languageTemplate(table);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+        return Exit::Done;
     }
-    cli.out.flush();
-    const QByteArray bytes = languageTemplate(table);
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-    return Ok;
+
+protected:
+    QString readArguments() override
+    {
+        if (argument(0) != QLatin1String("template"))
+            return QStringLiteral("unknown action %1; the only one is template").arg(argument(0));
+        return {};
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeLangCommand()
+{
+    return std::make_unique<LangCommand>();
 }
 
 } // namespace marvex::cli

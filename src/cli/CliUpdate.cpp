@@ -18,14 +18,17 @@ namespace marvex::cli {
 
 namespace {
 
-const char* const kUpdateUsage = "Usage: marvex-cli update CONFIG (--port COMn | --ip A.B.C.D) [--actions FW,FR,PW,PR]";
-
-struct UpdateOptions {
-    QString configuration;
-    QString port;    // "COM3"
-    QString address; // as given
-    UpdateActions actions;
-};
+const QCommandLineOption portOption(QStringLiteral("port"),
+                                    QStringLiteral("update over this serial port (the hardware with jumper)"),
+                                    QStringLiteral("COMn"));
+const QCommandLineOption ipOption(QStringLiteral("ip"),
+                                  QStringLiteral("update over Ethernet at this address (the hardware with DIP switch)"),
+                                  QStringLiteral("A.B.C.D"));
+const QCommandLineOption actionsOption(QStringLiteral("actions"),
+                                       QStringLiteral("what to do, in any order: FW write the firmware, FR read it "
+                                                      "back, PW write the configuration, PR read it back (all four "
+                                                      "by default)"),
+                                       QStringLiteral("FW,FR,PW,PR"));
 
 // The actions named in the list are on, the others off; nullopt for an unknown name.
 std::optional<UpdateActions> parseActions(const QString& list)
@@ -58,116 +61,119 @@ std::optional<QString> parsePort(const QString& text)
     return QStringLiteral("COM") + m.captured(1);
 }
 
-// Reads the arguments; false (with the reason on stderr) for a usage error.
-bool parseArguments(Cli& cli, QStringList args, UpdateOptions& options)
+// Reads the option's value into target with parse (target stays as it is when the option is
+// not given); false when the value does not parse.
+template <typename T>
+bool readValue(const QCommandLineParser& parser, const QCommandLineOption& option,
+               std::optional<T> (*parse)(const QString&), T& target)
 {
-    bool haveActions = false;
-    while (!args.isEmpty()) {
-        QString arg = args.takeFirst();
-        QString value;
-        const bool isOption = arg.startsWith(QLatin1String("--"));
-        if (isOption) {
-            const qsizetype eq = arg.indexOf(QLatin1Char('='));
-            if (eq >= 0) {
-                value = arg.mid(eq + 1);
-                arg = arg.left(eq);
-            } else if (!args.isEmpty()) {
-                value = args.takeFirst();
-            } else {
-                cli.err << "marvex-cli update: " << arg << " needs a value\n" << kUpdateUsage << Qt::endl;
-                return false;
-            }
-        }
-        if (!isOption && options.configuration.isEmpty()) {
-            options.configuration = arg;
-        } else if (arg == QLatin1String("--port") && options.port.isEmpty()) {
-            const auto port = parsePort(value);
-            if (!port) {
-                cli.err << "marvex-cli update: the port must be COM1 to COM256, not " << value << Qt::endl;
-                return false;
-            }
-            options.port = *port;
-        } else if (arg == QLatin1String("--ip") && options.address.isEmpty()) {
-            options.address = value;
-        } else if (arg == QLatin1String("--actions") && !haveActions) {
-            const auto actions = parseActions(value);
-            if (!actions) {
-                cli.err << "marvex-cli update: the actions are FW, FR, PW and PR, separated by commas, not " << value
-                        << Qt::endl;
-                return false;
-            }
-            options.actions = *actions;
-            haveActions = true;
-        } else {
-            cli.err << "marvex-cli update: unexpected argument " << arg << "\n" << kUpdateUsage << Qt::endl;
-            return false;
-        }
-    }
-    if (options.configuration.isEmpty() || options.port.isEmpty() == options.address.isEmpty()) {
-        cli.err << "marvex-cli update: name the configuration and either --port or --ip\n" << kUpdateUsage << Qt::endl;
-        return false;
-    }
-    return true;
+    if (!parser.isSet(option))
+        return true;
+    const std::optional<T> value = parse(parser.value(option));
+    if (value)
+        target = *value;
+    return value.has_value();
 }
+
+class UpdateCommand final : public ConfigurationCommand {
+public:
+    UpdateCommand()
+        : ConfigurationCommand("update", "build the image and start the updater (--port or --ip)", {},
+                               {portOption, ipOption, actionsOption})
+    {
+    }
+
+    // An address that is none is refused before the configuration is looked at.
+    Exit run(Cli& cli) override
+    {
+        if (parser().isSet(ipOption) && !platform::parseDottedIPv4(address_.toStdString())) {
+            cli.err << cli.ctx.msg(71) << ": " << address_ << Qt::endl;
+            return Exit::Refused;
+        }
+        return ConfigurationCommand::run(cli);
+    }
+
+    Exit runOn(Cli& cli) override
+    {
+        const ActiveConfiguration& configuration = cli.ctx.configuration;
+
+        // The way of updating must fit the image: the current hardware (the builder's probe) is
+        // updated over Ethernet, the older one over a serial port.
+        const ParGenFile parGen = ParGenFile::load(configuration.parGenPath());
+        if (parGen.state() == ParGenFile::State::Unreadable) {
+            cli.err << parGen.error() << Qt::endl;
+            return Exit::FileOrUsage;
+        }
+        const bool currentHardware = isCurrentHardware(parGen);
+        if (currentHardware && address_.isEmpty()) {
+            cli.err << "marvex-cli update: " << configurationName()
+                    << " is for the hardware with DIP switch, which is updated over Ethernet: use --ip A.B.C.D"
+                    << Qt::endl;
+            return Exit::Refused;
+        }
+        if (!currentHardware && port_.isEmpty()) {
+            cli.err << "marvex-cli update: " << configurationName()
+                    << " is for the hardware with jumper, which is updated over a serial port: use --port COMn"
+                    << Qt::endl;
+            return Exit::Refused;
+        }
+
+        Exit failure = Exit::Done;
+        if (!buildAndWriteImage(cli, failure))
+            return failure;
+
+        const UpdateFolders folders = updateFolders(cli.ctx.workspace, configuration);
+        const UpdaterCommand command = currentHardware ? ethernetUpdateCommand(folders, address_, actions_)
+                                                       : serialUpdateCommand(folders, port_, actions_);
+        // A script must not take a missing updater for a finished update.
+        if (!QFileInfo(command.program).isFile()) {
+            cli.err << "marvex-cli update: the updater program is missing: " << command.program << Qt::endl;
+            return Exit::FileOrUsage;
+        }
+
+        platform::SteadyClock clock;
+        if (currentHardware) {
+            platform::SystemEchoClient echo;
+            const PingOutcome ping = pingDevice(echo, clock, address_);
+            if (ping.result != PingResult::Found) {
+                cli.err << cli.ctx.msg(pingMessage(ping.result));
+                if (!ping.error.isEmpty())
+                    cli.err << " (" << ping.error << ")";
+                cli.err << "\n" << cli.ctx.msg(72) << Qt::endl;
+                return Exit::Refused;
+            }
+        }
+
+        platform::SystemLauncher launcher(clock);
+        startUpdater(launcher, command);
+        return Exit::Done;
+    }
+
+protected:
+    QString readArguments() override
+    {
+        if (parser().isSet(portOption) == parser().isSet(ipOption))
+            return QStringLiteral("give either --port or --ip");
+        if (!readValue(parser(), portOption, parsePort, port_))
+            return QStringLiteral("the port must be COM1 to COM256, not %1").arg(parser().value(portOption));
+        address_ = parser().value(ipOption);
+        if (!readValue(parser(), actionsOption, parseActions, actions_))
+            return QStringLiteral("the actions are FW, FR, PW and PR, separated by commas, not %1")
+                .arg(parser().value(actionsOption));
+        return {};
+    }
+
+private:
+    QString port_;    // "COM3"
+    QString address_; // as given
+    UpdateActions actions_;
+};
 
 } // namespace
 
-int cmdUpdate(Cli& cli, const QStringList& args)
+std::unique_ptr<Command> makeUpdateCommand()
 {
-    UpdateOptions options;
-    if (!parseArguments(cli, args, options))
-        return Unreadable;
-    if (!options.address.isEmpty() && !platform::parseDottedIPv4(options.address.toStdString())) {
-        cli.err << cli.ctx.msg(71) << ": " << options.address << Qt::endl;
-        return Refused;
-    }
-    if (!openConfiguration(cli, options.configuration))
-        return Refused;
-    const ActiveConfiguration& configuration = cli.ctx.configuration;
-
-    // The way of updating must fit the image: the current hardware (the builder's probe) is
-    // updated over Ethernet, the older one over a serial port.
-    const bool currentHardware = isCurrentHardware(ParGenFile::load(configuration.parGenPath()));
-    if (currentHardware && options.address.isEmpty()) {
-        cli.err << "marvex-cli update: " << options.configuration
-                << " is for the hardware with DIP switch, which is updated over Ethernet: use --ip A.B.C.D" << Qt::endl;
-        return Refused;
-    }
-    if (!currentHardware && options.port.isEmpty()) {
-        cli.err << "marvex-cli update: " << options.configuration
-                << " is for the hardware with jumper, which is updated over a serial port: use --port COMn" << Qt::endl;
-        return Refused;
-    }
-
-    int exitCode = Ok;
-    if (!buildAndWriteImage(cli, exitCode))
-        return exitCode;
-
-    const UpdateFolders folders = updateFolders(cli.ctx.workspace, configuration);
-    const UpdaterCommand command = currentHardware ? ethernetUpdateCommand(folders, options.address, options.actions)
-                                                   : serialUpdateCommand(folders, options.port, options.actions);
-    // A script must not take a missing updater for a finished update.
-    if (!QFileInfo(command.program).isFile()) {
-        cli.err << "marvex-cli update: the updater program is missing: " << command.program << Qt::endl;
-        return Unreadable;
-    }
-
-    platform::SteadyClock clock;
-    if (currentHardware) {
-        platform::SystemEchoClient echo;
-        const PingOutcome ping = pingDevice(echo, clock, options.address);
-        if (ping.result != PingResult::Found) {
-            cli.err << cli.ctx.msg(pingMessage(ping.result));
-            if (!ping.error.isEmpty())
-                cli.err << " (" << ping.error << ")";
-            cli.err << "\n" << cli.ctx.msg(72) << Qt::endl;
-            return Refused;
-        }
-    }
-
-    platform::SystemLauncher launcher(clock);
-    startUpdater(launcher, command);
-    return Ok;
+    return std::make_unique<UpdateCommand>();
 }
 
 } // namespace marvex::cli

@@ -63,7 +63,7 @@ TEST_F(CliCheckTest, DefaultsOfMissingElementsAreChecked)
     EXPECT_EQ(r.out, "");
 }
 
-TEST_F(CliCheckTest, UnreadableFileOrConfigurationExitsTwo)
+TEST_F(CliCheckTest, UnreadableFileExitsTwo)
 {
     writeFile(parGenPath(), "<GeneralParameter><Profi_ID>0</Profi_ID>");
     CliResult r = check();
@@ -72,13 +72,19 @@ TEST_F(CliCheckTest, UnreadableFileOrConfigurationExitsTwo)
     EXPECT_TRUE(r.err.contains("ParGen.xml")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("line 1")) << r.err.toStdString();
 
-    r = check(QStringLiteral("NoSuchConfiguration"));
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.contains(ws.ctx->msg(18).toUtf8()));
-
     r = runCli(ws.path(), {QStringLiteral("check")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.contains("usage"));
+    EXPECT_TRUE(r.err.contains("Usage: marvex-cli [--workspace DIR] check")) << r.err.toStdString();
+}
+
+// Refused input like a configuration that fails a check: exit 1 (it was 2 before the one
+// exit-code table).
+TEST_F(CliCheckTest, AnUnknownConfigurationIsRefused)
+{
+    const CliResult r = check(QStringLiteral("NoSuchConfiguration"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, ws.ctx->msg(18).toUtf8() + ": NoSuchConfiguration\n");
 }
 
 TEST_F(CliCheckTest, RequestListLinesFollowTheParGenLines)

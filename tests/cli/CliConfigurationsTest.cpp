@@ -1,5 +1,4 @@
-// marvex-cli new, list, lang template, the usage texts, and configuration names that try to
-// leave PROJECTS.
+// marvex-cli new, list, lang template, and configuration names that try to leave PROJECTS.
 #include "TestSupport.h"
 
 #include <QDir>
@@ -40,7 +39,7 @@ TEST(Cli, NewListAndTemplate)
 
     r = test::runCli(dir.path(), {"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.out.contains("lang template"));
+    EXPECT_TRUE(r.out.contains("\n  lang "));
     r = test::runCli(dir.path(), {"frobnicate"});
     EXPECT_EQ(r.exitCode, 2);
 }

@@ -72,7 +72,8 @@ TEST_F(CliGsd, RefusalsAndTheirExitCodes)
          QStringLiteral("ParGen.xml")},
         {"folder of OUT missing", QByteArray("<GeneralParameter/>"),
          {QStringLiteral("Plant1"), out(QStringLiteral("missing/Plant"))}, 2, QStringLiteral("missing")},
-        {"OUT missing", QByteArray("<GeneralParameter/>"), {QStringLiteral("Plant1")}, 2, QStringLiteral("usage")},
+        {"OUT missing", QByteArray("<GeneralParameter/>"), {QStringLiteral("Plant1")}, 2,
+         QStringLiteral("OUT is missing")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

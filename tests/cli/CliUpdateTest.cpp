@@ -181,6 +181,43 @@ TEST_F(CliUpdateFixture, RefusalsBeforeTheUpdaterStarts)
     EXPECT_TRUE(updaterArguments(ws, "TCP_30418_Update.exe").isEmpty());
 }
 
+// A file that cannot be read or written exits 2 whichever way of updating is asked; before
+// the one exit-code table an unwritable bank.bin gave 1, and so did a ParGen.xml that is not
+// well-formed with --ip.
+TEST_F(CliUpdateFixture, AFileThatCannotBeReadOrWrittenExitsTwo)
+{
+    putFakeUpdater(ws, "Ser_30418_Update.exe");
+    putFakeUpdater(ws, "TCP_30418_Update.exe");
+    struct Case {
+        const char* label;
+        const char* kind;
+        bool parGenBroken; // ParGen.xml cut short
+        bool binMissing;   // bank.bin cannot be written
+        QStringList options;
+        const char* stderrHas;
+    };
+    const Case cases[] = {
+        {"ParGen.xml not well-formed, --ip", "current", true, false, {"--ip", "127.0.0.1"}, "ParGen.xml"},
+        {"ParGen.xml not well-formed, --port", "older", true, false, {"--port", "COM1"}, "ParGen.xml"},
+        {"bank.bin unwritable, --port", "older", false, true, {"--port", "COM1"}, "bank.bin"},
+        {"bank.bin unwritable, --ip", "current", false, true, {"--ip", "127.0.0.1"}, "bank.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        makeConfiguration(c.kind);
+        if (c.parGenBroken)
+            writeFile(folder + QStringLiteral("/ParGen.xml"), "<GeneralParameter><Device_Type>1</Device_Type>");
+        if (c.binMissing)
+            QDir(folder + QStringLiteral("/bin")).removeRecursively();
+        const CliResult r = update(QStringList{QStringLiteral("line 1")} + c.options);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.stderrHas)) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(bank()));
+    }
+    EXPECT_TRUE(updaterArguments(ws, "Ser_30418_Update.exe").isEmpty());
+    EXPECT_TRUE(updaterArguments(ws, "TCP_30418_Update.exe").isEmpty());
+}
+
 TEST_F(CliUpdateFixture, EthernetUpdatePingsLoopbackThenStartsTheUpdater)
 {
     if (!icmpSocketAvailable())

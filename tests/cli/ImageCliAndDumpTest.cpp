@@ -56,16 +56,17 @@ TEST(CliBuild, ABuildErrorGoesToStderrAndLeavesTheFile)
     EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
 }
 
-TEST(CliBuild, RefusesAMissingConfigurationOrBinFolder)
+TEST(CliBuild, AMissingConfigurationIsRefusedAMissingBinFolderIsUnwritable)
 {
     ImageConfiguration config;
     CliResult r = runCli(config.ws.path(), {"build", "nowhere"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("nowhere"));
 
+    // A bank.bin that cannot be written: exit 2 (it was 1 before the one exit-code table).
     QDir(config.folder + "/bin").removeRecursively();
     r = runCli(config.ws.path(), {"build", "plant"});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("bank.bin")) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
 }

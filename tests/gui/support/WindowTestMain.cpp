@@ -1,12 +1,15 @@
 // The main of the window tests: a QApplication (offscreen unless told otherwise), then
-// GoogleTest.
+// GoogleTest. Qt's own state (the file dialog's last folders) goes to a test location, not
+// into the user's settings.
 #include <QApplication>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

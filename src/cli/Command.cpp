@@ -1,0 +1,111 @@
+// The part every command shares: its parser, the usage generated from it and the usage errors.
+#include "cli/Cli.h"
+
+#include "core/shell/Configurations.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace marvex::cli {
+
+namespace {
+
+const QCommandLineOption& helpOption()
+{
+    static const QCommandLineOption option(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                           QStringLiteral("show this help"));
+    return option;
+}
+
+} // namespace
+
+QString withProgramName(QString helpText, const QString& words)
+{
+    // QCommandLineParser names the program as it was started, often with a whole path.
+    const QString started = QCoreApplication::arguments().value(0);
+    QString program = QStringLiteral("marvex-cli");
+    if (!words.isEmpty())
+        program += QLatin1Char(' ') + words;
+    const qsizetype lineEnd = helpText.indexOf(QLatin1Char('\n'));
+    const qsizetype at = started.isEmpty() ? -1 : helpText.indexOf(started);
+    if (at >= 0 && at < lineEnd)
+        helpText.replace(at, started.size(), program);
+    return helpText;
+}
+
+Command::Command(const char* name, const char* summary, const QList<Argument>& arguments,
+                 const QList<QCommandLineOption>& options)
+    : name_(QString::fromLatin1(name))
+    , summary_(QString::fromUtf8(summary))
+{
+    parser_.setApplicationDescription(summary_);
+    for (const QCommandLineOption& option : options) {
+        parser_.addOption(option);
+        if (!option.valueName().isEmpty())
+            valueOptions_ << option;
+    }
+    parser_.addOption(helpOption());
+    for (const Argument& argument : arguments) {
+        const QString word = QString::fromLatin1(argument.name);
+        parser_.addPositionalArgument(word, QString::fromUtf8(argument.description),
+                                      argument.optional ? QLatin1Char('[') + word + QLatin1Char(']') : word);
+        argumentNames_ << word;
+        if (!argument.optional)
+            ++required_;
+    }
+}
+
+QString Command::usage() const
+{
+    return withProgramName(parser_.helpText(), QStringLiteral("[--workspace DIR] ") + name_);
+}
+
+std::optional<Exit> Command::parse(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QString problem;
+    // The parser takes the first word for the program's name.
+    if (!parser_.parse(QStringList{name_} + args)) {
+        problem = parser_.errorText();
+    } else if (parser_.isSet(helpOption())) {
+        out << usage();
+        out.flush();
+        return Exit::Done;
+    } else {
+        const QStringList given = parser_.positionalArguments();
+        if (given.size() < required_)
+            problem = QStringLiteral("%1 is missing").arg(argumentNames_.at(given.size()));
+        else if (given.size() > argumentNames_.size())
+            problem = QStringLiteral("unexpected argument %1").arg(given.at(argumentNames_.size()));
+        for (const QCommandLineOption& option : valueOptions_) {
+            if (problem.isEmpty() && parser_.values(option).size() > 1)
+                problem = QStringLiteral("--%1 is given more than once").arg(option.names().constLast());
+        }
+        if (problem.isEmpty())
+            problem = readArguments();
+    }
+    if (problem.isEmpty())
+        return std::nullopt;
+    err << "marvex-cli " << name_ << ": " << problem << '\n' << usage();
+    err.flush();
+    return Exit::FileOrUsage;
+}
+
+ConfigurationCommand::ConfigurationCommand(const char* name, const char* summary, const QList<Argument>& arguments,
+                                           const QList<QCommandLineOption>& options)
+    : Command(name, summary,
+              QList<Argument>{{"CONFIG", "the configuration: its folder name inside PROJECTS"}} + arguments, options)
+{
+}
+
+Exit ConfigurationCommand::run(Cli& cli)
+{
+    const QString name = configurationName();
+    if (!isPlainConfigurationName(name) || !QFileInfo(cli.ctx.workspace.configurationFolder(name)).isDir()) {
+        cli.err << cli.ctx.msg(18) << ": " << name << Qt::endl;
+        return Exit::Refused;
+    }
+    cli.ctx.configuration.open(cli.ctx.workspace, name);
+    return runOn(cli);
+}
+
+} // namespace marvex::cli
