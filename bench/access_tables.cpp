@@ -84,7 +84,7 @@ void BM_LoadRequestTables(benchmark::State& state)
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     for (auto _ : state) {
-        const RequestTablesLoad load = loadRequestTables(cfg.ctx->configuration.sdoPath(), 502, read, write);
+        const RequestTablesLoad load = loadRequestTables(cfg.ctx->configuration.sdoPath(), 502, read, write, cfg.ctx->messages);
         benchmark::DoNotOptimize(load.state);
     }
     if (read.listLength() != 512 || write.listLength() != 512)

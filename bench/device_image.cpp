@@ -8,6 +8,7 @@
 // takes longer than the parse.
 #include "core/shell/ActiveConfiguration.h"
 #include "core/image/USaveBincc.h"
+#include "core/lang/MessageTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,14 @@ struct Configuration {
 
     QTemporaryDir dir;
     ActiveConfiguration configuration;
+    MessageTable messages = englishTexts();
+
+    static MessageTable englishTexts()
+    {
+        MessageTable t;
+        t.Load_Default_Messages();
+        return t;
+    }
 };
 
 Configuration& shared()
@@ -82,9 +91,10 @@ Configuration& shared()
 void BM_BuildAndWriteImage(benchmark::State& state)
 {
     const ActiveConfiguration& configuration = shared().configuration;
+    const MessageTable& messages = shared().messages;
     for (auto _ : state) {
-        const BuildResult built = BuildDeviceImage(configuration);
-        if (!built.ok || built.image.requestCount != 1024 || !WriteDeviceImage(configuration, built.image)) {
+        const BuildResult built = BuildDeviceImage(configuration, messages);
+        if (!built.ok || built.image.requestCount != 1024 || !WriteDeviceImage(configuration, built.image, messages)) {
             state.SkipWithError("the build or the write failed");
             break;
         }
@@ -95,8 +105,9 @@ BENCHMARK(BM_BuildAndWriteImage)->Unit(benchmark::kMicrosecond);
 void BM_BuildImageOnly(benchmark::State& state)
 {
     const ActiveConfiguration& configuration = shared().configuration;
+    const MessageTable& messages = shared().messages;
     for (auto _ : state)
-        benchmark::DoNotOptimize(BuildDeviceImage(configuration));
+        benchmark::DoNotOptimize(BuildDeviceImage(configuration, messages));
 }
 BENCHMARK(BM_BuildImageOnly)->Unit(benchmark::kMicrosecond);
 

@@ -86,7 +86,8 @@ private:
 };
 
 // A command on one configuration, named by its first argument CONFIG: run() opens it, or
-// prints message 18 and refuses it when its folder does not exist, then goes on in runOn().
+// prints Msg::ProjectNotValid and refuses it when its folder does not exist, then goes on in
+// runOn().
 class ConfigurationCommand : public Command {
 public:
     Exit run(Cli& cli) override;

@@ -39,13 +39,13 @@ std::unique_ptr<Command> makeBuildCommand()
 
 std::optional<DeviceImage> buildAndWriteImage(Cli& cli, Exit& failure)
 {
-    BuildResult built = BuildDeviceImage(cli.ctx.configuration);
+    BuildResult built = BuildDeviceImage(cli.ctx.configuration, cli.ctx.messages);
     if (!built.ok) {
         cli.err << built.error << Qt::endl;
         failure = built.fileUnreadable ? Exit::FileOrUsage : Exit::Refused;
         return std::nullopt;
     }
-    if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, built.image); !written) {
+    if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, built.image, cli.ctx.messages); !written) {
         cli.err << written.error() << Qt::endl;
         failure = Exit::FileOrUsage;
         return std::nullopt;

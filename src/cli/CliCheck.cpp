@@ -29,7 +29,7 @@ FileCheck checkParGen(const AppContext& ctx)
         result.unreadable = file.error();
         return result;
     }
-    for (const int message : Controllo_Dati(GeneralParameters::fromFile(file)))
+    for (const Msg message : Controllo_Dati(GeneralParameters::fromFile(file)))
         result.failures << ctx.msg(message);
     return result;
 }

@@ -21,10 +21,10 @@ public:
 
     Exit runOn(Cli& cli) override
     {
-        const GsdAreaSizes sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath());
+        const GsdAreaSizes sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath(), cli.ctx.messages);
         switch (sizes.status) {
         case GsdAreaSizes::Status::NoParGen:
-            cli.err << cli.ctx.msg(155) << Qt::endl;
+            cli.err << cli.ctx.msg(Msg::GsdNeedsCommunication) << Qt::endl;
             return Exit::Refused;
         case GsdAreaSizes::Status::Unreadable:
             cli.err << sizes.problem << Qt::endl;
@@ -41,7 +41,7 @@ public:
             cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
             return Exit::Refused;
         }
-        if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut); !written) {
+        if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut, cli.ctx.messages); !written) {
             cli.err << written.error() << Qt::endl;
             return Exit::FileOrUsage;
         }

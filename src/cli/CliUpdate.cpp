@@ -87,7 +87,7 @@ public:
     Exit run(Cli& cli) override
     {
         if (parser().isSet(ipOption) && !platform::parseDottedIPv4(address_.toStdString())) {
-            cli.err << cli.ctx.msg(71) << ": " << address_ << Qt::endl;
+            cli.err << cli.ctx.msg(Msg::PingCheckAddress) << ": " << address_ << Qt::endl;
             return Exit::Refused;
         }
         return ConfigurationCommand::run(cli);
@@ -139,7 +139,7 @@ public:
                 cli.err << cli.ctx.msg(pingMessage(ping.result));
                 if (!ping.error.isEmpty())
                     cli.err << " (" << ping.error << ")";
-                cli.err << "\n" << cli.ctx.msg(72) << Qt::endl;
+                cli.err << "\n" << cli.ctx.msg(Msg::DeviceNotFoundInNetwork) << Qt::endl;
                 return Exit::Refused;
             }
         }

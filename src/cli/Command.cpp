@@ -101,7 +101,7 @@ Exit ConfigurationCommand::run(Cli& cli)
 {
     const QString name = configurationName();
     if (!isPlainConfigurationName(name) || !QFileInfo(cli.ctx.workspace.configurationFolder(name)).isDir()) {
-        cli.err << cli.ctx.msg(18) << ": " << name << Qt::endl;
+        cli.err << cli.ctx.msg(Msg::ProjectNotValid) << ": " << name << Qt::endl;
         return Exit::Refused;
     }
     cli.ctx.configuration.open(cli.ctx.workspace, name);

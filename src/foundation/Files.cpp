@@ -39,21 +39,20 @@ Result<> writeFileAtomically(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-Result<QString> keepUnreadableFile(const QString& path)
+QString badCopyPath(const QString& path)
 {
-    const QString kept = path + QStringLiteral(".bad");
-    Result<QByteArray> bytes = readWholeFile(path);
-    Result<> copied = bytes ? writeFileAtomically(kept, *bytes) : Result<>(fail(bytes.error()));
-    if (!copied)
-        return fail(QStringLiteral("%1 could not be read and could not be kept as %2, so it was not replaced.\n%3")
-                        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept), copied.error()));
-    return kept;
+    return path + QStringLiteral(".bad");
 }
 
-QString keptFileNote(const QString& path, const QString& keptAs)
+Result<QString> copyAsBad(const QString& path)
 {
-    return QStringLiteral("%1 could not be read; it is kept as %2.")
-        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(keptAs));
+    const QString copy = badCopyPath(path);
+    const Result<QByteArray> bytes = readWholeFile(path);
+    if (!bytes)
+        return fail(bytes.error());
+    if (const Result<> written = writeFileAtomically(copy, *bytes); !written)
+        return fail(written.error());
+    return copy;
 }
 
 } // namespace marvex

@@ -13,14 +13,11 @@ Result<QByteArray> readWholeFile(const QString& path);
 
 Result<> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
-// An unreadable file that is about to be replaced is first kept beside itself as
-// path + ".bad" (replacing an older copy), so that nothing the user had is lost. Marvex.xml,
-// ParGen.xml and sdo.xml all go through here. Returns the copy's path; on failure the text
-// says that the file was not replaced, and the caller must not write it.
-Result<QString> keepUnreadableFile(const QString& path);
+// Where an unreadable file is kept: path + ".bad".
+QString badCopyPath(const QString& path);
 
-// The note shown once an unreadable file has been kept: "<file> could not be read; it is kept
-// as <copy>." with native separators.
-QString keptFileNote(const QString& path, const QString& keptAs);
+// Copies a file to badCopyPath(path), replacing an older copy. Returns the copy's path; on
+// failure the reason. The texts shown around it are in core/shell/KeptFiles.h.
+Result<QString> copyAsBad(const QString& path);
 
 } // namespace marvex

@@ -84,7 +84,7 @@ TEST_F(CliCheckTest, AnUnknownConfigurationIsRefused)
     const CliResult r = check(QStringLiteral("NoSuchConfiguration"));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, ws.ctx->msg(18).toUtf8() + ": NoSuchConfiguration\n");
+    EXPECT_EQ(r.err, ws.ctx->msg(Msg::ProjectNotValid).toUtf8() + ": NoSuchConfiguration\n");
 }
 
 TEST_F(CliCheckTest, RequestListLinesFollowTheParGenLines)

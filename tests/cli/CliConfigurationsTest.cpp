@@ -1,5 +1,6 @@
 // marvex-cli new, list, lang template, and configuration names that try to leave PROJECTS.
 #include "TestSupport.h"
+#include "core/lang/BuiltinMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ TEST(Cli, NewListAndTemplate)
     EXPECT_TRUE(r.out.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(r.out.contains("STR017 = \xC2\xB6" "Aggiorna\xC2\xB6\r\n"));
     EXPECT_TRUE(r.out.contains("STR044 = \xC2\xB6 / \xC2\xB6\r\n"));
-    EXPECT_EQ(r.out.count("\r\nSTR"), 368);
+    EXPECT_EQ(r.out.count("\r\nSTR"), qsizetype(kMessageCount));
 
     r = test::runCli(dir.path(), {"--help"});
     EXPECT_EQ(r.exitCode, 0);

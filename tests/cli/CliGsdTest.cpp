@@ -64,8 +64,8 @@ TEST_F(CliGsd, RefusalsAndTheirExitCodes)
         QString stderrHas;
     };
     const Case cases[] = {
-        {"no ParGen.xml", std::nullopt, {QStringLiteral("Plant1"), target}, 1, ws.ctx->msg(155)},
-        {"unknown configuration", QByteArray(), {QStringLiteral("Nope"), target}, 1, ws.ctx->msg(18)},
+        {"no ParGen.xml", std::nullopt, {QStringLiteral("Plant1"), target}, 1, ws.ctx->msg(Msg::GsdNeedsCommunication)},
+        {"unknown configuration", QByteArray(), {QStringLiteral("Nope"), target}, 1, ws.ctx->msg(Msg::ProjectNotValid)},
         {"size outside the area", QByteArray("<GeneralParameter><Profi_NB_IN>300</Profi_NB_IN></GeneralParameter>"),
          {QStringLiteral("Plant1"), target}, 1, QStringLiteral("Profi_NB_IN = 300")},
         {"ParGen.xml not well-formed", QByteArray("<GeneralParameter>"), {QStringLiteral("Plant1"), target}, 2,

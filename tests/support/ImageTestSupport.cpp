@@ -111,7 +111,7 @@ void ImageConfiguration::copyFixtureInputs(const QString& name) const
 
 BuildResult ImageConfiguration::build() const
 {
-    return BuildDeviceImage(ws.ctx->configuration);
+    return BuildDeviceImage(ws.ctx->configuration, ws.ctx->messages);
 }
 
 QString ImageConfiguration::bankPath() const

@@ -15,6 +15,16 @@ TempWorkspace::TempWorkspace()
     ctx->prompter = &prompter;
 }
 
+const MessageTable& english()
+{
+    static const MessageTable table = [] {
+        MessageTable t;
+        t.Load_Default_Messages();
+        return t;
+    }();
+    return table;
+}
+
 QString TempWorkspace::path(const QString& relative) const
 {
     return relative.isEmpty() ? dir.path() : QDir(dir.path()).filePath(relative);

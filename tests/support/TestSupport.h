@@ -9,7 +9,16 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+namespace marvex {
+// Failure messages name an entry by its index.
+inline void PrintTo(Msg m, std::ostream* os)
+{
+    *os << "Msg(" << int(m) << ")";
+}
+} // namespace marvex
 
 namespace marvex::test {
 
@@ -72,6 +81,9 @@ struct TempWorkspace {
     std::unique_ptr<AppContext> ctx;
     RecordingPrompter prompter;
 };
+
+// The table with the built-in English texts.
+const MessageTable& english();
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);

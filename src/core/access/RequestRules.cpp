@@ -7,10 +7,10 @@ namespace marvex {
 
 namespace {
 
-// Messages of checks 1..11: 310..320 for the read list, 321..331 for the write list.
-int checkMessage(SdoList list, int check)
+// The texts of checks 1..11 follow one another, one run per list.
+Msg checkMessage(SdoList list, int check)
 {
-    return (list == SdoList::Read ? 310 : 321) + check - 1;
+    return (list == SdoList::Read ? Msg::AccessReadCheck1 : Msg::AccessWriteCheck1) + (check - 1);
 }
 
 // A field as a number for the checks: -1 when the text is no number.
@@ -128,7 +128,7 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
 
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
 {
-    QString text = messages.msg(309) + QString::number(failure.row) + messages.msg(checkMessage(list, failure.check));
+    QString text = messages.msg(Msg::AccessErrorRow) + QString::number(failure.row) + messages.msg(checkMessage(list, failure.check));
     if (failure.bound)
         text += QString::number(*failure.bound);
     return text;

@@ -53,7 +53,7 @@ std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int row,
 std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const AccessParameters& params,
                                                bool firstOnly = false);
 
-// The error text of a failure: message 309, the row number, the check's message and, for
+// The error text of a failure: Msg::AccessErrorRow, the row number, the check's text and, for
 // checks 6 and 9, the bound ("Error row 4!! [Modbus Read] NPoint must be between 1 and 125").
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages);
 

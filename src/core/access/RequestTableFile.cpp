@@ -1,6 +1,7 @@
 #include "core/access/RequestTableFile.h"
 
 #include "foundation/Convert.h"
+#include "core/lang/MessageTable.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/XmlDocument.h"
 
@@ -102,13 +103,14 @@ AccessParameters AccessParameters::read(const QString& parGenPath)
     p.parGenError = file.error();
     // A file that could not be read yields nothing, so each value keeps its default.
     p.Hard_Type = file.intOr("Device_Type", 0);
-    p.NByte_IN = file.intOr("Profi_NB_IN", 244);
-    p.NByte_OUT = file.intOr("Profi_NB_OUT", 244);
-    p.defaultPort = file.intOr("TCP_Port", 502);
+    p.NByte_IN = file.intOr("Profi_NB_IN", kDefaultAreaBytes);
+    p.NByte_OUT = file.intOr("Profi_NB_OUT", kDefaultAreaBytes);
+    p.defaultPort = file.intOr("TCP_Port", kDefaultTcpPort);
     return p;
 }
 
-RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write)
+RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write,
+                                    const MessageTable& messages)
 {
     read.clear();
     write.clear();
@@ -123,8 +125,7 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         const SdoRawList& raw = file.list(list);
         if (!raw.present) {
-            result.error = QStringLiteral("sdo.xml: the element %1 is missing under the root element")
-                               .arg(QString::fromLatin1(sdoListElement(list)));
+            result.error = messages.msg(Msg::SdoListMissing).arg(QLatin1String(sdoListElement(list)));
             return result;
         }
         RequestTable& table = list == SdoList::Read ? read : write;
@@ -132,10 +133,9 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
         const int count = std::min(int(raw.rows.size()), RequestTable::MaxRows);
         for (int i = 0; i < count; ++i) {
             if (const char* missing = fillRow(list, raw.rows[size_t(i)], defaultPort, table.row(i + 1))) {
-                result.error = QStringLiteral("sdo.xml: row %1 of %2 has no %3 attribute; the lists were read "
-                                              "up to that row")
-                                   .arg(i + 1)
-                                   .arg(QString::fromLatin1(sdoListElement(list)), QString::fromLatin1(missing));
+                result.error = messages.msg(Msg::SdoRowAttributeMissing)
+                                   .arg(QString::number(i + 1), QLatin1String(sdoListElement(list)),
+                                        QLatin1String(missing));
                 return result;
             }
         }
@@ -144,9 +144,10 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
     return result;
 }
 
-RequestTablesLoad loadRequestTables(const QString& path, int defaultPort, RequestTable& read, RequestTable& write)
+RequestTablesLoad loadRequestTables(const QString& path, int defaultPort, RequestTable& read, RequestTable& write,
+                                    const MessageTable& messages)
 {
-    return fillRequestTables(SdoFile::load(path), defaultPort, read, write);
+    return fillRequestTables(SdoFile::load(path), defaultPort, read, write, messages);
 }
 
 std::array<QString, 4> splitSlaveAddress(const QString& address)

@@ -3,6 +3,7 @@
 // and required attributes, and the communication parameters the lists depend on.
 #include "foundation/Result.h"
 #include "core/access/RequestTable.h"
+#include "core/params/ParGenDefaults.h"
 #include "core/params/ParGenFile.h"
 
 #include <QByteArray>
@@ -11,18 +12,19 @@
 
 namespace marvex {
 
+class MessageTable;
 class XmlDocument;
 
 // What the access lists take from ParGen.xml, each value read on its own with its default:
 // the hardware generation (Device_Type, 0 when missing or no integer), the sizes of the
-// PROFIBUS input and output areas (Profi_NB_IN, Profi_NB_OUT, 244) and the default port
-// (TCP_Port, 502). A missing file gives every default without a message; a file that is not
+// PROFIBUS input and output areas (Profi_NB_IN, Profi_NB_OUT) and the default port (TCP_Port),
+// with the defaults of ParGenDefaults.h. A missing file gives every default without a message; a file that is not
 // well-formed gives every default too, with the parser's reason in parGenError.
 struct AccessParameters {
     int Hard_Type = 0;
-    int NByte_IN = 244;
-    int NByte_OUT = 244;
-    int defaultPort = 502;
+    int NByte_IN = kDefaultAreaBytes;
+    int NByte_OUT = kDefaultAreaBytes;
+    int defaultPort = kDefaultTcpPort;
     ParGenFile::State parGenState = ParGenFile::State::Missing;
     QString parGenError;
 
@@ -49,11 +51,14 @@ struct RequestTablesLoad {
 // Replaces both tables with the content of sdo.xml: every row blank first, then the rows of
 // each list from row 1, with each list's defaults for missing attributes (Port: defaultPort).
 // Stops at a file that is not well-formed, a missing list element or a row lacking a
-// required attribute, keeping what was read, the failing row partly filled.
-RequestTablesLoad loadRequestTables(const QString& path, int defaultPort, RequestTable& read, RequestTable& write);
+// required attribute, keeping what was read, the failing row partly filled; the texts of the
+// last two come from messages.
+RequestTablesLoad loadRequestTables(const QString& path, int defaultPort, RequestTable& read, RequestTable& write,
+                                    const MessageTable& messages);
 
 // The same, from a file already read raw.
-RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write);
+RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write,
+                                    const MessageTable& messages);
 
 // Splits a Slave IP Address into the texts of IP1..IP4: from the trimmed text, each of the
 // first three parts is the trimmed text before the next "." (empty when no "." is left, the

@@ -2,18 +2,17 @@
 
 #include "core/access/RequestRules.h"
 #include "core/access/RequestTableFile.h"
+#include "core/lang/MessageTable.h"
 #include "core/shell/ActiveConfiguration.h"
 
 namespace marvex {
 
 namespace {
 
-QString rowsPastLimitNote(SdoList list, int fileRows)
+QString rowsPastLimitNote(SdoList list, int fileRows, const MessageTable& messages)
 {
-    return QStringLiteral("sdo.xml: %1 holds %2 rows; only the first %3 are used")
-        .arg(QString::fromLatin1(sdoListElement(list)))
-        .arg(fileRows)
-        .arg(RequestTable::MaxRows);
+    return messages.msg(Msg::SdoRowsPastLimit)
+        .arg(QLatin1String(sdoListElement(list)), QString::number(fileRows), QString::number(RequestTable::MaxRows));
 }
 
 } // namespace
@@ -24,7 +23,7 @@ SdoCheckResult checkSdoFile(const ActiveConfiguration& configuration, const Mess
     const AccessParameters params = AccessParameters::read(configuration.parGenPath());
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
-    const RequestTablesLoad load = loadRequestTables(configuration.sdoPath(), params.defaultPort, read, write);
+    const RequestTablesLoad load = loadRequestTables(configuration.sdoPath(), params.defaultPort, read, write, messages);
     if (load.stopped()) {
         result.readable = false;
         result.error = load.error;
@@ -32,7 +31,7 @@ SdoCheckResult checkSdoFile(const ActiveConfiguration& configuration, const Mess
     }
     for (SdoList list : {SdoList::Read, SdoList::Write})
         if (load.truncated(list))
-            result.notes << rowsPastLimitNote(list, load.fileRows[size_t(list)]);
+            result.notes << rowsPastLimitNote(list, load.fileRows[size_t(list)], messages);
     result.lines = requestTablesFailureTexts(read, write, params, messages);
     return result;
 }

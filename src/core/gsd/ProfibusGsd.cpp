@@ -1,6 +1,7 @@
 #include "core/gsd/ProfibusGsd.h"
 
 #include "foundation/Files.h"
+#include "core/lang/MessageTable.h"
 
 #include "foundation/XmlDocument.h"
 #include "core/params/ParGenFile.h"
@@ -310,13 +311,11 @@ QString gsdFileName(const QString& chosen)
     return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
 }
 
-QString gsdSizeProblem(int nbIn, int nbOut)
+QString gsdSizeProblem(int nbIn, int nbOut, const MessageTable& messages)
 {
-    const auto problem = [](const char* element, int value) {
-        return QStringLiteral("%1 = %2 in ParGen.xml is outside 0..%3; the GSD file is not written.")
-            .arg(QLatin1String(element))
-            .arg(value)
-            .arg(kMaxProfibusArea);
+    const auto problem = [&messages](const char* element, int value) {
+        return messages.msg(Msg::GsdSizeOutOfRange)
+            .arg(QLatin1String(element), QString::number(value), QString::number(kMaxProfibusArea));
     };
     if (nbIn < 0 || nbIn > kMaxProfibusArea)
         return problem("Profi_NB_IN", nbIn);
@@ -325,7 +324,7 @@ QString gsdSizeProblem(int nbIn, int nbOut)
     return {};
 }
 
-GsdAreaSizes readGsdAreaSizes(const QString& parGenPath)
+GsdAreaSizes readGsdAreaSizes(const QString& parGenPath, const MessageTable& messages)
 {
     GsdAreaSizes sizes;
     const ParGenFile file = ParGenFile::load(parGenPath);
@@ -335,25 +334,25 @@ GsdAreaSizes readGsdAreaSizes(const QString& parGenPath)
         return sizes;
     case ParGenFile::State::Unreadable:
         sizes.status = GsdAreaSizes::Status::Unreadable;
-        sizes.problem = QStringLiteral("ParGen.xml cannot be read; the GSD file is not written.\n%1").arg(file.error());
+        sizes.problem = withReason(messages.msg(Msg::GsdParGenUnreadable), file.error());
         return sizes;
     case ParGenFile::State::Loaded:
         break;
     }
     sizes.nbIn = file.intOr("Profi_NB_IN", 0);
     sizes.nbOut = file.intOr("Profi_NB_OUT", 0);
-    sizes.problem = gsdSizeProblem(sizes.nbIn, sizes.nbOut);
+    sizes.problem = gsdSizeProblem(sizes.nbIn, sizes.nbOut, messages);
     if (!sizes.problem.isEmpty())
         sizes.status = GsdAreaSizes::Status::OutOfRange;
     return sizes;
 }
 
-Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut)
+Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut, const MessageTable& messages)
 {
-    if (const QString problem = gsdSizeProblem(nbIn, nbOut); !problem.isEmpty())
+    if (const QString problem = gsdSizeProblem(nbIn, nbOut, messages); !problem.isEmpty())
         return fail(problem);
     if (Result<> written = writeFileAtomically(fileName, gsdText(nbIn, nbOut)); !written)
-        return fail(QStringLiteral("The GSD file could not be written.\n%1").arg(written.error()));
+        return fail(withReason(messages.msg(Msg::GsdNotWritten), written.error()));
     return {};
 }
 

@@ -3,14 +3,15 @@
 // master's engineering tool imports. The gateway is described as a modular DP slave with one
 // module per 64 bytes of its input and output areas; everything else is fixed text.
 #include "foundation/Result.h"
+#include "core/params/ParGenDefaults.h"
 #include <QByteArray>
 #include <QString>
 #include <vector>
 
 namespace marvex {
 
-// The largest PROFIBUS input or output area, in bytes.
-inline constexpr int kMaxProfibusArea = 244;
+class MessageTable;
+
 // Bytes per module; the last module of an area takes the rest.
 inline constexpr int kGsdModuleSize = 64;
 
@@ -48,27 +49,28 @@ QByteArray gsdText(int nbIn, int nbOut, const GsdVendor& vendor = GsdVendor::fro
 QString gsdFileName(const QString& chosen);
 
 // Empty when both sizes lie within 0..244; otherwise the refusal naming the element and value.
-QString gsdSizeProblem(int nbIn, int nbOut);
+QString gsdSizeProblem(int nbIn, int nbOut, const MessageTable& messages);
 
 // The two area sizes of a configuration as the GSD file takes them from ParGen.xml: each 0
 // when its element is missing or is no integer.
 struct GsdAreaSizes {
     enum class Status {
         Ok,
-        NoParGen,   // no ParGen.xml yet: message 155
+        NoParGen,   // no ParGen.xml yet: Msg::GsdNeedsCommunication
         Unreadable, // ParGen.xml is not well-formed XML (or cannot be read)
         OutOfRange, // a size outside 0..244 (a hand-edited file)
     };
     Status status = Status::Ok;
     int nbIn = 0;
     int nbOut = 0;
-    // The reason for Unreadable and OutOfRange (the caller shows message 155 for NoParGen).
+    // The reason for Unreadable and OutOfRange (the caller shows Msg::GsdNeedsCommunication for
+    // NoParGen).
     QString problem;
 };
-GsdAreaSizes readGsdAreaSizes(const QString& parGenPath);
+GsdAreaSizes readGsdAreaSizes(const QString& parGenPath, const MessageTable& messages);
 
 // Writes the file atomically, replacing any earlier content. False (error set, nothing
 // written) for sizes outside 0..244 or when the file cannot be written.
-Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut);
+Result<> Write_GSD_File(const QString& fileName, int nbIn, int nbOut, const MessageTable& messages);
 
 } // namespace marvex

@@ -2,11 +2,13 @@
 
 #include "foundation/Files.h"
 #include "core/access/SdoFile.h"
+#include "core/lang/MessageTable.h"
 #include "core/shell/ActiveConfiguration.h"
 #include "foundation/Convert.h"
 #include "foundation/XmlDocument.h"
 #include "core/image/ImageLayout.h"
 #include "core/image/USaveBincc.h"
+#include "core/params/ParGenDefaults.h"
 #include "core/params/ParGenFile.h"
 
 #include <QDir>
@@ -35,14 +37,20 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-QString listName(SdoList list)
+const QString& listWords(SdoList list, const MessageTable& messages)
 {
-    return list == SdoList::Read ? QStringLiteral("read list (ProfiBUS_IN)") : QStringLiteral("write list (ProfiBUS_OUT)");
+    return messages.msg(list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList);
 }
 
-QString notAnInteger(const QString& what, const QString& text)
+// "read list (ProfiBUS_IN)"
+QString listName(SdoList list, const MessageTable& messages)
 {
-    return QStringLiteral("%1 is not an integer: \"%2\"").arg(what, text);
+    return QStringLiteral("%1 (%2)").arg(listWords(list, messages), QLatin1String(sdoListElement(list)));
+}
+
+QString notAnInteger(const QString& what, const QString& text, const MessageTable& messages)
+{
+    return messages.msg(Msg::ImageNotAnInteger).arg(what, text);
 }
 
 // ---- ParGen.xml ----
@@ -67,16 +75,16 @@ struct CurrentParGenValue {
 };
 
 const CurrentParGenValue kCurrentParGen[] = {
-    {G_OwnIp, kOwnIp, {192, 168, 0, 5}},
-    {G_SubnetMask, kSubnetMask, {255, 255, 255, 0}},
-    {G_Gateway, kGateway, {192, 168, 0, 1}},
-    {G_Port, {"TCP_Port"}, {502}},
-    {G_PortAgain, {"TCP_Port"}, {502}},
-    {G_TimeOut, {"TCP_TimeOut"}, {1000}},
-    {G_CyclicDelay, {"TCP_CyclicT"}, {100}},
-    {G_StationAddress, {"Profi_ID"}, {1}},
-    {G_InputSize, {"Profi_NB_IN"}, {244}},
-    {G_OutputSize, {"Profi_NB_OUT"}, {244}},
+    {G_OwnIp, kOwnIp, kDefaultOwnIp},
+    {G_SubnetMask, kSubnetMask, kDefaultSubnetMask},
+    {G_Gateway, kGateway, kDefaultGateway},
+    {G_Port, {"TCP_Port"}, {kDefaultTcpPort}},
+    {G_PortAgain, {"TCP_Port"}, {kDefaultTcpPort}},
+    {G_TimeOut, {"TCP_TimeOut"}, {kDefaultTimeOutMs}},
+    {G_CyclicDelay, {"TCP_CyclicT"}, {kDefaultCyclicDelayMs}},
+    {G_StationAddress, {"Profi_ID"}, {kDefaultStationAddress}},
+    {G_InputSize, {"Profi_NB_IN"}, {kDefaultAreaBytes}},
+    {G_OutputSize, {"Profi_NB_OUT"}, {kDefaultAreaBytes}},
 };
 
 // The parameter block's values from ParGen.xml, in the order they are read; all required.
@@ -100,14 +108,16 @@ const OlderParGenValue kOlderParGen[] = {
     {P_CyclicDelay, {"TCP_CyclicT"}},
 };
 
-int requiredElement(const ParGenFile& parGen, const QString& path, const char* element)
+int requiredElement(const ParGenFile& parGen, const QString& path, const char* element, const MessageTable& messages)
 {
     const std::optional<QString> text = parGen.text(element);
     if (!text)
-        fail(QStringLiteral("%1: the element %2 is missing").arg(shown(path), QLatin1String(element)));
+        fail(messages.msg(Msg::ImageElementMissing).arg(shown(path), QLatin1String(element)));
     const std::optional<int> value = toInt(*text);
     if (!value)
-        fail(QStringLiteral("%1: %2").arg(shown(path), notAnInteger(QStringLiteral("the element %1").arg(QLatin1String(element)), *text)));
+        fail(QStringLiteral("%1: %2").arg(
+            shown(path),
+            notAnInteger(messages.msg(Msg::ImageElement).arg(QLatin1String(element)), *text, messages)));
     return *value;
 }
 
@@ -145,24 +155,26 @@ void loadSdo(SdoRowsView& sdo, const QString& path)
         throw BuildFailure{sdo.error, true};
 }
 
-const SdoRowsView::List& requiredList(const SdoRowsView& sdo, const QString& path, SdoList list)
+const SdoRowsView::List& requiredList(const SdoRowsView& sdo, const QString& path, SdoList list,
+                                     const MessageTable& messages)
 {
     const SdoRowsView::List& rows = sdo.list(list);
     if (!rows.present)
-        fail(QStringLiteral("%1: the root element has no %2 element (the %3)")
-                 .arg(shown(path), QLatin1String(sdoListElement(list)),
-                      list == SdoList::Read ? QStringLiteral("read list") : QStringLiteral("write list")));
+        fail(messages.msg(Msg::ImageListMissing)
+                 .arg(shown(path), QLatin1String(sdoListElement(list)), listWords(list, messages)));
     return rows;
 }
 
 // One row of sdo.xml with the attribute rules of the builders.
 class RowReader {
 public:
-    RowReader(const QString& path, SdoList list, int rowNumber, const SdoRowsView::Row& row)
+    RowReader(const QString& path, SdoList list, int rowNumber, const SdoRowsView::Row& row,
+              const MessageTable& messages)
         : path_(path)
         , list_(list)
         , rowNumber_(rowNumber)
         , row_(row)
+        , messages_(messages)
     {
     }
 
@@ -205,25 +217,24 @@ private:
     // The failures are kept out of line, so that reading a value stays a few instructions.
     [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failMissing(SdoField f) const
     {
-        fail(where(f) + QStringLiteral(" is missing"));
+        fail(messages_.msg(Msg::ImageAttributeMissing).arg(where(f)));
     }
     [[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failNotAnInteger(SdoField f) const
     {
-        fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f])));
+        fail(notAnInteger(where(f), QString::fromUtf8(row_.attr[f]), messages_));
     }
 
     QString where(SdoField f) const
     {
-        return QStringLiteral("%1, %2, row %3: the attribute %4")
-            .arg(shown(path_), listName(list_))
-            .arg(rowNumber_)
-            .arg(QLatin1String(kSdoAttribute[f]));
+        return messages_.msg(Msg::ImageAttribute)
+            .arg(shown(path_), listName(list_, messages_), QString::number(rowNumber_), QLatin1String(kSdoAttribute[f]));
     }
 
     const QString& path_;
     SdoList list_;
     int rowNumber_;
     const SdoRowsView::Row& row_;
+    const MessageTable& messages_;
 };
 
 // A row counts as enabled for the current hardware when Enable is exactly "Y" or missing.
@@ -293,7 +304,8 @@ unsigned char* bytesOf(QByteArray& bytes)
     return reinterpret_cast<unsigned char*>(bytes.data());
 }
 
-DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& configuration)
+DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& configuration,
+                         const MessageTable& messages)
 {
     DeviceImage image;
     image.layout = DeviceImage::Layout::Current;
@@ -301,7 +313,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     unsigned char* out = bytesOf(image.bytes);
 
     GeneralValues general = currentGeneralValues(parGen);
-    const int defaultPort = parGen.intOr("TCP_Port", 502);
+    const int defaultPort = parGen.intOr("TCP_Port", kDefaultTcpPort);
 
     const QString& path = configuration.sdoPath();
     SdoRowsView sdo;
@@ -309,18 +321,16 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     int used = 0;
     if (sdo.state == SdoRowsView::State::Loaded) {
         for (SdoList list : {SdoList::Read, SdoList::Write}) {
-            const SdoRowsView::List& raw = requiredList(sdo, path, list);
+            const SdoRowsView::List& raw = requiredList(sdo, path, list, messages);
             for (std::size_t i = 0; i < raw.rows.size(); ++i) {
                 if (!takenRow(raw.rows[i]))
                     continue;
                 const int rowNumber = int(i) + 1;
                 if (used == kRecordCount)
-                    fail(QStringLiteral("%1, %2, row %3: more than %4 enabled requests in the read and write lists "
-                                        "together; the device holds %4")
-                             .arg(shown(path), listName(list))
-                             .arg(rowNumber)
-                             .arg(kRecordCount));
-                const RowReader row(path, list, rowNumber, raw.rows[i]);
+                    fail(messages.msg(Msg::ImageTooManyRequests)
+                             .arg(shown(path), listName(list, messages), QString::number(rowNumber),
+                                  QString::number(kRecordCount)));
+                const RowReader row(path, list, rowNumber, raw.rows[i], messages);
                 putFields<kRecordFields>(out + used * kRecordSize, currentRecord(row, list, defaultPort));
                 ++used;
             }
@@ -338,25 +348,22 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     return image;
 }
 
-DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& configuration)
+DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& configuration,
+                       const MessageTable& messages)
 {
     static const SdoRowsView::List kNoRows;
     const QString& path = configuration.sdoPath();
     SdoRowsView sdo;
     loadSdo(sdo, path);
     const bool hasSdo = sdo.state == SdoRowsView::State::Loaded;
-    const SdoRowsView::List& readRows = hasSdo ? requiredList(sdo, path, SdoList::Read) : kNoRows;
-    const SdoRowsView::List& writeRows = hasSdo ? requiredList(sdo, path, SdoList::Write) : kNoRows;
+    const SdoRowsView::List& readRows = hasSdo ? requiredList(sdo, path, SdoList::Read, messages) : kNoRows;
+    const SdoRowsView::List& writeRows = hasSdo ? requiredList(sdo, path, SdoList::Write, messages) : kNoRows;
     const std::int64_t entries = std::int64_t(readRows.rows.size()) + std::int64_t(writeRows.rows.size());
     const std::int64_t size = olderImageSize(entries, parGen.exists());
     if (size > kImageBufferSize)
-        fail(QStringLiteral("%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); "
-                            "the device takes at most %5 bytes")
-                 .arg(shown(path))
-                 .arg(size)
-                 .arg(readRows.rows.size())
-                 .arg(writeRows.rows.size())
-                 .arg(kImageBufferSize));
+        fail(messages.msg(Msg::ImageTooLarge)
+                 .arg(shown(path), QString::number(size), QString::number(readRows.rows.size()),
+                      QString::number(writeRows.rows.size()), QString::number(kImageBufferSize)));
 
     DeviceImage image;
     image.layout = DeviceImage::Layout::Older;
@@ -370,7 +377,7 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         const SdoRowsView::List& raw = list == SdoList::Read ? readRows : writeRows;
         for (std::size_t i = 0; i < raw.rows.size(); ++i) {
-            const EntryValues entry = olderEntry(RowReader(path, list, int(i) + 1, raw.rows[i]), list);
+            const EntryValues entry = olderEntry(RowReader(path, list, int(i) + 1, raw.rows[i], messages), list);
             if (list == SdoList::Read)
                 putFields<kOlderReadEntry>(at, entry);
             else
@@ -385,10 +392,10 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
             if (isAddress(v.elements)) {
                 std::array<int, 4> octet{};
                 for (int i = 0; i < 4; ++i)
-                    octet[i] = requiredElement(parGen, configuration.parGenPath(), v.elements[i]);
+                    octet[i] = requiredElement(parGen, configuration.parGenPath(), v.elements[i], messages);
                 p[v.field] = ipNumber(octet[0], octet[1], octet[2], octet[3]);
             } else {
-                p[v.field] = std::uint32_t(requiredElement(parGen, configuration.parGenPath(), v.elements[0]));
+                p[v.field] = std::uint32_t(requiredElement(parGen, configuration.parGenPath(), v.elements[0], messages));
             }
         }
         p[P_ReadCount] = std::uint32_t(readRows.rows.size());
@@ -400,15 +407,15 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
 
 } // namespace
 
-BuildResult BuildDeviceImage(const ActiveConfiguration& configuration)
+BuildResult BuildDeviceImage(const ActiveConfiguration& configuration, const MessageTable& messages)
 {
     BuildResult result;
     try {
         const ParGenFile parGen = ParGenFile::load(configuration.parGenPath());
         if (parGen.state() == ParGenFile::State::Unreadable)
             throw BuildFailure{parGen.error(), true};
-        result.image = isCurrentHardware(parGen) ? buildCurrent(parGen, configuration)
-                                                 : buildOlder(parGen, configuration);
+        result.image = isCurrentHardware(parGen) ? buildCurrent(parGen, configuration, messages)
+                                                 : buildOlder(parGen, configuration, messages);
         result.ok = true;
     } catch (const BuildFailure& failure) {
         result.error = failure.text;
@@ -417,10 +424,11 @@ BuildResult BuildDeviceImage(const ActiveConfiguration& configuration)
     return result;
 }
 
-Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image)
+Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image,
+                          const MessageTable& messages)
 {
     if (Result<> written = writeFileAtomically(configuration.bankPath(), image.bytes); !written)
-        return fail(QStringLiteral("The device image could not be written: %1").arg(written.error()));
+        return fail(messages.msg(Msg::ImageNotWritten).arg(written.error()));
     return {};
 }
 

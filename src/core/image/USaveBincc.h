@@ -10,6 +10,7 @@
 namespace marvex {
 
 struct ActiveConfiguration;
+class MessageTable;
 
 struct DeviceImage {
     enum class Layout { Current, Older };
@@ -25,11 +26,13 @@ struct BuildResult {
     bool fileUnreadable = false; // not ok because ParGen.xml or sdo.xml could not be read or parsed
 };
 
-// Builds the image of the configuration in memory; nothing is written.
-BuildResult BuildDeviceImage(const ActiveConfiguration& configuration);
+// Builds the image of the configuration in memory; nothing is written. The failure texts come
+// from messages.
+BuildResult BuildDeviceImage(const ActiveConfiguration& configuration, const MessageTable& messages);
 
 // Writes the image to the configuration's bin/bank.bin atomically; on failure the old file
 // stays as it was and error says why.
-Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image);
+Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image,
+                          const MessageTable& messages);
 
 } // namespace marvex

@@ -4,7 +4,9 @@
 
 namespace marvex {
 
-const std::array<const char*, kMessageCount> kBuiltinMessages = {
+namespace {
+
+const char* const kTexts[] = {
     /*   0 */ "Begin",
     /*   1 */ "Step 1",
     /*   2 */ "Step 2",
@@ -373,6 +375,52 @@ const std::array<const char*, kMessageCount> kBuiltinMessages = {
     /* 365 */ "Error Modbus TCP Master!! TimeOut must be between 0 and 10000ms",
     /* 366 */ "Error Modbus TCP Master!! Cyclic Delay must be between 0 and 10000ms",
     /* 367 */ "Read with Input Register",
+    /* 368 */ "About...",
+    /* 369 */ "Software Code : ",
+    /* 370 */ "Version :",
+    /* 371 */ "Document Code :",
+    /* 372 */ "OK",
+    /* 373 */ "Software Settings",
+    /* 374 */ "Jump into next field in the tables by pressing the Enter Key",
+    /* 375 */ "Enable Auto Size of Table Columns by Double Click",
+    /* 376 */ "The settings could not be saved.",
+    /* 377 */ "The settings could not be read; the defaults are in use.",
+    /* 378 */ "%1 could not be read and could not be kept as %2, so it was not replaced.",
+    /* 379 */ "%1 could not be read; it is kept as %2.",
+    /* 380 */ "Auto Baudrate",
+    /* 381 */ "The communication settings could not be saved.",
+    /* 382 */ "There is no copied row to paste in this table. Copy a row of this table first.",
+    /* 383 */ "The copied row does not have the fields of this table. Copy a row of this table first.",
+    /* 384 */ "Row %1 already holds data. Overwrite it with the copied row?",
+    /* 385 */ "The request lists are shown with the default communication parameters: hardware with jumper, PROFIBUS areas of %1 bytes, port %2.",
+    /* 386 */ "The list \"%1\" of sdo.xml holds %2 rows. Only the first %3 are shown, and OK will not keep the rows past row %3.",
+    /* 387 */ "%1 could not be read completely when this window opened, so the lists shown may lack some of its rows.",
+    /* 388 */ "The file will be kept as %1 and then replaced by the lists shown. Continue?",
+    /* 389 */ "sdo.xml could not be written.",
+    /* 390 */ "sdo.xml: the element %1 is missing under the root element",
+    /* 391 */ "sdo.xml: row %1 of %2 has no %3 attribute; the lists were read up to that row",
+    /* 392 */ "sdo.xml: %1 holds %2 rows; only the first %3 are used",
+    /* 393 */ "Generic Station Description",
+    /* 394 */ "%1 = %2 in ParGen.xml is outside 0..%3; the GSD file is not written.",
+    /* 395 */ "ParGen.xml cannot be read; the GSD file is not written.",
+    /* 396 */ "The GSD file could not be written.",
+    /* 397 */ "read list",
+    /* 398 */ "write list",
+    /* 399 */ "%1 is not an integer: \"%2\"",
+    /* 400 */ "%1: the element %2 is missing",
+    /* 401 */ "the element %1",
+    /* 402 */ "%1: the root element has no %2 element (the %3)",
+    /* 403 */ "%1 is missing",
+    /* 404 */ "%1, %2, row %3: the attribute %4",
+    /* 405 */ "%1, %2, row %3: more than %4 enabled requests in the read and write lists together; the device holds %4",
+    /* 406 */ "%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); the device takes at most %5 bytes",
+    /* 407 */ "The device image could not be written: %1",
 };
+
+} // namespace
+
+static_assert(std::size(kTexts) == kMessageCount, "one built-in text per entry");
+
+const std::array<const char*, kMessageCount> kBuiltinMessages = std::to_array(kTexts);
 
 } // namespace marvex

@@ -27,6 +27,11 @@ const QChar kPilcrow(0x00B6);
 
 } // namespace
 
+QString withReason(const QString& text, const QString& reason)
+{
+    return text + QLatin1Char('\n') + reason;
+}
+
 QString decodeLanguageFile(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))

@@ -1,8 +1,9 @@
 #pragma once
-// The table of every user-visible text that changes with the language: 368 entries addressed
-// by a zero-based index. It starts from the built-in English texts; a language file then
-// replaces entries one by one.
+// The table of every user-visible text that changes with the language: kMessageCount entries
+// addressed by a zero-based index, named in MessageIds.h. It starts from the built-in English
+// texts; a language file then replaces entries one by one.
 #include "foundation/Result.h"
+#include "core/lang/MessageIds.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,8 @@ public:
     void applyLanguageText(const QString& text);
 
     int Message_Count() const { return int(texts_.size()); }
-    // Entry n; every caller passes a fixed index below 368.
+    const QString& msg(Msg m) const { return texts_.at(int(m)); }
+    // Entry n by its index, for loops over the whole table.
     const QString& msg(int n) const { return texts_.at(n); }
     const QString& operator[](int n) const { return texts_.at(n); }
     void replace(int n, const QString& text) { texts_[n] = text; }
@@ -31,6 +33,10 @@ public:
 private:
     QStringList texts_;
 };
+
+// A text with what went wrong on the next line: "text\nreason". Entries hold no line break
+// (a language file has one entry per line), so the reason is joined here.
+QString withReason(const QString& text, const QString& reason);
 
 // Decodes the bytes of a language file: a byte-order mark selects UTF-8, UTF-16LE or
 // UTF-16BE; without one the bytes are Windows-1252.

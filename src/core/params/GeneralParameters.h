@@ -2,6 +2,8 @@
 // The communication settings of one configuration (ParGen.xml) as the Set Communication
 // dialog edits them: values as typed, flags as booleans.
 #include "foundation/Result.h"
+#include "core/params/ParGenDefaults.h"
+
 #include <QString>
 #include <array>
 
@@ -9,21 +11,28 @@ namespace marvex {
 
 class ParGenFile;
 
+// The four octets of an address as the dialog's texts.
+inline std::array<QString, 4> octetTexts(const std::array<int, 4>& octets)
+{
+    return {QString::number(octets[0]), QString::number(octets[1]), QString::number(octets[2]),
+            QString::number(octets[3])};
+}
+
 struct GeneralParameters {
     // 0 = hardware with jumper (older), 1 = hardware with DIP switch (current).
     int Device_Type = 1;
-    std::array<QString, 4> TCP_IP{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("5")};
-    std::array<QString, 4> TCP_SM{QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("0")};
-    std::array<QString, 4> TCP_GA{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("1")};
+    std::array<QString, 4> TCP_IP = octetTexts(kDefaultOwnIp);
+    std::array<QString, 4> TCP_SM = octetTexts(kDefaultSubnetMask);
+    std::array<QString, 4> TCP_GA = octetTexts(kDefaultGateway);
     bool TCP_EN_GAT = false;
-    QString TCP_Port = QStringLiteral("502");
+    QString TCP_Port = QString::number(kDefaultTcpPort);
     bool TCP_Disconnect = false;
-    QString TCP_TimeOut = QStringLiteral("1000");
+    QString TCP_TimeOut = QString::number(kDefaultTimeOutMs);
     bool TCP_Write_on_Data = false;
-    QString TCP_CyclicT = QStringLiteral("100");
-    QString Profi_ID = QStringLiteral("1");
-    QString Profi_NB_IN = QStringLiteral("244");
-    QString Profi_NB_OUT = QStringLiteral("244");
+    QString TCP_CyclicT = QString::number(kDefaultCyclicDelayMs);
+    QString Profi_ID = QString::number(kDefaultStationAddress);
+    QString Profi_NB_IN = QString::number(kDefaultAreaBytes);
+    QString Profi_NB_OUT = QString::number(kDefaultAreaBytes);
 
     // The values the dialog shows for a file: each element read on its own with the dialog's
     // default. A missing file proposes the defaults with the DIP-switch hardware; a file that

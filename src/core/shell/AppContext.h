@@ -32,6 +32,7 @@ struct AppContext {
     RowClipboard clipboard;
     Prompter* prompter = nullptr;
 
+    const QString& msg(Msg m) const { return messages.msg(m); }
     const QString& msg(int n) const { return messages.msg(n); }
 };
 

@@ -42,14 +42,16 @@ bool isPlainConfigurationName(const QString& name)
 CreateResult createConfiguration(const Workspace& workspace, const QString& name)
 {
     if (name.isEmpty())
-        return {false, 32};
+        return {false, Msg::NameEmpty};
     const QString folder = workspace.configurationFolder(name);
     if (!forbiddenOnWindows(name) && QFileInfo::exists(folder))
-        return {false, 31};
+        return {false, Msg::NameFolderExists};
     if (forbiddenOnWindows(name) || !QDir().mkdir(folder))
-        return {false, 30};
+        return {false, Msg::NameNotValid};
     QDir().mkpath(folder + QStringLiteral("/bin"));
-    return {true, -1};
+    CreateResult created;
+    created.ok = true;
+    return created;
 }
 
 QStringList listConfigurations(const Workspace& workspace)

@@ -1,6 +1,8 @@
 #pragma once
 // The rules for creating configuration folders and for listing the existing ones; shared by
 // the create and open dialogs and marvex-cli.
+#include "core/lang/MessageIds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +12,13 @@ class Workspace;
 
 struct CreateResult {
     bool ok = false;
-    int message = -1; // the refusal's message number (30, 31 or 32) when not ok
+    Msg message = Msg::NameNotValid; // the refusal when not ok
 };
 
 // Creates PROJECTS/name and its bin folder. The name is taken as typed (no trimming).
-// Refused: empty (32); folder exists (31); a path separator, "." or "..", a character that
-// Windows file systems forbid, or a folder that cannot be created (30).
+// Refused: empty (NameEmpty); folder exists (NameFolderExists); a path separator, "." or "..",
+// a character that Windows file systems forbid, or a folder that cannot be created
+// (NameNotValid).
 CreateResult createConfiguration(const Workspace& workspace, const QString& name);
 
 // Whether a name can only name a folder directly inside PROJECTS: not empty, not "." or

@@ -1,7 +1,7 @@
 #include "core/shell/Startup.h"
 
 #include "core/shell/Configurations.h"
-#include "foundation/Files.h"
+#include "core/shell/KeptFiles.h"
 
 #include <QFileInfo>
 
@@ -14,19 +14,21 @@ StartupReport startUp(AppContext& context, UnreadableSettings unreadable)
 
     const QString settingsPath = context.workspace.settingsFile();
     const Result<> loaded = context.settings.load(settingsPath);
-    if (!loaded) {
-        report.settingsProblem = QStringLiteral("The settings could not be read; the defaults are in use.\n%1")
-                                     .arg(loaded.error());
-        if (unreadable == UnreadableSettings::KeepAside) {
-            const Result<QString> kept = keepUnreadableFile(settingsPath);
-            report.settingsProblem += QLatin1Char('\n')
-                                      + (kept ? keptFileNote(settingsPath, *kept) : kept.error());
-        }
-    }
 
     context.settings.language = languageInEffect(context.workspace.language(), context.settings.language);
     // A language file that cannot be read leaves the built-in English texts, without a word.
     static_cast<void>(context.messages.Load_Language(context.workspace.language(), context.settings.language));
+
+    // Told in the language just loaded: the one of the defaults when Marvex.xml was unreadable.
+    if (!loaded) {
+        const MessageTable& messages = context.messages;
+        report.settingsProblem = withReason(messages.msg(Msg::SettingsNotRead), loaded.error());
+        if (unreadable == UnreadableSettings::KeepAside) {
+            const Result<QString> kept = keepUnreadableFile(settingsPath, messages);
+            report.settingsProblem += QLatin1Char('\n')
+                                      + (kept ? keptFileNote(settingsPath, *kept, messages) : kept.error());
+        }
+    }
 
     // Reopen the configuration that was open at the last close; the name is kept either way.
     const QString& name = context.settings.projectname;

@@ -55,17 +55,17 @@ PingOutcome pingDevice(platform::EchoClient& echo, platform::Clock& clock, const
     return outcome;
 }
 
-int pingMessage(PingResult result)
+Msg pingMessage(PingResult result)
 {
     switch (result) {
     case PingResult::Found:
-        return 69;
+        return Msg::PingDeviceFound;
     case PingResult::NotFound:
-        return 70;
+        return Msg::PingDeviceNotFound;
     case PingResult::Error:
         break;
     }
-    return 71;
+    return Msg::PingCheckAddress;
 }
 
 } // namespace marvex

@@ -3,6 +3,7 @@
 // address boxes, and the ping sequence (attempts of 400 ms until two answers or 10 s).
 #include "platform/Clock.h"
 #include "platform/EchoClient.h"
+#include "core/lang/MessageIds.h"
 
 #include <QString>
 
@@ -39,7 +40,7 @@ struct PingOutcome {
 PingOutcome pingDevice(platform::EchoClient& echo, platform::Clock& clock, const QString& host,
                        const PingTiming& timing = {});
 
-// The message that reports a ping's result: 69 found, 70 not found, 71 error.
-int pingMessage(PingResult result);
+// The entry that reports a ping's result.
+Msg pingMessage(PingResult result);
 
 } // namespace marvex

@@ -44,33 +44,19 @@ void Copy_Row(QTableView* grid, int row, RowClipboard& clipboard)
     clipboard.sourceList = int(table.list());
 }
 
-QString pasteNothingCopiedText()
-{
-    return QStringLiteral("There is no copied row to paste in this table. Copy a row of this table first.");
-}
-
-QString pasteWrongSizeText()
-{
-    return QStringLiteral("The copied row does not have the fields of this table. Copy a row of this table first.");
-}
-
-QString pasteOverwriteText(int row)
-{
-    return QStringLiteral("Row %1 already holds data. Overwrite it with the copied row?").arg(row);
-}
-
-bool Paste_Row(QTableView* grid, int row, bool copiedHere, const RowClipboard& clipboard, Prompter& prompter)
+bool Paste_Row(QTableView* grid, int row, bool copiedHere, const RowClipboard& clipboard, Prompter& prompter,
+               const MessageTable& messages)
 {
     RequestTableModel* model = requestModel(grid);
     switch (decidePaste(model->table(), row, copiedHere, int(clipboard.cells.size()))) {
     case PasteDecision::NothingCopied:
-        prompter.error(grid, pasteNothingCopiedText());
+        prompter.error(grid, messages.msg(Msg::AccessPasteNothingCopied));
         return false;
     case PasteDecision::WrongSize:
-        prompter.error(grid, pasteWrongSizeText());
+        prompter.error(grid, messages.msg(Msg::AccessPasteWrongSize));
         return false;
     case PasteDecision::AskOverwrite:
-        if (!prompter.question(grid, pasteOverwriteText(row)))
+        if (!prompter.question(grid, messages.msg(Msg::AccessPasteOverwrite).arg(row)))
             return false;
         break;
     case PasteDecision::Paste:

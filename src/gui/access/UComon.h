@@ -10,6 +10,7 @@ namespace marvex {
 
 struct ProgramSettings;
 struct RowClipboard;
+class MessageTable;
 class Prompter;
 class RequestTableModel;
 
@@ -28,17 +29,13 @@ void Copy_Row(QTableView* grid, int row, RowClipboard& clipboard);
 // Pastes the clipboard over the row. copiedHere: a row of this grid was copied since the
 // dialog was shown. Refuses with an error box when nothing was copied here or the copied row
 // does not fit; asks before overwriting a row that holds text. True when pasted.
-bool Paste_Row(QTableView* grid, int row, bool copiedHere, const RowClipboard& clipboard, Prompter& prompter);
+bool Paste_Row(QTableView* grid, int row, bool copiedHere, const RowClipboard& clipboard, Prompter& prompter,
+               const MessageTable& messages);
 // With Double_Click_Auto_Size on, a double click on a heading (row 0) fits that column's
 // width to its contents.
 void Auto_Size_On_DblClick(QTableView* grid, int row, int column, const ProgramSettings& settings);
 // With enable_jump_field_tables on, Enter is consumed (true) and moves the current cell to
 // the next shown column, then to Enable of the next row, from the last row to row 1.
 bool Jump_Field_On_Enter(QTableView* grid, int key, const ProgramSettings& settings);
-
-// The box texts of Paste Row.
-QString pasteNothingCopiedText();
-QString pasteWrongSizeText();
-QString pasteOverwriteText(int row);
 
 } // namespace marvex

@@ -8,6 +8,7 @@
 #include "foundation/ProductIdentity.h"
 #include "foundation/Prompter.h"
 #include "foundation/Files.h"
+#include "core/shell/KeptFiles.h"
 #include "foundation/XmlDocument.h"
 
 #include <QDir>
@@ -21,12 +22,6 @@
 namespace marvex {
 
 namespace {
-
-// First message of the headings and of the heading hints of each grid.
-constexpr int kReadHeading = 245;
-constexpr int kWriteHeading = 272;
-constexpr int kReadHint = 259;
-constexpr int kWriteHint = 287;
 
 // The drop-down list of Position offers at most this many entries, so that an area size
 // edited by hand into a huge number cannot exhaust the memory.
@@ -192,33 +187,38 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
 
 void TFModbus_TCP_Master_Set_Access::Set_Lang()
 {
-    setWindowTitle(ctx_.msg(235));
-    L_SW_Desc->setText(ctx_.msg(236));
-    const std::pair<QPushButton*, int> buttons[] = {
-        {Btn_OK, 237}, {Btn_Cancel, 238}, {Btn_DelRow, 239}, {Btn_InsRow, 240}, {Btn_CopyRow, 241}, {Btn_PasteRow, 242},
+    setWindowTitle(ctx_.msg(Msg::AccessCaption));
+    L_SW_Desc->setText(ctx_.msg(Msg::AccessDescription));
+    const std::tuple<QPushButton*, Msg, Msg> buttons[] = {
+        {Btn_OK, Msg::AccessOk, Msg::AccessOkHint},
+        {Btn_Cancel, Msg::AccessCancel, Msg::AccessCancelHint},
+        {Btn_DelRow, Msg::AccessDeleteRow, Msg::AccessDeleteRowHint},
+        {Btn_InsRow, Msg::AccessInsertRow, Msg::AccessInsertRowHint},
+        {Btn_CopyRow, Msg::AccessCopyRow, Msg::AccessCopyRowHint},
+        {Btn_PasteRow, Msg::AccessPasteRow, Msg::AccessPasteRowHint},
     };
-    for (const auto& [button, message] : buttons) {
-        button->setText(ctx_.msg(message));
-        button->setToolTip(ctx_.msg(message + 66)); // hints 303 .. 308
+    for (const auto& [button, text, hint] : buttons) {
+        button->setText(ctx_.msg(text));
+        button->setToolTip(ctx_.msg(hint));
     }
-    PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Read), ctx_.msg(243));
-    PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Write), ctx_.msg(244));
+    PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Read), ctx_.msg(Msg::AccessReadTab));
+    PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Write), ctx_.msg(Msg::AccessWriteTab));
 
     QStringList readHeadings;
     for (int c = 0; c <= readTable.fieldCount(); ++c)
-        readHeadings << ctx_.msg(kReadHeading + c);
+        readHeadings << ctx_.msg(Msg::AccessReadHeading + c);
     readModel->setHeadings(readHeadings);
     QStringList writeHeadings;
     for (int c = 0; c <= writeTable.fieldCount(); ++c)
-        writeHeadings << ctx_.msg(kWriteHeading + c);
+        writeHeadings << ctx_.msg(Msg::AccessWriteHeading + c);
     writeModel->setHeadings(writeHeadings);
 
     Hint_ModbusTCP_Master_Read.clear();
     for (int c = 1; c <= readTable.fieldCount(); ++c)
-        Hint_ModbusTCP_Master_Read << ctx_.msg(kReadHint + c - 1);
+        Hint_ModbusTCP_Master_Read << ctx_.msg(Msg::AccessReadHint + (c - 1));
     Hint_ModbusTCP_Master_Write.clear();
     for (int c = 1; c <= writeTable.fieldCount(); ++c)
-        Hint_ModbusTCP_Master_Write << ctx_.msg(kWriteHint + c - 1);
+        Hint_ModbusTCP_Master_Write << ctx_.msg(Msg::AccessWriteHint + (c - 1));
 }
 
 void TFModbus_TCP_Master_Set_Access::FormShow()
@@ -237,20 +237,20 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     NByte_IN = params.NByte_IN;
     NByte_OUT = params.NByte_OUT;
     if (params.parGenState == ParGenFile::State::Unreadable)
-        problems << QStringLiteral("%1\nThe request lists are shown with the default communication parameters: "
-                                   "hardware with jumper, PROFIBUS areas of 244 bytes, port 502.")
-                        .arg(params.parGenError);
+        problems << params.parGenError + QLatin1Char('\n')
+                        + ctx_.msg(Msg::AccessParGenDefaults)
+                              .arg(QString::number(kDefaultAreaBytes), QString::number(kDefaultTcpPort));
 
     // The older hardware hides the fields it does not use; the hints follow the shown columns.
     for (auto [grid, table, hints, firstHint] :
-         {std::tuple{ACG_Modbus_Read, &readTable, &Hint_ModbusTCP_Master_Read, kReadHint},
-          std::tuple{ACG_Modbus_Write, &writeTable, &Hint_ModbusTCP_Master_Write, kWriteHint}}) {
+         {std::tuple{ACG_Modbus_Read, &readTable, &Hint_ModbusTCP_Master_Read, Msg::AccessReadHint},
+          std::tuple{ACG_Modbus_Write, &writeTable, &Hint_ModbusTCP_Master_Write, Msg::AccessWriteHint}}) {
         hints->clear();
         for (int c = 1; c <= table->fieldCount(); ++c) {
             const bool shown = Hard_Type != 0 || shownOnOlderHardware(table->columnField(c));
             grid->setColumnHidden(c, !shown);
             if (shown)
-                *hints << ctx_.msg(firstHint + c - 1);
+                *hints << ctx_.msg(firstHint + (c - 1));
         }
     }
 
@@ -258,7 +258,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     positionsOut_ = numberTexts(NByte_OUT);
 
     const RequestTablesLoad load =
-        loadRequestTables(ctx_.configuration.sdoPath(), params.defaultPort, readTable, writeTable);
+        loadRequestTables(ctx_.configuration.sdoPath(), params.defaultPort, readTable, writeTable, ctx_.messages);
     loadStopped_ = load.stopped();
     if (load.stopped())
         problems << load.error;
@@ -278,11 +278,9 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     for (SdoList list : {SdoList::Read, SdoList::Write})
         if (load.truncated(list))
             ctx_.prompter->information(
-                this, QStringLiteral("The list \"%1\" of sdo.xml holds %2 rows. Only the first %3 are shown, and OK "
-                                     "will not keep the rows past row %3.")
-                          .arg(ctx_.msg(list == SdoList::Read ? 243 : 244))
-                          .arg(load.fileRows[size_t(list)])
-                          .arg(RequestTable::MaxRows));
+                this, ctx_.msg(Msg::AccessListTruncated)
+                          .arg(ctx_.msg(list == SdoList::Read ? Msg::AccessReadTab : Msg::AccessWriteTab),
+                               QString::number(load.fileRows[size_t(list)]), QString::number(RequestTable::MaxRows)));
 }
 
 bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
@@ -302,13 +300,12 @@ bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
 bool TFModbus_TCP_Master_Set_Access::keepIncompleteFile()
 {
     const QString path = ctx_.configuration.sdoPath();
-    const QString bad = QDir::toNativeSeparators(path + QStringLiteral(".bad"));
-    if (!ctx_.prompter->question(this, QStringLiteral("%1 could not be read completely when this window opened, so "
-                                                      "the lists shown may lack some of its rows.\nThe file will be "
-                                                      "kept as %2 and then replaced by the lists shown. Continue?")
-                                           .arg(QDir::toNativeSeparators(path), bad)))
+    const QString bad = QDir::toNativeSeparators(badCopyPath(path));
+    const QString question = ctx_.msg(Msg::AccessIncompleteFile).arg(QDir::toNativeSeparators(path))
+                             + QLatin1Char('\n') + ctx_.msg(Msg::AccessKeepIncompleteFile).arg(bad);
+    if (!ctx_.prompter->question(this, question))
         return false;
-    if (const Result<QString> kept = keepUnreadableFile(path); !kept) {
+    if (const Result<QString> kept = keepUnreadableFile(path, ctx_.messages); !kept) {
         ctx_.prompter->error(this, kept.error());
         return false;
     }
@@ -322,7 +319,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
     if (loadStopped_ && !keepIncompleteFile())
         return;
     if (const Result<> saved = saveRequestTables(ctx_.configuration.sdoPath(), readTable, writeTable); !saved) {
-        ctx_.prompter->error(this, QStringLiteral("sdo.xml could not be written.\n%1").arg(saved.error()));
+        ctx_.prompter->error(this, withReason(ctx_.msg(Msg::AccessSdoNotWritten), saved.error()));
         return;
     }
     loadStopped_ = false;
@@ -346,7 +343,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_DelRowClick()
     const int row = currentRow(grid);
     if (row == 0)
         return;
-    if (ctx_.prompter->question(this, ctx_.msg(332) + QString::number(row)))
+    if (ctx_.prompter->question(this, ctx_.msg(Msg::AccessDeleteRowQuestion) + QString::number(row)))
         Delete_Row(grid, row);
 }
 
@@ -375,7 +372,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick()
     if (row == 0)
         return;
     Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, ctx_.clipboard,
-              *ctx_.prompter);
+              *ctx_.prompter, ctx_.messages);
 }
 
 bool TFModbus_TCP_Master_Set_Access::ACG_Modbus_KeyPress(QTableView* grid, int key)

@@ -33,8 +33,8 @@ public:
     void FormShow() override;
 
 private:
-    int NByte_IN = 244;
-    int NByte_OUT = 244;
+    int NByte_IN = kDefaultAreaBytes;
+    int NByte_OUT = kDefaultAreaBytes;
     int Hard_Type = 0;
     QStringList Hint_ModbusTCP_Master_Read;
     QStringList Hint_ModbusTCP_Master_Write;

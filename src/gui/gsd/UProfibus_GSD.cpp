@@ -9,9 +9,9 @@
 
 namespace marvex {
 
-QString gsdFileFilter()
+QString gsdFileFilter(const MessageTable& messages)
 {
-    return QStringLiteral("Generic Station Description (*.gsd)");
+    return messages.msg(Msg::GsdFileFilter) + QStringLiteral(" (*.gsd)");
 }
 
 GsdFileChooser gsdSaveDialog()
@@ -30,10 +30,10 @@ GsdFileChooser gsdSaveDialog()
 
 bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& chooseFile)
 {
-    const GsdAreaSizes sizes = readGsdAreaSizes(ctx.configuration.parGenPath());
+    const GsdAreaSizes sizes = readGsdAreaSizes(ctx.configuration.parGenPath(), ctx.messages);
     switch (sizes.status) {
     case GsdAreaSizes::Status::NoParGen:
-        ctx.prompter->error(parent, ctx.msg(155));
+        ctx.prompter->error(parent, ctx.msg(Msg::GsdNeedsCommunication));
         return false;
     case GsdAreaSizes::Status::Unreadable:
     case GsdAreaSizes::Status::OutOfRange:
@@ -43,14 +43,14 @@ bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& cho
         break;
     }
 
-    const QString chosen = chooseFile(parent, ctx.configuration.folder, gsdFileFilter());
+    const QString chosen = chooseFile(parent, ctx.configuration.folder, gsdFileFilter(ctx.messages));
     if (chosen.isEmpty())
         return false;
     const QString fileName = gsdFileName(chosen);
-    if (QFileInfo::exists(fileName) && !ctx.prompter->question(parent, ctx.msg(154)))
+    if (QFileInfo::exists(fileName) && !ctx.prompter->question(parent, ctx.msg(Msg::FileExistsOverwrite)))
         return false;
 
-    if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut); !written) {
+    if (const Result<> written = Write_GSD_File(fileName, sizes.nbIn, sizes.nbOut, ctx.messages); !written) {
         ctx.prompter->error(parent, written.error());
         return false;
     }

@@ -9,6 +9,7 @@ class QWidget;
 namespace marvex {
 
 struct AppContext;
+class MessageTable;
 
 // Asks for the file name to save under, starting in folder with the single filter given;
 // returns an empty text when the user cancels.
@@ -18,8 +19,8 @@ using GsdFileChooser = std::function<QString(QWidget* parent, const QString& fol
 // question of its own (the step asks with its own message).
 GsdFileChooser gsdSaveDialog();
 
-// The filter of the save dialog.
-QString gsdFileFilter();
+// The filter of the save dialog: the translated name, then " (*.gsd)".
+QString gsdFileFilter(const MessageTable& messages);
 
 // Runs the step on the active configuration. Returns true when a file was written.
 bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& chooseFile = gsdSaveDialog());

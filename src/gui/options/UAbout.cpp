@@ -4,6 +4,7 @@
 #include "foundation/ProductIdentity.h"
 #include "gui/common/GuiIcons.h"
 #include "core/options/VendorLinks.h"
+#include "core/lang/MessageTable.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -15,11 +16,11 @@ constexpr int kClientWidth = 436;
 constexpr int kClientHeight = 148;
 } // namespace
 
-TFAbout::TFAbout(QWidget* parent)
+TFAbout::TFAbout(const MessageTable& messages, QWidget* parent)
     : MarvexDialog("TFAbout", parent)
+    , messages_(messages)
 {
     setFixedClientSize(kClientWidth, kClientHeight);
-    setWindowTitle(QStringLiteral("About..."));
 
     Image2 = named<QLabel>(this, "Image2");
     place(Image2, 10, 10, 81, 81);
@@ -36,20 +37,20 @@ TFAbout::TFAbout(QWidget* parent)
     place(Label1, textLeft, 10, kClientWidth - textLeft - 10, 16);
     Label2 = named<QLabel>(this, "Label2");
     place(Label2, textLeft, 30, kClientWidth - textLeft - 10, 16);
-    Label6 = named<QLabel>(this, "Label6", QStringLiteral("Software Code : "));
+    Label6 = named<QLabel>(this, "Label6");
     place(Label6, textLeft, 54, valueLeft - textLeft, 16);
     Label9 = named<QLabel>(this, "Label9");
     place(Label9, valueLeft, 54, 120, 16);
-    Label3 = named<QLabel>(this, "Label3", QStringLiteral("Version :"));
+    Label3 = named<QLabel>(this, "Label3");
     place(Label3, textLeft, 72, valueLeft - textLeft, 16);
     Label10 = named<QLabel>(this, "Label10");
     place(Label10, valueLeft, 72, 120, 16);
-    Label8 = named<QLabel>(this, "Label8", QStringLiteral("Document Code :"));
+    Label8 = named<QLabel>(this, "Label8");
     place(Label8, textLeft, 90, valueLeft - textLeft, 16);
     Label12 = named<QLabel>(this, "Label12");
     place(Label12, valueLeft, 90, 120, 16);
 
-    LbButton1 = named<QPushButton>(this, "LbButton1", QStringLiteral("OK"));
+    LbButton1 = named<QPushButton>(this, "LbButton1");
     place(LbButton1, 10, 112, 81, 28);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -62,6 +63,16 @@ TFAbout::TFAbout(QWidget* parent)
     Label4->setCursor(Qt::PointingHandCursor);
     place(Label4, 200, 118, kClientWidth - 200 - 10, 16);
     Label4->installEventFilter(this);
+    Set_Lang();
+}
+
+void TFAbout::Set_Lang()
+{
+    setWindowTitle(messages_.msg(Msg::AboutCaption));
+    Label6->setText(messages_.msg(Msg::AboutSoftwareCode));
+    Label3->setText(messages_.msg(Msg::AboutVersion));
+    Label8->setText(messages_.msg(Msg::AboutDocumentCode));
+    LbButton1->setText(messages_.msg(Msg::AboutOk));
 }
 
 void TFAbout::FormShow()

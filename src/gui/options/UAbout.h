@@ -7,12 +7,15 @@ class QPushButton;
 
 namespace marvex {
 
-// The About box: the identity of the configurator and the link to the maker's home page.
-// Its texts are fixed and do not change with the language.
+class MessageTable;
+
+// The About box: the identity of the configurator and the link to the maker's home page. The
+// identity is fixed; the captions around it follow the language.
 class TFAbout : public MarvexDialog {
     Q_OBJECT
 public:
-    explicit TFAbout(QWidget* parent = nullptr);
+    explicit TFAbout(const MessageTable& messages, QWidget* parent = nullptr);
+    void Set_Lang();
 
 private:
     QLabel* Image2 = nullptr;
@@ -33,6 +36,9 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FormShow() override;
+
+private:
+    const MessageTable& messages_;
 };
 
 } // namespace marvex

@@ -80,15 +80,13 @@ void TFSoftOptions::FormCreate()
     place(LL_Check_Update, 16, 116, 470, 18);
     PC_Options->addTab(TS_Con_Options, QString());
 
-    // Page 3: the behaviour of the request tables; fixed texts.
+    // Page 3: the behaviour of the request tables.
     TS_Soft_Settings = named<QWidget>(this, "TS_Soft_Settings");
-    CB_Soft_Set_Jump_Table = named<QCheckBox>(TS_Soft_Settings, "CB_Soft_Set_Jump_Table",
-                                              QStringLiteral("Jump into next field in the tables by pressing the Enter Key"));
+    CB_Soft_Set_Jump_Table = named<QCheckBox>(TS_Soft_Settings, "CB_Soft_Set_Jump_Table");
     place(CB_Soft_Set_Jump_Table, 16, 16, 470, 20);
-    CB_DoubleClick_Auto_Size = named<QCheckBox>(TS_Soft_Settings, "CB_DoubleClick_Auto_Size",
-                                                QStringLiteral("Enable Auto Size of Table Columns by Double Click"));
+    CB_DoubleClick_Auto_Size = named<QCheckBox>(TS_Soft_Settings, "CB_DoubleClick_Auto_Size");
     place(CB_DoubleClick_Auto_Size, 16, 42, 470, 20);
-    PC_Options->addTab(TS_Soft_Settings, QStringLiteral("Software Settings"));
+    PC_Options->addTab(TS_Soft_Settings, QString());
 
     P_Button = named<QWidget>(this, "P_Button");
     place(P_Button, 0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight);
@@ -113,19 +111,22 @@ void TFSoftOptions::FormCreate()
 
 void TFSoftOptions::Set_Lang()
 {
-    setWindowTitle(ctx_.msg(38));
-    L_SW_Desc->setText(ctx_.msg(39));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Language), ctx_.msg(40));
-    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), ctx_.msg(41));
-    L_Sel_Lang->setText(ctx_.msg(42) + Language_In_Use);
-    L_Page_Lang->setText(ctx_.msg(43) + QStringLiteral("1") + ctx_.msg(44) + QStringLiteral("1"));
-    Btn_Prev->setText(ctx_.msg(45));
-    Btn_Next->setText(ctx_.msg(46));
-    CB_En_Con->setText(ctx_.msg(47));
-    CB_Update->setText(ctx_.msg(48));
-    Btn_Check_Update->setText(ctx_.msg(49));
-    Btn_OK->setText(ctx_.msg(50));
-    Btn_Cancel->setText(ctx_.msg(51));
+    setWindowTitle(ctx_.msg(Msg::OptionsCaption));
+    L_SW_Desc->setText(ctx_.msg(Msg::OptionsDescription));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Language), ctx_.msg(Msg::OptionsLanguageTab));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), ctx_.msg(Msg::OptionsConnectionTab));
+    PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), ctx_.msg(Msg::OptionsSoftwareSettingsTab));
+    L_Sel_Lang->setText(ctx_.msg(Msg::OptionsSelectedLanguage) + Language_In_Use);
+    L_Page_Lang->setText(ctx_.msg(Msg::OptionsPage) + QStringLiteral("1") + ctx_.msg(Msg::OptionsPageOf) + QStringLiteral("1"));
+    Btn_Prev->setText(ctx_.msg(Msg::OptionsPrevious));
+    Btn_Next->setText(ctx_.msg(Msg::OptionsNext));
+    CB_En_Con->setText(ctx_.msg(Msg::OptionsEnableInternet));
+    CB_Update->setText(ctx_.msg(Msg::OptionsCheckUpdateAtStart));
+    Btn_Check_Update->setText(ctx_.msg(Msg::OptionsCheckUpdate));
+    CB_Soft_Set_Jump_Table->setText(ctx_.msg(Msg::OptionsJumpOnEnter));
+    CB_DoubleClick_Auto_Size->setText(ctx_.msg(Msg::OptionsAutoSizeOnDoubleClick));
+    Btn_OK->setText(ctx_.msg(Msg::OptionsOk));
+    Btn_Cancel->setText(ctx_.msg(Msg::OptionsCancel));
 }
 
 void TFSoftOptions::FormShow()
@@ -151,8 +152,8 @@ void TFSoftOptions::Create_Lang_List()
 void TFSoftOptions::Update_Lang_Page(int Num_Page)
 {
     const LanguagePage page = languagePage(int(SL_Languages.size()), Num_Page);
-    L_Sel_Lang->setText(ctx_.msg(42) + Language_In_Use);
-    L_Page_Lang->setText(ctx_.msg(43) + QString::number(Num_Page) + ctx_.msg(44) + QString::number(page.pages));
+    L_Sel_Lang->setText(ctx_.msg(Msg::OptionsSelectedLanguage) + Language_In_Use);
+    L_Page_Lang->setText(ctx_.msg(Msg::OptionsPage) + QString::number(Num_Page) + ctx_.msg(Msg::OptionsPageOf) + QString::number(page.pages));
     Btn_Prev->setVisible(page.prevVisible);
     Btn_Next->setVisible(page.nextVisible);
     const QString folder = ctx_.workspace.language();
@@ -192,7 +193,7 @@ void TFSoftOptions::LangClick(int slot)
     if (position < 0)
         return;
     const QString newName = languageDisplayName(SL_Languages.at(position));
-    if (!ctx_.prompter->question(this, ctx_.msg(54) + Language_In_Use + ctx_.msg(55) + newName + ctx_.msg(56)))
+    if (!ctx_.prompter->question(this, ctx_.msg(Msg::OptionsChangeLanguageFrom) + Language_In_Use + ctx_.msg(Msg::OptionsChangeLanguageTo) + newName + ctx_.msg(Msg::OptionsChangeLanguageEnd)))
         return;
     Language_In_Use = newName;
     // The stored language stays as it is until OK; a fallback to English made by this load
@@ -254,7 +255,7 @@ int TFSoftOptions::Conv_Version(const QString& Ver_str)
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    LL_Check_Update->setText(Check_Version() ? announcementLink(ctx_.msg(52)) : ctx_.msg(53).toHtmlEscaped());
+    LL_Check_Update->setText(Check_Version() ? announcementLink(ctx_.msg(Msg::OptionsNewVersion)) : ctx_.msg(Msg::OptionsNoUpdate).toHtmlEscaped());
     LL_Check_Update->show();
 }
 

@@ -3,7 +3,7 @@
 #include "core/shell/AppContext.h"
 #include "gui/common/GuiWidgets.h"
 #include "foundation/Prompter.h"
-#include "foundation/Files.h"
+#include "core/shell/KeptFiles.h"
 #include "foundation/XmlDocument.h"
 #include "core/params/GeneralParameters.h"
 #include "core/params/ParGenCheck.h"
@@ -138,7 +138,7 @@ void TFParGen::FormCreate()
     E_B_OUT_PROFI_Slave = named<QLineEdit>(GB_PROFIBUS_Slave, "E_B_OUT_PROFI_Slave");
     valueRow(L_PROFIBUS_Slave_NByteOut, "L_PROFIBUS_Slave_NByteOut", E_B_OUT_PROFI_Slave, 123, 60);
     // The gateway detects the PROFIBUS baud rate by itself.
-    CB_Baud_PROFI_Slave->addItem(QStringLiteral("Auto Baudrate"));
+    CB_Baud_PROFI_Slave->addItem(QString());
     CB_Baud_PROFI_Slave->setCurrentIndex(0);
     CB_Baud_PROFI_Slave->setEnabled(false);
     Btn_PROFIBUS_Slave_Collapse = makeGroupButton(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Collapse", Qt::UpArrow);
@@ -219,54 +219,55 @@ void TFParGen::Collapse_Expand_Creation()
 
 void TFParGen::Set_Lang()
 {
-    setWindowTitle(ctx_.msg(90));
-    L_SW_Desc->setText(ctx_.msg(91));
-    Btn_OK->setText(ctx_.msg(92));
-    Btn_OK->setToolTip(ctx_.msg(233));
-    Btn_Cancel->setText(ctx_.msg(93));
-    Btn_Cancel->setToolTip(ctx_.msg(234));
+    setWindowTitle(ctx_.msg(Msg::ParGenCaption));
+    L_SW_Desc->setText(ctx_.msg(Msg::ParGenDescription));
+    Btn_OK->setText(ctx_.msg(Msg::ParGenOk));
+    Btn_OK->setToolTip(ctx_.msg(Msg::ParGenOkHint));
+    Btn_Cancel->setText(ctx_.msg(Msg::ParGenCancel));
+    Btn_Cancel->setToolTip(ctx_.msg(Msg::ParGenCancelHint));
 
-    GB_select_Device->setTitle(ctx_.msg(94));
+    GB_select_Device->setTitle(ctx_.msg(Msg::ParGenSelectDevice));
     CB_Select_Device->clear();
-    CB_Select_Device->addItems({ctx_.msg(183), ctx_.msg(184)});
+    CB_Select_Device->addItems({ctx_.msg(Msg::ParGenDeviceWithJumper), ctx_.msg(Msg::ParGenDeviceWithDipSwitch)});
     CB_Select_Device->setCurrentIndex(0);
-    CB_Select_Device->setToolTip(ctx_.msg(194));
+    CB_Select_Device->setToolTip(ctx_.msg(Msg::ParGenSelectDeviceHint));
 
-    GB_Modbus_TCP_Master->setTitle(ctx_.msg(185));
-    L_Modbus_TCP_Master_IP->setText(ctx_.msg(186));
-    L_Modbus_TCP_Master_SM->setText(ctx_.msg(187));
-    CB_Modbus_TCP_Master_EN_GAT->setText(ctx_.msg(188));
-    CB_Modbus_TCP_Master_EN_GAT->setToolTip(ctx_.msg(223));
+    GB_Modbus_TCP_Master->setTitle(ctx_.msg(Msg::ParGenMasterGroup));
+    L_Modbus_TCP_Master_IP->setText(ctx_.msg(Msg::ParGenMasterIp));
+    L_Modbus_TCP_Master_SM->setText(ctx_.msg(Msg::ParGenMasterSubnet));
+    CB_Modbus_TCP_Master_EN_GAT->setText(ctx_.msg(Msg::ParGenMasterGateway));
+    CB_Modbus_TCP_Master_EN_GAT->setToolTip(ctx_.msg(Msg::ParGenMasterGatewayHint));
     for (int i = 0; i < 4; ++i) {
-        E_Modbus_TCP_Master_IP[i]->setToolTip(ctx_.msg(215 + i));
-        E_Modbus_TCP_Master_SM[i]->setToolTip(ctx_.msg(219 + i));
-        E_Modbus_TCP_Master_GAT[i]->setToolTip(ctx_.msg(224 + i));
+        E_Modbus_TCP_Master_IP[i]->setToolTip(ctx_.msg(Msg::ParGenMasterIpHint1 + i));
+        E_Modbus_TCP_Master_SM[i]->setToolTip(ctx_.msg(Msg::ParGenMasterSubnetHint1 + i));
+        E_Modbus_TCP_Master_GAT[i]->setToolTip(ctx_.msg(Msg::ParGenMasterGatewayHint1 + i));
     }
-    L_Modbus_TCP_Master_Port->setText(ctx_.msg(189));
-    E_Modbus_TCP_Master_Port->setToolTip(ctx_.msg(228));
-    CB_Modbus_TCP_Master_Dont_Disco_Socket->setText(ctx_.msg(190));
-    CB_Modbus_TCP_Master_Dont_Disco_Socket->setToolTip(ctx_.msg(229));
-    L_Modbus_TCP_Master_TimeOut->setText(ctx_.msg(191));
-    E_Modbus_TCP_Master_TimeOut->setToolTip(ctx_.msg(230));
-    CB_Modbus_TCP_Master_Write_Only_OnChange->setText(ctx_.msg(192));
-    CB_Modbus_TCP_Master_Write_Only_OnChange->setToolTip(ctx_.msg(231));
-    L_Modbus_RTU_Master_Cyclic_Delay->setText(ctx_.msg(193));
-    E_Modbus_RTU_Master_Cyclic_Delay->setToolTip(ctx_.msg(232));
+    L_Modbus_TCP_Master_Port->setText(ctx_.msg(Msg::ParGenMasterPort));
+    E_Modbus_TCP_Master_Port->setToolTip(ctx_.msg(Msg::ParGenMasterPortHint));
+    CB_Modbus_TCP_Master_Dont_Disco_Socket->setText(ctx_.msg(Msg::ParGenMasterKeepSocket));
+    CB_Modbus_TCP_Master_Dont_Disco_Socket->setToolTip(ctx_.msg(Msg::ParGenMasterKeepSocketHint));
+    L_Modbus_TCP_Master_TimeOut->setText(ctx_.msg(Msg::ParGenMasterTimeOut));
+    E_Modbus_TCP_Master_TimeOut->setToolTip(ctx_.msg(Msg::ParGenMasterTimeOutHint));
+    CB_Modbus_TCP_Master_Write_Only_OnChange->setText(ctx_.msg(Msg::ParGenMasterWriteOnChange));
+    CB_Modbus_TCP_Master_Write_Only_OnChange->setToolTip(ctx_.msg(Msg::ParGenMasterWriteOnChangeHint));
+    L_Modbus_RTU_Master_Cyclic_Delay->setText(ctx_.msg(Msg::ParGenMasterCyclicDelay));
+    E_Modbus_RTU_Master_Cyclic_Delay->setToolTip(ctx_.msg(Msg::ParGenMasterCyclicDelayHint));
 
-    GB_PROFIBUS_Slave->setTitle(ctx_.msg(97));
-    L_PROFIBUS_Slave_ID_Dev->setText(ctx_.msg(98));
-    E_ID_DEV_PROFI_Slave->setToolTip(ctx_.msg(195));
-    L_PROFIBUS_Slave_Baud->setText(ctx_.msg(99));
-    CB_Baud_PROFI_Slave->setToolTip(ctx_.msg(196));
-    L_PROFIBUS_Slave_NByteIn->setText(ctx_.msg(100));
-    E_B_IN_PROFI_Slave->setToolTip(ctx_.msg(197));
-    L_PROFIBUS_Slave_NByteOut->setText(ctx_.msg(101));
-    E_B_OUT_PROFI_Slave->setToolTip(ctx_.msg(198));
+    GB_PROFIBUS_Slave->setTitle(ctx_.msg(Msg::ParGenProfibusGroup));
+    L_PROFIBUS_Slave_ID_Dev->setText(ctx_.msg(Msg::ParGenProfibusId));
+    E_ID_DEV_PROFI_Slave->setToolTip(ctx_.msg(Msg::ParGenProfibusIdHint));
+    L_PROFIBUS_Slave_Baud->setText(ctx_.msg(Msg::ParGenProfibusBaud));
+    CB_Baud_PROFI_Slave->setItemText(0, ctx_.msg(Msg::ParGenAutoBaudrate));
+    CB_Baud_PROFI_Slave->setToolTip(ctx_.msg(Msg::ParGenProfibusBaudHint));
+    L_PROFIBUS_Slave_NByteIn->setText(ctx_.msg(Msg::ParGenProfibusBytesIn));
+    E_B_IN_PROFI_Slave->setToolTip(ctx_.msg(Msg::ParGenProfibusBytesInHint));
+    L_PROFIBUS_Slave_NByteOut->setText(ctx_.msg(Msg::ParGenProfibusBytesOut));
+    E_B_OUT_PROFI_Slave->setToolTip(ctx_.msg(Msg::ParGenProfibusBytesOutHint));
 
     for (QToolButton* b : {Btn_Select_Device_Collapse, Btn_Modbus_TCP_Master_Collapse, Btn_PROFIBUS_Slave_Collapse})
-        b->setToolTip(ctx_.msg(108));
+        b->setToolTip(ctx_.msg(Msg::ParGenCollapse));
     for (QToolButton* b : {Btn_Select_Device_Expande, Btn_Modbus_TCP_Master_Expande, Btn_PROFIBUS_Slave_Expande})
-        b->setToolTip(ctx_.msg(109));
+        b->setToolTip(ctx_.msg(Msg::ParGenExpand));
 }
 
 bool TFParGen::event(QEvent* event)
@@ -485,7 +486,7 @@ void TFParGen::escapePressed()
 
 bool TFParGen::Controllo_Dati()
 {
-    const std::vector<int> failed = marvex::Controllo_Dati(entries());
+    const std::vector<Msg> failed = marvex::Controllo_Dati(entries());
     if (failed.empty())
         return true;
     ctx_.prompter->error(this, ctx_.msg(failed.front()));
@@ -500,7 +501,7 @@ void TFParGen::Btn_OKClick()
     // A file that cannot be read is kept beside the new one, so nothing the user had is lost.
     QString kept;
     if (ParGenFile::load(path).state() == ParGenFile::State::Unreadable) {
-        const Result<QString> keeping = keepUnreadableFile(path);
+        const Result<QString> keeping = keepUnreadableFile(path, ctx_.messages);
         if (!keeping) {
             ctx_.prompter->error(this, keeping.error());
             return;
@@ -508,17 +509,17 @@ void TFParGen::Btn_OKClick()
         kept = *keeping;
     }
     if (const Result<> saved = entries().save(path); !saved) {
-        ctx_.prompter->error(this, QStringLiteral("The communication settings could not be saved.\n%1").arg(saved.error()));
+        ctx_.prompter->error(this, withReason(ctx_.msg(Msg::ParGenNotSaved), saved.error()));
         return;
     }
     if (!kept.isEmpty())
-        ctx_.prompter->information(this, keptFileNote(path, kept));
+        ctx_.prompter->information(this, keptFileNote(path, kept, ctx_.messages));
     accept();
 }
 
 void TFParGen::Btn_CancelClick()
 {
-    if (Is_Change && !ctx_.prompter->question(this, ctx_.msg(126)))
+    if (Is_Change && !ctx_.prompter->question(this, ctx_.msg(Msg::ExitWithoutSaving)))
         return;
     reject();
 }

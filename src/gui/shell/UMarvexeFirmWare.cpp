@@ -72,7 +72,7 @@ void TFMarvexeFirmWare::FormCreate()
     // The other windows, each once for the whole run.
     FNew_Project = std::make_unique<TFNew_Project>(ctx_, this);
     FOpenConf = std::make_unique<TFOpenConf>(ctx_, this);
-    FAbout = std::make_unique<TFAbout>(this);
+    FAbout = std::make_unique<TFAbout>(ctx_.messages, this);
     FSoftOptions = std::make_unique<TFSoftOptions>(ctx_, *HTTP1, this);
     FSoftOptions->setChangeLanguage([this] { Change_Language(); });
     FParGen = std::make_unique<TFParGen>(ctx_, this);
@@ -160,24 +160,24 @@ void TFMarvexeFirmWare::layOut()
 
 void TFMarvexeFirmWare::Set_Lang()
 {
-    L_Begin->setText(ctx_.msg(0));
+    L_Begin->setText(ctx_.msg(Msg::MainBegin));
     for (int i = 1; i <= 8; ++i)
-        L_Step[i]->setText(ctx_.msg(i));
-    Btn_Info->setToolTip(ctx_.msg(12));
-    Btn_Opz->setToolTip(ctx_.msg(13));
-    Btn_Close->setToolTip(ctx_.msg(14));
-    Btn_New->setText(ctx_.msg(15));
-    Btn_Open->setText(ctx_.msg(16));
-    Btn_CreateBin->setText(ctx_.msg(17));
-    Btn_Prm_Gen->setText(ctx_.msg(20));
-    Btn_Set_Access->setText(ctx_.msg(21));
-    Btn_PROFIBUS_GSD->setText(ctx_.msg(22));
-    Btn_New->setToolTip(ctx_.msg(170));
-    Btn_Open->setToolTip(ctx_.msg(171));
-    Btn_Prm_Gen->setToolTip(ctx_.msg(172));
-    Btn_Set_Access->setToolTip(ctx_.msg(174));
-    Btn_PROFIBUS_GSD->setToolTip(ctx_.msg(175));
-    Btn_CreateBin->setToolTip(ctx_.msg(176));
+        L_Step[i]->setText(ctx_.msg(Msg::MainStep1 + (i - 1)));
+    Btn_Info->setToolTip(ctx_.msg(Msg::MainInfoHint));
+    Btn_Opz->setToolTip(ctx_.msg(Msg::MainOptionsHint));
+    Btn_Close->setToolTip(ctx_.msg(Msg::MainCloseHint));
+    Btn_New->setText(ctx_.msg(Msg::MainNewConfiguration));
+    Btn_Open->setText(ctx_.msg(Msg::MainOpenConfiguration));
+    Btn_CreateBin->setText(ctx_.msg(Msg::MainUpdateDevice));
+    Btn_Prm_Gen->setText(ctx_.msg(Msg::MainSetCommunication));
+    Btn_Set_Access->setText(ctx_.msg(Msg::MainSetAccess));
+    Btn_PROFIBUS_GSD->setText(ctx_.msg(Msg::MainProfibusGsd));
+    Btn_New->setToolTip(ctx_.msg(Msg::MainNewConfigurationHint));
+    Btn_Open->setToolTip(ctx_.msg(Msg::MainOpenConfigurationHint));
+    Btn_Prm_Gen->setToolTip(ctx_.msg(Msg::MainSetCommunicationHint));
+    Btn_Set_Access->setToolTip(ctx_.msg(Msg::MainSetAccessHint));
+    Btn_PROFIBUS_GSD->setToolTip(ctx_.msg(Msg::MainProfibusGsdHint));
+    Btn_CreateBin->setToolTip(ctx_.msg(Msg::MainUpdateDeviceHint));
 }
 
 void TFMarvexeFirmWare::Change_Language()
@@ -190,16 +190,17 @@ void TFMarvexeFirmWare::Change_Language()
     FSoftOptions->Set_Lang();
     FParGen->Set_Lang();
     FModbus_TCP_Master_Set_Access->Set_Lang();
+    FAbout->Set_Lang();
 }
 
 void TFMarvexeFirmWare::showActiveConfiguration()
 {
     if (ctx_.configuration.isOpen()) {
-        L_Name_Conf->setText(ctx_.msg(11));
+        L_Name_Conf->setText(ctx_.msg(Msg::MainOpenedConfiguration));
         L_Name_Conf_L2->setText(ctx_.configuration.name);
     } else {
-        L_Name_Conf->setText(ctx_.msg(9));
-        L_Name_Conf_L2->setText(ctx_.msg(10));
+        L_Name_Conf->setText(ctx_.msg(Msg::MainNoConfiguration));
+        L_Name_Conf_L2->setText(ctx_.msg(Msg::MainNoConfigurationHint));
     }
 }
 
@@ -222,7 +223,7 @@ void TFMarvexeFirmWare::Timer_UpdateTimer()
 {
     Timer_Update->stop();
     if (FSoftOptions->Check_Version()) {
-        LL_Update->setText(announcementLink(ctx_.msg(19)));
+        LL_Update->setText(announcementLink(ctx_.msg(Msg::MainNewVersion)));
         LL_Update->show();
     } else {
         LL_Update->hide();
@@ -252,7 +253,7 @@ void TFMarvexeFirmWare::Btn_Click(QObject* button)
             applyTimerRule();
         }
     } else if (!ctx_.configuration.isOpen()) {
-        ctx_.prompter->error(this, ctx_.msg(18));
+        ctx_.prompter->error(this, ctx_.msg(Msg::ProjectNotValid));
     } else if (button == Btn_Prm_Gen) {
         FParGen->exec();
     } else if (button == Btn_Set_Access) {
@@ -286,13 +287,13 @@ void TFMarvexeFirmWare::Open_Project()
 
 void TFMarvexeFirmWare::Update_Device()
 {
-    const BuildResult built = BuildDeviceImage(ctx_.configuration);
+    const BuildResult built = BuildDeviceImage(ctx_.configuration, ctx_.messages);
     if (!built.ok) {
         ctx_.prompter->error(this, built.error);
         return;
     }
     // An image that was not written must not be sent: the updater would load a stale one.
-    if (const Result<> written = WriteDeviceImage(ctx_.configuration, built.image); !written) {
+    if (const Result<> written = WriteDeviceImage(ctx_.configuration, built.image, ctx_.messages); !written) {
         ctx_.prompter->error(this, written.error());
         return;
     }
@@ -318,7 +319,7 @@ Result<> TFMarvexeFirmWare::Save_Setting()
 void TFMarvexeFirmWare::saveSettingsReporting()
 {
     if (const Result<> saved = Save_Setting(); !saved)
-        ctx_.prompter->error(this, QStringLiteral("The settings could not be saved.\n%1").arg(saved.error()));
+        ctx_.prompter->error(this, withReason(ctx_.msg(Msg::SettingsNotSaved), saved.error()));
 }
 
 void TFMarvexeFirmWare::L_KorvaneClick()

@@ -39,14 +39,14 @@ TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(ctx_.msg(25));
-    L_SW_Desc->setText(ctx_.msg(26));
-    Label1->setText(ctx_.msg(27));
-    E_New_Proj->setToolTip(ctx_.msg(177));
-    Btn_OK->setText(ctx_.msg(28));
-    Btn_OK->setToolTip(ctx_.msg(178));
-    Btn_Cancel->setText(ctx_.msg(29));
-    Btn_Cancel->setToolTip(ctx_.msg(179));
+    setWindowTitle(ctx_.msg(Msg::NewConfigurationCaption));
+    L_SW_Desc->setText(ctx_.msg(Msg::NewConfigurationDescription));
+    Label1->setText(ctx_.msg(Msg::NewConfigurationName));
+    E_New_Proj->setToolTip(ctx_.msg(Msg::NewConfigurationNameHint));
+    Btn_OK->setText(ctx_.msg(Msg::NewConfigurationOk));
+    Btn_OK->setToolTip(ctx_.msg(Msg::NewConfigurationOkHint));
+    Btn_Cancel->setText(ctx_.msg(Msg::NewConfigurationCancel));
+    Btn_Cancel->setToolTip(ctx_.msg(Msg::NewConfigurationCancelHint));
 }
 
 void TFNew_Project::FormShow()

@@ -47,14 +47,14 @@ TFOpenConf::TFOpenConf(AppContext& context, QWidget* parent)
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(ctx_.msg(33));
-    L_SW_Desc->setText(ctx_.msg(34));
-    Label1->setText(ctx_.msg(35));
-    ListBox1->setToolTip(ctx_.msg(180));
-    Btn_OK->setText(ctx_.msg(36));
-    Btn_OK->setToolTip(ctx_.msg(181));
-    Btn_Cancel->setText(ctx_.msg(37));
-    Btn_Cancel->setToolTip(ctx_.msg(182));
+    setWindowTitle(ctx_.msg(Msg::OpenConfigurationCaption));
+    L_SW_Desc->setText(ctx_.msg(Msg::OpenConfigurationDescription));
+    Label1->setText(ctx_.msg(Msg::OpenConfigurationList));
+    ListBox1->setToolTip(ctx_.msg(Msg::OpenConfigurationListHint));
+    Btn_OK->setText(ctx_.msg(Msg::OpenConfigurationOk));
+    Btn_OK->setToolTip(ctx_.msg(Msg::OpenConfigurationOkHint));
+    Btn_Cancel->setText(ctx_.msg(Msg::OpenConfigurationCancel));
+    Btn_Cancel->setToolTip(ctx_.msg(Msg::OpenConfigurationCancelHint));
 }
 
 void TFOpenConf::Load_Existing_Configuration()

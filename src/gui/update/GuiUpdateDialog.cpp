@@ -108,7 +108,7 @@ void UpdateDialog::applyTexts(const Texts& t)
     setWindowTitle(ctx_.msg(t.caption));
     L_SW_Desc->setText(ctx_.msg(t.description));
     L_Options->setText(ctx_.msg(t.options));
-    const int boxTexts[] = {t.firmware, t.readFirmware, t.configuration, t.readConfiguration};
+    const Msg boxTexts[] = {t.firmware, t.readFirmware, t.configuration, t.readConfiguration};
     QCheckBox* boxes[] = {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf};
     for (int i = 0; i < 4; ++i) {
         boxes[i]->setText(ctx_.msg(boxTexts[i]));

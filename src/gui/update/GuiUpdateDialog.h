@@ -7,6 +7,7 @@
 #include "gui/common/MarvexDialog.h"
 #include "core/update/CommandLines.h"
 #include "core/update/DeviceUpdateServices.h"
+#include "core/lang/MessageIds.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -43,12 +44,12 @@ private:
 class UpdateDialog : public MarvexDialog {
     Q_OBJECT
 public:
-    // The message numbers of the texts the two dialogs share.
+    // The entries of the texts the two dialogs share.
     struct Texts {
-        int caption, description, options;
-        int firmware, readFirmware, configuration, readConfiguration; // box texts
-        int firmwareHint;                                              // the next three follow it
-        int cancel, cancelHint, next, nextHint, update, updateHint;
+        Msg caption, description, options;
+        Msg firmware, readFirmware, configuration, readConfiguration; // box texts
+        Msg firmwareHint;                                              // the next three follow it
+        Msg cancel, cancelHint, next, nextHint, update, updateHint;
     };
 
     bool isBusy() const { return busy_; }

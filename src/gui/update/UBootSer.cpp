@@ -38,14 +38,17 @@ TFBootSer::TFBootSer(AppContext& context, QWidget* parent, DeviceUpdateServices 
 
 void TFBootSer::Set_Lang()
 {
-    applyTexts({73, 74, 81, 82, 83, 84, 85, 336, 86, 334, 87, 335, 88, 340});
-    L_Steps1->setText(ctx_.msg(75));
-    L_Steps2->setText(ctx_.msg(76));
-    L_Steps3->setText(ctx_.msg(77));
-    L_Steps4->setText(ctx_.msg(78));
-    L_Steps5->setText(ctx_.msg(79));
-    CB_Com->setToolTip(ctx_.msg(333));
-    Btn_COM_List->setToolTip(ctx_.msg(80));
+    applyTexts({Msg::SerialUpdateCaption, Msg::SerialUpdateDescription, Msg::SerialUpdateOptions,
+                Msg::SerialUpdateFirmware, Msg::SerialUpdateReadFirmware, Msg::SerialUpdateConfiguration,
+                Msg::SerialUpdateReadConfiguration, Msg::SerialUpdateFirmwareHint, Msg::SerialUpdateCancel,
+                Msg::SerialUpdateCancelHint, Msg::SerialUpdateNext, Msg::SerialUpdateNextHint,
+                Msg::SerialUpdateExecute, Msg::SerialUpdateExecuteHint});
+    L_Steps1->setText(ctx_.msg(Msg::SerialUpdateSteps));
+    QLabel* steps[] = {L_Steps2, L_Steps3, L_Steps4, L_Steps5};
+    for (int i = 0; i < 4; ++i)
+        steps[i]->setText(ctx_.msg(Msg::SerialUpdateStep1 + i));
+    CB_Com->setToolTip(ctx_.msg(Msg::SerialUpdatePortHint));
+    Btn_COM_List->setToolTip(ctx_.msg(Msg::SerialUpdateRefreshPorts));
 }
 
 void TFBootSer::update_ComPort()
@@ -70,7 +73,7 @@ void TFBootSer::Btn_COM_ListClick()
 void TFBootSer::Btn_NextClick()
 {
     if (CB_Com->currentText().isEmpty()) {
-        ctx_.prompter->error(this, ctx_.msg(89));
+        ctx_.prompter->error(this, ctx_.msg(Msg::SerialUpdateNoPort));
         return;
     }
     showOptionsPage();

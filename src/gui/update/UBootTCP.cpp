@@ -48,13 +48,17 @@ TFBootTCP::TFBootTCP(AppContext& context, QWidget* parent, DeviceUpdateServices 
 
 void TFBootTCP::Set_Lang()
 {
-    applyTexts({57, 57, 63, 64, 65, 66, 67, 348, 61, 346, 62, 347, 68, 352});
+    applyTexts({Msg::EthernetUpdateCaption, Msg::EthernetUpdateCaption, Msg::EthernetUpdateOptions,
+                Msg::EthernetUpdateFirmware, Msg::EthernetUpdateReadFirmware, Msg::EthernetUpdateConfiguration,
+                Msg::EthernetUpdateReadConfiguration, Msg::EthernetUpdateFirmwareHint, Msg::EthernetUpdateCancel,
+                Msg::EthernetUpdateCancelHint, Msg::EthernetUpdateNext, Msg::EthernetUpdateNextHint,
+                Msg::EthernetUpdateExecute, Msg::EthernetUpdateExecuteHint});
     QLineEdit* boxes[] = {E_IP1, E_IP2, E_IP3, E_IP4};
     for (int i = 0; i < 4; ++i)
-        boxes[i]->setToolTip(ctx_.msg(341 + i));
-    L_Ping->setText(ctx_.msg(59));
-    Btn_Ping->setText(ctx_.msg(60));
-    Btn_Ping->setToolTip(ctx_.msg(345));
+        boxes[i]->setToolTip(ctx_.msg(Msg::EthernetUpdateAddressHint1 + i));
+    L_Ping->setText(ctx_.msg(Msg::EthernetUpdateCheckConnection));
+    Btn_Ping->setText(ctx_.msg(Msg::EthernetUpdatePing));
+    Btn_Ping->setToolTip(ctx_.msg(Msg::EthernetUpdatePingHint));
 }
 
 QString TFBootTCP::typedAddress() const
@@ -73,7 +77,7 @@ void TFBootTCP::FormShow()
         E_IP3->setText(ip3);
         E_IP4->setText(ip4);
     }
-    L_IP_Address->setText(ctx_.msg(58) + QStringLiteral(" DE30418"));
+    L_IP_Address->setText(ctx_.msg(Msg::EthernetUpdateAddress) + QStringLiteral(" DE30418"));
     Esegui_Ping = false;
 }
 
@@ -106,7 +110,7 @@ void TFBootTCP::LbButton1Click()
 void TFBootTCP::LbButton2Click()
 {
     if (!Esegui_Ping) {
-        ctx_.prompter->error(this, ctx_.msg(72));
+        ctx_.prompter->error(this, ctx_.msg(Msg::DeviceNotFoundInNetwork));
         return;
     }
     showOptionsPage();

@@ -17,7 +17,7 @@ struct SdoFileTest : ::testing::Test {
     RequestTable read{SdoList::Read};
     RequestTable write{SdoList::Write};
 
-    RequestTablesLoad load(int defaultPort = 502) { return loadRequestTables(sdo, defaultPort, read, write); }
+    RequestTablesLoad load(int defaultPort = 502) { return loadRequestTables(sdo, defaultPort, read, write, english()); }
 };
 
 TEST_F(SdoFileTest, WritesBothListsInAttributeOrderUpToTheFirstBlankAddress)

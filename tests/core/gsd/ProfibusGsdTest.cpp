@@ -35,7 +35,7 @@ TEST(GsdText, MatchesFixtureForEachAreaSizeCase)
     for (const FileCase& c : kFileCases) {
         SCOPED_TRACE(c.label);
         writeParGen(parGen, c.nbIn, c.nbOut);
-        const GsdAreaSizes sizes = readGsdAreaSizes(parGen);
+        const GsdAreaSizes sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
         ASSERT_EQ(sizes.status, GsdAreaSizes::Status::Ok) << sizes.problem.toStdString();
         const QByteArray expected = fixture(QStringLiteral("core/gsd/fixtures/") + QLatin1String(c.fixture));
         ASSERT_FALSE(expected.isEmpty());
@@ -106,10 +106,10 @@ TEST(GsdAreaSizes, MissingOrUnreadableParGen)
 {
     TempWorkspace ws;
     const QString parGen = ws.path(QStringLiteral("ParGen.xml"));
-    EXPECT_EQ(readGsdAreaSizes(parGen).status, GsdAreaSizes::Status::NoParGen);
+    EXPECT_EQ(readGsdAreaSizes(parGen, ws.ctx->messages).status, GsdAreaSizes::Status::NoParGen);
 
     writeFile(parGen, "<GeneralParameter><Profi_NB_IN>10</Profi_NB_IN>");
-    const GsdAreaSizes sizes = readGsdAreaSizes(parGen);
+    const GsdAreaSizes sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
     EXPECT_EQ(sizes.status, GsdAreaSizes::Status::Unreadable);
     EXPECT_TRUE(sizes.problem.contains(QLatin1String("ParGen.xml"))) << sizes.problem.toStdString();
     EXPECT_TRUE(sizes.problem.contains(QLatin1String("line "))) << sizes.problem.toStdString();
@@ -135,11 +135,11 @@ TEST(GsdAreaSizes, SizesOutsideTheAreaAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         writeParGen(parGen, c.in, c.out);
-        const GsdAreaSizes sizes = readGsdAreaSizes(parGen);
+        const GsdAreaSizes sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
         EXPECT_EQ(sizes.status, GsdAreaSizes::Status::OutOfRange);
         EXPECT_TRUE(sizes.problem.contains(QLatin1String(c.named))) << sizes.problem.toStdString();
 
-        const Result<> done = Write_GSD_File(out, c.in.toInt(), c.out.toInt());
+        const Result<> done = Write_GSD_File(out, c.in.toInt(), c.out.toInt(), ws.ctx->messages);
         ASSERT_FALSE(done.ok());
         const QString& error = done.error();
         EXPECT_TRUE(error.contains(QLatin1String(c.named))) << error.toStdString();
@@ -152,7 +152,7 @@ TEST(WriteGsdFile, ReplacesTheWholeFile)
     TempWorkspace ws;
     const QString out = ws.path(QStringLiteral("Plant.gsd"));
     writeFile(out, QByteArray(20000, 'x'));
-    const Result<> done = Write_GSD_File(out, 10, 100);
+    const Result<> done = Write_GSD_File(out, 10, 100, ws.ctx->messages);
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_EQ(readFile(out), gsdText(10, 100));
     EXPECT_EQ(QDir(ws.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Plant.gsd")});
@@ -162,7 +162,7 @@ TEST(WriteGsdFile, UnwritableFileReportsTheReason)
 {
     TempWorkspace ws;
     const QString out = ws.path(QStringLiteral("missing-folder/Plant.gsd"));
-    const Result<> done = Write_GSD_File(out, 10, 10);
+    const Result<> done = Write_GSD_File(out, 10, 10, ws.ctx->messages);
     ASSERT_FALSE(done.ok());
     const QString& error = done.error();
     EXPECT_TRUE(error.contains(QLatin1String("missing-folder"))) << error.toStdString();

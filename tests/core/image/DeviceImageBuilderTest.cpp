@@ -36,7 +36,7 @@ TEST_P(ImageFixture, BuildsAndWritesTheExpectedBytes)
     EXPECT_EQ(firstDifference(built.image.bytes, expected), -1)
         << "lengths " << built.image.bytes.size() << " and " << expected.size();
 
-    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, built.image);
+    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, built.image, config.ws.ctx->messages);
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_EQ(readFile(config.bankPath()), expected);
 }
@@ -574,7 +574,7 @@ TEST(WriteImage, AMissingBinFolderIsReportedWithTheFileName)
     const BuildResult built = config.build();
     ASSERT_TRUE(built.ok);
     QDir(config.folder + "/bin").removeRecursively();
-    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, built.image);
+    const Result<> done = WriteDeviceImage(config.ws.ctx->configuration, built.image, config.ws.ctx->messages);
     ASSERT_FALSE(done.ok());
     const QString& error = done.error();
     EXPECT_TRUE(error.contains("bank.bin")) << error.toStdString();
@@ -587,7 +587,7 @@ TEST(WriteImage, ReplacesTheWholeFile)
     writeFile(config.bankPath(), QByteArray(50000, 'x'));
     const BuildResult built = config.build(); // no files at all: the 8-byte older image
     ASSERT_TRUE(built.ok);
-    ASSERT_TRUE(WriteDeviceImage(config.ws.ctx->configuration, built.image));
+    ASSERT_TRUE(WriteDeviceImage(config.ws.ctx->configuration, built.image, config.ws.ctx->messages));
     EXPECT_EQ(readFile(config.bankPath()), hexBytes("08 00 00 00 08 00 00 00"));
 }
 

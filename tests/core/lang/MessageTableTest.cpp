@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/lang/BuiltinMessages.h"
 #include "core/lang/LanguageTemplate.h"
 #include "core/lang/MessageTable.h"
 
@@ -21,9 +22,11 @@ MessageTable defaults()
 TEST(MessageTable, BuiltInTextsAreExact)
 {
     const MessageTable t = defaults();
-    ASSERT_EQ(t.Message_Count(), 368);
+    ASSERT_EQ(t.Message_Count(), int(kMessageCount));
     EXPECT_EQ(t[0], "Begin");
     EXPECT_EQ(t[367], "Read with Input Register");
+    EXPECT_EQ(t.msg(Msg::AboutCaption), "About...");
+    EXPECT_EQ(t.msg(Msg::ImageNotWritten), "The device image could not be written: %1");
     EXPECT_EQ(t[9], "None Configuration Opened ");
     EXPECT_EQ(t[11], "Opened Configuration of the Converter : ");
     EXPECT_EQ(t[44], " / ");
@@ -49,7 +52,6 @@ TEST(MessageTable, LanguageLinesFollowTheFileRules)
         {"STR009 = \u00B6None Configuration Opened \u00B6", 9, "None Configuration Opened "},
         {"STR028 = OK /#/ button caption", 28, "OK"},
         {"STR12=Cancel", 1, "Cancel"},
-        {"STR368 = Text", 367, "Read with Input Register"},
         {"str005 = Step five", 5, "Step 5"},
         {"STR0005 = Step five", 5, "Step five"},
         {"STR005 = a = b", 5, "a = b"},
@@ -66,8 +68,32 @@ TEST(MessageTable, LanguageLinesFollowTheFileRules)
         MessageTable t = defaults();
         t.applyLanguageText(QString::fromUtf8(c.line));
         EXPECT_EQ(t[c.index], c.expected) << c.line;
-        EXPECT_EQ(t.Message_Count(), 368);
+        EXPECT_EQ(t.Message_Count(), int(kMessageCount));
     }
+    // An index past the table changes nothing and adds no entry.
+    MessageTable t = defaults();
+    t.applyLanguageText(QStringLiteral("STR%1 = Text").arg(kMessageCount));
+    EXPECT_EQ(t.Message_Count(), int(kMessageCount));
+    EXPECT_EQ(t[int(kMessageCount) - 1], QString::fromUtf8(kBuiltinMessages.back()));
+}
+
+// A language file written when the table had 368 entries sets those; the entries added since
+// keep their English texts.
+TEST(MessageTable, FilesFromBeforeTheAddedEntriesStillLoad)
+{
+    QString text;
+    for (int i = 0; i < 368; ++i)
+        text += QStringLiteral("STR%1 = \u00B6Testo %1\u00B6\r\n").arg(i, 3, 10, QLatin1Char('0'));
+    test::TempWorkspace ws;
+    const QString path = ws.path("LANGUAGE/Vecchio.lng");
+    test::writeFile(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+    MessageTable t = defaults();
+    ASSERT_TRUE(t.Load_Language_File(path).ok());
+    EXPECT_EQ(t[0], "Testo 000");
+    EXPECT_EQ(t[367], "Testo 367");
+    for (int i = 368; i < t.Message_Count(); ++i)
+        EXPECT_EQ(t[i], QString::fromUtf8(kBuiltinMessages[size_t(i)])) << i;
+    EXPECT_EQ(t.msg(Msg::SettingsNotSaved), "The settings could not be saved.");
 }
 
 TEST(MessageTable, LaterEntryWinsAndTwinEntriesStaySeparate)
@@ -146,14 +172,14 @@ TEST(MessageTable, TemplateLoadsBackToTheSameTable)
             ++entries;
         }
     }
-    EXPECT_EQ(entries, 368);
+    EXPECT_EQ(entries, int(kMessageCount));
 
     const QString path = ws.path("LANGUAGE/Round.lng");
     test::writeFile(path, bytes);
     MessageTable loaded = defaults();
-    for (int i = 0; i < 368; ++i)
+    for (int i = 0; i < loaded.Message_Count(); ++i)
         loaded.replace(i, QStringLiteral("sentinel"));
     ASSERT_TRUE(loaded.Load_Language_File(path).ok());
-    for (int i = 0; i < 368; ++i)
+    for (int i = 0; i < loaded.Message_Count(); ++i)
         EXPECT_EQ(loaded[i], source[i]) << i;
 }

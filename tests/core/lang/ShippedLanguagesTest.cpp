@@ -84,6 +84,26 @@ TEST_P(ShippedLanguage, SetsEveryEntryWithTheBlanksAtTheSameEndsAsEnglish)
     }
 }
 
+// The values joined at run time stand as %1, %2, ...: a translation that loses or adds one
+// would show a raw placeholder or drop a value.
+QStringList placeholders(const QString& text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    QStringList found;
+    for (const QRegularExpressionMatch& m : placeholder.globalMatch(text))
+        found << m.captured();
+    found.sort();
+    return found;
+}
+
+TEST_P(ShippedLanguage, KeepsThePlaceholdersOfEnglish)
+{
+    const MessageTable table = loadOntoSentinels(path());
+    for (int i = 0; i < table.Message_Count(); ++i)
+        EXPECT_EQ(placeholders(table.msg(i)), placeholders(QString::fromUtf8(kBuiltinMessages[size_t(i)])))
+            << "message " << i << ": \"" << table.msg(i).toStdString() << '"';
+}
+
 // UTF-8 with a byte-order mark, CR LF, comment lines, then "STRnnn = ¶text¶" for every index in
 // order. A pilcrow or "/#/" inside a text would silently cut it short when loaded.
 TEST_P(ShippedLanguage, IsWrittenLikeTheTemplate)

@@ -12,7 +12,7 @@ namespace {
 struct Case {
     const char* name;
     std::function<void(GeneralParameters&)> edit;
-    std::vector<int> failed;
+    std::vector<Msg> failed;
 };
 
 GeneralParameters jumper()
@@ -28,41 +28,41 @@ TEST(ControlloDati, EachCheckWithItsRangeAndMessage)
 {
     const Case cases[] = {
         {"defaults", [](GeneralParameters&) {}, {}},
-        {"IP 1 256", [](GeneralParameters& p) { p.TCP_IP[0] = "256"; }, {353}},
-        {"IP 4 -1", [](GeneralParameters& p) { p.TCP_IP[3] = "-1"; }, {356}},
+        {"IP 1 256", [](GeneralParameters& p) { p.TCP_IP[0] = "256"; }, {Msg::ParGenMasterIpRange1}},
+        {"IP 4 -1", [](GeneralParameters& p) { p.TCP_IP[3] = "-1"; }, {Msg::ParGenMasterIpRange1 + 3}},
         {"IP 2 255 hex", [](GeneralParameters& p) { p.TCP_IP[1] = "$FF"; }, {}},
-        {"IP 3 0x100", [](GeneralParameters& p) { p.TCP_IP[2] = "0x100"; }, {355}},
-        {"IP 3 trailing blank", [](GeneralParameters& p) { p.TCP_IP[2] = "1 "; }, {355}},
+        {"IP 3 0x100", [](GeneralParameters& p) { p.TCP_IP[2] = "0x100"; }, {Msg::ParGenMasterIpRange1 + 2}},
+        {"IP 3 trailing blank", [](GeneralParameters& p) { p.TCP_IP[2] = "1 "; }, {Msg::ParGenMasterIpRange1 + 2}},
         {"IP 3 leading blank", [](GeneralParameters& p) { p.TCP_IP[2] = " 1"; }, {}},
-        {"SM 1 empty", [](GeneralParameters& p) { p.TCP_SM[0] = ""; }, {357}},
-        {"SM 2 abc", [](GeneralParameters& p) { p.TCP_SM[1] = "abc"; }, {358}},
-        {"SM 4 1.5", [](GeneralParameters& p) { p.TCP_SM[3] = "1.5"; }, {360}},
+        {"SM 1 empty", [](GeneralParameters& p) { p.TCP_SM[0] = ""; }, {Msg::ParGenMasterSubnetRange1}},
+        {"SM 2 abc", [](GeneralParameters& p) { p.TCP_SM[1] = "abc"; }, {Msg::ParGenMasterSubnetRange1 + 1}},
+        {"SM 4 1.5", [](GeneralParameters& p) { p.TCP_SM[3] = "1.5"; }, {Msg::ParGenMasterSubnetRange1 + 3}},
         {"gateway 4 256, gateway off", [](GeneralParameters& p) { p.TCP_GA[3] = "256"; }, {}},
         {"gateway 4 256, gateway on",
          [](GeneralParameters& p) {
              p.TCP_EN_GAT = true;
              p.TCP_GA[3] = "256";
          },
-         {364}},
+         {Msg::ParGenMasterGatewayRange1 + 3}},
         {"gateway 1 abc, gateway on",
          [](GeneralParameters& p) {
              p.TCP_EN_GAT = true;
              p.TCP_GA[0] = "abc";
          },
-         {361}},
+         {Msg::ParGenMasterGatewayRange1}},
         {"timeout 10000", [](GeneralParameters& p) { p.TCP_TimeOut = "10000"; }, {}},
-        {"timeout 10001", [](GeneralParameters& p) { p.TCP_TimeOut = "10001"; }, {365}},
-        {"cyclic delay -1", [](GeneralParameters& p) { p.TCP_CyclicT = "-1"; }, {366}},
+        {"timeout 10001", [](GeneralParameters& p) { p.TCP_TimeOut = "10001"; }, {Msg::ParGenMasterTimeOutRange}},
+        {"cyclic delay -1", [](GeneralParameters& p) { p.TCP_CyclicT = "-1"; }, {Msg::ParGenMasterCyclicDelayRange}},
         {"cyclic delay 0", [](GeneralParameters& p) { p.TCP_CyclicT = "0"; }, {}},
-        {"station 0", [](GeneralParameters& p) { p.Profi_ID = "0"; }, {123}},
-        {"station abc", [](GeneralParameters& p) { p.Profi_ID = "abc"; }, {123}},
+        {"station 0", [](GeneralParameters& p) { p.Profi_ID = "0"; }, {Msg::ParGenProfibusIdRange}},
+        {"station abc", [](GeneralParameters& p) { p.Profi_ID = "abc"; }, {Msg::ParGenProfibusIdRange}},
         {"station 125", [](GeneralParameters& p) { p.Profi_ID = "125"; }, {}},
-        {"station 126", [](GeneralParameters& p) { p.Profi_ID = "126"; }, {123}},
+        {"station 126", [](GeneralParameters& p) { p.Profi_ID = "126"; }, {Msg::ParGenProfibusIdRange}},
         {"input 244", [](GeneralParameters& p) { p.Profi_NB_IN = "244"; }, {}},
-        {"input 245", [](GeneralParameters& p) { p.Profi_NB_IN = "245"; }, {124}},
+        {"input 245", [](GeneralParameters& p) { p.Profi_NB_IN = "245"; }, {Msg::ParGenProfibusBytesInRange}},
         {"output 0", [](GeneralParameters& p) { p.Profi_NB_OUT = "0"; }, {}},
-        {"output 245", [](GeneralParameters& p) { p.Profi_NB_OUT = "245"; }, {125}},
-        {"int overflow", [](GeneralParameters& p) { p.Profi_NB_OUT = "4294967296"; }, {125}},
+        {"output 245", [](GeneralParameters& p) { p.Profi_NB_OUT = "245"; }, {Msg::ParGenProfibusBytesOutRange}},
+        {"int overflow", [](GeneralParameters& p) { p.Profi_NB_OUT = "4294967296"; }, {Msg::ParGenProfibusBytesOutRange}},
     };
     for (const Case& c : cases) {
         GeneralParameters p;
@@ -77,11 +77,11 @@ TEST(ControlloDati, PortIsCheckedLastAndOnlyForTheHardwareWithJumper)
         {"502", [](GeneralParameters& p) { p.TCP_Port = "502"; }, {}},
         {"0", [](GeneralParameters& p) { p.TCP_Port = "0"; }, {}},
         {"65535", [](GeneralParameters& p) { p.TCP_Port = "65535"; }, {}},
-        {"65536", [](GeneralParameters& p) { p.TCP_Port = "65536"; }, {kPortMessage}},
-        {"10000", [](GeneralParameters& p) { p.TCP_Port = "10000"; }, {kPortMessage}},
+        {"65536", [](GeneralParameters& p) { p.TCP_Port = "65536"; }, {Msg::ParGenPortRange}},
+        {"10000", [](GeneralParameters& p) { p.TCP_Port = "10000"; }, {Msg::ParGenPortRange}},
         {"9999", [](GeneralParameters& p) { p.TCP_Port = "9999"; }, {}},
-        {"-1", [](GeneralParameters& p) { p.TCP_Port = "-1"; }, {kPortMessage}},
-        {"empty", [](GeneralParameters& p) { p.TCP_Port = ""; }, {kPortMessage}},
+        {"-1", [](GeneralParameters& p) { p.TCP_Port = "-1"; }, {Msg::ParGenPortRange}},
+        {"empty", [](GeneralParameters& p) { p.TCP_Port = ""; }, {Msg::ParGenPortRange}},
     };
     for (const Case& c : cases) {
         GeneralParameters p = jumper();
@@ -103,5 +103,7 @@ TEST(ControlloDati, EveryFailureInCheckOrder)
     p.TCP_IP[0] = "";
     p.TCP_TimeOut = "20000";
     p.Profi_ID = "0";
-    EXPECT_EQ(Controllo_Dati(p), (std::vector<int>{353, 362, 365, 123, 125, kPortMessage}));
+    EXPECT_EQ(Controllo_Dati(p), (std::vector<Msg>{Msg::ParGenMasterIpRange1, Msg::ParGenMasterGatewayRange1 + 1, Msg::ParGenMasterTimeOutRange,
+                                                Msg::ParGenProfibusIdRange, Msg::ParGenProfibusBytesOutRange,
+                                                Msg::ParGenPortRange}));
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace marvex;
@@ -14,17 +15,23 @@ TEST(CreateConfiguration, NameRules)
     QDir().mkpath(ws.ctx->workspace.configurationFolder("Existing"));
     struct Case {
         QString name;
-        int message; // -1: created
+        std::optional<Msg> refusal; // none: created
     };
+    constexpr Msg empty = Msg::NameEmpty;
+    constexpr Msg exists = Msg::NameFolderExists;
+    constexpr Msg invalid = Msg::NameNotValid;
     const Case cases[] = {
-        {"", 32},           {"Existing", 31},   {"a/b", 30},        {"a\\b", 30},   {".", 30},
-        {"..", 30},         {"a:b", 30},        {"a*b", 30},        {"a?b", 30},    {"a|b", 30},
-        {"a<b>", 30},       {"a\"b", 30},       {"a\tb", 30},       {" Plant 1 ", -1}, {"Linea\u00E8", -1},
+        {"", empty},       {"Existing", exists}, {"a/b", invalid},  {"a\\b", invalid},
+        {".", invalid},    {"..", invalid},      {"a:b", invalid},  {"a*b", invalid},
+        {"a?b", invalid},  {"a|b", invalid},     {"a<b>", invalid}, {"a\"b", invalid},
+        {"a\tb", invalid}, {" Plant 1 ", std::nullopt}, {"Linea\u00E8", std::nullopt},
     };
     for (const Case& c : cases) {
         const CreateResult r = createConfiguration(ws.ctx->workspace, c.name);
-        EXPECT_EQ(r.ok, c.message < 0) << c.name.toStdString();
-        EXPECT_EQ(r.message, c.message) << c.name.toStdString();
+        EXPECT_EQ(r.ok, !c.refusal) << c.name.toStdString();
+        if (c.refusal) {
+            EXPECT_EQ(r.message, *c.refusal) << c.name.toStdString();
+        }
     }
     // Blanks are kept as typed, and the bin folder is made.
     EXPECT_TRUE(QFileInfo(ws.ctx->workspace.configurationFolder(" Plant 1 ") + "/bin").isDir());

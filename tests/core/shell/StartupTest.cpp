@@ -60,6 +60,30 @@ TEST(StartUp, UnreadableSettingsAreReportedAndKeptAsideOnlyByTheWindow)
     }
 }
 
+// The report is composed once the texts are loaded: those of the defaults' language, whose
+// file may translate it.
+TEST(StartUp, UnreadableSettingsAreToldInTheLanguageOfTheDefaults)
+{
+    const QByteArray broken = "<Conf_Settings>";
+    Started english(broken);
+    const QString told = english.start(UnreadableSettings::KeepAside).settingsProblem;
+    const QStringList lines = told.split('\n');
+    ASSERT_EQ(lines.size(), 3) << told.toStdString();
+    EXPECT_EQ(lines[0], "The settings could not be read; the defaults are in use.");
+    EXPECT_EQ(lines[2], QDir::toNativeSeparators(english.settingsPath()) + " could not be read; it is kept as "
+                            + QDir::toNativeSeparators(english.settingsPath() + ".bad") + ".");
+
+    Started translated(broken);
+    QDir().mkpath(QDir(translated.dir.path()).filePath("LANGUAGE"));
+    test::writeFile(QDir(translated.dir.path()).filePath("LANGUAGE/English.lng"),
+                    "STR377 = Settings unreadable, defaults in use\r\nSTR379 = %1 unreadable, copy: %2\r\n");
+    const QStringList translatedLines = translated.start(UnreadableSettings::KeepAside).settingsProblem.split('\n');
+    ASSERT_EQ(translatedLines.size(), 3);
+    EXPECT_EQ(translatedLines[0], "Settings unreadable, defaults in use");
+    EXPECT_TRUE(translatedLines[2].endsWith(" unreadable, copy: " + QDir::toNativeSeparators(translated.settingsPath() + ".bad")))
+        << translatedLines[2].toStdString();
+}
+
 TEST(StartUp, TheLastConfigurationReopensOnlyWhenItIsAFolderInsideProjects)
 {
     struct Case {

@@ -1,5 +1,7 @@
 // Valid_IP, the ping sequence with a scripted echo and clock, and one real echo to loopback.
+#include "TestSupport.h"
 #include "UpdateFakes.h"
+#include "core/lang/MessageTable.h"
 #include "core/update/DevicePing.h"
 
 #include <gtest/gtest.h>
@@ -90,9 +92,10 @@ TEST(PingSequence, FollowsTheAttemptsUntilTwoAnswersOrTheTimeIsUp)
 
 TEST(PingSequence, ReportsWithTheStatusMessages)
 {
-    EXPECT_EQ(pingMessage(PingResult::Found), 69);
-    EXPECT_EQ(pingMessage(PingResult::NotFound), 70);
-    EXPECT_EQ(pingMessage(PingResult::Error), 71);
+    const MessageTable& texts = english();
+    EXPECT_EQ(texts.msg(pingMessage(PingResult::Found)), "Device Found!");
+    EXPECT_EQ(texts.msg(pingMessage(PingResult::NotFound)), "Device Not Found!");
+    EXPECT_EQ(texts.msg(pingMessage(PingResult::Error)), "Error!!! Check the Ip Address");
 }
 
 TEST(SystemEcho, RefusesWhatIsNoIPv4AddressWithoutSendingAnything)

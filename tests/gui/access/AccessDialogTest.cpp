@@ -143,11 +143,11 @@ struct AccessDialogTest : ::testing::Test {
                 hints << g->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
         return hints;
     }
-    QStringList messageRun(int first, int count) const
+    QStringList messageRun(Msg first, int count) const
     {
         QStringList texts;
-        for (int n = first; n < first + count; ++n)
-            texts << ws.ctx->msg(n);
+        for (int i = 0; i < count; ++i)
+            texts << ws.ctx->msg(first + i);
         return texts;
     }
 };
@@ -163,7 +163,7 @@ TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
     TFModbus_TCP_Master_Set_Access& d = show();
     EXPECT_TRUE(ws.prompter.boxes.empty()) << ws.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(d.objectName(), QStringLiteral("TFModbus_TCP_Master_Set_Access"));
-    EXPECT_EQ(d.windowTitle(), ws.ctx->msg(235));
+    EXPECT_EQ(d.windowTitle(), ws.ctx->msg(Msg::AccessCaption));
     EXPECT_EQ(tabs()->currentWidget(), child<QWidget>(d, "TS_Modbus_Read"));
 
     QTableView* read = grid("ACG_Modbus_Read");
@@ -178,12 +178,13 @@ TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
     EXPECT_TRUE(hiddenColumns(write).empty());
     for (int c = 0; c < 14; ++c) {
         EXPECT_FALSE(read->isColumnHidden(c)) << c;
-        EXPECT_EQ(read->model()->headerData(c, Qt::Horizontal).toString(), ws.ctx->msg(245 + c)) << c;
+        EXPECT_EQ(read->model()->headerData(c, Qt::Horizontal).toString(), ws.ctx->msg(Msg::AccessReadHeading + c)) << c;
     }
-    EXPECT_EQ(write->model()->headerData(14, Qt::Horizontal).toString(), ws.ctx->msg(286));
-    EXPECT_EQ(shownHints(read), messageRun(259, 13));
-    EXPECT_EQ(shownHints(write), messageRun(287, 14));
-    EXPECT_EQ(write->model()->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.ctx->msg(295));
+    EXPECT_EQ(write->model()->headerData(14, Qt::Horizontal).toString(), ws.ctx->msg(Msg::AccessWriteHeading + 14));
+    EXPECT_EQ(shownHints(read), messageRun(Msg::AccessReadHint, 13));
+    EXPECT_EQ(shownHints(write), messageRun(Msg::AccessWriteHint, 14));
+    EXPECT_EQ(write->model()->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              ws.ctx->msg(Msg::AccessWriteHint + 8));
     EXPECT_FALSE(read->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
 
     EXPECT_EQ(read->model()->index(4, 0).data().toInt(), 5) << "column N numbers the rows";
@@ -218,7 +219,7 @@ TEST_F(AccessDialogTest, OlderHardwareHidesColumnsButKeepsTheirTexts)
     EXPECT_TRUE(ws.prompter.boxes.empty()) << ws.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    ASSERT_EQ(loadRequestTables(sdoPath(), 0, r, w).state, RequestTablesLoad::State::Complete);
+    ASSERT_EQ(loadRequestTables(sdoPath(), 0, r, w, ws.ctx->messages).state, RequestTablesLoad::State::Complete);
     EXPECT_EQ(r.text(1, R_Slave_ID), QStringLiteral("7"));
     EXPECT_EQ(r.text(1, R_Port), QStringLiteral("1502"));
     EXPECT_EQ(r.text(1, R_Bit), QStringLiteral("7"));
@@ -255,7 +256,7 @@ TEST_F(AccessDialogTest, OkValidatesBeforeWriting)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    loadRequestTables(sdoPath(), 502, r, w);
+    loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages);
     EXPECT_EQ(r.listLength(), 2);
     EXPECT_EQ(r.text(2, R_NPoint), QStringLiteral("100"));
 }
@@ -310,7 +311,7 @@ TEST_F(AccessDialogTest, DeleteAsksAndInsertDoesNot)
     setCell(read, 1, 2, QStringLiteral("1.1.1.1"));
     click("Btn_OK");
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    loadRequestTables(sdoPath(), 502, r, w);
+    loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages);
     EXPECT_EQ(r.text(1, R_Enable), QString());
     EXPECT_EQ(r.listLength(), 3);
 }
@@ -344,11 +345,12 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     TFModbus_TCP_Master_Set_Access& d = show();
     QTableView* read = grid("ACG_Modbus_Read");
     QTableView* write = grid("ACG_Modbus_Write");
+    const QStringList nothingCopied{"There is no copied row to paste in this table. Copy a row of this table first."};
 
     // Nothing copied yet.
     select(read, 3, 2);
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteNothingCopiedText()});
+    EXPECT_EQ(ws.prompter.errors(), nothingCopied);
 
     select(read, 1, 4);
     click("Btn_CopyRow");
@@ -359,7 +361,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     select(write, 2, 2);
     ws.prompter.clear();
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteNothingCopiedText()});
+    EXPECT_EQ(ws.prompter.errors(), nothingCopied);
     EXPECT_EQ(cell(write, 2, 2), QString());
 
     // On its own grid: a blank row (Enable "Y" only) is overwritten without a question, twice.
@@ -378,7 +380,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     select(read, 4, 1);
     ws.prompter.answers = {false};
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.questions(), QStringList{pasteOverwriteText(4)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{"Row 4 already holds data. Overwrite it with the copied row?"});
     EXPECT_EQ(cell(read, 4, 13), QStringLiteral("keep"));
 
     // A write row copied: a clipboard of the wrong size is refused on the write grid.
@@ -389,13 +391,13 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     ws.prompter.clear();
     select(write, 2, 2);
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteWrongSizeText()});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{"The copied row does not have the fields of this table. Copy a row of this table first."});
     // The read grid no longer counts as copied, though the clipboard now has its size.
     showReadTab();
     ws.prompter.clear();
     select(read, 5, 2);
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteNothingCopiedText()});
+    EXPECT_EQ(ws.prompter.errors(), nothingCopied);
     EXPECT_EQ(cell(read, 5, 2), QString());
 
     // What was copied where does not survive the next showing; the clipboard does.
@@ -406,7 +408,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     ws.prompter.clear();
     select(write, 2, 2);
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{pasteNothingCopiedText()});
+    EXPECT_EQ(ws.prompter.errors(), nothingCopied);
 }
 
 TEST_F(AccessDialogTest, EnterJumpsToTheNextShownCellWhenTheSettingIsOn)
@@ -512,7 +514,7 @@ TEST_F(AccessDialogTest, UnreadableParGenIsReportedAndTheListsAreStillKept)
     EXPECT_EQ(list(grid("ACG_Modbus_Read")).listLength(), 1);
     click("Btn_OK");
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    loadRequestTables(sdoPath(), 502, r, w);
+    loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages);
     EXPECT_EQ(r.listLength(), 1);
     EXPECT_EQ(w.listLength(), 1);
 }
@@ -551,7 +553,7 @@ TEST_F(AccessDialogTest, IncompleteLoadIsKeptAsBadBeforeOkReplacesIt)
     EXPECT_EQ(readFile(sdoPath() + QStringLiteral(".bad")), original);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    ASSERT_EQ(loadRequestTables(sdoPath(), 502, r, w).state, RequestTablesLoad::State::Complete);
+    ASSERT_EQ(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages).state, RequestTablesLoad::State::Complete);
     EXPECT_EQ(r.listLength(), 2);
 
     // A complete load asks nothing.
@@ -573,11 +575,11 @@ TEST_F(AccessDialogTest, RowsPast512AreAnnouncedAndNotKept)
     show();
     ASSERT_EQ(ws.prompter.informations().size(), 1);
     EXPECT_TRUE(ws.prompter.informations()[0].contains(QStringLiteral("513"))) << ws.prompter.informations()[0].toStdString();
-    EXPECT_TRUE(ws.prompter.informations()[0].contains(ws.ctx->msg(244)));
+    EXPECT_TRUE(ws.prompter.informations()[0].contains(ws.ctx->msg(Msg::AccessWriteTab)));
     click("Btn_OK");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    const RequestTablesLoad load = loadRequestTables(sdoPath(), 502, r, w);
+    const RequestTablesLoad load = loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages);
     EXPECT_EQ(load.fileRows[1], 512);
 }
 
@@ -590,7 +592,7 @@ TEST_F(AccessDialogTest, LanguageSwitchReappliesTheTexts)
     d.Set_Lang();
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Lesen"));
     EXPECT_EQ(button("Btn_CopyRow")->text(), QStringLiteral("Zeile kopieren"));
-    EXPECT_EQ(button("Btn_CopyRow")->toolTip(), ws.ctx->msg(307));
+    EXPECT_EQ(button("Btn_CopyRow")->toolTip(), ws.ctx->msg(Msg::AccessCopyRowHint));
     EXPECT_EQ(grid("ACG_Modbus_Read")->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Typ"));
 }
 

@@ -43,7 +43,7 @@ TEST_F(GsdStep, WithoutParGenShowsMessage155AndAsksNothing)
 {
     answer = inFolder(QStringLiteral("Plant"));
     EXPECT_FALSE(run());
-    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(155)});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::GsdNeedsCommunication)});
     EXPECT_EQ(ws.prompter.boxes.size(), 1u);
     EXPECT_EQ(chooserCalls, 0);
     EXPECT_TRUE(gsdFiles().isEmpty());
@@ -113,13 +113,13 @@ TEST_F(GsdStep, ExistingFileIsReplacedOnlyAfterYes)
 
     ws.prompter.answers = {false};
     EXPECT_FALSE(run());
-    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(154)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(Msg::FileExistsOverwrite)});
     EXPECT_EQ(readFile(target), QByteArray("earlier file"));
 
     ws.prompter.clear();
     ws.prompter.answers = {true};
     EXPECT_TRUE(run());
-    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(154)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(Msg::FileExistsOverwrite)});
     EXPECT_TRUE(ws.prompter.errors().isEmpty());
     EXPECT_EQ(readFile(target), gsdText(244, 244));
 }
@@ -179,7 +179,7 @@ TEST_F(GsdStep, QtSaveDialogIsSetUpForTheStep)
             QMetaObject::invokeMethod(&box, "close", Qt::QueuedConnection);
         },
         ModalWatch::Opening::Optional);
-    const QString chosen = gsdSaveDialog()(nullptr, folder, gsdFileFilter());
+    const QString chosen = gsdSaveDialog()(nullptr, folder, gsdFileFilter(ws.ctx->messages));
 
     ASSERT_NE(seen, nullptr) << "the save dialog did not open";
     EXPECT_EQ(filters, QStringList{QStringLiteral("Generic Station Description (*.gsd)")});
@@ -199,7 +199,7 @@ TEST(GsdMainWindow, StepFourRunsTheGsdStep)
     window.setSaveOnClose(false);
     ws.makeConfiguration(QStringLiteral("Plant1"));
     child<QPushButton>(window, "Btn_PROFIBUS_GSD")->click();
-    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(155)});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::GsdNeedsCommunication)});
 }
 
 } // namespace

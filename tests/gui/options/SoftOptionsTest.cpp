@@ -8,10 +8,12 @@
 #include "core/options/HttpGetter.h"
 #include "gui/options/UAbout.h"
 #include "gui/options/USoftOptions.h"
+#include "gui/params/UParGen.h"
 #include "core/options/VendorLinks.h"
 #include "core/options/VersionCheck.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QImage>
@@ -191,7 +193,10 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
 {
     addLanguage(QStringLiteral("Alpha"), QByteArray("STR005 = Passo 5\r\nSTR042 = \xB6Lingua : \xB6\r\n"
                                                     "STR043 = \xB6Pagina \xB6\r\nSTR015 = Nuova\r\n"
-                                                    "STR025 = Nuova configurazione\r\nSTR051 = Annulla\r\n"));
+                                                    "STR025 = Nuova configurazione\r\nSTR051 = Annulla\r\n"
+                                                    "STR368 = Informazioni...\r\nSTR373 = Impostazioni\r\n"
+                                                    "STR374 = Invio passa al campo successivo\r\n"
+                                                    "STR380 = Automatico\r\n"));
     ws.ctx->settings.language = QStringLiteral("English");
     ASSERT_TRUE(ws.ctx->settings.save(ws.ctx->workspace.settingsFile()));
     const QByteArray settingsBefore = readFile(ws.ctx->workspace.settingsFile());
@@ -211,6 +216,15 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
     EXPECT_EQ(stepText(5), "Passo 5");
     EXPECT_EQ(mainControl<QPushButton>("Btn_New")->text(), "Nuova");
     EXPECT_EQ(mainControl<TFNew_Project>("TFNew_Project")->windowTitle(), "Nuova configurazione");
+    // The texts added after the first 368 follow the switch too.
+    auto* about = mainControl<TFAbout>("TFAbout");
+    EXPECT_EQ(about->windowTitle(), "Informazioni...");
+    EXPECT_EQ(child<QLabel>(*about, "Label3")->text(), "Version :");
+    auto* pages = control<QTabWidget>("PC_Options");
+    EXPECT_EQ(pages->tabText(pages->indexOf(control<QWidget>("TS_Soft_Settings"))), "Impostazioni");
+    EXPECT_EQ(control<QCheckBox>("CB_Soft_Set_Jump_Table")->text(), "Invio passa al campo successivo");
+    EXPECT_EQ(control<QCheckBox>("CB_DoubleClick_Auto_Size")->text(), "Enable Auto Size of Table Columns by Double Click");
+    EXPECT_EQ(child<QComboBox>(*mainControl<TFParGen>("TFParGen"), "CB_Baud_PROFI_Slave")->itemText(0), "Automatico");
     EXPECT_EQ(ws.ctx->settings.language, "English");
     EXPECT_EQ(readFile(ws.ctx->workspace.settingsFile()), settingsBefore);
 }
@@ -371,7 +385,7 @@ TEST_F(OptionsFixture, CheckButtonShowsTheAnnouncementOrNoUpdate)
     EXPECT_EQ(getter->calls, 1);
     EXPECT_EQ(getter->lastUrl, versionQueryUrl());
     EXPECT_TRUE(shown(answer));
-    EXPECT_EQ(answer->text(), announcementLink(ws.ctx->msg(52)));
+    EXPECT_EQ(answer->text(), announcementLink(ws.ctx->msg(Msg::OptionsNewVersion)));
 
     getter->answer.reset();
     QTest::mouseClick(check, Qt::LeftButton);
@@ -400,7 +414,7 @@ TEST_F(OptionsFixture, TimerTickAnnouncesANewVersionAndWaitsTwoHours)
     main.Timer_UpdateTimer();
     EXPECT_EQ(getter->calls, 1);
     EXPECT_TRUE(shown(announcement));
-    EXPECT_EQ(announcement->text(), announcementLink(ws.ctx->msg(19)));
+    EXPECT_EQ(announcement->text(), announcementLink(ws.ctx->msg(Msg::MainNewVersion)));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), kLaterUpdateCheckMs);
 
@@ -445,7 +459,7 @@ TEST_F(OptionsFixture, LinksOpenTheMakersPages)
 TEST(About, ShowsTheIdentityAndLinksToTheHomePage)
 {
     UrlCatcher catcher;
-    TFAbout about;
+    TFAbout about(english());
     about.show();
     EXPECT_EQ(about.windowTitle(), "About...");
     EXPECT_EQ(about.size(), QSize(436, 148));

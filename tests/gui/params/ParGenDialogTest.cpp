@@ -32,6 +32,7 @@ protected:
 
     QString parGenPath() const { return ws.ctx->configuration.parGenPath(); }
     QString msg(int n) const { return ws.ctx->msg(n); }
+    QString msg(Msg m) const { return ws.ctx->msg(m); }
 
     template <typename W>
     W* get(const char* name) const
@@ -117,7 +118,7 @@ TEST_F(ParGenDialogTest, NewConfigurationProposesDefaultsAndOkWritesThem)
 {
     open();
     EXPECT_EQ(get<QComboBox>("CB_Select_Device")->currentIndex(), 1);
-    EXPECT_EQ(get<QComboBox>("CB_Select_Device")->currentText(), msg(184));
+    EXPECT_EQ(get<QComboBox>("CB_Select_Device")->currentText(), msg(Msg::ParGenDeviceWithDipSwitch));
     const char* const expected[12] = {"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "0", "1"};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(text(kOctets[i]), expected[i]) << kOctets[i];
@@ -318,10 +319,10 @@ TEST_F(ParGenDialogTest, PortOfTheHardwareWithJumperIsCheckedLast)
     type("E_Modbus_TCP_Master_Port", "10000");
     type("E_ID_DEV_PROFI_Slave", "200");
     click("Btn_OK");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{msg(123)});
+    EXPECT_EQ(ws.prompter.errors(), QStringList{msg(Msg::ParGenProfibusIdRange)});
     type("E_ID_DEV_PROFI_Slave", "2");
     click("Btn_OK");
-    EXPECT_EQ(ws.prompter.errors(), (QStringList{msg(123), msg(122)}));
+    EXPECT_EQ(ws.prompter.errors(), (QStringList{msg(Msg::ParGenProfibusIdRange), msg(Msg::ParGenPortRange)}));
     EXPECT_EQ(readFile(parGenPath()), before);
     type("E_Modbus_TCP_Master_Port", "65535");
     click("Btn_OK");
@@ -387,7 +388,7 @@ TEST_F(ParGenDialogTest, CancelAsksOnlyAfterAChange)
     type("E_Modbus_TCP_Master_TimeOut", "5");
     ws.prompter.answers = {false, true};
     click("Btn_Cancel");
-    EXPECT_EQ(ws.prompter.questions(), QStringList{msg(126)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{msg(Msg::ExitWithoutSaving)});
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(text("E_Modbus_TCP_Master_TimeOut"), "5");
     click("Btn_Cancel");
@@ -404,7 +405,7 @@ TEST_F(ParGenDialogTest, CancelAsksOnlyAfterAChange)
         else
             click(control);
         click("Btn_Cancel");
-        EXPECT_EQ(ws.prompter.questions(), QStringList{msg(126)}) << control;
+        EXPECT_EQ(ws.prompter.questions(), QStringList{msg(Msg::ExitWithoutSaving)}) << control;
     }
 
     // Escape goes the same way.
@@ -413,7 +414,7 @@ TEST_F(ParGenDialogTest, CancelAsksOnlyAfterAChange)
     openActive();
     type("E_ID_DEV_PROFI_Slave", "9");
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
-    EXPECT_EQ(ws.prompter.questions(), QStringList{msg(126)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{msg(Msg::ExitWithoutSaving)});
     EXPECT_TRUE(dlg->isVisible());
     dlg->hide();
 
@@ -475,7 +476,7 @@ TEST_F(ParGenDialogTest, TextsComeFromTheMessageTable)
     EXPECT_EQ(get<QGroupBox>("GB_Modbus_TCP_Master")->title(), "Maître Modbus TCP");
     EXPECT_EQ(get<QComboBox>("CB_Select_Device")->itemText(1), "Matériel à interrupteurs");
     EXPECT_EQ(get<QPushButton>("Btn_OK")->text(), "Valider");
-    EXPECT_EQ(dlg->windowTitle(), msg(90));
+    EXPECT_EQ(dlg->windowTitle(), msg(Msg::ParGenCaption));
     EXPECT_EQ(get<QWidget>("E_Modbus_TCP_Master_GAT3")->toolTip(), msg(226));
     EXPECT_EQ(get<QComboBox>("CB_Baud_PROFI_Slave")->itemText(0), "Auto Baudrate");
 }

@@ -48,7 +48,7 @@ TEST(DialogRestore, SetCommunicationKeepsTheEditsAndCancelStillAsks)
 
     ws.prompter.defaultAnswer = false;
     QTest::mouseClick(child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
-    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(126)});
+    EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(Msg::ExitWithoutSaving)});
     EXPECT_TRUE(dialog.isVisible()) << "No keeps the dialog open with the edits";
 
     // A new showing by the program reads the file again.

@@ -1,0 +1,256 @@
+#pragma once
+// The names of the message-table entries that the program shows. The value is the entry's
+// index, the key of the language files, so a value never changes once shipped; entries the
+// program does not show have no name. Runs that the windows index (step labels, the octets
+// of an address, the columns of a grid, the checks of a row) are named by their first entry:
+// the n-th one is `Msg::First + n`.
+
+namespace marvex {
+
+enum class Msg : int {
+    // Main window
+    MainBegin = 0,
+    MainStep1 = 1, // Step 1 .. Step 8 follow one another
+    MainNoConfiguration = 9,
+    MainNoConfigurationHint = 10,
+    MainOpenedConfiguration = 11, // followed by the configuration's name
+    MainInfoHint = 12,
+    MainOptionsHint = 13,
+    MainCloseHint = 14,
+    MainNewConfiguration = 15,
+    MainOpenConfiguration = 16,
+    MainUpdateDevice = 17,
+    ProjectNotValid = 18,
+    MainNewVersion = 19,
+    MainSetCommunication = 20,
+    MainSetAccess = 21,
+    MainProfibusGsd = 22,
+    MainNewConfigurationHint = 170,
+    MainOpenConfigurationHint = 171,
+    MainSetCommunicationHint = 172,
+    MainSetAccessHint = 174,
+    MainProfibusGsdHint = 175,
+    MainUpdateDeviceHint = 176,
+
+    // New configuration
+    NewConfigurationCaption = 25,
+    NewConfigurationDescription = 26,
+    NewConfigurationName = 27,
+    NewConfigurationOk = 28,
+    NewConfigurationCancel = 29,
+    NameNotValid = 30,
+    NameFolderExists = 31,
+    NameEmpty = 32,
+    NewConfigurationNameHint = 177,
+    NewConfigurationOkHint = 178,
+    NewConfigurationCancelHint = 179,
+
+    // Open configuration
+    OpenConfigurationCaption = 33,
+    OpenConfigurationDescription = 34,
+    OpenConfigurationList = 35,
+    OpenConfigurationOk = 36,
+    OpenConfigurationCancel = 37,
+    OpenConfigurationListHint = 180,
+    OpenConfigurationOkHint = 181,
+    OpenConfigurationCancelHint = 182,
+
+    // Software options
+    OptionsCaption = 38,
+    OptionsDescription = 39,
+    OptionsLanguageTab = 40,
+    OptionsConnectionTab = 41,
+    OptionsSelectedLanguage = 42, // followed by the language
+    OptionsPage = 43,             // OptionsPage + page + OptionsPageOf + page count
+    OptionsPageOf = 44,
+    OptionsPrevious = 45,
+    OptionsNext = 46,
+    OptionsEnableInternet = 47,
+    OptionsCheckUpdateAtStart = 48,
+    OptionsCheckUpdate = 49,
+    OptionsOk = 50,
+    OptionsCancel = 51,
+    OptionsNewVersion = 52,
+    OptionsNoUpdate = 53,
+    // ChangeLanguageFrom + language + ChangeLanguageTo + language + ChangeLanguageEnd
+    OptionsChangeLanguageFrom = 54,
+    OptionsChangeLanguageTo = 55,
+    OptionsChangeLanguageEnd = 56,
+
+    // Update over Ethernet
+    EthernetUpdateCaption = 57,
+    EthernetUpdateAddress = 58, // followed by the device's name
+    EthernetUpdateCheckConnection = 59,
+    EthernetUpdatePing = 60,
+    EthernetUpdateCancel = 61,
+    EthernetUpdateNext = 62,
+    EthernetUpdateOptions = 63,
+    EthernetUpdateFirmware = 64,
+    EthernetUpdateReadFirmware = 65,
+    EthernetUpdateConfiguration = 66,
+    EthernetUpdateReadConfiguration = 67,
+    EthernetUpdateExecute = 68,
+    PingDeviceFound = 69,
+    PingDeviceNotFound = 70,
+    PingCheckAddress = 71,
+    DeviceNotFoundInNetwork = 72,
+    EthernetUpdateAddressHint1 = 341, // one hint per octet
+    EthernetUpdatePingHint = 345,
+    EthernetUpdateCancelHint = 346,
+    EthernetUpdateNextHint = 347,
+    EthernetUpdateFirmwareHint = 348, // then the hints of the other three boxes
+    EthernetUpdateExecuteHint = 352,
+
+    // Update over the serial port
+    SerialUpdateCaption = 73,
+    SerialUpdateDescription = 74,
+    SerialUpdateSteps = 75,
+    SerialUpdateStep1 = 76, // the four steps follow one another
+    SerialUpdateRefreshPorts = 80,
+    SerialUpdateOptions = 81,
+    SerialUpdateFirmware = 82,
+    SerialUpdateReadFirmware = 83,
+    SerialUpdateConfiguration = 84,
+    SerialUpdateReadConfiguration = 85,
+    SerialUpdateCancel = 86,
+    SerialUpdateNext = 87,
+    SerialUpdateExecute = 88,
+    SerialUpdateNoPort = 89,
+    SerialUpdatePortHint = 333,
+    SerialUpdateCancelHint = 334,
+    SerialUpdateNextHint = 335,
+    SerialUpdateFirmwareHint = 336, // then the hints of the other three boxes
+    SerialUpdateExecuteHint = 340,
+
+    // Set Communication
+    ParGenCaption = 90,
+    ParGenDescription = 91,
+    ParGenOk = 92,
+    ParGenCancel = 93,
+    ParGenSelectDevice = 94,
+    ParGenProfibusGroup = 97,
+    ParGenProfibusId = 98,
+    ParGenProfibusBaud = 99,
+    ParGenProfibusBytesIn = 100,
+    ParGenProfibusBytesOut = 101,
+    ParGenCollapse = 108,
+    ParGenExpand = 109,
+    ParGenPortRange = 122,
+    ParGenProfibusIdRange = 123,
+    ParGenProfibusBytesInRange = 124,
+    ParGenProfibusBytesOutRange = 125,
+    ExitWithoutSaving = 126,
+    ParGenDeviceWithJumper = 183,
+    ParGenDeviceWithDipSwitch = 184,
+    ParGenMasterGroup = 185,
+    ParGenMasterIp = 186,
+    ParGenMasterSubnet = 187,
+    ParGenMasterGateway = 188,
+    ParGenMasterPort = 189,
+    ParGenMasterKeepSocket = 190,
+    ParGenMasterTimeOut = 191,
+    ParGenMasterWriteOnChange = 192,
+    ParGenMasterCyclicDelay = 193,
+    ParGenSelectDeviceHint = 194,
+    ParGenProfibusIdHint = 195,
+    ParGenProfibusBaudHint = 196,
+    ParGenProfibusBytesInHint = 197,
+    ParGenProfibusBytesOutHint = 198,
+    ParGenMasterIpHint1 = 215, // one hint per octet
+    ParGenMasterSubnetHint1 = 219,
+    ParGenMasterGatewayHint = 223,
+    ParGenMasterGatewayHint1 = 224,
+    ParGenMasterPortHint = 228,
+    ParGenMasterKeepSocketHint = 229,
+    ParGenMasterTimeOutHint = 230,
+    ParGenMasterWriteOnChangeHint = 231,
+    ParGenMasterCyclicDelayHint = 232,
+    ParGenOkHint = 233,
+    ParGenCancelHint = 234,
+    ParGenMasterIpRange1 = 353, // one check per octet
+    ParGenMasterSubnetRange1 = 357,
+    ParGenMasterGatewayRange1 = 361,
+    ParGenMasterTimeOutRange = 365,
+    ParGenMasterCyclicDelayRange = 366,
+
+    // PROFIBUS GSD
+    FileExistsOverwrite = 154,
+    GsdNeedsCommunication = 155,
+
+    // Set Access
+    AccessCaption = 235,
+    AccessDescription = 236,
+    AccessOk = 237,
+    AccessCancel = 238,
+    AccessDeleteRow = 239,
+    AccessInsertRow = 240,
+    AccessCopyRow = 241,
+    AccessPasteRow = 242,
+    AccessReadTab = 243,
+    AccessWriteTab = 244,
+    AccessReadHeading = 245,  // column 0 (N), then one heading per field
+    AccessReadHint = 259,     // one hint per field, from field 1
+    AccessWriteHeading = 272, // column 0 (N), then one heading per field
+    AccessWriteHint = 287,    // one hint per field, from field 1
+    AccessOkHint = 303,
+    AccessCancelHint = 304,
+    AccessDeleteRowHint = 305,
+    AccessInsertRowHint = 306,
+    AccessCopyRowHint = 307,
+    AccessPasteRowHint = 308,
+    AccessErrorRow = 309,    // followed by the row number and the check's text
+    AccessReadCheck1 = 310,  // checks 1..11 of a read row follow one another
+    AccessWriteCheck1 = 321, // checks 1..11 of a write row follow one another
+    AccessDeleteRowQuestion = 332, // followed by the row number
+
+    // Texts added after the first 368. Values joined at run time stand in the text as %1, %2,
+    // ...; the reason of a failure follows on a line of its own, outside the text.
+    AboutCaption = 368,
+    AboutSoftwareCode = 369,
+    AboutVersion = 370,
+    AboutDocumentCode = 371,
+    AboutOk = 372,
+    OptionsSoftwareSettingsTab = 373,
+    OptionsJumpOnEnter = 374,
+    OptionsAutoSizeOnDoubleClick = 375,
+    SettingsNotSaved = 376,
+    SettingsNotRead = 377,
+    FileNotKept = 378,
+    FileKept = 379,
+    ParGenAutoBaudrate = 380,
+    ParGenNotSaved = 381,
+    AccessPasteNothingCopied = 382,
+    AccessPasteWrongSize = 383,
+    AccessPasteOverwrite = 384,
+    AccessParGenDefaults = 385,
+    AccessListTruncated = 386,
+    AccessIncompleteFile = 387,
+    AccessKeepIncompleteFile = 388,
+    AccessSdoNotWritten = 389,
+    SdoListMissing = 390,
+    SdoRowAttributeMissing = 391,
+    SdoRowsPastLimit = 392,
+    GsdFileFilter = 393,
+    GsdSizeOutOfRange = 394,
+    GsdParGenUnreadable = 395,
+    GsdNotWritten = 396,
+    ImageReadList = 397,
+    ImageWriteList = 398,
+    ImageNotAnInteger = 399,
+    ImageElementMissing = 400,
+    ImageElement = 401,
+    ImageListMissing = 402,
+    ImageAttributeMissing = 403,
+    ImageAttribute = 404,
+    ImageTooManyRequests = 405,
+    ImageTooLarge = 406,
+    ImageNotWritten = 407,
+};
+
+// The entry `offset` places after m, for the runs above.
+constexpr Msg operator+(Msg m, int offset)
+{
+    return Msg(int(m) + offset);
+}
+
+} // namespace marvex

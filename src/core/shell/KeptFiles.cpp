@@ -1,0 +1,25 @@
+#include "core/shell/KeptFiles.h"
+
+#include "core/lang/MessageTable.h"
+#include "foundation/Files.h"
+
+#include <QDir>
+
+namespace marvex {
+
+Result<QString> keepUnreadableFile(const QString& path, const MessageTable& messages)
+{
+    const Result<QString> kept = copyAsBad(path);
+    if (!kept)
+        return fail(withReason(messages.msg(Msg::FileNotKept)
+                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(badCopyPath(path))),
+                               kept.error()));
+    return *kept;
+}
+
+QString keptFileNote(const QString& path, const QString& keptAs, const MessageTable& messages)
+{
+    return messages.msg(Msg::FileKept).arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(keptAs));
+}
+
+} // namespace marvex
