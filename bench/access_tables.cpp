@@ -1,6 +1,8 @@
 // The request tables at their largest: sdo.xml with 512 read and 512 write rows loaded and
 // saved, and the access dialog shown on it (offscreen) with both grids filled.
 #include "core/access/RequestTableFile.h"
+#include "gui/access/GuiRequestGrid.h"
+#include "gui/access/UComon.h"
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
 #include "core/shell/AppContext.h"
 #include "foundation/Prompter.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -125,7 +128,10 @@ void BM_FormShow(benchmark::State& state)
     QApplication::processEvents();
     for (auto _ : state)
         dialog.FormShow();
-    if (dialog.readTable.listLength() != 512 || dialog.writeTable.listLength() != 512 || cfg.prompter.boxes != 0)
+    auto listLength = [&dialog](const char* grid) {
+        return requestModel(dialog.findChild<QTableView*>(QString::fromLatin1(grid)))->table().listLength();
+    };
+    if (listLength("ACG_Modbus_Read") != 512 || listLength("ACG_Modbus_Write") != 512 || cfg.prompter.boxes != 0)
         state.SkipWithError("the dialog did not show 512 rows each without a box");
 }
 BENCHMARK(BM_FormShow)->Unit(benchmark::kMillisecond);

@@ -121,13 +121,13 @@ void RequestTableModel::rowsChanged(int first, int last)
 
 bool RequestTextDelegate::eventFilter(QObject* object, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && onEnter) {
+    if (event->type() == QEvent::KeyPress && onEnter_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            onEnter(key);
+            onEnter_(key);
             return true;
         }
     }

@@ -45,15 +45,19 @@ private:
     std::function<QString(int)> hint_;
 };
 
-// Text cells: the standard line editor; Enter commits and closes it, then onEnter gets the key.
+// Text cells: the standard line editor; Enter commits and closes it, then the Enter handler
+// gets the key.
 class RequestTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    std::function<void(int key)> onEnter;
+    void setOnEnter(std::function<void(int key)> onEnter) { onEnter_ = std::move(onEnter); }
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
+
+private:
+    std::function<void(int key)> onEnter_;
 };
 
 // Drop-down cells: a list of fixed texts (items() is asked each time an editor opens).

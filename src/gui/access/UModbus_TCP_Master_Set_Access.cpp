@@ -151,8 +151,9 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
     grid->setColumnWidth(0, 34);
 
     const RequestTable& table = model->table();
+    const auto onEnter = [this, grid](int key) { ACG_Modbus_KeyPress(grid, key); };
     auto* text = new RequestTextDelegate(grid);
-    text->onEnter = [this, grid](int key) { ACG_Modbus_KeyPress(grid, key); };
+    text->setOnEnter(onEnter);
     grid->setItemDelegate(text);
     auto* check = new RequestCheckBoxDelegate(grid);
     const SdoList list = table.list();
@@ -161,7 +162,7 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
         [this, list] { return list == SdoList::Read ? positionsIn_ : positionsOut_; }, grid);
     auto* bits = new RequestDropDownDelegate([] { return numberTexts(8); }, grid);
     for (RequestTextDelegate* d : {types, positions, bits})
-        d->onEnter = text->onEnter;
+        d->setOnEnter(onEnter);
     for (int c = 1; c <= table.fieldCount(); ++c) {
         const RequestField f = table.columnField(c);
         grid->setColumnWidth(c, columnWidth(f));

@@ -32,6 +32,7 @@ public:
     // Prepares the grids and loads the files; runs each time the dialog is shown.
     void FormShow() override;
 
+private:
     int NByte_IN = kDefaultAreaBytes;
     int NByte_OUT = kDefaultAreaBytes;
     int Hard_Type = 0;
@@ -40,24 +41,24 @@ public:
     bool Do_Copy_In_Read = false;
     bool Do_Copy_In_Write = false;
 
-    QTabWidget* PageControl1;
-    QWidget* TS_Modbus_Read;
-    QWidget* TS_Modbus_Write;
-    QTableView* ACG_Modbus_Read;
-    QTableView* ACG_Modbus_Write;
-    QWidget* P_Button;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
-    QPushButton* Btn_DelRow;
-    QPushButton* Btn_InsRow;
-    QPushButton* Btn_CopyRow;
-    QPushButton* Btn_PasteRow;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TS_Modbus_Read = nullptr;
+    QWidget* TS_Modbus_Write = nullptr;
+    QTableView* ACG_Modbus_Read = nullptr;
+    QTableView* ACG_Modbus_Write = nullptr;
+    QWidget* P_Button = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    QPushButton* Btn_DelRow = nullptr;
+    QPushButton* Btn_InsRow = nullptr;
+    QPushButton* Btn_CopyRow = nullptr;
+    QPushButton* Btn_PasteRow = nullptr;
 
     // The request lists shown in the grids.
     RequestTable readTable{SdoList::Read};
     RequestTable writeTable{SdoList::Write};
-    RequestTableModel* readModel;
-    RequestTableModel* writeModel;
+    RequestTableModel* readModel = nullptr;
+    RequestTableModel* writeModel = nullptr;
 
 public slots:
     void Btn_OKClick();

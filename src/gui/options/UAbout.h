@@ -17,17 +17,18 @@ public:
     explicit TFAbout(const MessageTable& messages, QWidget* parent = nullptr);
     void Set_Lang();
 
-    QLabel* Image2;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label6;
-    QLabel* Label9;
-    QLabel* Label3;
-    QLabel* Label10;
-    QLabel* Label8;
-    QLabel* Label12;
-    QLabel* Label4;
-    QPushButton* LbButton1;
+private:
+    QLabel* Image2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* LbButton1 = nullptr;
 
 public slots:
     void Label4Click();

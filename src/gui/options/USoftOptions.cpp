@@ -199,8 +199,8 @@ void TFSoftOptions::LangClick(int slot)
     // The stored language stays as it is until OK; a fallback to English made by this load
     // is not kept either.
     const Result<> loaded = ctx_.messages.Load_Language(ctx_.workspace.language(), newName);
-    if (changeLanguage)
-        changeLanguage();
+    if (changeLanguage_)
+        changeLanguage_();
     else
         Set_Lang();
     Update_Lang_Page(Show_Page);

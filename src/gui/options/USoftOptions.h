@@ -33,27 +33,28 @@ public:
     void setHttpGetter(HttpGetter& http) { http_ = &http; }
     // Re-applies the texts of every window after a language switch; the main window sets it
     // to its Change_Language. Without it only this dialog's texts are re-applied.
-    std::function<void()> changeLanguage;
+    void setChangeLanguage(std::function<void()> apply) { changeLanguage_ = std::move(apply); }
 
-    QWidget* P_Button;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
-    QTabWidget* PC_Options;
-    QWidget* TS_Language;
-    QLabel* L_Sel_Lang;
-    QLabel* I_L[7]; // I_L1 .. I_L6 at 1..6
-    QLabel* L_L[7]; // L_L1 .. L_L6 at 1..6
-    QLabel* L_Page_Lang;
-    QPushButton* Btn_Prev;
-    QPushButton* Btn_Next;
-    QWidget* TS_Con_Options;
-    QCheckBox* CB_En_Con;
-    QCheckBox* CB_Update;
-    QPushButton* Btn_Check_Update;
-    QLabel* LL_Check_Update;
-    QWidget* TS_Soft_Settings;
-    QCheckBox* CB_Soft_Set_Jump_Table;
-    QCheckBox* CB_DoubleClick_Auto_Size;
+private:
+    QWidget* P_Button = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    QTabWidget* PC_Options = nullptr;
+    QWidget* TS_Language = nullptr;
+    QLabel* L_Sel_Lang = nullptr;
+    QLabel* I_L[7]{}; // I_L1 .. I_L6 at 1..6
+    QLabel* L_L[7]{}; // L_L1 .. L_L6 at 1..6
+    QLabel* L_Page_Lang = nullptr;
+    QPushButton* Btn_Prev = nullptr;
+    QPushButton* Btn_Next = nullptr;
+    QWidget* TS_Con_Options = nullptr;
+    QCheckBox* CB_En_Con = nullptr;
+    QCheckBox* CB_Update = nullptr;
+    QPushButton* Btn_Check_Update = nullptr;
+    QLabel* LL_Check_Update = nullptr;
+    QWidget* TS_Soft_Settings = nullptr;
+    QCheckBox* CB_Soft_Set_Jump_Table = nullptr;
+    QCheckBox* CB_DoubleClick_Auto_Size = nullptr;
 
     int Show_Page = 1;
     QStringList SL_Languages;
@@ -75,7 +76,8 @@ private:
     void FormCreate();
 
     AppContext& ctx_;
-    HttpGetter* http_;
+    HttpGetter* http_ = nullptr;
+    std::function<void()> changeLanguage_;
 };
 
 } // namespace marvex

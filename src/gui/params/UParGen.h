@@ -32,54 +32,52 @@ public:
     // The entries as the file would take them.
     GeneralParameters entries() const;
 
+private:
     bool GB_Select_Device_Visible = true;
     bool GB_PROFIBUS_Slave_Visible = true;
     bool GB_Modbus_TCP_Master_Visible = true;
     bool Is_Change = false;
 
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
+    QGroupBox* GB_select_Device = nullptr;
+    QComboBox* CB_Select_Device = nullptr;
+    QToolButton* Btn_Select_Device_Collapse = nullptr;
+    QToolButton* Btn_Select_Device_Expande = nullptr;
 
-    QGroupBox* GB_select_Device;
-    QComboBox* CB_Select_Device;
-    QToolButton* Btn_Select_Device_Collapse;
-    QToolButton* Btn_Select_Device_Expande;
+    QGroupBox* GB_Modbus_TCP_Master = nullptr;
+    QLabel* L_Modbus_TCP_Master_IP = nullptr;
+    QLineEdit* E_Modbus_TCP_Master_IP[4]{}; // E_Modbus_TCP_Master_IP1 .. IP4
+    QLabel* L_Modbus_TCP_Master_SM = nullptr;
+    QLineEdit* E_Modbus_TCP_Master_SM[4]{}; // E_Modbus_TCP_Master_SM1 .. SM4
+    QCheckBox* CB_Modbus_TCP_Master_EN_GAT = nullptr;
+    QLineEdit* E_Modbus_TCP_Master_GAT[4]{}; // E_Modbus_TCP_Master_GAT1 .. GAT4
+    QLabel* L_Point_IP[3]{};
+    QLabel* L_Point_SM[3]{};
+    QLabel* L_Point_GAT[3]{};
+    QLabel* L_Modbus_TCP_Master_Port = nullptr;
+    QLineEdit* E_Modbus_TCP_Master_Port = nullptr;
+    QCheckBox* CB_Modbus_TCP_Master_Dont_Disco_Socket = nullptr;
+    QLabel* L_Modbus_TCP_Master_TimeOut = nullptr;
+    QLineEdit* E_Modbus_TCP_Master_TimeOut = nullptr;
+    QCheckBox* CB_Modbus_TCP_Master_Write_Only_OnChange = nullptr;
+    QLabel* L_Modbus_RTU_Master_Cyclic_Delay = nullptr;
+    QLineEdit* E_Modbus_RTU_Master_Cyclic_Delay = nullptr;
+    QToolButton* Btn_Modbus_TCP_Master_Collapse = nullptr;
+    QToolButton* Btn_Modbus_TCP_Master_Expande = nullptr;
 
-    QGroupBox* GB_Modbus_TCP_Master;
-    QLabel* L_Modbus_TCP_Master_IP;
-    QLineEdit* E_Modbus_TCP_Master_IP[4]; // E_Modbus_TCP_Master_IP1 .. IP4
-    QLabel* L_Modbus_TCP_Master_SM;
-    QLineEdit* E_Modbus_TCP_Master_SM[4]; // E_Modbus_TCP_Master_SM1 .. SM4
-    QCheckBox* CB_Modbus_TCP_Master_EN_GAT;
-    QLineEdit* E_Modbus_TCP_Master_GAT[4]; // E_Modbus_TCP_Master_GAT1 .. GAT4
-    QLabel* L_Point_IP[3];
-    QLabel* L_Point_SM[3];
-    QLabel* L_Point_GAT[3];
-    QLabel* L_Modbus_TCP_Master_Port;
-    QLineEdit* E_Modbus_TCP_Master_Port;
-    QCheckBox* CB_Modbus_TCP_Master_Dont_Disco_Socket;
-    QLabel* L_Modbus_TCP_Master_TimeOut;
-    QLineEdit* E_Modbus_TCP_Master_TimeOut;
-    QCheckBox* CB_Modbus_TCP_Master_Write_Only_OnChange;
-    QLabel* L_Modbus_RTU_Master_Cyclic_Delay;
-    QLineEdit* E_Modbus_RTU_Master_Cyclic_Delay;
-    QToolButton* Btn_Modbus_TCP_Master_Collapse;
-    QToolButton* Btn_Modbus_TCP_Master_Expande;
+    QGroupBox* GB_PROFIBUS_Slave = nullptr;
+    QLabel* L_PROFIBUS_Slave_ID_Dev = nullptr;
+    QLineEdit* E_ID_DEV_PROFI_Slave = nullptr;
+    QLabel* L_PROFIBUS_Slave_Baud = nullptr;
+    QComboBox* CB_Baud_PROFI_Slave = nullptr;
+    QLabel* L_PROFIBUS_Slave_NByteIn = nullptr;
+    QLineEdit* E_B_IN_PROFI_Slave = nullptr;
+    QLabel* L_PROFIBUS_Slave_NByteOut = nullptr;
+    QLineEdit* E_B_OUT_PROFI_Slave = nullptr;
+    QToolButton* Btn_PROFIBUS_Slave_Collapse = nullptr;
+    QToolButton* Btn_PROFIBUS_Slave_Expande = nullptr;
 
-    QGroupBox* GB_PROFIBUS_Slave;
-    QLabel* L_PROFIBUS_Slave_ID_Dev;
-    QLineEdit* E_ID_DEV_PROFI_Slave;
-    QLabel* L_PROFIBUS_Slave_Baud;
-    QComboBox* CB_Baud_PROFI_Slave;
-    QLabel* L_PROFIBUS_Slave_NByteIn;
-    QLineEdit* E_B_IN_PROFI_Slave;
-    QLabel* L_PROFIBUS_Slave_NByteOut;
-    QLineEdit* E_B_OUT_PROFI_Slave;
-    QToolButton* Btn_PROFIBUS_Slave_Collapse;
-    QToolButton* Btn_PROFIBUS_Slave_Expande;
-
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
 
 public slots:
     void Btn_OKClick();

@@ -74,7 +74,7 @@ void TFMarvexeFirmWare::FormCreate()
     FOpenConf = std::make_unique<TFOpenConf>(ctx_, this);
     FAbout = std::make_unique<TFAbout>(ctx_.messages, this);
     FSoftOptions = std::make_unique<TFSoftOptions>(ctx_, *HTTP1, this);
-    FSoftOptions->changeLanguage = [this] { Change_Language(); };
+    FSoftOptions->setChangeLanguage([this] { Change_Language(); });
     FParGen = std::make_unique<TFParGen>(ctx_, this);
     FBootSer = std::make_unique<TFBootSer>(ctx_, this);
     FBootTCP = std::make_unique<TFBootTCP>(ctx_, this);
@@ -277,10 +277,10 @@ void TFMarvexeFirmWare::Open_Project()
 {
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
-    if (FOpenConf->Name_Conf.isEmpty())
+    if (FOpenConf->chosenName().isEmpty())
         ctx_.configuration = ActiveConfiguration{};
     else
-        ctx_.configuration.open(ctx_.workspace, FOpenConf->Name_Conf);
+        ctx_.configuration.open(ctx_.workspace, FOpenConf->chosenName());
     ctx_.settings.projectname = ctx_.configuration.name;
     showActiveConfiguration();
 }

@@ -44,32 +44,34 @@ public:
     const QString& startupProblem() const { return startupProblem_; }
     // When false, closing does not write the settings (the smoke start).
     void setSaveOnClose(bool save) { saveOnClose_ = save; }
+    // Replaces the client of the version query.
+    void setHttpGetter(std::unique_ptr<HttpGetter> http);
 
-    QLabel* L_SW_Code;
-    QLabel* L_SW_Desc;
-    QLabel* LL_Update;
-    QToolButton* Btn_Info;
-    QToolButton* Btn_Opz;
-    QToolButton* Btn_Close;
-    QLabel* L_Begin;
-    QFrame* Shape2;
-    QLabel* L_Name_Conf;
-    QLabel* L_Name_Conf_L2;
-    QLabel* L_Step[9]; // L_Step_1 .. L_Step_8 at 1..8
-    QPushButton* Btn_New;
-    QPushButton* Btn_Open;
-    QPushButton* Btn_Prm_Gen;
-    QPushButton* Btn_Set_Access;
-    QPushButton* Btn_PROFIBUS_GSD;
-    QPushButton* Btn_CreateBin;
-    QLabel* L_Korvane;
-    QFrame* Shape1;
-    QTimer* Timer_Update;
+private:
+    QLabel* L_SW_Code = nullptr;
+    QLabel* L_SW_Desc = nullptr;
+    QLabel* LL_Update = nullptr;
+    QToolButton* Btn_Info = nullptr;
+    QToolButton* Btn_Opz = nullptr;
+    QToolButton* Btn_Close = nullptr;
+    QLabel* L_Begin = nullptr;
+    QFrame* Shape2 = nullptr;
+    QLabel* L_Name_Conf = nullptr;
+    QLabel* L_Name_Conf_L2 = nullptr;
+    QLabel* L_Step[9]{}; // L_Step_1 .. L_Step_8 at 1..8
+    QPushButton* Btn_New = nullptr;
+    QPushButton* Btn_Open = nullptr;
+    QPushButton* Btn_Prm_Gen = nullptr;
+    QPushButton* Btn_Set_Access = nullptr;
+    QPushButton* Btn_PROFIBUS_GSD = nullptr;
+    QPushButton* Btn_CreateBin = nullptr;
+    QLabel* L_Korvane = nullptr;
+    QFrame* Shape1 = nullptr;
+    QTimer* Timer_Update = nullptr;
 
     // The client of the version query. Declared before the windows that use it, so that it
     // is destroyed after them.
     std::unique_ptr<HttpGetter> HTTP1;
-    void setHttpGetter(std::unique_ptr<HttpGetter> http);
 
     // The other windows, created once at start-up; children of this window for their
     // modality, owned here so that they are destroyed before HTTP1.

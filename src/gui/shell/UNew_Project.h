@@ -18,11 +18,12 @@ public:
     TFNew_Project(AppContext& context, QWidget* parent = nullptr);
     void Set_Lang();
 
-    QLabel* Label1;
-    QLineEdit* E_New_Proj;
-    QWidget* P_Button;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+private:
+    QLabel* Label1 = nullptr;
+    QLineEdit* E_New_Proj = nullptr;
+    QWidget* P_Button = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
 
 public slots:
     void Btn_OKClick();

@@ -20,14 +20,16 @@ public:
     void Set_Lang();
     void Load_Existing_Configuration();
     int Search_Open_Conf(const QString& name) const;
+    // The name the dialog returns; kept from one showing to the next.
+    const QString& chosenName() const { return Name_Conf; }
 
-    QLabel* Label1;
-    QListWidget* ListBox1;
-    QPushButton* Btn_OK;
-    QPushButton* Btn_Cancel;
+private:
+    QLabel* Label1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
 
     QStringList SL;
-    // The name the dialog returns; kept from one showing to the next.
     QString Name_Conf;
 
 public slots:

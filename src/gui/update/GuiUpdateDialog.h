@@ -32,13 +32,13 @@ public:
     void start();
     void stop();
 
-    QProgressBar* PB_Busy;
-    QLabel* L_Busy_Time;
-
 private:
+    QProgressBar* PB_Busy = nullptr;
+    QLabel* L_Busy_Time = nullptr;
+
     void showElapsed();
     QElapsedTimer elapsed_;
-    QTimer* tick_;
+    QTimer* tick_ = nullptr;
 };
 
 class UpdateDialog : public MarvexDialog {
@@ -56,18 +56,19 @@ public:
     // The four boxes as update actions.
     UpdateActions actions() const;
 
-    QWidget* TS_First;   // the steps page (serial) or the address page (Ethernet)
-    QWidget* TS_Options; // the options page
-    QLabel* L_Options;
-    QCheckBox* CB_Firmware;
-    QCheckBox* CB_Read_Firm;
-    QCheckBox* CB_Conf;
-    QCheckBox* CB_Read_Conf;
-    QWidget* P_Button;
-    QPushButton* Btn_Cancel;
-    QPushButton* Btn_Next;
-    QPushButton* Btn_Update;
-    BusyIndicator* P_Busy;
+protected:
+    QWidget* TS_First = nullptr;   // the steps page (serial) or the address page (Ethernet)
+    QWidget* TS_Options = nullptr; // the options page
+    QLabel* L_Options = nullptr;
+    QCheckBox* CB_Firmware = nullptr;
+    QCheckBox* CB_Read_Firm = nullptr;
+    QCheckBox* CB_Conf = nullptr;
+    QCheckBox* CB_Read_Conf = nullptr;
+    QWidget* P_Button = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    QPushButton* Btn_Next = nullptr;
+    QPushButton* Btn_Update = nullptr;
+    BusyIndicator* P_Busy = nullptr;
 
 public slots:
     void reject() override;

@@ -18,13 +18,14 @@ public:
     // The command the update button starts, from the current controls.
     UpdaterCommand updaterCommand() const;
 
-    QLabel* L_Steps1;
-    QLabel* L_Steps2;
-    QLabel* L_Steps3;
-    QLabel* L_Steps4;
-    QLabel* L_Steps5;
-    QComboBox* CB_Com;
-    QToolButton* Btn_COM_List;
+private:
+    QLabel* L_Steps1 = nullptr;
+    QLabel* L_Steps2 = nullptr;
+    QLabel* L_Steps3 = nullptr;
+    QLabel* L_Steps4 = nullptr;
+    QLabel* L_Steps5 = nullptr;
+    QComboBox* CB_Com = nullptr;
+    QToolButton* Btn_COM_List = nullptr;
 
 public slots:
     void Btn_COM_ListClick();

@@ -18,20 +18,21 @@ public:
     // The command the update button starts, from the current controls.
     UpdaterCommand updaterCommand() const;
 
+private:
     // True when the latest ping since the dialog was shown found the device.
     bool Esegui_Ping = false;
 
-    QLabel* L_IP_Address;
-    QLineEdit* E_IP1;
-    QLineEdit* E_IP2;
-    QLineEdit* E_IP3;
-    QLineEdit* E_IP4;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* L_Ping;
-    QPushButton* Btn_Ping;
-    QLabel* LPing;
+    QLabel* L_IP_Address = nullptr;
+    QLineEdit* E_IP1 = nullptr;
+    QLineEdit* E_IP2 = nullptr;
+    QLineEdit* E_IP3 = nullptr;
+    QLineEdit* E_IP4 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* L_Ping = nullptr;
+    QPushButton* Btn_Ping = nullptr;
+    QLabel* LPing = nullptr;
 
 public slots:
     void LbButton1Click(); // Btn_Ping

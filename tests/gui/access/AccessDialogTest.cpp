@@ -3,6 +3,7 @@
 #include "AccessTestSupport.h"
 #include "ModalWatch.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "gui/access/GuiRequestGrid.h"
 #include "core/access/RequestTableFile.h"
 #include "gui/access/UComon.h"
@@ -23,6 +24,10 @@ namespace marvex::test {
 namespace {
 
 using Cells = std::vector<std::pair<int, const char*>>;
+
+// The grid columns that the hardware with jumper does not use.
+const std::vector<int> kHiddenReadColumns = {3, 4, 8, 9, 11, 12};
+const std::vector<int> kHiddenWriteColumns = {3, 4, 8, 9, 10, 12, 13};
 
 // The open editor of a grid (closed editors linger hidden until they are deleted).
 template <typename Editor>
@@ -61,8 +66,11 @@ struct AccessDialogTest : ::testing::Test {
         dialog->show();
         return *dialog;
     }
-    QPushButton* button(const char* name) { return dialog->findChild<QPushButton*>(QString::fromLatin1(name)); }
-    QTableView* grid(const char* name) { return dialog->findChild<QTableView*>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) { return child<QPushButton>(*dialog, name); }
+    QTableView* grid(const char* name) { return child<QTableView>(*dialog, name); }
+    QTabWidget* tabs() { return child<QTabWidget>(*dialog, "PageControl1"); }
+    // The request list behind a grid.
+    static RequestTable& list(QTableView* g) { return requestModel(g)->table(); }
     void click(const char* name)
     {
         QPushButton* b = button(name);
@@ -78,7 +86,70 @@ struct AccessDialogTest : ::testing::Test {
     {
         g->model()->setData(g->model()->index(row - 1, column), text);
     }
-    void showWriteTab() { dialog->PageControl1->setCurrentWidget(dialog->TS_Modbus_Write); }
+    void showReadTab() { tabs()->setCurrentWidget(child<QWidget>(*dialog, "TS_Modbus_Read")); }
+    void showWriteTab() { tabs()->setCurrentWidget(child<QWidget>(*dialog, "TS_Modbus_Write")); }
+
+    // Opens the drop-down editor of a cell (its grid's tab must be shown).
+    QComboBox* openDropDown(QTableView* g, int row, int column)
+    {
+        select(g, row, column);
+        g->edit(g->currentIndex());
+        auto* combo = openEditor<QComboBox>(g);
+        EXPECT_NE(combo, nullptr) << "no drop-down at column " << column;
+        return combo;
+    }
+    static QStringList items(const QComboBox* combo)
+    {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    }
+    // What a drop-down cell offers; the editor is closed again without storing anything.
+    QStringList offered(QTableView* g, int row, int column)
+    {
+        QComboBox* combo = openDropDown(g, row, column);
+        if (!combo)
+            return {};
+        const QStringList texts = items(combo);
+        QTest::keyClick(combo, Qt::Key_Escape);
+        return texts;
+    }
+    // How many positions the Position cells offer (the sizes of the PROFIBUS areas), read
+    // grid first.
+    std::pair<qsizetype, qsizetype> offeredPositions()
+    {
+        auto positions = [this](QTableView* g) { return offered(g, 1, list(g).fieldColumn(R_Address_Profi)).size(); };
+        const qsizetype in = positions(grid("ACG_Modbus_Read"));
+        showWriteTab();
+        const qsizetype out = positions(grid("ACG_Modbus_Write"));
+        showReadTab();
+        return {in, out};
+    }
+    static std::vector<int> hiddenColumns(const QTableView* g)
+    {
+        std::vector<int> hidden;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (g->isColumnHidden(c))
+                hidden.push_back(c);
+        return hidden;
+    }
+    // The heading hints of the shown columns after the row number, in order.
+    static QStringList shownHints(const QTableView* g)
+    {
+        QStringList hints;
+        for (int c = 1; c < g->model()->columnCount(); ++c)
+            if (!g->isColumnHidden(c))
+                hints << g->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+        return hints;
+    }
+    QStringList messageRun(Msg first, int count) const
+    {
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts << ws.ctx->msg(first + i);
+        return texts;
+    }
 };
 
 TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
@@ -93,23 +164,25 @@ TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
     EXPECT_TRUE(ws.prompter.boxes.empty()) << ws.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(d.objectName(), QStringLiteral("TFModbus_TCP_Master_Set_Access"));
     EXPECT_EQ(d.windowTitle(), ws.ctx->msg(Msg::AccessCaption));
-    EXPECT_EQ(d.Hard_Type, 1);
-    EXPECT_EQ(std::pair(d.NByte_IN, d.NByte_OUT), std::pair(16, 8));
-    EXPECT_EQ(d.PageControl1->currentWidget(), d.TS_Modbus_Read);
+    EXPECT_EQ(tabs()->currentWidget(), child<QWidget>(d, "TS_Modbus_Read"));
 
     QTableView* read = grid("ACG_Modbus_Read");
     QTableView* write = grid("ACG_Modbus_Write");
     ASSERT_TRUE(read && write);
+    // The areas of ParGen.xml: 16 input and 8 output positions.
+    EXPECT_EQ(offeredPositions(), (std::pair<qsizetype, qsizetype>(16, 8)));
     EXPECT_EQ(read->model()->rowCount(), 512);
     EXPECT_EQ(read->model()->columnCount(), 14);
     EXPECT_EQ(write->model()->columnCount(), 15);
+    // The current hardware shows every column, each with its hint.
+    EXPECT_TRUE(hiddenColumns(write).empty());
     for (int c = 0; c < 14; ++c) {
         EXPECT_FALSE(read->isColumnHidden(c)) << c;
         EXPECT_EQ(read->model()->headerData(c, Qt::Horizontal).toString(), ws.ctx->msg(Msg::AccessReadHeading + c)) << c;
     }
     EXPECT_EQ(write->model()->headerData(14, Qt::Horizontal).toString(), ws.ctx->msg(Msg::AccessWriteHeading + 14));
-    EXPECT_EQ(d.Hint_ModbusTCP_Master_Read.size(), 13);
-    EXPECT_EQ(d.Hint_ModbusTCP_Master_Write.size(), 14);
+    EXPECT_EQ(shownHints(read), messageRun(Msg::AccessReadHint, 13));
+    EXPECT_EQ(shownHints(write), messageRun(Msg::AccessWriteHint, 14));
     EXPECT_EQ(write->model()->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(),
               ws.ctx->msg(Msg::AccessWriteHint + 8));
     EXPECT_FALSE(read->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
@@ -131,15 +204,11 @@ TEST_F(AccessDialogTest, OlderHardwareHidesColumnsButKeepsTheirTexts)
     TFModbus_TCP_Master_Set_Access& d = show();
     QTableView* read = grid("ACG_Modbus_Read");
     QTableView* write = grid("ACG_Modbus_Write");
-    const std::vector<int> hiddenRead = {3, 4, 8, 9, 11, 12};
-    const std::vector<int> hiddenWrite = {3, 4, 8, 9, 10, 12, 13};
-    for (int c = 0; c < 14; ++c)
-        EXPECT_EQ(read->isColumnHidden(c), std::count(hiddenRead.begin(), hiddenRead.end(), c) == 1) << c;
-    for (int c = 0; c < 15; ++c)
-        EXPECT_EQ(write->isColumnHidden(c), std::count(hiddenWrite.begin(), hiddenWrite.end(), c) == 1) << c;
-    EXPECT_EQ(d.Hint_ModbusTCP_Master_Read, (QStringList{ws.ctx->msg(259), ws.ctx->msg(260), ws.ctx->msg(263),
-                                                         ws.ctx->msg(264), ws.ctx->msg(265), ws.ctx->msg(268),
-                                                         ws.ctx->msg(271)}));
+    EXPECT_EQ(hiddenColumns(read), kHiddenReadColumns);
+    EXPECT_EQ(hiddenColumns(write), kHiddenWriteColumns);
+    // The hints follow the shown columns.
+    EXPECT_EQ(shownHints(read), (QStringList{ws.ctx->msg(259), ws.ctx->msg(260), ws.ctx->msg(263), ws.ctx->msg(264),
+                                             ws.ctx->msg(265), ws.ctx->msg(268), ws.ctx->msg(271)}));
     EXPECT_EQ(d.ACG_Modbus_GridHint(read, 0, 10), ws.ctx->msg(268));
     EXPECT_EQ(read->model()->headerData(10, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.ctx->msg(268));
     EXPECT_EQ(d.ACG_Modbus_GridHint(write, 0, 11), ws.ctx->msg(297));
@@ -276,16 +345,15 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     TFModbus_TCP_Master_Set_Access& d = show();
     QTableView* read = grid("ACG_Modbus_Read");
     QTableView* write = grid("ACG_Modbus_Write");
+    const QStringList nothingCopied{"There is no copied row to paste in this table. Copy a row of this table first."};
 
     // Nothing copied yet.
     select(read, 3, 2);
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{"There is no copied row to paste in this table. Copy a row of this table first."});
+    EXPECT_EQ(ws.prompter.errors(), nothingCopied);
 
     select(read, 1, 4);
     click("Btn_CopyRow");
-    EXPECT_TRUE(d.Do_Copy_In_Read);
-    EXPECT_FALSE(d.Do_Copy_In_Write);
     EXPECT_EQ(ws.ctx->clipboard.cells.size(), 13);
 
     // Read row copied, pasted on the write tab: refused, row unchanged.
@@ -293,19 +361,19 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     select(write, 2, 2);
     ws.prompter.clear();
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{"There is no copied row to paste in this table. Copy a row of this table first."});
+    EXPECT_EQ(ws.prompter.errors(), nothingCopied);
     EXPECT_EQ(cell(write, 2, 2), QString());
 
     // On its own grid: a blank row (Enable "Y" only) is overwritten without a question, twice.
-    d.PageControl1->setCurrentWidget(d.TS_Modbus_Read);
+    showReadTab();
     ws.prompter.clear();
     select(read, 2, 2);
     click("Btn_PasteRow");
     select(read, 3, 2);
     click("Btn_PasteRow");
     EXPECT_TRUE(ws.prompter.boxes.empty());
-    EXPECT_EQ(d.readTable.rowTexts(2), d.readTable.rowTexts(1));
-    EXPECT_EQ(d.readTable.rowTexts(3), d.readTable.rowTexts(1));
+    EXPECT_EQ(list(read).rowTexts(2), list(read).rowTexts(1));
+    EXPECT_EQ(list(read).rowTexts(3), list(read).rowTexts(1));
 
     // A row holding text: asked first; No leaves it.
     setCell(read, 4, 13, QStringLiteral("keep"));
@@ -315,23 +383,32 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     EXPECT_EQ(ws.prompter.questions(), QStringList{"Row 4 already holds data. Overwrite it with the copied row?"});
     EXPECT_EQ(cell(read, 4, 13), QStringLiteral("keep"));
 
-    // A write row copied clears the read flag; a clipboard of the wrong size is refused.
+    // A write row copied: a clipboard of the wrong size is refused on the write grid.
     showWriteTab();
     select(write, 1, 3);
     click("Btn_CopyRow");
-    EXPECT_FALSE(d.Do_Copy_In_Read);
-    EXPECT_TRUE(d.Do_Copy_In_Write);
     ws.ctx->clipboard.cells.removeLast();
     ws.prompter.clear();
     select(write, 2, 2);
     click("Btn_PasteRow");
     EXPECT_EQ(ws.prompter.errors(), QStringList{"The copied row does not have the fields of this table. Copy a row of this table first."});
+    // The read grid no longer counts as copied, though the clipboard now has its size.
+    showReadTab();
+    ws.prompter.clear();
+    select(read, 5, 2);
+    click("Btn_PasteRow");
+    EXPECT_EQ(ws.prompter.errors(), nothingCopied);
+    EXPECT_EQ(cell(read, 5, 2), QString());
 
-    // The flags do not survive the next showing; the clipboard does.
+    // What was copied where does not survive the next showing; the clipboard does.
     d.hide();
     show();
-    EXPECT_FALSE(d.Do_Copy_In_Write);
     EXPECT_EQ(ws.ctx->clipboard.cells.size(), 13);
+    showWriteTab();
+    ws.prompter.clear();
+    select(write, 2, 2);
+    click("Btn_PasteRow");
+    EXPECT_EQ(ws.prompter.errors(), nothingCopied);
 }
 
 TEST_F(AccessDialogTest, EnterJumpsToTheNextShownCellWhenTheSettingIsOn)
@@ -394,14 +471,9 @@ TEST_F(AccessDialogTest, CheckBoxesAndDropDownsStoreTheirTexts)
         {11, {"0", "1", "2", "3", "4", "5", "6", "7"}},
     };
     for (const auto& dd : dropDowns) {
-        select(read, 2, dd.column);
-        read->edit(read->currentIndex());
-        auto* combo = openEditor<QComboBox>(read);
+        auto* combo = openDropDown(read, 2, dd.column);
         ASSERT_NE(combo, nullptr) << dd.column;
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
-        EXPECT_EQ(items, dd.items) << dd.column;
+        EXPECT_EQ(items(combo), dd.items) << dd.column;
         combo->setCurrentIndex(combo->count() - 1);
         emit combo->activated(combo->count() - 1);
         QApplication::processEvents();
@@ -432,11 +504,14 @@ TEST_F(AccessDialogTest, UnreadableParGenIsReportedAndTheListsAreStillKept)
         setValidRow(write, 1);
     });
     writeFile(parGenPath(), "<GeneralParameter><Device_Type>1</Device_Type>");
-    TFModbus_TCP_Master_Set_Access& d = show();
+    show();
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     EXPECT_TRUE(ws.prompter.errors()[0].contains(QStringLiteral("ParGen.xml"))) << ws.prompter.errors()[0].toStdString();
-    EXPECT_EQ(std::tuple(d.Hard_Type, d.NByte_IN, d.NByte_OUT), std::tuple(0, 244, 244));
-    EXPECT_EQ(d.readTable.listLength(), 1);
+    // The defaults: the hardware with jumper (its columns only) and areas of 244 bytes.
+    EXPECT_EQ(hiddenColumns(grid("ACG_Modbus_Read")), kHiddenReadColumns);
+    EXPECT_EQ(hiddenColumns(grid("ACG_Modbus_Write")), kHiddenWriteColumns);
+    EXPECT_EQ(offeredPositions(), (std::pair<qsizetype, qsizetype>(244, 244)));
+    EXPECT_EQ(list(grid("ACG_Modbus_Read")).listLength(), 1);
     click("Btn_OK");
     RequestTable r(SdoList::Read), w(SdoList::Write);
     ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
@@ -456,11 +531,12 @@ TEST_F(AccessDialogTest, IncompleteLoadIsKeptAsBadBeforeOkReplacesIt)
     TFModbus_TCP_Master_Set_Access& d = show();
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     EXPECT_TRUE(ws.prompter.errors()[0].contains(QStringLiteral("row 2 of ProfiBUS_IN has no Type")));
-    EXPECT_EQ(d.readTable.text(1, R_Mnemonic), QStringLiteral("r1"));
+    RequestTable& read = list(grid("ACG_Modbus_Read"));
+    EXPECT_EQ(read.text(1, R_Mnemonic), QStringLiteral("r1"));
     // Row 2 was read up to its address: fill it so that the lists are valid.
     for (const auto& [f, t] : Fields{{R_Type, "Coil Status"}, {R_Address_Mod, "0"}, {R_NPoint, "1"}, {R_PollTime, "1"},
                                      {R_MaxError, "0"}, {R_Address_Profi, "0"}, {R_Bit, "0"}})
-        d.readTable.setText(2, f, QString::fromUtf8(t));
+        read.setText(2, f, QString::fromUtf8(t));
 
     ws.prompter.clear();
     ws.prompter.answers = {false};
@@ -515,7 +591,7 @@ TEST_F(AccessDialogTest, LanguageSwitchReappliesTheTexts)
     ws.ctx->messages.replace(241, QStringLiteral("Zeile kopieren"));
     ws.ctx->messages.replace(250, QStringLiteral("Typ"));
     d.Set_Lang();
-    EXPECT_EQ(d.PageControl1->tabText(0), QStringLiteral("Lesen"));
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Lesen"));
     EXPECT_EQ(button("Btn_CopyRow")->text(), QStringLiteral("Zeile kopieren"));
     EXPECT_EQ(button("Btn_CopyRow")->toolTip(), ws.ctx->msg(Msg::AccessCopyRowHint));
     EXPECT_EQ(grid("ACG_Modbus_Read")->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Typ"));
@@ -526,13 +602,13 @@ TEST_F(AccessDialogTest, MainWindowStepThreeOpensTheDialog)
     TFMarvexeFirmWare main(*ws.ctx);
     main.setSaveOnClose(false);
     ws.ctx->configuration.open(ws.ctx->workspace, QStringLiteral("Plant"));
-    ASSERT_NE(main.FModbus_TCP_Master_Set_Access, nullptr);
+    ASSERT_NE(child<TFModbus_TCP_Master_Set_Access>(main, "TFModbus_TCP_Master_Set_Access"), nullptr);
     QString opened;
     const ModalWatch watch = whenModalReady<QDialog>({}, [&](QDialog& modal) {
         opened = modal.objectName();
         modal.reject();
     });
-    main.Btn_Click(main.Btn_Set_Access);
+    main.Btn_Click(child<QPushButton>(main, "Btn_Set_Access"));
     EXPECT_EQ(opened, QStringLiteral("TFModbus_TCP_Master_Set_Access"));
 }
 
@@ -543,7 +619,7 @@ TEST_F(SdoCheckTest, FirstLineIsTheTextOfTheDialogsErrorBox)
     writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}});
     TFModbus_TCP_Master_Set_Access dialog(*ws.ctx);
     dialog.show();
-    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     EXPECT_EQ(report().lines.value(0), ws.prompter.errors()[0]);
 }

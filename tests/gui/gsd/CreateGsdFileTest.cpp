@@ -1,5 +1,6 @@
 #include "GsdTestSupport.h"
 #include "ModalWatch.h"
+#include "WindowTestSupport.h"
 
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/gsd/UProfibus_GSD.h"
@@ -197,7 +198,7 @@ TEST(GsdMainWindow, StepFourRunsTheGsdStep)
     TFMarvexeFirmWare window(*ws.ctx);
     window.setSaveOnClose(false);
     ws.makeConfiguration(QStringLiteral("Plant1"));
-    window.Btn_PROFIBUS_GSD->click();
+    child<QPushButton>(window, "Btn_PROFIBUS_GSD")->click();
     EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::GsdNeedsCommunication)});
 }
 

@@ -2,6 +2,7 @@
 // the main window and the About box, driven offscreen.
 #include "ModalWatch.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/shell/UNew_Project.h"
 #include "core/options/HttpGetter.h"
@@ -66,7 +67,31 @@ struct OptionsFixture : ::testing::Test {
         }
         return *main_;
     }
-    TFSoftOptions& options() { return *mainWindow().FSoftOptions; }
+    TFSoftOptions& options() { return *child<TFSoftOptions>(mainWindow(), "TFSoftOptions"); }
+    // A control of the options dialog, by name.
+    template <typename W>
+    W* control(const char* name)
+    {
+        return child<W>(options(), name);
+    }
+    // A numbered control: the name is the prefix followed by the number (L_L1, L_Step_5).
+    template <typename W>
+    static W* numbered(QWidget& window, const char* prefix, int number)
+    {
+        return child<W>(window, (QByteArray(prefix) + QByteArray::number(number)).constData());
+    }
+    // The name and the flag of a language slot (1 .. 6).
+    QLabel* languageName(int slot) { return numbered<QLabel>(options(), "L_L", slot); }
+    QLabel* flag(int slot) { return numbered<QLabel>(options(), "I_L", slot); }
+    // A control of the main window, by name.
+    template <typename W>
+    W* mainControl(const char* name)
+    {
+        return child<W>(mainWindow(), name);
+    }
+    QString stepText(int step) { return numbered<QLabel>(mainWindow(), "L_Step_", step)->text(); }
+    // Opens the options dialog from the main window's button (exec: arm a watch first).
+    void openOptionsFromMainWindow() { mainWindow().Btn_Click(mainControl<QToolButton>("Btn_Opz")); }
 
     TempWorkspace ws;
     ScriptedGetter* getter = nullptr;
@@ -81,32 +106,38 @@ TEST_F(OptionsFixture, LanguagePagesShowSixLanguagesEach)
         addLanguage(QStringLiteral("Lang%1").arg(i));
     TFSoftOptions& dlg = options();
     dlg.show();
+    auto* page = control<QLabel>("L_Page_Lang");
+    auto* prev = control<QPushButton>("Btn_Prev");
+    auto* next = control<QPushButton>("Btn_Next");
 
-    EXPECT_EQ(dlg.PC_Options->currentWidget(), dlg.TS_Language);
-    EXPECT_EQ(dlg.L_Page_Lang->text(), "Page 1 / 2");
-    EXPECT_EQ(dlg.L_Sel_Lang->text(), "Selected Language : English");
-    EXPECT_FALSE(shown(dlg.Btn_Prev));
-    EXPECT_TRUE(shown(dlg.Btn_Next));
+    EXPECT_EQ(control<QTabWidget>("PC_Options")->currentWidget(), control<QWidget>("TS_Language"));
+    EXPECT_EQ(page->text(), "Page 1 / 2");
+    EXPECT_EQ(control<QLabel>("L_Sel_Lang")->text(), "Selected Language : English");
+    EXPECT_FALSE(shown(prev));
+    EXPECT_TRUE(shown(next));
     for (int k = 1; k <= 6; ++k) {
-        EXPECT_TRUE(shown(dlg.L_L[k]));
-        EXPECT_EQ(dlg.L_L[k]->text(), QStringLiteral("Lang%1").arg(k));
+        EXPECT_TRUE(shown(languageName(k)));
+        EXPECT_EQ(languageName(k)->text(), QStringLiteral("Lang%1").arg(k));
     }
 
-    QTest::mouseClick(dlg.Btn_Next, Qt::LeftButton);
-    EXPECT_EQ(dlg.Show_Page, 2);
-    EXPECT_EQ(dlg.L_Page_Lang->text(), "Page 2 / 2");
-    EXPECT_TRUE(shown(dlg.Btn_Prev));
-    EXPECT_FALSE(shown(dlg.Btn_Next));
-    EXPECT_TRUE(shown(dlg.L_L[1]));
-    EXPECT_EQ(dlg.L_L[1]->text(), "Lang7");
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(page->text(), "Page 2 / 2");
+    EXPECT_TRUE(shown(prev));
+    EXPECT_FALSE(shown(next));
+    EXPECT_TRUE(shown(languageName(1)));
+    EXPECT_EQ(languageName(1)->text(), "Lang7");
     for (int k = 2; k <= 6; ++k) {
-        EXPECT_FALSE(shown(dlg.L_L[k]));
-        EXPECT_FALSE(shown(dlg.I_L[k]));
+        EXPECT_FALSE(shown(languageName(k)));
+        EXPECT_FALSE(shown(flag(k)));
     }
+    // The first slot of page 2 offers the seventh language.
+    ws.prompter.answers = {false};
+    QTest::mouseClick(languageName(1), Qt::LeftButton);
+    EXPECT_EQ(ws.prompter.questions(), QStringList{"Do you want to change the Language from English to Lang7?"});
 
-    QTest::mouseClick(dlg.Btn_Prev, Qt::LeftButton);
-    EXPECT_EQ(dlg.L_Page_Lang->text(), "Page 1 / 2");
-    EXPECT_EQ(dlg.L_L[6]->text(), "Lang6");
+    QTest::mouseClick(prev, Qt::LeftButton);
+    EXPECT_EQ(page->text(), "Page 1 / 2");
+    EXPECT_EQ(languageName(6)->text(), "Lang6");
     dlg.reject();
 }
 
@@ -116,10 +147,10 @@ TEST_F(OptionsFixture, ExactlySixLanguagesNeedNoPageButtons)
         addLanguage(QStringLiteral("Lang%1").arg(i));
     TFSoftOptions& dlg = options();
     dlg.show();
-    EXPECT_EQ(dlg.L_Page_Lang->text(), "Page 1 / 1");
-    EXPECT_FALSE(shown(dlg.Btn_Prev));
-    EXPECT_FALSE(shown(dlg.Btn_Next));
-    EXPECT_TRUE(shown(dlg.L_L[6]));
+    EXPECT_EQ(control<QLabel>("L_Page_Lang")->text(), "Page 1 / 1");
+    EXPECT_FALSE(shown(control<QPushButton>("Btn_Prev")));
+    EXPECT_FALSE(shown(control<QPushButton>("Btn_Next")));
+    EXPECT_TRUE(shown(languageName(6)));
     dlg.reject();
 }
 
@@ -127,14 +158,15 @@ TEST_F(OptionsFixture, NoLanguageFileShowsNoSlotAndAnIdleNext)
 {
     TFSoftOptions& dlg = options();
     dlg.show();
-    EXPECT_EQ(dlg.L_Page_Lang->text(), "Page 1 / 0");
-    EXPECT_TRUE(shown(dlg.Btn_Next));
-    EXPECT_FALSE(shown(dlg.Btn_Prev));
+    auto* page = control<QLabel>("L_Page_Lang");
+    auto* next = control<QPushButton>("Btn_Next");
+    EXPECT_EQ(page->text(), "Page 1 / 0");
+    EXPECT_TRUE(shown(next));
+    EXPECT_FALSE(shown(control<QPushButton>("Btn_Prev")));
     for (int k = 1; k <= 6; ++k)
-        EXPECT_FALSE(shown(dlg.L_L[k]) || shown(dlg.I_L[k]));
-    QTest::mouseClick(dlg.Btn_Next, Qt::LeftButton);
-    EXPECT_EQ(dlg.Show_Page, 1);
-    EXPECT_EQ(dlg.L_Page_Lang->text(), "Page 1 / 0");
+        EXPECT_FALSE(shown(languageName(k)) || shown(flag(k)));
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(page->text(), "Page 1 / 0") << "Next stays on page 1";
     dlg.reject();
 }
 
@@ -146,16 +178,16 @@ TEST_F(OptionsFixture, FlagsFallBackToTheDefaultFlagThenToNone)
     addFlag(QStringLiteral("DefaultFlag.bmp"), Qt::blue);
     TFSoftOptions& dlg = options();
     dlg.show();
-    ASSERT_TRUE(shown(dlg.I_L[1]) && shown(dlg.I_L[2]));
-    EXPECT_EQ(dlg.I_L[1]->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_EQ(dlg.I_L[2]->pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+    ASSERT_TRUE(shown(flag(1)) && shown(flag(2)));
+    EXPECT_EQ(flag(1)->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(flag(2)->pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
     dlg.reject();
 
     QFile::remove(languageFile(QStringLiteral("DefaultFlag.bmp")));
     dlg.show();
-    EXPECT_TRUE(shown(dlg.I_L[1]));
-    EXPECT_FALSE(shown(dlg.I_L[2]));
-    EXPECT_TRUE(shown(dlg.L_L[2]));
+    EXPECT_TRUE(shown(flag(1)));
+    EXPECT_FALSE(shown(flag(2)));
+    EXPECT_TRUE(shown(languageName(2)));
     dlg.reject();
 }
 
@@ -170,31 +202,31 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
     ws.ctx->settings.language = QStringLiteral("English");
     ASSERT_TRUE(ws.ctx->settings.save(ws.ctx->workspace.settingsFile()));
     const QByteArray settingsBefore = readFile(ws.ctx->workspace.settingsFile());
-    TFMarvexeFirmWare& main = mainWindow();
+    mainWindow(); // starts on the settings just saved
 
     const ModalWatch watch = whenModalReady<TFSoftOptions>({}, [&](TFSoftOptions&) {
-        TFSoftOptions& dlg = options();
-        QTest::mouseClick(dlg.L_L[1], Qt::LeftButton);
-        EXPECT_EQ(dlg.Language_In_Use, "Alpha");
-        EXPECT_EQ(dlg.L_Sel_Lang->text(), "Lingua : Alpha");
-        EXPECT_EQ(dlg.L_Page_Lang->text(), "Pagina 1 / 1");
-        EXPECT_EQ(dlg.Btn_Cancel->text(), "Annulla");
-        QTest::mouseClick(dlg.Btn_Cancel, Qt::LeftButton);
+        QTest::mouseClick(languageName(1), Qt::LeftButton);
+        // The language in use is shown at once, in its own texts.
+        EXPECT_EQ(control<QLabel>("L_Sel_Lang")->text(), "Lingua : Alpha");
+        EXPECT_EQ(control<QLabel>("L_Page_Lang")->text(), "Pagina 1 / 1");
+        EXPECT_EQ(control<QPushButton>("Btn_Cancel")->text(), "Annulla");
+        QTest::mouseClick(control<QPushButton>("Btn_Cancel"), Qt::LeftButton);
     });
-    main.Btn_Click(main.Btn_Opz);
+    openOptionsFromMainWindow();
 
     EXPECT_EQ(ws.prompter.questions(), QStringList{"Do you want to change the Language from English to Alpha?"});
-    EXPECT_EQ(main.L_Step[5]->text(), "Passo 5");
-    EXPECT_EQ(main.Btn_New->text(), "Nuova");
-    EXPECT_EQ(main.FNew_Project->windowTitle(), "Nuova configurazione");
+    EXPECT_EQ(stepText(5), "Passo 5");
+    EXPECT_EQ(mainControl<QPushButton>("Btn_New")->text(), "Nuova");
+    EXPECT_EQ(mainControl<TFNew_Project>("TFNew_Project")->windowTitle(), "Nuova configurazione");
     // The texts added after the first 368 follow the switch too.
-    EXPECT_EQ(main.FAbout->windowTitle(), "Informazioni...");
-    EXPECT_EQ(main.FAbout->Label3->text(), "Version :");
-    TFSoftOptions& dlg = options();
-    EXPECT_EQ(dlg.PC_Options->tabText(dlg.PC_Options->indexOf(dlg.TS_Soft_Settings)), "Impostazioni");
-    EXPECT_EQ(dlg.CB_Soft_Set_Jump_Table->text(), "Invio passa al campo successivo");
-    EXPECT_EQ(dlg.CB_DoubleClick_Auto_Size->text(), "Enable Auto Size of Table Columns by Double Click");
-    EXPECT_EQ(main.FParGen->CB_Baud_PROFI_Slave->itemText(0), "Automatico");
+    auto* about = mainControl<TFAbout>("TFAbout");
+    EXPECT_EQ(about->windowTitle(), "Informazioni...");
+    EXPECT_EQ(child<QLabel>(*about, "Label3")->text(), "Version :");
+    auto* pages = control<QTabWidget>("PC_Options");
+    EXPECT_EQ(pages->tabText(pages->indexOf(control<QWidget>("TS_Soft_Settings"))), "Impostazioni");
+    EXPECT_EQ(control<QCheckBox>("CB_Soft_Set_Jump_Table")->text(), "Invio passa al campo successivo");
+    EXPECT_EQ(control<QCheckBox>("CB_DoubleClick_Auto_Size")->text(), "Enable Auto Size of Table Columns by Double Click");
+    EXPECT_EQ(child<QComboBox>(*mainControl<TFParGen>("TFParGen"), "CB_Baud_PROFI_Slave")->itemText(0), "Automatico");
     EXPECT_EQ(ws.ctx->settings.language, "English");
     EXPECT_EQ(readFile(ws.ctx->workspace.settingsFile()), settingsBefore);
 }
@@ -206,29 +238,31 @@ TEST_F(OptionsFixture, NoAnswerChangesNothing)
     TFSoftOptions& dlg = options();
     dlg.show();
     ws.prompter.answers = {false};
-    QTest::mouseClick(dlg.I_L[1], Qt::LeftButton); // the flag answers like the name
+    QTest::mouseClick(flag(1), Qt::LeftButton); // the flag answers like the name
     EXPECT_EQ(ws.prompter.questions().size(), 1);
-    EXPECT_EQ(dlg.Language_In_Use, "English");
-    EXPECT_EQ(mainWindow().L_Step[5]->text(), "Step 5");
-    dlg.reject();
+    EXPECT_EQ(control<QLabel>("L_Sel_Lang")->text(), "Selected Language : English");
+    EXPECT_EQ(stepText(5), "Step 5");
+    // OK stores the language in use: still English.
+    QTest::mouseClick(control<QPushButton>("Btn_OK"), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(ws.ctx->settings.language, "English");
 }
 
 TEST_F(OptionsFixture, ASwitchStartsFromTheEnglishTexts)
 {
     addLanguage(QStringLiteral("Alpha"), "STR005 = Passo 5\r\nSTR001 = Passo 1\r\n");
     addLanguage(QStringLiteral("Beta"), "STR001 = Schritt 1\r\n");
-    TFMarvexeFirmWare& main = mainWindow();
     TFSoftOptions& dlg = options();
     dlg.show();
-    QTest::mouseClick(dlg.L_L[1], Qt::LeftButton);
-    EXPECT_EQ(main.L_Step[5]->text(), "Passo 5");
-    QTest::mouseClick(dlg.L_L[2], Qt::LeftButton);
-    EXPECT_EQ(main.L_Step[1]->text(), "Schritt 1");
-    EXPECT_EQ(main.L_Step[5]->text(), "Step 5");
+    QTest::mouseClick(languageName(1), Qt::LeftButton);
+    EXPECT_EQ(stepText(5), "Passo 5");
+    QTest::mouseClick(languageName(2), Qt::LeftButton);
+    EXPECT_EQ(stepText(1), "Schritt 1");
+    EXPECT_EQ(stepText(5), "Step 5");
     EXPECT_EQ(ws.prompter.questions().last(), "Do you want to change the Language from Alpha to Beta?");
 
     // The language already in use still asks and reloads.
-    QTest::mouseClick(dlg.L_L[2], Qt::LeftButton);
+    QTest::mouseClick(languageName(2), Qt::LeftButton);
     EXPECT_EQ(ws.prompter.questions().last(), "Do you want to change the Language from Beta to Beta?");
     dlg.reject();
 }
@@ -239,18 +273,24 @@ TEST_F(OptionsFixture, AVanishedLanguageGivesEnglishTextsButStaysChosen)
     TFSoftOptions& dlg = options();
     dlg.show();
     QFile::remove(languageFile(QStringLiteral("Alpha.lng")));
-    QTest::mouseClick(dlg.L_L[1], Qt::LeftButton);
-    EXPECT_EQ(mainWindow().L_Step[5]->text(), "Step 5");
-    EXPECT_EQ(dlg.Language_In_Use, "Alpha");
+    QTest::mouseClick(languageName(1), Qt::LeftButton);
+    EXPECT_EQ(stepText(5), "Step 5");
+    EXPECT_EQ(control<QLabel>("L_Sel_Lang")->text(), "Selected Language : Alpha");
     EXPECT_EQ(ws.ctx->settings.language, "English");
     EXPECT_TRUE(ws.prompter.errors().isEmpty());
-    dlg.reject();
+    // OK stores the language in use, the chosen one.
+    QTest::mouseClick(control<QPushButton>("Btn_OK"), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(ws.ctx->settings.language, "Alpha");
 }
 
 TEST_F(OptionsFixture, UpdateCheckBoxFollowsTheInternetBox)
 {
     TFSoftOptions& dlg = options();
     dlg.show();
+    auto* internet = control<QCheckBox>("CB_En_Con");
+    auto* update = control<QCheckBox>("CB_Update");
+    auto* check = control<QPushButton>("Btn_Check_Update");
     const struct {
         bool internet, update;
         bool updateEnabled, checkEnabled;
@@ -261,12 +301,12 @@ TEST_F(OptionsFixture, UpdateCheckBoxFollowsTheInternetBox)
         {true, true, true, true},
     };
     for (const auto& c : cases) {
-        dlg.CB_Update->setChecked(c.update);
-        dlg.CB_En_Con->setChecked(c.internet);
+        update->setChecked(c.update);
+        internet->setChecked(c.internet);
         SCOPED_TRACE(testing::Message() << "internet " << c.internet << ", update " << c.update);
-        EXPECT_EQ(dlg.CB_Update->isEnabled(), c.updateEnabled);
-        EXPECT_EQ(dlg.Btn_Check_Update->isEnabled(), c.checkEnabled);
-        EXPECT_EQ(dlg.CB_Update->isChecked(), c.update) << "disabling keeps the mark";
+        EXPECT_EQ(update->isEnabled(), c.updateEnabled);
+        EXPECT_EQ(check->isEnabled(), c.checkEnabled);
+        EXPECT_EQ(update->isChecked(), c.update) << "disabling keeps the mark";
     }
     dlg.reject();
 }
@@ -274,7 +314,7 @@ TEST_F(OptionsFixture, UpdateCheckBoxFollowsTheInternetBox)
 TEST_F(OptionsFixture, OkStoresTheFlagsSavesThemAndAppliesTheTimerRule)
 {
     addLanguage(QStringLiteral("Alpha"), "STR005 = Passo 5\r\n");
-    TFMarvexeFirmWare& main = mainWindow();
+    auto* timer = mainControl<QTimer>("Timer_Update");
     const struct {
         bool internet, update, jump, autoSize;
         bool chooseAlpha;
@@ -288,18 +328,17 @@ TEST_F(OptionsFixture, OkStoresTheFlagsSavesThemAndAppliesTheTimerRule)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.internet << c.update << c.jump << c.autoSize);
         const ModalWatch watch = whenModalReady<TFSoftOptions>({}, [&](TFSoftOptions&) {
-            TFSoftOptions& dlg = options();
             if (c.chooseAlpha)
-                QTest::mouseClick(dlg.L_L[1], Qt::LeftButton);
-            dlg.PC_Options->setCurrentWidget(dlg.TS_Con_Options);
-            dlg.CB_En_Con->setChecked(true);
-            dlg.CB_Update->setChecked(c.update);
-            dlg.CB_En_Con->setChecked(c.internet);
-            dlg.CB_Soft_Set_Jump_Table->setChecked(c.jump);
-            dlg.CB_DoubleClick_Auto_Size->setChecked(c.autoSize);
-            QTest::mouseClick(dlg.Btn_OK, Qt::LeftButton);
+                QTest::mouseClick(languageName(1), Qt::LeftButton);
+            control<QTabWidget>("PC_Options")->setCurrentWidget(control<QWidget>("TS_Con_Options"));
+            control<QCheckBox>("CB_En_Con")->setChecked(true);
+            control<QCheckBox>("CB_Update")->setChecked(c.update);
+            control<QCheckBox>("CB_En_Con")->setChecked(c.internet);
+            control<QCheckBox>("CB_Soft_Set_Jump_Table")->setChecked(c.jump);
+            control<QCheckBox>("CB_DoubleClick_Auto_Size")->setChecked(c.autoSize);
+            QTest::mouseClick(control<QPushButton>("Btn_OK"), Qt::LeftButton);
         });
-        main.Btn_Click(main.Btn_Opz);
+        openOptionsFromMainWindow();
 
         ProgramSettings saved;
         ASSERT_TRUE(saved.load(ws.ctx->workspace.settingsFile()).ok());
@@ -310,9 +349,9 @@ TEST_F(OptionsFixture, OkStoresTheFlagsSavesThemAndAppliesTheTimerRule)
         EXPECT_EQ(saved.Double_Click_Auto_Size, c.autoSize);
         EXPECT_EQ(ws.ctx->settings.enable_internet, c.internet);
         EXPECT_EQ(ws.ctx->settings.Double_Click_Auto_Size, c.autoSize);
-        EXPECT_EQ(main.Timer_Update->isActive(), c.timer);
+        EXPECT_EQ(timer->isActive(), c.timer);
         if (c.timer) {
-            EXPECT_EQ(main.Timer_Update->interval(), kFirstUpdateCheckMs);
+            EXPECT_EQ(timer->interval(), kFirstUpdateCheckMs);
         }
     }
     EXPECT_TRUE(ws.prompter.errors().isEmpty());
@@ -321,43 +360,44 @@ TEST_F(OptionsFixture, OkStoresTheFlagsSavesThemAndAppliesTheTimerRule)
 
 TEST_F(OptionsFixture, OkReportsSettingsThatCannotBeWritten)
 {
-    TFMarvexeFirmWare& main = mainWindow();
+    mainWindow(); // starts while the settings can still be read
     QDir().mkdir(ws.ctx->workspace.settingsFile()); // a folder where the file should go
-    const ModalWatch watch =
-        whenModalReady<TFSoftOptions>({}, [&](TFSoftOptions&) { QTest::mouseClick(options().Btn_OK, Qt::LeftButton); });
-    main.Btn_Click(main.Btn_Opz);
+    const ModalWatch watch = whenModalReady<TFSoftOptions>(
+        {}, [&](TFSoftOptions&) { QTest::mouseClick(control<QPushButton>("Btn_OK"), Qt::LeftButton); });
+    openOptionsFromMainWindow();
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     EXPECT_TRUE(ws.prompter.errors().first().startsWith("The settings could not be saved."));
 }
 
 TEST_F(OptionsFixture, CheckButtonShowsTheAnnouncementOrNoUpdate)
 {
-    TFMarvexeFirmWare& main = mainWindow();
     TFSoftOptions& dlg = options();
     dlg.show();
-    EXPECT_FALSE(shown(dlg.LL_Check_Update));
+    auto* check = control<QPushButton>("Btn_Check_Update");
+    auto* answer = control<QLabel>("LL_Check_Update");
+    EXPECT_FALSE(shown(answer));
 
     getter->answer = QByteArray("VER. 2.010");
-    QTest::mouseClick(dlg.Btn_Check_Update, Qt::LeftButton); // disabled: nothing happens
+    QTest::mouseClick(check, Qt::LeftButton); // disabled: nothing happens
     EXPECT_EQ(getter->calls, 0);
 
-    dlg.CB_En_Con->setChecked(true);
-    dlg.CB_Update->setChecked(true);
-    QTest::mouseClick(dlg.Btn_Check_Update, Qt::LeftButton);
+    control<QCheckBox>("CB_En_Con")->setChecked(true);
+    control<QCheckBox>("CB_Update")->setChecked(true);
+    QTest::mouseClick(check, Qt::LeftButton);
     EXPECT_EQ(getter->calls, 1);
     EXPECT_EQ(getter->lastUrl, versionQueryUrl());
-    EXPECT_TRUE(shown(dlg.LL_Check_Update));
-    EXPECT_EQ(dlg.LL_Check_Update->text(), announcementLink(ws.ctx->msg(Msg::OptionsNewVersion)));
+    EXPECT_TRUE(shown(answer));
+    EXPECT_EQ(answer->text(), announcementLink(ws.ctx->msg(Msg::OptionsNewVersion)));
 
     getter->answer.reset();
-    QTest::mouseClick(dlg.Btn_Check_Update, Qt::LeftButton);
-    EXPECT_EQ(dlg.LL_Check_Update->text(), "No Update Available");
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_EQ(answer->text(), "No Update Available");
     dlg.reject();
 
     dlg.show();
-    EXPECT_FALSE(shown(dlg.LL_Check_Update)) << "hidden at every showing";
+    EXPECT_FALSE(shown(answer)) << "hidden at every showing";
     dlg.reject();
-    EXPECT_FALSE(shown(main.LL_Update));
+    EXPECT_FALSE(shown(mainControl<QLabel>("LL_Update")));
 }
 
 TEST_F(OptionsFixture, TimerTickAnnouncesANewVersionAndWaitsTwoHours)
@@ -366,22 +406,24 @@ TEST_F(OptionsFixture, TimerTickAnnouncesANewVersionAndWaitsTwoHours)
     ws.ctx->settings.enable_update = true;
     ASSERT_TRUE(ws.ctx->settings.save(ws.ctx->workspace.settingsFile()));
     TFMarvexeFirmWare& main = mainWindow();
-    EXPECT_TRUE(main.Timer_Update->isActive());
-    EXPECT_EQ(main.Timer_Update->interval(), kFirstUpdateCheckMs);
-    EXPECT_FALSE(shown(main.LL_Update));
+    auto* timer = mainControl<QTimer>("Timer_Update");
+    auto* announcement = mainControl<QLabel>("LL_Update");
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), kFirstUpdateCheckMs);
+    EXPECT_FALSE(shown(announcement));
 
     getter->answer = QByteArray("VER. 2.010");
     main.Timer_UpdateTimer();
     EXPECT_EQ(getter->calls, 1);
-    EXPECT_TRUE(shown(main.LL_Update));
-    EXPECT_EQ(main.LL_Update->text(), announcementLink(ws.ctx->msg(Msg::MainNewVersion)));
-    EXPECT_TRUE(main.Timer_Update->isActive());
-    EXPECT_EQ(main.Timer_Update->interval(), kLaterUpdateCheckMs);
+    EXPECT_TRUE(shown(announcement));
+    EXPECT_EQ(announcement->text(), announcementLink(ws.ctx->msg(Msg::MainNewVersion)));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), kLaterUpdateCheckMs);
 
     getter->answer = QByteArray("VER. 0.000");
     main.Timer_UpdateTimer();
-    EXPECT_FALSE(shown(main.LL_Update));
-    EXPECT_EQ(main.Timer_Update->interval(), kLaterUpdateCheckMs);
+    EXPECT_FALSE(shown(announcement));
+    EXPECT_EQ(timer->interval(), kLaterUpdateCheckMs);
 }
 
 TEST_F(OptionsFixture, TimerStaysOffWithoutTheStartupCheck)
@@ -389,7 +431,7 @@ TEST_F(OptionsFixture, TimerStaysOffWithoutTheStartupCheck)
     ws.ctx->settings.enable_internet = true;
     ws.ctx->settings.enable_update = false;
     ASSERT_TRUE(ws.ctx->settings.save(ws.ctx->workspace.settingsFile()));
-    EXPECT_FALSE(mainWindow().Timer_Update->isActive());
+    EXPECT_FALSE(mainControl<QTimer>("Timer_Update")->isActive());
 }
 
 // Catches the addresses handed to the desktop instead of opening a browser.
@@ -423,31 +465,32 @@ TEST(About, ShowsTheIdentityAndLinksToTheHomePage)
     about.show();
     EXPECT_EQ(about.windowTitle(), "About...");
     EXPECT_EQ(about.size(), QSize(436, 148));
-    EXPECT_EQ(about.Label1->text(), "Software Marvex ");
-    EXPECT_EQ(about.Label2->text(), "PROFIBUS Slave / Modbus TCP Master - Converter");
-    EXPECT_EQ(about.Label6->text(), "Software Code : ");
-    EXPECT_EQ(about.Label9->text(), "RO30418");
-    EXPECT_EQ(about.Label3->text(), "Version :");
-    EXPECT_EQ(about.Label10->text(), "2.008");
-    EXPECT_EQ(about.Label8->text(), "Document Code :");
-    EXPECT_EQ(about.Label12->text(), "ZI30418");
-    EXPECT_FALSE(about.Image2->pixmap().isNull());
-    QTest::mouseClick(about.Label4, Qt::LeftButton);
-    QTest::mouseClick(about.Image2, Qt::LeftButton);
+    const std::pair<const char*, const char*> labels[] = {
+        {"Label1", "Software Marvex "}, {"Label2", "PROFIBUS Slave / Modbus TCP Master - Converter"},
+        {"Label6", "Software Code : "}, {"Label9", "RO30418"},
+        {"Label3", "Version :"},        {"Label10", "2.008"},
+        {"Label8", "Document Code :"},  {"Label12", "ZI30418"},
+    };
+    for (const auto& [name, text] : labels)
+        EXPECT_EQ(child<QLabel>(about, name)->text(), text) << name;
+    auto* picture = child<QLabel>(about, "Image2");
+    EXPECT_FALSE(picture->pixmap().isNull());
+    QTest::mouseClick(child<QLabel>(about, "Label4"), Qt::LeftButton);
+    QTest::mouseClick(picture, Qt::LeftButton);
     EXPECT_EQ(catcher.urls, QList<QUrl>({homePageUrl(), homePageUrl()}));
-    QTest::mouseClick(about.LbButton1, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(about, "LbButton1"), Qt::LeftButton);
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
 TEST_F(OptionsFixture, MainWindowButtonsCarryOurPictures)
 {
     TFMarvexeFirmWare& main = mainWindow();
-    for (QToolButton* b : {main.Btn_Info, main.Btn_Opz, main.Btn_Close})
-        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
-    const ModalWatch watch =
-        whenModalReady<TFAbout>({}, [&](TFAbout&) { QTest::mouseClick(main.FAbout->LbButton1, Qt::LeftButton); });
-    main.Btn_Click(main.Btn_Info);
-    EXPECT_EQ(main.FAbout->result(), QDialog::Accepted);
+    for (const char* name : {"Btn_Info", "Btn_Opz", "Btn_Close"})
+        EXPECT_FALSE(mainControl<QToolButton>(name)->icon().isNull()) << name;
+    const ModalWatch watch = whenModalReady<TFAbout>(
+        {}, [&](TFAbout& about) { QTest::mouseClick(child<QPushButton>(about, "LbButton1"), Qt::LeftButton); });
+    main.Btn_Click(mainControl<QToolButton>("Btn_Info"));
+    EXPECT_EQ(mainControl<TFAbout>("TFAbout")->result(), QDialog::Accepted);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The Set Communication dialog driven offscreen by its controls' names.
 #include "ModalWatch.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "XmlCompare.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/params/UParGen.h"
@@ -36,10 +37,7 @@ protected:
     template <typename W>
     W* get(const char* name) const
     {
-        W* w = dlg->findChild<W*>(QString::fromLatin1(name));
-        if (!w)
-            ADD_FAILURE() << "no control " << name;
-        return w;
+        return child<W>(*dlg, name);
     }
     QLineEdit* edit(const char* name) const { return get<QLineEdit>(name); }
     QString text(const char* name) const { return edit(name)->text(); }
@@ -71,6 +69,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
+    // Whether Cancel asks before leaving, as it does once an entry changed since the showing.
+    // The answer is No, so a dialog that asks stays as it is; one that does not is closed by
+    // Cancel and is shown again.
+    bool cancelAsks()
+    {
+        const qsizetype before = ws.prompter.questions().size();
+        ws.prompter.answers = {false};
+        click("Btn_Cancel");
+        ws.prompter.answers.clear();
+        if (ws.prompter.questions().size() > before)
+            return true;
+        open();
+        return false;
+    }
 
     TempWorkspace ws;
     std::unique_ptr<TFParGen> dlg;
@@ -95,7 +107,7 @@ TEST(ParGenAndCli, TheFirstFailureOfCheckIsTheDialogsError)
     ASSERT_EQ(r.exitCode, 1);
     TFParGen dlg(*ws.ctx);
     dlg.show();
-    QTest::mouseClick(dlg.Btn_OK, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     EXPECT_EQ(ws.prompter.errors().front().toUtf8() + '\n', r.out.left(r.out.indexOf('\n') + 1));
 }
@@ -119,7 +131,7 @@ TEST_F(ParGenDialogTest, NewConfigurationProposesDefaultsAndOkWritesThem)
     EXPECT_EQ(text("E_B_OUT_PROFI_Slave"), "244");
     EXPECT_EQ(get<QComboBox>("CB_Baud_PROFI_Slave")->currentText(), "Auto Baudrate");
     EXPECT_FALSE(get<QComboBox>("CB_Baud_PROFI_Slave")->isEnabled());
-    EXPECT_FALSE(dlg->Is_Change);
+    EXPECT_FALSE(cancelAsks());
 
     click("Btn_OK");
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
@@ -139,7 +151,7 @@ TEST_F(ParGenDialogTest, ShowsTheFileAndWritesEditsWithFixedBaudRate)
     EXPECT_TRUE(get<QCheckBox>("CB_Modbus_TCP_Master_Dont_Disco_Socket")->isChecked());
     EXPECT_TRUE(get<QCheckBox>("CB_Modbus_TCP_Master_Write_Only_OnChange")->isChecked());
     EXPECT_EQ(text("E_Modbus_TCP_Master_Port"), "1502");
-    EXPECT_FALSE(dlg->Is_Change);
+    EXPECT_FALSE(cancelAsks());
 
     type("E_B_IN_PROFI_Slave", "64");
     click("CB_Modbus_TCP_Master_Write_Only_OnChange");
@@ -175,7 +187,7 @@ TEST_F(ParGenDialogTest, HardwareChoiceSwitchesTheModbusGroup)
     EXPECT_EQ(group->height(), 222 + 21 + 15);
 
     get<QComboBox>("CB_Select_Device")->setCurrentIndex(0);
-    EXPECT_TRUE(dlg->Is_Change);
+    EXPECT_TRUE(cancelAsks());
     EXPECT_FALSE(visible("CB_Modbus_TCP_Master_EN_GAT"));
     EXPECT_FALSE(visible("E_Modbus_TCP_Master_GAT1"));
     EXPECT_TRUE(visible("L_Modbus_TCP_Master_Port"));
@@ -241,7 +253,7 @@ TEST_F(ParGenDialogTest, CollapseAndExpandEachGroup)
         EXPECT_FALSE(get<QWidget>(g.expand)->isVisible()) << g.group;
         EXPECT_EQ(okButton->y(), okTop) << g.group;
     }
-    EXPECT_FALSE(dlg->Is_Change);
+    EXPECT_FALSE(cancelAsks()) << "collapsing and expanding change no entry";
 
     // The Modbus group stays collapsed across openings and through a change of hardware.
     click("Btn_Modbus_TCP_Master_Collapse");
@@ -409,7 +421,7 @@ TEST_F(ParGenDialogTest, CancelAsksOnlyAfterAChange)
     // The next opening reads the file again.
     open();
     EXPECT_EQ(text("E_Modbus_TCP_Master_TimeOut"), "250");
-    EXPECT_FALSE(dlg->Is_Change);
+    EXPECT_FALSE(cancelAsks());
     EXPECT_EQ(readFile(parGenPath()), before);
 }
 
@@ -474,19 +486,20 @@ TEST(ParGenMainWindow, StepTwoOpensTheDialogAndLanguageChangesReachIt)
     TempWorkspace ws;
     TFMarvexeFirmWare main(*ws.ctx);
     main.setSaveOnClose(false);
-    ASSERT_NE(main.FParGen, nullptr);
+    auto* dialog = child<TFParGen>(main, "TFParGen");
+    ASSERT_NE(dialog, nullptr);
 
     ws.ctx->messages.replace(90, "Kommunikation");
     main.Change_Language();
-    EXPECT_EQ(main.FParGen->windowTitle(), "Kommunikation");
+    EXPECT_EQ(dialog->windowTitle(), "Kommunikation");
 
     ws.makeConfiguration("Conf");
     QString shown;
     const ModalWatch watch = whenModalReady<QWidget>({}, [&](QWidget& modal) {
         shown = modal.objectName();
-        main.FParGen->reject();
+        dialog->reject();
     });
-    main.Btn_Click(main.Btn_Prm_Gen);
+    main.Btn_Click(child<QPushButton>(main, "Btn_Prm_Gen"));
     EXPECT_EQ(shown, "TFParGen");
     EXPECT_TRUE(ws.prompter.boxes.empty());
 }

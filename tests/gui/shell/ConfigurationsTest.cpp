@@ -1,5 +1,6 @@
 #include "ModalWatch.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "core/shell/Configurations.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/shell/UNew_Project.h"
@@ -16,27 +17,44 @@
 #include <gtest/gtest.h>
 
 using namespace marvex;
+using marvex::test::child;
+
+namespace {
+
+// The names the open dialog lists, in its order.
+QStringList listed(TFOpenConf& dialog)
+{
+    QStringList names;
+    auto* list = child<QListWidget>(dialog, "ListBox1");
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+} // namespace
 
 TEST(CreateConfiguration, DialogCreatesOpensOrRefuses)
 {
     test::TempWorkspace ws;
     TFNew_Project dialog(*ws.ctx);
     dialog.show();
-    QTest::keyClick(dialog.E_New_Proj, Qt::Key_Return);
+    auto* name = child<QLineEdit>(dialog, "E_New_Proj");
+    auto* ok = child<QPushButton>(dialog, "Btn_OK");
+    QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(ws.prompter.errors(), QStringList{"Error! Name Project is not valid"});
     EXPECT_TRUE(dialog.isVisible());
 
-    QTest::keyClicks(dialog.E_New_Proj, "Line 4");
-    dialog.Btn_OK->click();
+    QTest::keyClicks(name, "Line 4");
+    ok->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ws.ctx->configuration.name, "Line 4");
     EXPECT_TRUE(ws.ctx->configuration.isOpen());
     EXPECT_TRUE(ws.ctx->configuration.parGenPath().endsWith("PROJECTS/Line 4/ParGen.xml"));
 
     dialog.show();
-    EXPECT_TRUE(dialog.E_New_Proj->text().isEmpty());
-    QTest::keyClicks(dialog.E_New_Proj, "Line 4");
-    dialog.Btn_OK->click();
+    EXPECT_TRUE(name->text().isEmpty());
+    QTest::keyClicks(name, "Line 4");
+    ok->click();
     EXPECT_EQ(ws.prompter.errors().last(), "Error! Name project is not valid because directory already exists");
 }
 
@@ -51,28 +69,29 @@ TEST(OpenConfiguration, ListsFoldersOnlyAndPreselects)
     TFOpenConf dialog(*ws.ctx);
     ws.ctx->configuration.open(ws.ctx->workspace, "BETA");
     dialog.show();
-    QStringList listed = dialog.SL;
-    listed.sort();
-    EXPECT_EQ(listed, QStringList({"Beta", "alpha"}));
-    ASSERT_NE(dialog.ListBox1->currentItem(), nullptr);
-    EXPECT_EQ(dialog.ListBox1->currentItem()->text(), "Beta");
-    EXPECT_EQ(dialog.Name_Conf, "Beta");
+    auto* list = child<QListWidget>(dialog, "ListBox1");
+    QStringList names = listed(dialog);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Beta", "alpha"}));
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), "Beta");
+    EXPECT_EQ(dialog.chosenName(), "Beta");
     dialog.hide();
 
     // With no configuration open the first entry is preselected.
     ws.ctx->configuration.close();
     dialog.show();
-    EXPECT_EQ(dialog.ListBox1->currentRow(), 0);
-    EXPECT_EQ(dialog.Name_Conf, dialog.SL.first());
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(dialog.chosenName(), listed(dialog).first());
     dialog.hide();
 
     // With an empty PROJECTS the name of the earlier showing is kept.
-    const QString before = dialog.Name_Conf;
+    const QString before = dialog.chosenName();
     QDir(projects).removeRecursively();
     QDir().mkpath(projects);
     dialog.show();
-    EXPECT_EQ(dialog.ListBox1->count(), 0);
-    EXPECT_EQ(dialog.Name_Conf, before);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(dialog.chosenName(), before);
 }
 
 TEST(MainWindow, NewAndOpenChangeTheActiveConfiguration)
@@ -83,39 +102,48 @@ TEST(MainWindow, NewAndOpenChangeTheActiveConfiguration)
     ctx.prompter = &prompter;
     TFMarvexeFirmWare w(ctx);
 
+    auto* openButton = child<QPushButton>(w, "Btn_Open");
+    auto* caption = child<QLabel>(w, "L_Name_Conf");
+
     {
-        const test::ModalWatch watch = test::whenModalReady<TFNew_Project>({}, [&](TFNew_Project&) {
-            QTest::keyClicks(w.FNew_Project->E_New_Proj, "Kiln");
-            w.FNew_Project->Btn_OK->click();
+        const test::ModalWatch watch = test::whenModalReady<TFNew_Project>({}, [&](TFNew_Project& dialog) {
+            QTest::keyClicks(child<QLineEdit>(dialog, "E_New_Proj"), "Kiln");
+            child<QPushButton>(dialog, "Btn_OK")->click();
         });
-        w.Btn_New->click();
+        child<QPushButton>(w, "Btn_New")->click();
     }
     EXPECT_TRUE(ctx.configuration.isOpen());
-    EXPECT_EQ(w.L_Name_Conf->text(), "Opened Configuration of the Converter : ");
-    EXPECT_EQ(w.L_Name_Conf_L2->text(), "Kiln");
+    EXPECT_EQ(caption->text(), "Opened Configuration of the Converter : ");
+    EXPECT_EQ(child<QLabel>(w, "L_Name_Conf_L2")->text(), "Kiln");
 
-    // Confirming the open dialog with an empty name leaves no configuration open.
+    // Confirming the open dialog with an empty name leaves no configuration open: nothing is
+    // listed, and the dialog has chosen no name yet.
     QDir(ctx.workspace.projects() + "/Kiln").removeRecursively();
-    w.FOpenConf->Name_Conf.clear();
     {
-        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>({}, [&](TFOpenConf&) { w.FOpenConf->Btn_OK->click(); });
-        w.Btn_Open->click();
+        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>({}, [&](TFOpenConf& dialog) {
+            EXPECT_TRUE(listed(dialog).isEmpty());
+            EXPECT_TRUE(dialog.chosenName().isEmpty());
+            child<QPushButton>(dialog, "Btn_OK")->click();
+        });
+        openButton->click();
     }
     EXPECT_FALSE(ctx.configuration.isOpen());
-    EXPECT_EQ(w.L_Name_Conf->text(), "None Configuration Opened ");
-    w.Btn_Prm_Gen->click();
+    EXPECT_EQ(caption->text(), "None Configuration Opened ");
+    child<QPushButton>(w, "Btn_Prm_Gen")->click();
     EXPECT_EQ(prompter.errors(), QStringList{"Error! Project not Valid"});
 
     // Cancel changes nothing.
     QDir().mkpath(ctx.workspace.projects() + "/Dryer");
     {
-        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>({}, [&](TFOpenConf&) { w.FOpenConf->Btn_Cancel->click(); });
-        w.Btn_Open->click();
+        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>(
+            {}, [&](TFOpenConf& dialog) { child<QPushButton>(dialog, "Btn_Cancel")->click(); });
+        openButton->click();
     }
     EXPECT_FALSE(ctx.configuration.isOpen());
     {
-        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>({}, [&](TFOpenConf&) { w.FOpenConf->Btn_OK->click(); });
-        w.Btn_Open->click();
+        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>(
+            {}, [&](TFOpenConf& dialog) { child<QPushButton>(dialog, "Btn_OK")->click(); });
+        openButton->click();
     }
     EXPECT_TRUE(ctx.configuration.isOpen());
     EXPECT_EQ(ctx.configuration.name, "Dryer");

@@ -2,6 +2,7 @@
 // event. It must keep what the user typed: only a showing that the program starts fills it
 // from the files again.
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "gui/options/USoftOptions.h"
 #include "gui/params/UParGen.h"
 #include "gui/shell/UMarvexeFirmWare.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace marvex;
+using marvex::test::child;
 
 namespace {
 
@@ -28,14 +30,6 @@ void restoreFromTaskBar(QWidget& window)
     QCoreApplication::instance()->notify(&window, &show);
 }
 
-template <typename W>
-W* control(QWidget& window, const char* name)
-{
-    W* w = window.findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 } // namespace
 
 TEST(DialogRestore, SetCommunicationKeepsTheEditsAndCancelStillAsks)
@@ -44,7 +38,7 @@ TEST(DialogRestore, SetCommunicationKeepsTheEditsAndCancelStillAsks)
     ws.makeConfiguration("Conf");
     TFParGen dialog(*ws.ctx);
     dialog.show();
-    auto* port = control<QLineEdit>(dialog, "E_Modbus_TCP_Master_Port");
+    auto* port = child<QLineEdit>(dialog, "E_Modbus_TCP_Master_Port");
     port->selectAll();
     QTest::keyClicks(port, "1502");
     ASSERT_EQ(port->text(), "1502");
@@ -53,7 +47,7 @@ TEST(DialogRestore, SetCommunicationKeepsTheEditsAndCancelStillAsks)
     EXPECT_EQ(port->text(), "1502");
 
     ws.prompter.defaultAnswer = false;
-    QTest::mouseClick(control<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "Btn_Cancel"), Qt::LeftButton);
     EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(Msg::ExitWithoutSaving)});
     EXPECT_TRUE(dialog.isVisible()) << "No keeps the dialog open with the edits";
 
@@ -68,9 +62,9 @@ TEST(DialogRestore, SoftwareOptionsKeepTheTicksMadeBeforeTheRestore)
     test::TempWorkspace ws;
     TFMarvexeFirmWare main(*ws.ctx);
     main.setSaveOnClose(false);
-    TFSoftOptions& dialog = *main.FSoftOptions;
+    TFSoftOptions& dialog = *child<TFSoftOptions>(main, "TFSoftOptions");
     dialog.show();
-    auto* jump = control<QCheckBox>(dialog, "CB_Soft_Set_Jump_Table");
+    auto* jump = child<QCheckBox>(dialog, "CB_Soft_Set_Jump_Table");
     ASSERT_FALSE(jump->isChecked());
     jump->setChecked(true);
 

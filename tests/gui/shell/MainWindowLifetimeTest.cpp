@@ -1,6 +1,7 @@
 // The main window owns the client of the version query and the windows that use it: the
 // windows go first, so none of them ever holds a client that is already destroyed.
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "core/options/HttpGetter.h"
 #include "gui/options/USoftOptions.h"
 #include "gui/shell/UMarvexeFirmWare.h"
@@ -35,7 +36,7 @@ TEST(MainWindowLifetime, TheVersionQueryClientOutlivesTheWindowsThatUseIt)
         TFMarvexeFirmWare window(*ws.ctx);
         window.setSaveOnClose(false);
         auto getter = std::make_unique<WatchingGetter>(optionsAliveAtEnd);
-        getter->options = window.FSoftOptions.get();
+        getter->options = test::child<TFSoftOptions>(window, "TFSoftOptions");
         window.setHttpGetter(std::move(getter));
     }
     EXPECT_FALSE(optionsAliveAtEnd);

@@ -1,9 +1,11 @@
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "foundation/XmlDocument.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace marvex;
+using marvex::test::child;
 
 namespace {
 
@@ -52,12 +55,12 @@ TEST(Startup, FirstStartInAnEmptyFolderWritesTheDefaults)
         EXPECT_TRUE(QFileInfo(QDir(s.dir.path()).filePath(folder)).isDir()) << folder;
     EXPECT_FALSE(s.ctx->configuration.isOpen());
     EXPECT_EQ(s.ctx->settings.language, "English");
-    EXPECT_FALSE(w->Timer_Update->isActive());
-    EXPECT_EQ(w->L_Name_Conf->text(), "None Configuration Opened ");
-    EXPECT_EQ(w->L_Name_Conf_L2->text(), "Use Step1 to open or create new configuration");
+    EXPECT_FALSE(child<QTimer>(*w, "Timer_Update")->isActive());
+    EXPECT_EQ(child<QLabel>(*w, "L_Name_Conf")->text(), "None Configuration Opened ");
+    EXPECT_EQ(child<QLabel>(*w, "L_Name_Conf_L2")->text(), "Use Step1 to open or create new configuration");
     EXPECT_EQ(w->windowTitle(), "www.korvane.example - Configurator RO30418 - PROFIBUS Slave / Modbus TCP Master ");
-    EXPECT_EQ(w->Btn_CreateBin->text(), "Update Device");
-    EXPECT_EQ(w->Btn_Opz->toolTip(), "Options");
+    EXPECT_EQ(child<QPushButton>(*w, "Btn_CreateBin")->text(), "Update Device");
+    EXPECT_EQ(child<QToolButton>(*w, "Btn_Opz")->toolTip(), "Options");
     w->close();
 
     XmlDocument xml;
@@ -104,7 +107,7 @@ TEST(Startup, SettingsAreReadValueByValue)
         EXPECT_EQ(s.ctx->settings.enable_update, c.enableUpdate) << c.internet;
         EXPECT_EQ(s.ctx->settings.enable_jump_field_tables, c.jump) << c.internet;
         EXPECT_EQ(s.ctx->settings.Double_Click_Auto_Size, c.autoSize) << c.internet;
-        EXPECT_EQ(w->Timer_Update->isActive(), c.timer) << c.internet;
+        EXPECT_EQ(child<QTimer>(*w, "Timer_Update")->isActive(), c.timer) << c.internet;
         EXPECT_EQ(s.ctx->settings.ipaddress, "10.0.0.9");
     }
 }
@@ -127,8 +130,8 @@ TEST(Startup, LastConfigurationReopensOrIsRememberedWhenItsFolderIsGone)
     {
         auto w = s.window();
         EXPECT_TRUE(s.ctx->configuration.isOpen());
-        EXPECT_EQ(w->L_Name_Conf->text(), "Opened Configuration of the Converter : ");
-        EXPECT_EQ(w->L_Name_Conf_L2->text(), "Plant A");
+        EXPECT_EQ(child<QLabel>(*w, "L_Name_Conf")->text(), "Opened Configuration of the Converter : ");
+        EXPECT_EQ(child<QLabel>(*w, "L_Name_Conf_L2")->text(), "Plant A");
         EXPECT_EQ(QFileInfo(s.ctx->configuration.parGenPath()).fileName(), "ParGen.xml");
     }
     QDir(QDir(s.dir.path()).filePath("PROJECTS/Plant A")).removeRecursively();
@@ -181,8 +184,8 @@ TEST(MainWindow, StepsWithoutAConfigurationShowMessage18)
 {
     Start s;
     auto w = s.window();
-    for (QPushButton* b : {w->Btn_Prm_Gen, w->Btn_Set_Access, w->Btn_PROFIBUS_GSD, w->Btn_CreateBin})
-        b->click();
+    for (const char* step : {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"})
+        child<QPushButton>(*w, step)->click();
     EXPECT_EQ(s.prompter.errors(), QStringList(4, "Error! Project not Valid"));
 }
 
@@ -190,14 +193,17 @@ TEST(MainWindow, LayoutOfTheSteps)
 {
     Start s;
     auto w = s.window();
+    auto* newButton = child<QPushButton>(*w, "Btn_New");
+    auto* updateButton = child<QPushButton>(*w, "Btn_CreateBin");
+    auto* line = child<QFrame>(*w, "Shape1");
     EXPECT_EQ(w->width(), 694);
-    EXPECT_EQ(w->Btn_New->size(), QSize(170, 36));
-    EXPECT_EQ(w->Btn_Open->x(), w->Btn_New->x() + 180);
-    EXPECT_EQ(w->Btn_Prm_Gen->y() - w->Btn_New->y(), 44);
-    EXPECT_EQ(w->Btn_CreateBin->y() - w->Btn_PROFIBUS_GSD->y(), 44);
-    EXPECT_EQ(w->Shape1->y(), w->Btn_CreateBin->y() + 51);
-    EXPECT_EQ(w->Shape1->width(), 674);
-    EXPECT_EQ(w->height(), w->Btn_CreateBin->y() + 152);
-    EXPECT_EQ(w->Btn_Info->size(), QSize(50, 50));
-    EXPECT_TRUE(w->L_Step[6]->isHidden());
+    EXPECT_EQ(newButton->size(), QSize(170, 36));
+    EXPECT_EQ(child<QPushButton>(*w, "Btn_Open")->x(), newButton->x() + 180);
+    EXPECT_EQ(child<QPushButton>(*w, "Btn_Prm_Gen")->y() - newButton->y(), 44);
+    EXPECT_EQ(updateButton->y() - child<QPushButton>(*w, "Btn_PROFIBUS_GSD")->y(), 44);
+    EXPECT_EQ(line->y(), updateButton->y() + 51);
+    EXPECT_EQ(line->width(), 674);
+    EXPECT_EQ(w->height(), updateButton->y() + 152);
+    EXPECT_EQ(child<QToolButton>(*w, "Btn_Info")->size(), QSize(50, 50));
+    EXPECT_TRUE(child<QLabel>(*w, "L_Step_6")->isHidden());
 }

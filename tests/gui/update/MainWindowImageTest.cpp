@@ -2,6 +2,7 @@
 // dialog opens; a build or write failure is shown and nothing is written.
 #include "ImageTestSupport.h"
 #include "ModalWatch.h"
+#include "WindowTestSupport.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 
 #include <QDialog>
@@ -31,7 +32,7 @@ TEST_F(UpdateDeviceWindow, BuildsAndWritesTheImage)
     config.copyFixtureInputs(QStringLiteral("current_requests"));
     // The update dialog that follows the written image is closed at once.
     const ModalWatch updateDialog = whenModalReady<QDialog>({}, [](QDialog& dialog) { dialog.reject(); });
-    window.Btn_CreateBin->click();
+    child<QPushButton>(window, "Btn_CreateBin")->click();
     EXPECT_TRUE(config.ws.prompter.boxes.empty()) << config.ws.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(readFile(config.bankPath()), fixture("core/image/fixtures/current_requests/bank.bin"));
 }
@@ -41,7 +42,7 @@ TEST_F(UpdateDeviceWindow, ABuildErrorIsShownAndNothingIsWritten)
     config.putParGen(parGenXml());
     config.putSdo(sdoXml({}, {writeRow(), writeRow().drop("Address_Profi")}));
     writeFile(config.bankPath(), "previous image");
-    window.Btn_CreateBin->click();
+    child<QPushButton>(window, "Btn_CreateBin")->click();
     ASSERT_EQ(config.ws.prompter.errors().size(), 1);
     EXPECT_TRUE(config.ws.prompter.errors().first().contains("ProfiBUS_OUT), row 2: the attribute Address_Profi is missing"))
         << config.ws.prompter.errors().first().toStdString();
@@ -52,7 +53,7 @@ TEST_F(UpdateDeviceWindow, AWriteFailureIsShownWithTheFile)
 {
     config.putParGen(parGenXml());
     QDir(config.folder + "/bin").removeRecursively();
-    window.Btn_CreateBin->click();
+    child<QPushButton>(window, "Btn_CreateBin")->click();
     ASSERT_EQ(config.ws.prompter.errors().size(), 1);
     EXPECT_TRUE(config.ws.prompter.errors().first().contains("bank.bin")) << config.ws.prompter.errors().first().toStdString();
 }
