@@ -9,7 +9,6 @@
 #include "foundation/Prompter.h"
 #include "foundation/Files.h"
 #include "core/shell/KeptFiles.h"
-#include "foundation/XmlDocument.h"
 
 #include <QDir>
 #include <QHeaderView>

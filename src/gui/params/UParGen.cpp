@@ -4,7 +4,6 @@
 #include "gui/common/GuiWidgets.h"
 #include "foundation/Prompter.h"
 #include "core/shell/KeptFiles.h"
-#include "foundation/XmlDocument.h"
 #include "core/params/GeneralParameters.h"
 #include "core/params/ParGenCheck.h"
 #include "core/params/ParGenFile.h"

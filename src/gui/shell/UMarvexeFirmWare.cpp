@@ -24,8 +24,6 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QTimer>
 #include <QToolButton>
