@@ -11,7 +11,6 @@
 #include "core/update/CommandLines.h"
 #include "core/update/DevicePing.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace marvex::cli {
@@ -126,8 +125,8 @@ public:
         const UpdaterCommand command = currentHardware ? ethernetUpdateCommand(folders, address_, actions_)
                                                        : serialUpdateCommand(folders, port_, actions_);
         // A script must not take a missing updater for a finished update.
-        if (!QFileInfo(command.program).isFile()) {
-            cli.err << "marvex-cli update: the updater program is missing: " << command.program << Qt::endl;
+        if (const Result<> present = updaterPresent(command, cli.ctx.messages); !present) {
+            cli.err << present.error() << Qt::endl;
             return Exit::FileOrUsage;
         }
 

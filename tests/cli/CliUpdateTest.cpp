@@ -177,7 +177,9 @@ TEST_F(CliUpdateFixture, RefusalsBeforeTheUpdaterStarts)
     QFile::remove(ws.path(QStringLiteral("TCP_30418_Update.exe")));
     r = update({QStringLiteral("line 1"), QStringLiteral("--ip"), QStringLiteral("127.0.0.1")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.contains("TCP_30418_Update.exe")) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
+              english().msg(Msg::UpdaterMissing)
+                  .arg(QStringLiteral("TCP_30418_Update.exe"), QDir::toNativeSeparators(ws.path())));
     EXPECT_TRUE(updaterArguments(ws, "TCP_30418_Update.exe").isEmpty());
 }
 

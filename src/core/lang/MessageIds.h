@@ -245,6 +245,7 @@ enum class Msg : int {
     ImageTooManyRequests = 405,
     ImageTooLarge = 406,
     ImageNotWritten = 407,
+    UpdaterMissing = 408,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <utility>
 
 namespace marvex {
 
@@ -60,6 +61,7 @@ QString languageFilePath(const QString& languageDir, const QString& language)
 
 void MessageTable::Load_Default_Messages()
 {
+    language_ = QStringLiteral("English");
     texts_.clear();
     texts_.reserve(qsizetype(kMessageCount));
     for (const char* text : kBuiltinMessages)
@@ -130,11 +132,26 @@ QString languageInEffect(const QString& languageDir, const QString& language)
 Result<> MessageTable::Load_Language(const QString& languageDir, const QString& language)
 {
     Load_Default_Messages();
-    const QString path = languageFilePath(languageDir, languageInEffect(languageDir, language));
+    const QString inEffect = languageInEffect(languageDir, language);
+    const QString path = languageFilePath(languageDir, inEffect);
     if (!QFileInfo(path).isFile())
         return {};
     // An unreadable file leaves the built-in texts usable.
-    return Load_Language_File(path);
+    const Result<> loaded = Load_Language_File(path);
+    if (loaded)
+        language_ = inEffect;
+    return loaded;
+}
+
+QString qtLocaleOf(const QString& language)
+{
+    static const std::pair<const char*, const char*> kLocales[] = {
+        {"English", "en"}, {"French", "fr"}, {"German", "de"}, {"Italian", "it"}, {"Spanish", "es"},
+    };
+    for (const auto& [name, locale] : kLocales)
+        if (language.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(locale);
+    return {};
 }
 
 } // namespace marvex

@@ -23,6 +23,10 @@ public:
     // Applies language-file text (already decoded) to the table.
     void applyLanguageText(const QString& text);
 
+    // The language whose texts are in use: the one whose file Load_Language applied, English
+    // for the built-in texts alone.
+    const QString& language() const { return language_; }
+
     int Message_Count() const { return int(texts_.size()); }
     const QString& msg(Msg m) const { return texts_.at(int(m)); }
     // Entry n by its index, for loops over the whole table.
@@ -32,6 +36,7 @@ public:
 
 private:
     QStringList texts_;
+    QString language_ = QStringLiteral("English");
 };
 
 // A text with what went wrong on the next line: "text\nreason". Entries hold no line break
@@ -45,6 +50,11 @@ QString decodeLanguageFile(const QByteArray& bytes);
 // The language whose texts are loaded for the named one: itself when its file exists in
 // languageDir, otherwise "English".
 QString languageInEffect(const QString& languageDir, const QString& language);
+
+// The locale of Qt's own texts (the buttons of the message boxes, the file dialog) in a
+// language of Marvex: "en", "fr", "de", "it" and "es" for English, French, German, Italian
+// and Spanish in any letter case; empty for any other language, whose Qt texts stay English.
+QString qtLocaleOf(const QString& language);
 
 // The path of a language's file in the language folder.
 QString languageFilePath(const QString& languageDir, const QString& language);

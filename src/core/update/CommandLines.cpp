@@ -1,9 +1,12 @@
 #include "core/update/CommandLines.h"
 
+#include "core/lang/MessageTable.h"
 #include "core/shell/ActiveConfiguration.h"
 #include "foundation/Workspace.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace marvex {
@@ -124,6 +127,15 @@ platform::LaunchCommand launchCommand(const UpdaterCommand& command, const QStri
         launch.arguments.push_back(a.toStdString());
 #endif
     return launch;
+}
+
+Result<> updaterPresent(const UpdaterCommand& command, const MessageTable& messages)
+{
+    const QFileInfo program(command.program);
+    if (program.isFile())
+        return {};
+    return fail(messages.msg(Msg::UpdaterMissing)
+                    .arg(program.fileName(), QDir::toNativeSeparators(program.absolutePath())));
 }
 
 void startUpdater(platform::ProcessLauncher& launcher, const UpdaterCommand& command)

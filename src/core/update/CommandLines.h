@@ -3,6 +3,7 @@
 // on Windows joined into the one command line (paths in double quotes), on POSIX handed to
 // the program as separate arguments, so that no blank or quote in a path or an address can
 // split an argument or add one.
+#include "foundation/Result.h"
 #include "platform/ProcessLauncher.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 
 namespace marvex {
 
+class MessageTable;
 class Workspace;
 struct ActiveConfiguration;
 
@@ -70,6 +72,11 @@ bool isWindowsProgram(const QString& path);
 // What the launcher starts on this platform. On POSIX a Windows program is started through
 // wine (wineProgram) when wine is there, else the file is started as it is.
 platform::LaunchCommand launchCommand(const UpdaterCommand& command, const QString& wineProgram);
+
+// Whether the command's updater program is there. A missing one would end at once without a
+// word, so it is refused first: the error (entry UpdaterMissing) names the program and the
+// folder where it was looked for.
+Result<> updaterPresent(const UpdaterCommand& command, const MessageTable& messages);
 
 // Starts the updater through the launcher and waits as the launcher does.
 void startUpdater(platform::ProcessLauncher& launcher, const UpdaterCommand& command);

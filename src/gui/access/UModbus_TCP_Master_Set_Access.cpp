@@ -60,7 +60,7 @@ int columnWidth(RequestField field)
 } // namespace
 
 TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(AppContext& context, QWidget* parent)
-    : MarvexDialog("TFModbus_TCP_Master_Set_Access", parent)
+    : MarvexDialog("TFModbus_TCP_Master_Set_Access", parent, WindowFrame::Sizeable)
     , ctx_(context)
 {
     FormCreate();
@@ -70,7 +70,6 @@ TFModbus_TCP_Master_Set_Access::~TFModbus_TCP_Master_Set_Access() = default;
 
 void TFModbus_TCP_Master_Set_Access::FormCreate()
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(1000, 337);
 
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,9 @@
 
 #include "foundation/ProductIdentity.h"
 
+#include <QLineEdit>
+#include <QPixmap>
+
 namespace marvex {
 
 QLabel* makeSwCodeLabel(QWidget* parent)
@@ -25,11 +28,35 @@ QLabel* makeSwDescLabel(QWidget* parent)
     return label;
 }
 
-void makeFixedWindow(QWidget* window, Qt::WindowType kind, int width, int height)
+void setWindowFrame(QWidget* window, Qt::WindowType kind, WindowFrame frame)
 {
-    window->setWindowFlags(kind | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint);
-    window->setFixedSize(width, height);
+    // CustomizeWindowHint: exactly the buttons named here, none that the platform would add.
+    Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (frame != WindowFrame::FixedCloseBox)
+        flags |= Qt::WindowSystemMenuHint;
+    if (frame != WindowFrame::Sizeable)
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    window->setWindowFlags(flags);
+}
+
+bool moveFocusTo(QWidget* w)
+{
+    if (!w || !w->isVisible() || !w->isEnabled())
+        return false;
+    w->setFocus(Qt::TabFocusReason);
+    // Selected here too: an edit selects its text itself only when it gets the focus event,
+    // which a window that is not active does not send.
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->selectAll();
+    return true;
+}
+
+void showPictureCentred(QLabel* box, const QPixmap& picture)
+{
+    box->setScaledContents(false);
+    box->setAlignment(Qt::AlignCenter);
+    const bool tooLarge = picture.width() > box->width() || picture.height() > box->height();
+    box->setPixmap(tooLarge ? picture.scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation) : picture);
 }
 
 TitlePanel makeTitlePanel(QWidget* parent, int width, int height)

@@ -21,8 +21,26 @@ QLabel* makeSwCodeLabel(QWidget* parent);
 // The bold grey description label.
 QLabel* makeSwDescLabel(QWidget* parent);
 
-// A window with a fixed single border, only the system-menu icon and a fixed client size.
-void makeFixedWindow(QWidget* window, Qt::WindowType kind, int width, int height);
+// The border and the title-bar buttons of a window. No window has a minimise button (a
+// minimised modal dialog would leave the main window blocked with nothing on screen) nor a
+// maximise button, and the window system adds none of its own.
+enum class WindowFrame {
+    Fixed,         // fixed single border, the system menu and the close box
+    FixedCloseBox, // fixed dialog border, the close box only
+    Sizeable,      // sizeable border, the system menu and the close box
+};
+
+// Gives a top-level window (kind Qt::Window or Qt::Dialog) the flags of its frame.
+void setWindowFrame(QWidget* window, Qt::WindowType kind, WindowFrame frame);
+
+// Moves the keyboard focus to w as the Tab key does, when w can take it (shown and enabled).
+// An edit that takes it has its whole text selected, so that what is typed next replaces the
+// old value, as an edit with automatic selection behaves. True when the focus moved.
+bool moveFocusTo(QWidget* w);
+
+// Shows picture in box at its own size, centred; a picture larger than the box is scaled
+// down to fit, keeping its proportions. A null picture clears the box.
+void showPictureCentred(QLabel* box, const QPixmap& picture);
 
 // The title band along the top of a dialog: the panel P_Title holding the software-code label
 // and the description label, width wide and height high.

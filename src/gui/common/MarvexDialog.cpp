@@ -5,15 +5,16 @@
 
 namespace marvex {
 
-MarvexDialog::MarvexDialog(const char* objectName, QWidget* parent)
+MarvexDialog::MarvexDialog(const char* objectName, QWidget* parent, WindowFrame frame)
     : QDialog(parent)
 {
     setObjectName(QString::fromLatin1(objectName));
+    setWindowFrame(this, Qt::Dialog, frame);
 }
 
 void MarvexDialog::setFixedClientSize(int width, int height)
 {
-    makeFixedWindow(this, Qt::Dialog, width, height);
+    setFixedSize(width, height);
 }
 
 void MarvexDialog::addTitleBand(int width, int height)

@@ -1,8 +1,9 @@
 #pragma once
 // The base of every dialog of the program. It runs FormShow for each showing that the program
 // starts (exec or show), and never for a show that the window system makes on its own (a window
-// restored after being minimised), so that typed values survive a restore. It also holds the
-// fixed-size set-up, the title band and the Escape key, written once for all dialogs.
+// restored by the window system), so that typed values survive a restore. It also holds the
+// window's frame, the fixed-size set-up, the title band and the Escape key, written once for
+// all dialogs.
 #include "gui/common/GuiWidgets.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ namespace marvex {
 class MarvexDialog : public QDialog {
     Q_OBJECT
 public:
-    MarvexDialog(const char* objectName, QWidget* parent);
+    MarvexDialog(const char* objectName, QWidget* parent, WindowFrame frame = WindowFrame::Fixed);
 
 protected:
     // Fills the dialog from the files and settings before it appears.
@@ -23,7 +24,7 @@ protected:
     // Escape closes the dialog as the close box does; a dialog that must ask first overrides.
     virtual void escapePressed() { reject(); }
 
-    // A window of fixed client size with a single border and the system-menu icon only.
+    // The client size of a window with a fixed frame.
     void setFixedClientSize(int width, int height);
     // The title band along the top (P_Title with L_SW_Code and L_SW_Desc), width wide.
     void addTitleBand(int width, int height = 69);

@@ -50,7 +50,6 @@ void TFSoftOptions::FormCreate()
         const int top = 30 + ((k - 1) % 3) * kSlotStep;
         I_L[k] = named<QLabel>(TS_Language, QStringLiteral("I_L%1").arg(k).toLatin1().constData());
         place(I_L[k], 20 + column * 240, top, kFlagSize, kFlagSize);
-        I_L[k]->setScaledContents(true);
         L_L[k] = named<QLabel>(TS_Language, QStringLiteral("L_L%1").arg(k).toLatin1().constData());
         place(L_L[k], 76 + column * 240, top + (kFlagSize - 16) / 2, 170, 16);
         for (QLabel* control : {I_L[k], L_L[k]}) {
@@ -168,7 +167,8 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         L_L[k]->show();
         const QString flag = flagPicturePath(folder, name);
         const QPixmap picture = flag.isEmpty() ? QPixmap() : QPixmap(flag);
-        I_L[k]->setPixmap(picture);
+        // Flags are wider than high: shown in their proportions, centred in the square box.
+        showPictureCentred(I_L[k], picture);
         I_L[k]->setVisible(!picture.isNull());
     }
 }

@@ -63,8 +63,6 @@ TFParGen::TFParGen(AppContext& context, QWidget* parent)
 
 void TFParGen::FormCreate()
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("Verdana"), 8));
 
     L_SW_Code = makeSwCodeLabel(this);
@@ -461,9 +459,7 @@ bool TFParGen::KeyPress(QObject* sender, QChar key)
 {
     if (key != QLatin1Char('.'))
         return false;
-    QLineEdit* next = nextOctet(sender);
-    if (next && next->isVisible() && next->isEnabled())
-        next->setFocus(Qt::TabFocusReason);
+    moveFocusTo(nextOctet(sender));
     return true;
 }
 

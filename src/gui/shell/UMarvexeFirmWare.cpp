@@ -12,6 +12,7 @@
 #include "gui/gsd/UProfibus_GSD.h"
 #include "core/image/USaveBincc.h"
 #include "gui/common/GuiIcons.h"
+#include "gui/common/QtTranslations.h"
 #include "core/options/HttpGetter.h"
 #include "gui/options/UAbout.h"
 #include "gui/options/USoftOptions.h"
@@ -66,6 +67,7 @@ void TFMarvexeFirmWare::FormCreate()
     L_SW_Desc->setText(QString::fromUtf8(ProductIdentity::kDescription));
     showActiveConfiguration();
     Set_Lang();
+    useQtTranslations(ctx_.messages.language());
 
     // The other windows, each once for the whole run.
     FNew_Project = std::make_unique<TFNew_Project>(ctx_, this);
@@ -81,7 +83,8 @@ void TFMarvexeFirmWare::FormCreate()
 
 void TFMarvexeFirmWare::layOut()
 {
-    makeFixedWindow(this, Qt::Window, kClientWidth, kFirstRowTop + 5 * kRowStep + 152);
+    setWindowFrame(this, Qt::Window, WindowFrame::Fixed);
+    setFixedSize(kClientWidth, kFirstRowTop + 5 * kRowStep + 152);
 
     L_SW_Code = makeSwCodeLabel(this);
     place(L_SW_Code, 10, 6, 150, 34);
@@ -181,6 +184,8 @@ void TFMarvexeFirmWare::Set_Lang()
 void TFMarvexeFirmWare::Change_Language()
 {
     Set_Lang();
+    // The buttons of the message boxes follow.
+    useQtTranslations(ctx_.messages.language());
     FBootSer->Set_Lang();
     FBootTCP->Set_Lang();
     FNew_Project->Set_Lang();

@@ -11,7 +11,7 @@
 namespace marvex {
 
 TFOpenConf::TFOpenConf(AppContext& context, QWidget* parent)
-    : MarvexDialog("TFOpenConf", parent)
+    : MarvexDialog("TFOpenConf", parent, WindowFrame::Sizeable)
     , ctx_(context)
 {
     resize(377, 351);

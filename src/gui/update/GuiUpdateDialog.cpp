@@ -1,6 +1,7 @@
 #include "gui/update/GuiUpdateDialog.h"
 
 #include "core/shell/AppContext.h"
+#include "foundation/Prompter.h"
 #include "gui/common/GuiWidgets.h"
 
 #include <QAbstractButton>
@@ -57,7 +58,7 @@ void BusyIndicator::showElapsed()
 }
 
 UpdateDialog::UpdateDialog(AppContext& context, DeviceUpdateServices services, const char* objectName, QWidget* parent)
-    : MarvexDialog(objectName, parent)
+    : MarvexDialog(objectName, parent, WindowFrame::FixedCloseBox)
     , ctx_(context)
     , services_(std::move(services))
 {
@@ -173,6 +174,15 @@ void UpdateDialog::runBusy(const std::function<void()>& work)
         }
     } restore{this, disabled};
     work();
+}
+
+void UpdateDialog::runUpdater(const UpdaterCommand& command)
+{
+    if (const Result<> present = updaterPresent(command, ctx_.messages); !present) {
+        ctx_.prompter->error(this, present.error());
+        return;
+    }
+    runBusy([&] { startUpdater(*services_.launcher, command); });
 }
 
 void UpdateDialog::reject()

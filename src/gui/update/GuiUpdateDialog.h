@@ -80,6 +80,9 @@ protected:
     void showOptionsPage();
     // Runs work with the busy indicator shown and the buttons disabled.
     void runBusy(const std::function<void()>& work);
+    // Starts the updater and waits for it, busy; a missing updater program is reported in an
+    // error box instead and nothing is started.
+    void runUpdater(const UpdaterCommand& command);
     void FormShow() override = 0;
     // Places a control of a page at its position in the dialog's client area.
     static void placeOnPage(QWidget* w, int left, int top, int width, int height);

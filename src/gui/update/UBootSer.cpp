@@ -86,8 +86,7 @@ UpdaterCommand TFBootSer::updaterCommand() const
 
 void TFBootSer::Btn_UpdateClick()
 {
-    const UpdaterCommand command = updaterCommand();
-    runBusy([&] { startUpdater(*services_.launcher, command); });
+    runUpdater(updaterCommand());
 }
 
 } // namespace marvex

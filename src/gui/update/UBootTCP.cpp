@@ -86,8 +86,7 @@ bool TFBootTCP::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
         QWidget* next = watched == E_IP1 ? E_IP2 : watched == E_IP2 ? E_IP3 : watched == E_IP3 ? E_IP4 : nullptr;
         if (next) {
-            if (next->isEnabled() && next->isVisible() && next->focusPolicy() != Qt::NoFocus)
-                next->setFocus(Qt::OtherFocusReason);
+            moveFocusTo(next);
             return true; // the dot is swallowed
         }
     }
@@ -124,8 +123,7 @@ UpdaterCommand TFBootTCP::updaterCommand() const
 
 void TFBootTCP::LbButton4Click()
 {
-    const UpdaterCommand command = updaterCommand();
-    runBusy([&] { startUpdater(*services_.launcher, command); });
+    runUpdater(updaterCommand());
 }
 
 } // namespace marvex

@@ -141,6 +141,7 @@ TEST(MessageTable, LoadLanguageFallsBackToEnglishAndStartsFromBuiltIns)
     EXPECT_EQ(languageInEffect(dir, "Italiano"), "Italiano");
     EXPECT_TRUE(t.Load_Language(dir, "Italiano"));
     EXPECT_EQ(t[5], "Passo 5");
+    EXPECT_EQ(t.language(), "Italiano");
     // A language whose file leaves message 5 out shows the English text, not the previous one.
     EXPECT_TRUE(t.Load_Language(dir, "Deutsch"));
     EXPECT_EQ(t[5], "Step 5");
@@ -149,6 +150,7 @@ TEST(MessageTable, LoadLanguageFallsBackToEnglishAndStartsFromBuiltIns)
     EXPECT_EQ(languageInEffect(dir, "Klingon"), "English");
     EXPECT_TRUE(t.Load_Language(dir, "Klingon"));
     EXPECT_EQ(t[1], "Step 1");
+    EXPECT_EQ(t.language(), "English");
     test::writeFile(dir + "/English.lng", "STR001 = First step\r\n");
     EXPECT_TRUE(t.Load_Language(dir, "Klingon"));
     EXPECT_EQ(t[1], "First step");

@@ -5,6 +5,7 @@
 #include "WindowTestSupport.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/shell/UNew_Project.h"
+#include "gui/common/GuiPrompter.h"
 #include "core/options/HttpGetter.h"
 #include "gui/options/UAbout.h"
 #include "gui/options/USoftOptions.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -50,9 +52,9 @@ struct OptionsFixture : ::testing::Test {
     {
         writeFile(languageFile(name + QStringLiteral(".lng")), text);
     }
-    void addFlag(const QString& fileName, Qt::GlobalColor colour)
+    void addFlag(const QString& fileName, Qt::GlobalColor colour, QSize size = {16, 16})
     {
-        QImage picture(16, 16, QImage::Format_RGB32);
+        QImage picture(size, QImage::Format_RGB32);
         picture.fill(colour);
         ASSERT_TRUE(picture.save(languageFile(fileName), "BMP"));
     }
@@ -191,6 +193,40 @@ TEST_F(OptionsFixture, FlagsFallBackToTheDefaultFlagThenToNone)
     dlg.reject();
 }
 
+TEST_F(OptionsFixture, FlagsKeepTheirProportionsCentredInTheirBoxes)
+{
+    struct Case {
+        QSize picture;
+        QRect shown; // where the flag's pixels land in the 48 x 48 box
+    };
+    const Case cases[] = {
+        {{48, 32}, {0, 8, 48, 32}},  // the shipped flags
+        {{96, 64}, {0, 8, 48, 32}},  // larger: scaled down to fit
+        {{16, 16}, {16, 16, 16, 16}}, // smaller: its own size
+        {{32, 64}, {12, 0, 24, 48}}, // higher than wide
+    };
+    addLanguage(QStringLiteral("Alpha"));
+    TFSoftOptions& dlg = options();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height());
+        addFlag(QStringLiteral("Alpha.bmp"), Qt::red, c.picture);
+        dlg.show();
+        QLabel* box = flag(1);
+        ASSERT_TRUE(shown(box));
+        EXPECT_EQ(box->size(), QSize(48, 48));
+        EXPECT_EQ(box->pixmap().size(), c.shown.size());
+        // The box as drawn: the red pixels are exactly the shown rectangle.
+        const QImage drawn = box->grab().toImage();
+        QRect red;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y) == QColor(Qt::red))
+                    red |= QRect(x, y, 1, 1);
+        EXPECT_EQ(red, c.shown);
+        dlg.reject();
+    }
+}
+
 TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
 {
     addLanguage(QStringLiteral("Alpha"), QByteArray("STR005 = Passo 5\r\nSTR042 = \xB6Lingua : \xB6\r\n"
@@ -229,6 +265,43 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
     EXPECT_EQ(child<QComboBox>(*mainControl<TFParGen>("TFParGen"), "CB_Baud_PROFI_Slave")->itemText(0), "Automatico");
     EXPECT_EQ(ws.ctx->settings.language, "English");
     EXPECT_EQ(readFile(ws.ctx->workspace.settingsFile()), settingsBefore);
+}
+
+TEST_F(OptionsFixture, MessageBoxButtonsFollowTheLanguageSwitch)
+{
+    for (const char* language : {"English", "German", "Italian"})
+        QFile::copy(fixturePath(QStringLiteral("../languages/%1.lng").arg(QLatin1String(language))),
+                    languageFile(QStringLiteral("%1.lng").arg(QLatin1String(language))));
+    TFSoftOptions& dlg = options();
+    dlg.show();
+    struct Case {
+        const char* language;
+        QStringList buttons; // Yes, No of a question box, without their shortcut marks
+    };
+    const Case cases[] = {
+        {"Italian", {"Sì", "No"}},
+        {"German", {"Ja", "Nein"}},
+        {"English", {"Yes", "No"}},
+    };
+    GuiPrompter boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        int slot = 1;
+        while (slot < 6 && languageName(slot)->text() != QLatin1String(c.language))
+            ++slot;
+        QTest::mouseClick(languageName(slot), Qt::LeftButton); // the recording prompter says yes
+        ASSERT_TRUE(control<QLabel>("L_Sel_Lang")->text().endsWith(QLatin1String(c.language)));
+
+        QStringList buttons;
+        const ModalWatch watch = whenModalReady<QMessageBox>({}, [&](QMessageBox& box) {
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+                buttons << box.button(b)->text().remove(QLatin1Char('&'));
+            box.button(QMessageBox::No)->click();
+        });
+        EXPECT_FALSE(boxes.question(&dlg, QStringLiteral("?")));
+        EXPECT_EQ(buttons, c.buttons);
+    }
+    dlg.reject();
 }
 
 TEST_F(OptionsFixture, NoAnswerChangesNothing)

@@ -340,7 +340,10 @@ TEST_F(ParGenDialogTest, FullStopMovesAlongTheOctetEdits)
         QTest::keyClick(from, '.');
         EXPECT_EQ(from->text(), before) << kOctets[i];
         EXPECT_EQ(focused(), edit(kOctets[i + 1])) << kOctets[i];
+        // Its text is selected, so that the digits typed next replace it.
+        EXPECT_EQ(edit(kOctets[i + 1])->selectedText(), edit(kOctets[i + 1])->text()) << kOctets[i];
     }
+
     // The last gateway octet discards the full stop and keeps the focus.
     QLineEdit* last = edit("E_Modbus_TCP_Master_GAT4");
     last->setFocus();

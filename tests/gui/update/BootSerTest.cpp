@@ -27,7 +27,11 @@ QStringList items(QComboBox* box)
 }
 
 struct BootSerFixture : ::testing::Test {
-    BootSerFixture() { ws.makeConfiguration(QStringLiteral("line 4")); }
+    BootSerFixture()
+    {
+        ws.makeConfiguration(QStringLiteral("line 4"));
+        writeFile(ws.path(QStringLiteral("Ser_30418_Update.exe")), "fake updater"); // started by the fake launcher
+    }
     void show() { showAndWait(dialog); }
     std::vector<std::string> startedArguments() const
     {

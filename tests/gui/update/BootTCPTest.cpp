@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include "gui/update/UBootTCP.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,11 @@ using namespace marvex::test;
 namespace {
 
 struct BootTcpFixture : ::testing::Test {
-    BootTcpFixture() { ws.makeConfiguration(QStringLiteral("hall 2")); }
+    BootTcpFixture()
+    {
+        ws.makeConfiguration(QStringLiteral("hall 2"));
+        writeFile(ws.path(QStringLiteral("TCP_30418_Update.exe")), "fake updater"); // started by the fake launcher
+    }
     void show() { showAndWait(dialog); }
     QStringList boxes()
     {
@@ -85,6 +90,21 @@ TEST_F(BootTcpFixture, ADotJumpsToTheNextBoxExceptInTheLast)
     e4->setFocus();
     QTest::keyClicks(e4, QStringLiteral("1.2"));
     EXPECT_EQ(e4->text(), QStringLiteral("1.2"));
+}
+
+TEST_F(BootTcpFixture, TypingAnAddressOverTheProposedOneReplacesEveryBox)
+{
+    // Each "." moves on to the next box with its text selected, so the typed digits replace
+    // the proposed ones instead of being appended to them.
+    ws.ctx->settings.ipaddress = QStringLiteral("192.168.2.205");
+    show();
+    auto* e1 = child<QLineEdit>(dialog, "E_IP1");
+    e1->setFocus();
+    e1->selectAll();
+    for (const QChar c : QStringLiteral("127.0.0.1"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    EXPECT_EQ(boxes(), QStringList({"127", "0", "0", "1"}));
+    EXPECT_EQ(dialog.typedAddress(), QStringLiteral("127.0.0.1"));
 }
 
 TEST_F(BootTcpFixture, NextNeedsASuccessfulPingSinceTheDialogWasShown)
