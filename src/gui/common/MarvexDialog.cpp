@@ -34,6 +34,22 @@ void MarvexDialog::showEvent(QShowEvent* event)
         FormShow();
 }
 
+void MarvexDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // No dialog has a minimise button, but some window managers offer one anyway, or minimise
+    // every window at once. A minimised modal dialog would leave the main window blocked with
+    // nothing on screen, so it comes back as soon as the window system is done.
+    if (event->type() == QEvent::WindowStateChange && isModal() && isMinimized())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isMinimized())
+                    setWindowState(windowState() & ~Qt::WindowMinimized);
+            },
+            Qt::QueuedConnection);
+}
+
 void MarvexDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -30,6 +30,7 @@ protected:
     void addTitleBand(int width, int height = 69);
 
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
     QWidget* P_Title = nullptr;

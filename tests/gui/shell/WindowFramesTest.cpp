@@ -1,10 +1,15 @@
 // The border and the title-bar buttons of every window: none has a minimise or a maximise
 // button (a minimised modal dialog would leave the main window blocked with nothing on
-// screen), and the window system is told to add none of its own.
+// screen), and the window system is told to add none of its own; a dialog that a window
+// manager minimises all the same comes back.
+#include "ModalWatch.h"
 #include "TestSupport.h"
+#include "WindowTestSupport.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 
 #include <QDialog>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace marvex;
@@ -53,4 +58,20 @@ TEST(WindowFrames, EveryWindowHasTheBorderAndButtonsOfItsDesign)
         EXPECT_EQ(window->minimumSize() == window->maximumSize(), c.fixed)
             << window->minimumSize().width() << "x" << window->minimumSize().height();
     }
+}
+
+TEST(WindowFrames, AModalDialogMinimisedByTheWindowSystemComesBackAtOnce)
+{
+    TempWorkspace ws;
+    TFMarvexeFirmWare main(*ws.ctx);
+    main.setSaveOnClose(false);
+    showAndWait(main);
+    bool cameBack = false;
+    const ModalWatch watch = whenModalReady<QDialog>(QStringLiteral("TFAbout"), [&](QDialog& about) {
+        about.setWindowState(Qt::WindowMinimized); // what a window manager's minimise does
+        cameBack = QTest::qWaitFor([&] { return !about.isMinimized(); }, 2000) && about.isVisible();
+        about.reject();
+    });
+    QTest::mouseClick(child<QToolButton>(main, "Btn_Info"), Qt::LeftButton);
+    EXPECT_TRUE(cameBack);
 }
