@@ -32,7 +32,7 @@ QString positionOf(const QByteArray& bytes, std::ptrdiff_t offset)
 Result<> XmlDocument::loadFromFile(const QString& path)
 {
     clear();
-    Result<QByteArray> bytes = readWholeFile(path);
+    Result<QByteArray> bytes = readWholeFile(path, kXmlFileLimit);
     if (!bytes)
         return fail(bytes.error());
     text_ = std::move(*bytes);
@@ -42,7 +42,7 @@ Result<> XmlDocument::loadFromFile(const QString& path)
         clear();
         // Parsing in place has rewritten the bytes (line ends, blanks in attribute values),
         // so the line and column are counted on the file as it stands.
-        const Result<QByteArray> original = readWholeFile(path);
+        const Result<QByteArray> original = readWholeFile(path, kXmlFileLimit);
         return fail(QStringLiteral("%1: %2 at %3")
                         .arg(path, QString::fromUtf8(result.description()),
                              positionOf(original ? *original : QByteArray(), result.offset)));

@@ -415,6 +415,12 @@ const char* const kTexts[] = {
     /* 405 */ "%1, %2, row %3: more than %4 enabled requests in the read and write lists together; the device holds %4",
     /* 406 */ "%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); the device takes at most %5 bytes",
     /* 407 */ "The device image could not be written: %1",
+    /* 408 */ "%1 is a folder, not a file.",
+    /* 409 */ "%1 is a named pipe (FIFO), not a regular file; Marvex does not read from it.",
+    /* 410 */ "%1 is a device, not a regular file; Marvex does not read from it.",
+    /* 411 */ "%1 is a socket, not a regular file; Marvex does not read from it.",
+    /* 412 */ "%1 is not a regular file; Marvex does not read from it.",
+    /* 413 */ "%1 is larger than %2 bytes, the most Marvex reads from a file of this kind; it is not read.",
 };
 
 } // namespace

@@ -245,6 +245,13 @@ enum class Msg : int {
     ImageTooManyRequests = 405,
     ImageTooLarge = 406,
     ImageNotWritten = 407,
+    // Files refused before they are read (%1 the file, %2 the limit in bytes)
+    FileIsFolder = 408,
+    FileIsPipe = 409,
+    FileIsDevice = 410,
+    FileIsSocket = 411,
+    FileIsSpecial = 412,
+    FileTooLarge = 413,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -28,6 +28,7 @@ struct AppContext {
     Workspace workspace;
     ProgramSettings settings;
     MessageTable messages;
+    MessageTableFileTexts fileTexts{messages}; // the texts of files refused unread
     ActiveConfiguration configuration;
     RowClipboard clipboard;
     Prompter* prompter = nullptr;

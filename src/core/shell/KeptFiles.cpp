@@ -9,7 +9,9 @@ namespace marvex {
 
 Result<QString> keepUnreadableFile(const QString& path, const MessageTable& messages)
 {
-    const Result<QString> kept = copyAsBad(path);
+    // Every file kept is one of the XML files: one too large to read is not kept, and so not
+    // replaced either.
+    const Result<QString> kept = copyAsBad(path, kXmlFileLimit);
     if (!kept)
         return fail(withReason(messages.msg(Msg::FileNotKept)
                                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(badCopyPath(path))),
