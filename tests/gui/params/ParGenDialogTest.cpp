@@ -485,6 +485,18 @@ TEST_F(ParGenDialogTest, AnEarlierCopyStaysAndAFileThatCannotBeKeptIsNotReplaced
     EXPECT_EQ(readFile(parGenPath()), broken);
 }
 
+TEST_F(ParGenDialogTest, AFileThatIsNotWellFormedAfterItsRootIsNotHalfRead)
+{
+    // The first root element reads well; the second one makes the document not well-formed.
+    writeFile(parGenPath(), "<GeneralParameter><TCP_IP_4>9</TCP_IP_4></GeneralParameter>\n<GeneralParameter/>");
+    open();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ws.prompter.errors().size(), 1);
+    const QString error = ws.prompter.errors().front();
+    EXPECT_TRUE(error.contains("ParGen.xml") && error.contains("line 2")) << error.toStdString();
+    EXPECT_EQ(text("E_Modbus_TCP_Master_IP4"), "5");
+}
+
 TEST_F(ParGenDialogTest, FailedWriteIsReportedAndTheDialogStays)
 {
     // The configuration folder vanished while the dialog was open.
