@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -120,20 +121,60 @@ Result<> writeFileAtomically(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-QString badCopyPath(const QString& path)
+namespace {
+// Whether something holds the name: a file, a folder, or a link, even one that leads nowhere.
+bool nameTaken(const QString& path)
 {
-    return path + QStringLiteral(".bad");
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+} // namespace
+
+QString badCopyPath(const QString& path, int number)
+{
+    QString copy = path + QStringLiteral(".bad");
+    if (number > 0)
+        copy += QLatin1Char('.') + QString::number(number);
+    return copy;
 }
 
-Result<QString> copyAsBad(const QString& path, ReadLimit limit)
+QString firstFreeBadCopyPath(const QString& path)
 {
-    const QString copy = badCopyPath(path);
+    for (int number = 0; number <= kLastBadCopy; ++number) {
+        if (const QString copy = badCopyPath(path, number); !nameTaken(copy))
+            return copy;
+    }
+    return {};
+}
+
+Expected<QString, BadCopyFailure> copyAsBad(const QString& path, ReadLimit limit)
+{
+    const QString first = firstFreeBadCopyPath(path);
+    if (first.isEmpty())
+        return fail(BadCopyFailure{});
     const Result<QByteArray> bytes = readWholeFile(path, limit);
     if (!bytes)
-        return fail(bytes.error());
-    if (const Result<> written = writeFileAtomically(copy, *bytes); !written)
-        return fail(written.error());
-    return copy;
+        return fail(BadCopyFailure{first, bytes.error()});
+
+    // The whole copy under a temporary name first, so that a kept copy is never half a file;
+    // a copy cut short leaves a temporary that the next write of the file removes.
+    Expected<platform::TemporaryFile, std::string> temporary = platform::TemporaryFile::write(
+        nativePath(path), std::string_view(bytes->constData(), std::size_t(bytes->size())));
+    if (!temporary)
+        return fail(BadCopyFailure{first, systemFailure(first, temporary.error())});
+    // The rename fails on a name that exists (it never replaces), so a name that another
+    // program took after the search above is passed over like the others.
+    for (int number = 0; number <= kLastBadCopy; ++number) {
+        const QString copy = badCopyPath(path, number);
+        if (nameTaken(copy))
+            continue;
+        const Expected<bool, std::string> renamed = temporary->renameToFree(nativePath(copy));
+        if (!renamed)
+            return fail(BadCopyFailure{copy, systemFailure(copy, renamed.error())});
+        if (*renamed)
+            return copy;
+    }
+    return fail(BadCopyFailure{});
 }
 
 } // namespace marvex

@@ -58,4 +58,20 @@ std::string uniqueTemporaryPart()
     return unique;
 }
 
+// The handles are the same kind of number on every system; the destructors close them.
+ReadableFile::ReadableFile(ReadableFile&& other) noexcept
+    : handle_(other.handle_)
+    , size_(other.size_)
+{
+    other.handle_ = -1;
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : path_(std::move(other.path_))
+    , handle_(other.handle_)
+{
+    other.path_.clear();
+    other.handle_ = -1;
+}
+
 } // namespace marvex::platform

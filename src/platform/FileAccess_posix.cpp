@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -122,30 +123,37 @@ void removeLeftTemporaries(const std::string& folder, const std::string& name)
     ::closedir(dir);
 }
 
-// Creates a new temporary for name in folder, locked for this writer, with the permissions
-// given; its descriptor and path, or the error.
-struct Temporary {
-    int fd = -1;
-    std::string path;
-};
-
-Expected<Temporary, std::string> createTemporary(const std::string& folder, const std::string& name, mode_t mode)
+void flushFolder(const std::string& folder)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        Temporary t;
-        t.path = folder + '/' + temporaryName(name, uniqueTemporaryPart());
-        t.fd = ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-        if (t.fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return fail(systemReason(errno));
-        }
-        // A file system without locks leaves the temporary unprotected from a second writer's
-        // clean-up, which then makes this write fail; it never harms the file.
-        ::flock(t.fd, LOCK_EX | LOCK_NB);
-        return t;
+    // Some file systems cannot flush a folder, and the name is in place either way, so a
+    // failure here is no failure of the write.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsyncRetrying(fd);
+        closeQuietly(fd);
     }
-    return fail(systemReason(EEXIST));
+}
+
+// Renames from to to unless something holds to: false when something does.
+Expected<bool, std::string> renameNoReplace(const std::string& from, const std::string& to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        return fail(systemReason(errno));
+#endif
+    // Without the call, or on a file system that does not take it: a second link, which fails
+    // on a name that exists, then the temporary's name removed.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        return fail(systemReason(errno));
+    }
+    ::unlink(from.c_str());
+    return true;
 }
 
 } // namespace
@@ -176,13 +184,6 @@ Expected<ReadableFile, OpenFailure> ReadableFile::open(const std::filesystem::pa
     return ReadableFile(fd, std::uint64_t(st.st_size));
 }
 
-ReadableFile::ReadableFile(ReadableFile&& other) noexcept
-    : handle_(other.handle_)
-    , size_(other.size_)
-{
-    other.handle_ = -1;
-}
-
 ReadableFile::~ReadableFile()
 {
     closeQuietly(int(handle_));
@@ -199,16 +200,74 @@ Expected<std::size_t, std::string> ReadableFile::read(char* into, std::size_t co
     }
 }
 
+Expected<TemporaryFile, std::string> TemporaryFile::write(const std::filesystem::path& target, std::string_view bytes)
+{
+    const PathParts parts = partsOf(target.native());
+    // The temporary takes the permissions of the file it is written for; with none, 0666 less
+    // the umask.
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const mode_t mode = exists ? existing.st_mode & 07777 : 0666;
+
+    removeLeftTemporaries(parts.folder, parts.name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = parts.folder + '/' + temporaryName(parts.name, uniqueTemporaryPart());
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(systemReason(errno));
+        }
+        // Held until the temporary has its name. A file system without locks leaves it open
+        // to a second writer's clean-up, which then makes this write fail; it never harms
+        // the file.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        TemporaryFile temporary(std::move(path), fd);
+        // The mode given to open is cut by the umask; the old file's permissions are kept whole.
+        if ((exists && ::fchmod(fd, mode) != 0) || !writeAll(fd, bytes) || fsyncRetrying(fd) != 0)
+            return fail(systemReason(errno)); // the temporary is removed with it
+        return temporary;
+    }
+    return fail(systemReason(EEXIST));
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+    closeQuietly(int(handle_));
+}
+
+Expected<void, std::string> TemporaryFile::replace(const std::filesystem::path& target)
+{
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+        return fail(systemReason(errno));
+    path_.clear();
+    // Closed only after the rename: the lock keeps other writers from taking the temporary
+    // for a left one until it has its name.
+    closeQuietly(int(handle_));
+    handle_ = -1;
+    flushFolder(partsOf(target.native()).folder);
+    return {};
+}
+
+Expected<bool, std::string> TemporaryFile::renameToFree(const std::filesystem::path& name)
+{
+    const Expected<bool, std::string> renamed = renameNoReplace(path_.native(), name.native());
+    if (!renamed || !*renamed)
+        return renamed;
+    path_.clear();
+    closeQuietly(int(handle_));
+    handle_ = -1;
+    flushFolder(partsOf(name.native()).folder);
+    return true;
+}
+
 Expected<void, std::string> replaceFile(const std::filesystem::path& path, std::string_view bytes)
 {
     const std::string target = writeTarget(path.native());
-    const PathParts parts = partsOf(target);
-
-    // The new file takes the old one's permissions; a new file gets 0666 less the umask.
-    mode_t mode = 0666;
     struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing) {
+    if (::stat(target.c_str(), &old) == 0) {
         // Only a regular file is replaced: never a folder, and never a device or FIFO that
         // happens to have the name.
         if (S_ISDIR(old.st_mode))
@@ -217,41 +276,11 @@ Expected<void, std::string> replaceFile(const std::filesystem::path& path, std::
             return fail(std::string("not a regular file"));
         if (::access(target.c_str(), W_OK) != 0)
             return fail(systemReason(errno));
-        mode = old.st_mode & 07777;
     }
-
-    removeLeftTemporaries(parts.folder, parts.name);
-    Expected<Temporary, std::string> created = createTemporary(parts.folder, parts.name, mode);
-    if (!created)
-        return fail(created.error());
-    const Temporary& temporary = *created;
-    auto abandon = [&temporary](int error) {
-        closeQuietly(temporary.fd);
-        ::unlink(temporary.path.c_str());
-        return fail(systemReason(error));
-    };
-    // The mode given to open is cut by the umask; the old file's permissions are kept whole.
-    if (replacing && ::fchmod(temporary.fd, mode) != 0)
-        return abandon(errno);
-    if (!writeAll(temporary.fd, bytes))
-        return abandon(errno);
-    if (fsyncRetrying(temporary.fd) != 0)
-        return abandon(errno);
-    if (::rename(temporary.path.c_str(), target.c_str()) != 0)
-        return abandon(errno);
-    // Closed only after the rename: the lock keeps other writers from taking the temporary
-    // for a left one until it has its final name.
-    closeQuietly(temporary.fd);
-
-    // The new name is in place; flushing the folder makes it survive a power cut. Some file
-    // systems cannot flush a folder, and the file is replaced either way, so a failure here
-    // is no failure of the write.
-    const int dirFd = ::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsyncRetrying(dirFd);
-        closeQuietly(dirFd);
-    }
-    return {};
+    Expected<TemporaryFile, std::string> temporary = TemporaryFile::write(target, bytes);
+    if (!temporary)
+        return fail(temporary.error());
+    return temporary->replace(target);
 }
 
 } // namespace marvex::platform

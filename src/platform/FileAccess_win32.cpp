@@ -95,13 +95,6 @@ Expected<ReadableFile, OpenFailure> ReadableFile::open(const std::filesystem::pa
     return ReadableFile(reinterpret_cast<std::intptr_t>(h), static_cast<std::uint64_t>(size.QuadPart));
 }
 
-ReadableFile::ReadableFile(ReadableFile&& other) noexcept
-    : handle_(other.handle_)
-    , size_(other.size_)
-{
-    other.handle_ = -1;
-}
-
 ReadableFile::~ReadableFile()
 {
     if (handle_ != -1)
@@ -117,38 +110,67 @@ Expected<std::size_t, std::string> ReadableFile::read(char* into, std::size_t co
     return static_cast<std::size_t>(got);
 }
 
-Expected<void, std::string> replaceFile(const std::filesystem::path& path, std::string_view bytes)
+Expected<TemporaryFile, std::string> TemporaryFile::write(const std::filesystem::path& target, std::string_view bytes)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(L".");
-    const std::string name = fromWide(path.filename().native());
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(L".");
+    const std::string name = fromWide(target.filename().native());
     removeLeftTemporaries(folder, name);
 
-    std::wstring temporary;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = (folder / toWide(temporaryName(name, uniqueTemporaryPart()))).native();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path path = folder / toWide(temporaryName(name, uniqueTemporaryPart()));
         // Not shared: nobody deletes it while this writer has it open.
-        h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                continue;
             return fail(systemReason(GetLastError()));
-    }
-    if (h == INVALID_HANDLE_VALUE)
-        return fail(systemReason(ERROR_FILE_EXISTS));
-
-    const bool written = writeAll(h, bytes) && FlushFileBuffers(h);
-    const DWORD writeError = GetLastError();
-    CloseHandle(h);
-    if (!written) {
-        DeleteFileW(temporary.c_str());
-        return fail(systemReason(writeError));
-    }
-    // Written through: the call returns once the new name is on the disk.
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        }
+        TemporaryFile temporary(std::move(path), -1);
+        const bool written = writeAll(h, bytes) && FlushFileBuffers(h);
         const DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
+        // Closed before it is renamed, which an open file without sharing cannot be.
+        CloseHandle(h);
+        if (!written)
+            return fail(systemReason(error)); // the temporary is removed with it
+        return temporary;
+    }
+    return fail(systemReason(ERROR_FILE_EXISTS));
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (!path_.empty())
+        DeleteFileW(path_.c_str());
+}
+
+Expected<void, std::string> TemporaryFile::replace(const std::filesystem::path& target)
+{
+    // Written through: the call returns once the new name is on the disk.
+    if (!MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail(systemReason(GetLastError()));
+    path_.clear();
+    return {};
+}
+
+Expected<bool, std::string> TemporaryFile::renameToFree(const std::filesystem::path& name)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on a name that exists.
+    if (!MoveFileExW(path_.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            return false;
         return fail(systemReason(error));
     }
-    return {};
+    path_.clear();
+    return true;
+}
+
+Expected<void, std::string> replaceFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    Expected<TemporaryFile, std::string> temporary = TemporaryFile::write(path, bytes);
+    if (!temporary)
+        return fail(temporary.error());
+    return temporary->replace(path);
 }
 
 } // namespace marvex::platform

@@ -135,9 +135,10 @@ SdoRowsView::Row SdoRowsView::rowAt(pugi::xml_node rowNode, SdoList l) const
     Row row;
     const bool hasOnChange = sdoListHasField(l, F_OnChange);
     // One pass over the row's attributes; files written by the program hold them in field
-    // order, so the next field's name is tried first. The first of two attributes with the
-    // same name counts. A parsed attribute always has a name, and the attribute past the last
-    // one has the empty name, which ends the row without one more library call per attribute.
+    // order, so the next field's name is tried first. A name occurs once per row (a
+    // well-formed document repeats no attribute). A parsed attribute always has a name, and
+    // the attribute past the last one has the empty name, which ends the row without one more
+    // library call per attribute.
     int next = 0;
     for (pugi::xml_attribute a = rowNode.first_attribute();; a = a.next_attribute()) {
         const char* name = a.name();
