@@ -4,7 +4,7 @@
 
 namespace marvex {
 
-inline constexpr std::size_t kMessageCount = 409;
+inline constexpr std::size_t kMessageCount = 422;
 extern const std::array<const char*, kMessageCount> kBuiltinMessages;
 
 } // namespace marvex

@@ -245,7 +245,21 @@ enum class Msg : int {
     ImageTooManyRequests = 405,
     ImageTooLarge = 406,
     ImageNotWritten = 407,
-    UpdaterMissing = 408,
+    FileNotKeptNamesTaken = 408,
+    SettingsNotSavedThisSession = 409,
+    WorkspaceNameEmpty = 410,
+    WorkspaceNotUsable = 411,
+    WorkspaceNotAFolder = 412,
+    WorkspaceNotCreated = 413,
+    WorkspaceNotWritable = 414,
+    // Files refused before they are read (%1 the file, %2 the limit in bytes)
+    FileIsFolder = 415,
+    FileIsPipe = 416,
+    FileIsDevice = 417,
+    FileIsSocket = 418,
+    FileIsSpecial = 419,
+    FileTooLarge = 420,
+    UpdaterMissing = 421,
 };
 
 // The entry `offset` places after m, for the runs above.

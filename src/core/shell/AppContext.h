@@ -27,7 +27,10 @@ struct AppContext {
 
     Workspace workspace;
     ProgramSettings settings;
+    // Where the settings are saved; start-up protects it when it must be left as it is.
+    SettingsFile settingsFile{workspace.settingsFile()};
     MessageTable messages;
+    MessageTableFileTexts fileTexts{messages}; // the texts of files refused unread
     ActiveConfiguration configuration;
     RowClipboard clipboard;
     Prompter* prompter = nullptr;

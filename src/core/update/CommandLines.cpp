@@ -104,8 +104,9 @@ QString findWine()
 
 bool isWindowsProgram(const QString& path)
 {
+    // Only a regular file is opened: a FIFO of that name would hold the open up.
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
 }
 
 platform::LaunchCommand launchCommand(const UpdaterCommand& command, const QString& wineProgram)
