@@ -415,6 +415,8 @@ const char* const kTexts[] = {
     /* 405 */ "%1, %2, row %3: more than %4 enabled requests in the read and write lists together; the device holds %4",
     /* 406 */ "%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); the device takes at most %5 bytes",
     /* 407 */ "The device image could not be written: %1",
+    /* 408 */ "Row %2 of the list \"%1\" has no Slave IP Address, so the list ends there and %3 row(s) with data below it will not be saved. Save anyway?",
+    /* 409 */ "sdo.xml could not be read; the lists are shown empty.",
 };
 
 } // namespace

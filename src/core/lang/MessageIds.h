@@ -245,6 +245,8 @@ enum class Msg : int {
     ImageTooManyRequests = 405,
     ImageTooLarge = 406,
     ImageNotWritten = 407,
+    AccessRowsPastListEnd = 408, // list (its tab caption), the row ending it, rows left out
+    AccessSdoNotRead = 409,
 };
 
 // The entry `offset` places after m, for the runs above.
