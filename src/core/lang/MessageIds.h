@@ -245,8 +245,15 @@ enum class Msg : int {
     ImageTooManyRequests = 405,
     ImageTooLarge = 406,
     ImageNotWritten = 407,
-    AccessRowsPastListEnd = 408, // list (its tab caption), the row ending it, rows left out
-    AccessSdoNotRead = 409,
+    FileNotKeptNamesTaken = 408,
+    SettingsNotSavedThisSession = 409,
+    WorkspaceNameEmpty = 410,
+    WorkspaceNotUsable = 411,
+    WorkspaceNotAFolder = 412,
+    WorkspaceNotCreated = 413,
+    WorkspaceNotWritable = 414,
+    AccessRowsPastListEnd = 415, // list (its tab caption), the row ending it, rows left out
+    AccessSdoNotRead = 416,
 };
 
 // The entry `offset` places after m, for the runs above.

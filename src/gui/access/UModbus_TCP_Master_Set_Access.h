@@ -87,8 +87,8 @@ private:
     // OK with rows holding data below the end of a list: asks, list by list, whether to save
     // without them. False (and the first row without an address shown) when the user says No.
     bool confirmRowsPastListEnd();
-    // OK after a load that stopped part-way: keep the file as sdo.xml.bad first, if the user
-    // agrees. False when OK must not write.
+    // OK after a load that stopped part-way: keep the file as sdo.xml.bad (or the next free
+    // numbered name) first, if the user agrees. False when OK must not write.
     bool keepIncompleteFile();
 
     AppContext& ctx_;
