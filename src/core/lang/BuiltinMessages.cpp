@@ -428,7 +428,9 @@ const char* const kTexts[] = {
     /* 418 */ "%1 is a socket, not a regular file; Marvex does not read from it.",
     /* 419 */ "%1 is not a regular file; Marvex does not read from it.",
     /* 420 */ "%1 is larger than %2 bytes, the most Marvex reads from a file of this kind; it is not read.",
-    /* 421 */ "The updater program %1 is not in the folder %2",
+    /* 421 */ "Row %2 of the list \"%1\" has no Slave IP Address, so the list ends there and %3 row(s) with data below it will not be saved. Save anyway?",
+    /* 422 */ "sdo.xml could not be read; the lists are shown empty.",
+    /* 423 */ "The updater program %1 is not in the folder %2",
 };
 
 } // namespace

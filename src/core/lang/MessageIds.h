@@ -259,7 +259,9 @@ enum class Msg : int {
     FileIsSocket = 418,
     FileIsSpecial = 419,
     FileTooLarge = 420,
-    UpdaterMissing = 421,
+    AccessRowsPastListEnd = 421, // list (its tab caption), the row ending it, rows left out
+    AccessSdoNotRead = 422,
+    UpdaterMissing = 423,
 };
 
 // The entry `offset` places after m, for the runs above.
