@@ -23,6 +23,8 @@ struct ProgramSettings {
     Result<> save(const QString& path) const;
     // The update timer runs only when both internet access and the start-up check are allowed.
     bool updateTimerEnabled() const { return enable_internet && enable_update; }
+
+    bool operator==(const ProgramSettings&) const = default;
 };
 
 } // namespace marvex
