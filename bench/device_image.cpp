@@ -1,6 +1,7 @@
 // Update Device's compile step on a full configuration (512 enabled read rows, 512 enabled
-// write rows): building and writing bank.bin, against pugixml alone parsing the same
-// ParGen.xml and sdo.xml.
+// write rows): building and writing bank.bin, against the program's strict reading of the
+// same ParGen.xml and sdo.xml and against pugixml alone parsing them. The build must stay
+// within twice the strict reading.
 //
 // The comparison is a ratio of two benchmarks: on a machine shared with other work, run with
 // --benchmark_enable_random_interleaving=true so that a change of load between the two does
@@ -9,6 +10,7 @@
 #include "core/shell/ActiveConfiguration.h"
 #include "core/image/USaveBincc.h"
 #include "core/lang/MessageTable.h"
+#include "foundation/XmlDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +134,23 @@ void BM_PugixmlParseBothFiles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PugixmlParseBothFiles)->Unit(benchmark::kMicrosecond);
+
+// The program's own reading of the same two files: the strict well-formedness check, then the
+// tree. The image build reads both files this way, so its time is this one plus the records.
+void BM_StrictParseBothFiles(benchmark::State& state)
+{
+    const ActiveConfiguration& configuration = shared().configuration;
+    for (auto _ : state) {
+        XmlDocument a;
+        XmlDocument b;
+        if (!a.loadFromFile(configuration.parGenPath()) || !b.loadFromFile(configuration.sdoPath())) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(b.first());
+    }
+}
+BENCHMARK(BM_StrictParseBothFiles)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

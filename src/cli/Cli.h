@@ -60,6 +60,9 @@ public:
 
     // Whether run() needs the workspace started up (Marvex.xml, the language, the folders).
     virtual bool usesWorkspace() const { return true; }
+    // Whether run() writes files in the workspace: a workspace where no file can be created is
+    // then refused before run(); a command that only reads runs there all the same.
+    virtual bool writesWorkspace() const { return true; }
 
     // Does the work, on the arguments parse() accepted.
     virtual Exit run(Cli& cli) = 0;

@@ -55,6 +55,9 @@ public:
     {
     }
 
+    // It only reads in the workspace.
+    bool writesWorkspace() const override { return false; }
+
     Exit runOn(Cli& cli) override
     {
         // The files in the order the steps write them; each adds its failing checks.

@@ -32,6 +32,9 @@ public:
     {
     }
 
+    // It only reads in the workspace.
+    bool writesWorkspace() const override { return false; }
+
     Exit run(Cli& cli) override
     {
         for (const QString& name : listConfigurations(cli.ctx.workspace))

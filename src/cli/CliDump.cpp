@@ -16,6 +16,9 @@ public:
     {
     }
 
+    // It reads FILE and nothing of the workspace but the language.
+    bool writesWorkspace() const override { return false; }
+
     Exit run(Cli& cli) override
     {
         const QString path = argument(0);

@@ -19,6 +19,9 @@ public:
     {
     }
 
+    // It reads the configuration; OUT lies wherever it is named, and is checked on its own.
+    bool writesWorkspace() const override { return false; }
+
     Exit runOn(Cli& cli) override
     {
         const Expected<GsdAreaSizes, GsdSizesError> sizes =

@@ -20,6 +20,9 @@ public:
     {
     }
 
+    // It only reads in the workspace.
+    bool writesWorkspace() const override { return false; }
+
     Exit run(Cli& cli) override
     {
         MessageTable table;

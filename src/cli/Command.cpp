@@ -76,6 +76,10 @@ std::optional<Exit> Command::parse(const QStringList& args, QTextStream& out, QT
             problem = QStringLiteral("%1 is missing").arg(argumentNames_.at(given.size()));
         else if (given.size() > argumentNames_.size())
             problem = QStringLiteral("unexpected argument %1").arg(given.at(argumentNames_.size()));
+        // An option written after "--" is read as an argument, as every word there is.
+        if (given.size() > argumentNames_.size() && given.at(argumentNames_.size()).startsWith(QLatin1Char('-'))
+            && args.contains(QStringLiteral("--")))
+            problem += QStringLiteral(" (after --, every word is an argument: put the options before --)");
         for (const QCommandLineOption& option : valueOptions_) {
             if (problem.isEmpty() && parser_.values(option).size() > 1)
                 problem = QStringLiteral("--%1 is given more than once").arg(option.names().constLast());

@@ -17,6 +17,14 @@ Exit runProgram(QTextStream& out, QTextStream& err)
         err << "marvex-cli: " << global.error() << '\n' << overview();
         return Exit::FileOrUsage;
     }
+    // Refusals that come before the workspace (and so its language) are in English.
+    MessageTable builtin;
+    builtin.Load_Default_Messages();
+    const Result<QString> root = chooseWorkspace(global.workspace(), QCoreApplication::applicationDirPath(), builtin);
+    if (!root) {
+        err << "marvex-cli: " << root.error() << '\n' << overview();
+        return Exit::FileOrUsage;
+    }
     if (global.helpAsked()) {
         out << overview();
         return Exit::Done;
@@ -39,8 +47,13 @@ Exit runProgram(QTextStream& out, QTextStream& err)
     if (const std::optional<Exit> ended = command->parse(words, out, err))
         return *ended;
 
-    AppContext context(global.workspace().value_or(QCoreApplication::applicationDirPath()));
+    AppContext context(*root);
     if (command->usesWorkspace()) {
+        const WorkspaceAccess access = command->writesWorkspace() ? WorkspaceAccess::Write : WorkspaceAccess::Read;
+        if (const Result<> usable = prepareWorkspace(context.workspace, access, builtin); !usable) {
+            err << usable.error() << Qt::endl;
+            return Exit::FileOrUsage;
+        }
         // An unreadable Marvex.xml is reported and left as it is; the defaults are in use.
         const StartupReport started = startUp(context, UnreadableSettings::LeaveAlone);
         if (!started.settingsProblem.isEmpty())

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace marvex {
 
@@ -39,20 +41,59 @@ Result<> writeFileAtomically(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-QString badCopyPath(const QString& path)
+namespace {
+// Whether something holds the name: a file, a folder, or a link, even one that leads nowhere.
+bool nameTaken(const QString& path)
 {
-    return path + QStringLiteral(".bad");
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+} // namespace
+
+QString badCopyPath(const QString& path, int number)
+{
+    QString copy = path + QStringLiteral(".bad");
+    if (number > 0)
+        copy += QLatin1Char('.') + QString::number(number);
+    return copy;
 }
 
-Result<QString> copyAsBad(const QString& path)
+QString firstFreeBadCopyPath(const QString& path)
 {
-    const QString copy = badCopyPath(path);
+    for (int number = 0; number <= kLastBadCopy; ++number) {
+        if (const QString copy = badCopyPath(path, number); !nameTaken(copy))
+            return copy;
+    }
+    return {};
+}
+
+Expected<QString, BadCopyFailure> copyAsBad(const QString& path)
+{
+    const QString first = firstFreeBadCopyPath(path);
+    if (first.isEmpty())
+        return fail(BadCopyFailure{});
     const Result<QByteArray> bytes = readWholeFile(path);
     if (!bytes)
-        return fail(bytes.error());
-    if (const Result<> written = writeFileAtomically(copy, *bytes); !written)
-        return fail(written.error());
-    return copy;
+        return fail(BadCopyFailure{first, bytes.error()});
+
+    // The whole copy under a temporary name first, so that a kept copy is never half a file.
+    QTemporaryFile temporary(path + QStringLiteral(".keep-XXXXXX"));
+    if (!temporary.open() || temporary.write(*bytes) != bytes->size() || !temporary.flush())
+        return fail(BadCopyFailure{first, fileError(first, temporary)});
+    // The rename fails on a name that exists (it never replaces), so a name that another
+    // program took after the search above is passed over like the others.
+    for (int number = 0; number <= kLastBadCopy; ++number) {
+        const QString copy = badCopyPath(path, number);
+        if (nameTaken(copy))
+            continue;
+        if (temporary.rename(copy)) {
+            temporary.setAutoRemove(false);
+            return copy;
+        }
+        if (!nameTaken(copy))
+            return fail(BadCopyFailure{copy, fileError(copy, temporary)});
+    }
+    return fail(BadCopyFailure{});
 }
 
 } // namespace marvex

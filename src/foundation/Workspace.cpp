@@ -1,6 +1,10 @@
 #include "foundation/Workspace.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
 
 namespace marvex {
 
@@ -20,6 +24,27 @@ QString Workspace::configurationFolder(const QString& name) const
     // Joined by hand: QDir::filePath would treat a name that is an absolute path as the
     // whole path.
     return projects() + QLatin1Char('/') + name;
+}
+
+Expected<void, WorkspaceProblem> Workspace::makeRoot(bool forWriting) const
+{
+    const QDir root(root_);
+    if (QFileInfo(root_).exists() || QFileInfo(root_).isSymLink()) {
+        if (!QFileInfo(root_).isDir())
+            return fail(WorkspaceProblem{WorkspaceProblem::NotAFolder, {}});
+    } else {
+        // std::filesystem for the system's reason, which QDir::mkpath does not give.
+        std::error_code error;
+        std::filesystem::create_directories(root.filesystemAbsolutePath(), error);
+        if (error)
+            return fail(WorkspaceProblem{WorkspaceProblem::NotCreated, QString::fromLocal8Bit(error.message())});
+    }
+    if (forWriting) {
+        QTemporaryFile probe(root.filePath(QStringLiteral("marvex-XXXXXX")));
+        if (!probe.open())
+            return fail(WorkspaceProblem{WorkspaceProblem::NotWritable, probe.errorString()});
+    }
+    return {};
 }
 
 void Workspace::createFolders() const

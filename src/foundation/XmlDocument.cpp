@@ -1,7 +1,9 @@
 #include "foundation/XmlDocument.h"
 
 #include "foundation/Files.h"
+#include "foundation/XmlWellFormed.h"
 
+#include <QDir>
 #include <sstream>
 
 namespace marvex {
@@ -11,22 +13,6 @@ namespace {
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
                                    | pugi::parse_pi | pugi::parse_doctype;
 
-// Line and column of a byte offset, for a parser error a user can find in an editor.
-QString positionOf(const QByteArray& bytes, std::ptrdiff_t offset)
-{
-    int line = 1;
-    int column = 1;
-    for (std::ptrdiff_t i = 0; i < offset && i < bytes.size(); ++i) {
-        if (bytes.at(i) == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
-}
-
 } // namespace
 
 Result<> XmlDocument::loadFromFile(const QString& path)
@@ -35,17 +21,18 @@ Result<> XmlDocument::loadFromFile(const QString& path)
     Result<QByteArray> bytes = readWholeFile(path);
     if (!bytes)
         return fail(bytes.error());
+    // The strict check first: the tree below is built only from a well-formed document.
+    if (Result<> wellFormed = checkWellFormed(std::string_view(bytes->constData(), std::size_t(bytes->size())), path);
+        !wellFormed)
+        return wellFormed;
     text_ = std::move(*bytes);
-    // Parsed where it lies: the tree keeps pointers into text_ instead of a copy of it.
+    // Parsed where it lies: the tree keeps pointers into text_ instead of a copy of it. A
+    // well-formed document always parses; should the tree builder still refuse one, the
+    // document is refused rather than read in part.
     const pugi::xml_parse_result result = doc_.load_buffer_inplace(text_.data(), size_t(text_.size()), kParseOptions);
     if (!result) {
         clear();
-        // Parsing in place has rewritten the bytes (line ends, blanks in attribute values),
-        // so the line and column are counted on the file as it stands.
-        const Result<QByteArray> original = readWholeFile(path);
-        return fail(QStringLiteral("%1: %2 at %3")
-                        .arg(path, QString::fromUtf8(result.description()),
-                             positionOf(original ? *original : QByteArray(), result.offset)));
+        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(result.description())));
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The XML document through which every XML file of the program is read and written.
+// Reading refuses a document that is not well-formed as a whole (XmlWellFormed.h) before it
+// builds the tree, so no file is ever read in part.
 // Reading keeps declarations, comments and processing instructions as nodes, because the
 // root of a file is its first top-level node, whatever that node is: a file with a
 // declaration ahead of the root element therefore yields the defaults for every value.

@@ -1,7 +1,8 @@
 // marvex: the configurator. Options: --workspace DIR (DIR plays the executable folder's
-// role), --smoke (start as usual, exit with 0 as soon as the event loop runs, without
-// writing the settings).
+// role; an empty name or a folder that cannot be used ends the program with 2), --smoke
+// (start as usual, exit with 0 as soon as the event loop runs, without writing the settings).
 #include "core/shell/AppContext.h"
+#include "core/shell/Startup.h"
 #include "foundation/ProductIdentity.h"
 #include "gui/common/GuiPrompter.h"
 #include "gui/shell/UMarvexeFirmWare.h"
@@ -10,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -32,15 +34,32 @@ int main(int argc, char* argv[])
     parser.addOption(workspaceOption);
     parser.addOption(smokeOption);
     parser.process(app);
-
-    const QString root = parser.isSet(workspaceOption) ? parser.value(workspaceOption)
-                                                       : QApplication::applicationDirPath();
-    marvex::AppContext context(root);
+    const bool smoke = parser.isSet(smokeOption);
     marvex::GuiPrompter prompter;
+
+    // A workspace that cannot be used ends the program before any window opens: told on
+    // stderr and in an error box, in English, since the language is kept in the workspace.
+    marvex::MessageTable builtin;
+    builtin.Load_Default_Messages();
+    const auto refuse = [&](const QString& text) {
+        std::fprintf(stderr, "marvex: %s\n", qPrintable(text));
+        if (!smoke)
+            prompter.error(nullptr, text);
+        return 2;
+    };
+    const std::optional<QString> named =
+        parser.isSet(workspaceOption) ? std::optional(parser.value(workspaceOption)) : std::nullopt;
+    const marvex::Result<QString> root = marvex::chooseWorkspace(named, QApplication::applicationDirPath(), builtin);
+    if (!root)
+        return refuse(root.error());
+    marvex::AppContext context(*root);
+    if (const marvex::Result<> usable =
+            marvex::prepareWorkspace(context.workspace, marvex::WorkspaceAccess::Write, builtin);
+        !usable)
+        return refuse(usable.error());
     context.prompter = &prompter;
 
     marvex::TFMarvexeFirmWare mainWindow(context);
-    const bool smoke = parser.isSet(smokeOption);
     if (smoke) {
         mainWindow.setSaveOnClose(false);
         if (!mainWindow.startupProblem().isEmpty())

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -179,4 +180,92 @@ TEST_F(CliUsage, GlobalOptionsAndTheCommandWord)
     EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(listed.out, "Line 4\n");
     expectWorkspaceUntouched();
+}
+
+// "--" ends the options of every command: a configuration may be named "--help" or "--".
+// Each row would be read as an option, or as help, without it.
+TEST_F(CliUsage, DashDashEndsTheOptionsOfEveryCommand)
+{
+    const QString projects = QDir(dir.path()).filePath(QStringLiteral("PROJECTS"));
+    QDir().mkpath(projects + QStringLiteral("/--help"));
+    writeFile(projects + QStringLiteral("/--help/ParGen.xml"), fixture(QStringLiteral("core/params/fixtures/ParGen_defaults.xml")));
+    const QString gsdOut = QDir(dir.path()).filePath(QStringLiteral("out.gsd"));
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString out; // stdout starts with it
+        QString err; // stderr starts with it
+    };
+    const Case cases[] = {
+        {{"new", "--", "--"}, 0, {}, {}},
+        {{"--", "list"}, 0, {}, {}},
+        {{"list", "--"}, 0, {}, {}},
+        {{"check", "--", "--help"}, 0, {}, {}},
+        {{"build", "--", "--"}, 0, projects + "/--/bin/bank.bin: older layout", {}},
+        {{"gsd", "--force", "--", "--help", gsdOut}, 0, gsdOut, {}},
+        // The hardware of --help is updated over Ethernet: the refusal names the configuration.
+        {{"update", "--port", "COM3", "--", "--help"}, 1, {}, "marvex-cli update: --help is for the hardware with DIP switch"},
+        {{"update", "--", "--help", "--port", "COM3"},
+         2, {}, "marvex-cli update: unexpected argument --port (after --, every word is an argument: put the options before --)"},
+        {{"dump", "--", "--help"}, 2, {}, "--help: "},
+        {{"lang", "--", "template"}, 0, QStringLiteral("\uFEFF; Marvex language file."), {}},
+        {{"help", "--", "new"}, 0, "Usage: marvex-cli [--workspace DIR] new [options] NAME\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(c.out.toUtf8())) << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.err.toUtf8())) << r.err.toStdString();
+        if (c.err.isEmpty()) {
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        }
+    }
+    QStringList listed = QString::fromUtf8(run({QStringLiteral("list")}).out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"--", "--help"}));
+    EXPECT_TRUE(QFileInfo(gsdOut).isFile());
+}
+
+// --workspace names a folder that can be used, or the command is refused with exit code 2
+// before it runs. A command that only reads runs in a folder that takes no file; help and
+// usage errors do not look at the workspace at all.
+TEST_F(CliUsage, AWorkspaceThatCannotBeUsedIsRefused)
+{
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("notes.txt"));
+    writeFile(file, "x");
+    const QString empty = "marvex-cli: --workspace names no folder. Name a folder, or leave the option out to use "
+                          "the program's folder.\n";
+    const QString notAFolder = "The workspace " + QDir::toNativeSeparators(file) + " cannot be used.\nIt is not a folder.\n";
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString err; // stderr starts with it
+    };
+    std::vector<Case> cases = {
+        {{"--workspace", "", "list"}, 2, empty},
+        {{"--workspace=", "help"}, 2, empty},
+        {{"--workspace", file, "new", "Press"}, 2, notAFolder},
+        {{"--workspace", file, "list"}, 2, notAFolder},
+        {{"--workspace", file + "/sub", "check", "Press"}, 2,
+         "The workspace " + QDir::toNativeSeparators(file + "/sub") + " cannot be used.\nThe folder could not be created.\n"},
+        {{"--workspace", file, "help"}, 0, {}},
+        {{"--workspace", file, "new"}, 2, "marvex-cli new: NAME is missing"},
+    };
+    if (QFileInfo(QStringLiteral("/proc")).isDir()) {
+        cases.push_back({{"--workspace", "/proc", "build", "Press"}, 2,
+                         "The workspace /proc cannot be used.\nNo file can be created in it.\n"});
+        cases.push_back({{"--workspace", "/proc", "list"}, 0, {}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.err.toUtf8())) << r.err.toStdString();
+        if (c.err.isEmpty()) {
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
+    EXPECT_EQ(readFile(file), "x");
 }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "foundation/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         ADD_FAILURE() << "cannot write " << path.toStdString();
     f.write(bytes);
+}
+
+void takeEveryKeptCopyName(const QString& path)
+{
+    for (int number = 0; number <= kLastBadCopy; ++number)
+        writeFile(badCopyPath(path, number), "an earlier copy");
 }
 
 QString fixturePath(const QString& relative)

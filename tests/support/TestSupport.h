@@ -87,6 +87,10 @@ const MessageTable& english();
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+// Puts a file on every name an unreadable file can be kept under (path.bad, path.bad.1, ...),
+// so that keeping it fails the way it does once a hundred copies have piled up.
+void takeEveryKeptCopyName(const QString& path);
+
 // A fixture file under tests/ (path relative to the tests folder).
 QString fixturePath(const QString& relative);
 QByteArray fixture(const QString& relative);

@@ -130,9 +130,9 @@ Result<> SdoRowsView::load(const QString& path)
         for (pugi::xml_node rowNode = listNode.first_child(); rowNode; rowNode = rowNode.next_sibling(), ++r) {
             Row& row = list.rows[r];
             // One pass over the row's attributes; files written by the program hold them in
-            // field order, so the next field's name is tried first. The first of two
-            // attributes with the same name counts. A parsed attribute always has a name,
-            // and the attribute past the last one has the empty name, which ends the row
+            // field order, so the next field's name is tried first. A name occurs once per row
+            // (a well-formed document repeats no attribute). A parsed attribute always has a
+            // name, and the attribute past the last one has the empty name, which ends the row
             // without one more library call per attribute.
             int next = 0;
             for (pugi::xml_attribute a = rowNode.first_attribute();; a = a.next_attribute()) {

@@ -385,7 +385,7 @@ const char* const kTexts[] = {
     /* 375 */ "Enable Auto Size of Table Columns by Double Click",
     /* 376 */ "The settings could not be saved.",
     /* 377 */ "The settings could not be read; the defaults are in use.",
-    /* 378 */ "%1 could not be read and could not be kept as %2, so it was not replaced.",
+    /* 378 */ "%1 could not be read and could not be kept as %2, so it is left as it is.",
     /* 379 */ "%1 could not be read; it is kept as %2.",
     /* 380 */ "Auto Baudrate",
     /* 381 */ "The communication settings could not be saved.",
@@ -415,6 +415,13 @@ const char* const kTexts[] = {
     /* 405 */ "%1, %2, row %3: more than %4 enabled requests in the read and write lists together; the device holds %4",
     /* 406 */ "%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); the device takes at most %5 bytes",
     /* 407 */ "The device image could not be written: %1",
+    /* 408 */ "%1 could not be read and could not be kept: %2 and the numbered copies up to %3 already exist, so it is left as it is.",
+    /* 409 */ "Settings changed in this session are not saved.",
+    /* 410 */ "--workspace names no folder. Name a folder, or leave the option out to use the program's folder.",
+    /* 411 */ "The workspace %1 cannot be used.",
+    /* 412 */ "It is not a folder.",
+    /* 413 */ "The folder could not be created.",
+    /* 414 */ "No file can be created in it.",
 };
 
 } // namespace

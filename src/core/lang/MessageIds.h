@@ -245,6 +245,13 @@ enum class Msg : int {
     ImageTooManyRequests = 405,
     ImageTooLarge = 406,
     ImageNotWritten = 407,
+    FileNotKeptNamesTaken = 408,
+    SettingsNotSavedThisSession = 409,
+    WorkspaceNameEmpty = 410,
+    WorkspaceNotUsable = 411,
+    WorkspaceNotAFolder = 412,
+    WorkspaceNotCreated = 413,
+    WorkspaceNotWritable = 414,
 };
 
 // The entry `offset` places after m, for the runs above.

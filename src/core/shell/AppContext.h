@@ -27,6 +27,8 @@ struct AppContext {
 
     Workspace workspace;
     ProgramSettings settings;
+    // Where the settings are saved; start-up protects it when it must be left as it is.
+    SettingsFile settingsFile{workspace.settingsFile()};
     MessageTable messages;
     ActiveConfiguration configuration;
     RowClipboard clipboard;

@@ -9,12 +9,17 @@ namespace marvex {
 
 Result<QString> keepUnreadableFile(const QString& path, const MessageTable& messages)
 {
-    const Result<QString> kept = copyAsBad(path);
-    if (!kept)
-        return fail(withReason(messages.msg(Msg::FileNotKept)
-                                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(badCopyPath(path))),
-                               kept.error()));
-    return *kept;
+    const Expected<QString, BadCopyFailure> kept = copyAsBad(path);
+    if (kept)
+        return *kept;
+    const BadCopyFailure& failure = kept.error();
+    const QString file = QDir::toNativeSeparators(path);
+    if (failure.copyPath.isEmpty())
+        return fail(messages.msg(Msg::FileNotKeptNamesTaken)
+                        .arg(file, QDir::toNativeSeparators(badCopyPath(path, 0)),
+                             QDir::toNativeSeparators(badCopyPath(path, kLastBadCopy))));
+    return fail(withReason(messages.msg(Msg::FileNotKept).arg(file, QDir::toNativeSeparators(failure.copyPath)),
+                           failure.reason));
 }
 
 QString keptFileNote(const QString& path, const QString& keptAs, const MessageTable& messages)

@@ -58,4 +58,11 @@ Result<> ProgramSettings::save(const QString& path) const
     return xml.saveToFile(path);
 }
 
+Result<> SettingsFile::save(const ProgramSettings& settings) const
+{
+    if (protected_)
+        return {};
+    return settings.save(path_);
+}
+
 } // namespace marvex

@@ -3,6 +3,7 @@
 #include "foundation/Result.h"
 
 #include <QString>
+#include <utility>
 
 namespace marvex {
 
@@ -25,6 +26,30 @@ struct ProgramSettings {
     bool updateTimerEnabled() const { return enable_internet && enable_update; }
 
     bool operator==(const ProgramSettings&) const = default;
+};
+
+// Marvex.xml of the workspace, and whether this run may write it. Start-up protects a file it
+// could not read and could not keep a copy of: the file is then left as it is for the whole
+// run, so that what the user had in it is not lost to the defaults.
+class SettingsFile {
+public:
+    SettingsFile() = default;
+    explicit SettingsFile(QString path)
+        : path_(std::move(path))
+    {
+    }
+
+    const QString& path() const { return path_; }
+    void protect() { protected_ = true; }
+    bool isProtected() const { return protected_; }
+
+    // Writes the settings, unless the file is protected: then nothing is written, and that is
+    // no failure, since the user was told at start.
+    Result<> save(const ProgramSettings& settings) const;
+
+private:
+    QString path_;
+    bool protected_ = false;
 };
 
 } // namespace marvex

@@ -302,15 +302,24 @@ bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
 bool TFModbus_TCP_Master_Set_Access::keepIncompleteFile()
 {
     const QString path = ctx_.configuration.sdoPath();
-    const QString bad = QDir::toNativeSeparators(badCopyPath(path));
-    const QString question = ctx_.msg(Msg::AccessIncompleteFile).arg(QDir::toNativeSeparators(path))
-                             + QLatin1Char('\n') + ctx_.msg(Msg::AccessKeepIncompleteFile).arg(bad);
-    if (!ctx_.prompter->question(this, question))
-        return false;
-    if (const Result<QString> kept = keepUnreadableFile(path, ctx_.messages); !kept) {
+    // The question names the copy the file would take now; when every name is taken there is
+    // nothing to ask, and the keeping below fails with the names.
+    const QString planned = firstFreeBadCopyPath(path);
+    if (!planned.isEmpty()) {
+        const QString question = ctx_.msg(Msg::AccessIncompleteFile).arg(QDir::toNativeSeparators(path))
+                                 + QLatin1Char('\n')
+                                 + ctx_.msg(Msg::AccessKeepIncompleteFile).arg(QDir::toNativeSeparators(planned));
+        if (!ctx_.prompter->question(this, question))
+            return false;
+    }
+    const Result<QString> kept = keepUnreadableFile(path, ctx_.messages);
+    if (!kept) {
         ctx_.prompter->error(this, kept.error());
         return false;
     }
+    // Another program took the name in between: the copy went to the next one.
+    if (*kept != planned)
+        ctx_.prompter->information(this, keptFileNote(path, *kept, ctx_.messages));
     return true;
 }
 

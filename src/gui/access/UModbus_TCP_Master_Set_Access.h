@@ -81,8 +81,8 @@ private:
     // The grid of the tab that is shown and its current row (1-based; 0 when none).
     QTableView* shownGrid() const;
     int currentRow(QTableView* grid) const;
-    // OK after a load that stopped part-way: keep the file as sdo.xml.bad first, if the user
-    // agrees. False when OK must not write.
+    // OK after a load that stopped part-way: keep the file as sdo.xml.bad (or the next free
+    // numbered name) first, if the user agrees. False when OK must not write.
     bool keepIncompleteFile();
 
     AppContext& ctx_;

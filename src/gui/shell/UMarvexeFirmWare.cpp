@@ -311,7 +311,7 @@ void TFMarvexeFirmWare::Show_Update_Dialog()
 Result<> TFMarvexeFirmWare::Save_Setting()
 {
     ctx_.settings.projectname = ctx_.configuration.name;
-    return ctx_.settings.save(ctx_.workspace.settingsFile());
+    return ctx_.settingsFile.save(ctx_.settings);
 }
 
 void TFMarvexeFirmWare::saveSettingsReporting()

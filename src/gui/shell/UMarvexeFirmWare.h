@@ -28,14 +28,14 @@ class TFMarvexeFirmWare : public QWidget {
     Q_OBJECT
 public:
     // Runs the whole start-up: folders, settings, language, the last configuration and the
-    // creation of every other window. settingsError receives the reason when Marvex.xml
-    // existed but could not be read (it is then kept as Marvex.xml.bad).
+    // creation of every other window. startupProblem() tells when Marvex.xml existed but
+    // could not be read (it is then kept as Marvex.xml.bad, or left as it is).
     explicit TFMarvexeFirmWare(AppContext& context, QWidget* parent = nullptr);
     ~TFMarvexeFirmWare() override;
 
     void Set_Lang();
     void Change_Language();
-    // Writes Marvex.xml.
+    // Writes Marvex.xml, unless start-up left it protected (SettingsFile).
     Result<> Save_Setting();
     void Create_New_Project();
     void Open_Project();

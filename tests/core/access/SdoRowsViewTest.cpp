@@ -30,8 +30,8 @@ const RowCase kRows[] = {
      {{F_Enable, "Y"}, {F_IP1, "1"}, {F_IP2, "2"}, {F_IP3, "3"}, {F_IP4, "4"}, {F_Port, "502"}, {F_Slave_ID, "9"},
       {F_Type, "Coil Status"}, {F_Address_Mod, "7"}, {F_NPoint, "8"}, {F_PollTime, "1000"}, {F_OnChange, "Y"},
       {F_MaxError, "0"}, {F_Address_Profi, "2"}, {F_Bit, "1"}, {F_Swap, "N"}, {F_Mnemonic, "m"}}},
-    // Any order; the first of two equal names counts.
-    {R"(Mnemonic="z" IP4="4" OnChange="N" IP4="x" Enable="N" Mnemonic="y")",
+    // Any order.
+    {R"(Mnemonic="z" IP4="4" OnChange="N" Enable="N")",
      {{F_Mnemonic, "z"}, {F_IP4, "4"}, {F_Enable, "N"}},
      {{F_Mnemonic, "z"}, {F_IP4, "4"}, {F_OnChange, "N"}, {F_Enable, "N"}}},
     // Names that differ from a field's name by a letter, a case, a missing or an extra

@@ -3,6 +3,7 @@
 #include "foundation/XmlDocument.h"
 
 #include <QFile>
+#include <QUrl>
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(XmlDocument, MalformedFileReportsWhereAndLeavesNothing)
     // Line ends inside attribute values and CR LF pairs count as the file has them.
     const Case cases[] = {
         {"<R>\n<v>7</w>\n</R>", "line 2"},
-        {"<R a=\"1\r\n2\n3\">\r\n<v b=\"&#10;\">7</w>\r\n</R>", "line 4, column 17"},
+        {"<R a=\"1\r\n2\n3\">\r\n<v b=\"&#10;\">7</w>\r\n</R>", "line 4, column 19"},
     };
     for (const Case& c : cases) {
         test::writeFile(path, c.content);
@@ -57,6 +58,75 @@ TEST(XmlDocument, MalformedFileReportsWhereAndLeavesNothing)
         EXPECT_TRUE(error.contains(path));
         EXPECT_FALSE(xml.first());
     }
+}
+
+// Only a well-formed document is read: a file whose first root element reads well is still
+// refused as a whole when something after it, or anything in it, breaks the rules. Well-formed
+// documents with rarer features load.
+TEST(XmlDocument, OnlyWellFormedDocumentsLoad)
+{
+    test::TempWorkspace ws;
+    const QString path = ws.path("a.xml");
+    struct Case {
+        QByteArray content;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"<R><v>7</v></R><R/>", false},
+        {"<R><v>7</v></R>text", false},
+        {"<R><v>7 & 8</v></R>", false},
+        {"<R><v>&undefined;</v></R>", false},
+        {"<R a=\"1\" a=\"2\"/>", false},
+        {"<R><!-- a -- b --></R>", false},
+        {"<R><v>\x01</v></R>", false},
+        {"<R><v>\xC3\x28</v></R>", false},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R/>", false},
+        {"", false},
+        {"<!DOCTYPE R [<!ENTITY e \"&#60;\">]><R>&e;</R>", false},
+        {"<!DOCTYPE R [<!ENTITY e \"&#38;#60;\">]><R>&e;</R>", true},
+        {"<R><v><![CDATA[7 & <8>]]></v></R>", true},
+        {"<!DOCTYPE R [<!ENTITY e \"seven\">]><R><v>&e;</v></R>", true},
+        {QByteArray("\xFF\xFE<\0R\0/\0>\0", 10), true},
+        {"\xEF\xBB\xBF<R><v>&#x37;&amp;</v></R>", true},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(path, c.content);
+        XmlDocument xml;
+        const Result<> loaded = xml.loadFromFile(path);
+        EXPECT_EQ(loaded.ok(), c.loads) << c.content.toStdString() << (loaded ? "" : loaded.error().toStdString());
+        if (!loaded) {
+            EXPECT_TRUE(loaded.error().contains(path) && loaded.error().contains(QStringLiteral("line ")))
+                << loaded.error().toStdString();
+            EXPECT_FALSE(xml.first());
+        }
+    }
+    // What the tree gives for a well-formed file with character references.
+    test::writeFile(path, "\xEF\xBB\xBF<R><v>&#x37;&amp;</v></R>");
+    XmlDocument xml;
+    ASSERT_TRUE(xml.loadFromFile(path));
+    EXPECT_EQ(XmlDocument::childText(xml.first(), "v"), QStringLiteral("7&"));
+}
+
+// Nothing outside the document is read: an external entity is declared and referenced, and
+// the file it names is not even well-formed, so reading it would refuse the document. An
+// entity that expands without bound is refused instead of filling the memory.
+TEST(XmlDocument, ReadsNoExternalEntityAndBoundsExpansion)
+{
+    test::TempWorkspace ws;
+    test::writeFile(ws.path("outside.txt"), "<<< not XML");
+    const QString path = ws.path("a.xml");
+    test::writeFile(path, QStringLiteral("<!DOCTYPE R [<!ENTITY x SYSTEM \"%1\">]><R>&x;</R>")
+                              .arg(QUrl::fromLocalFile(ws.path("outside.txt")).toString())
+                              .toUtf8());
+    XmlDocument xml;
+    EXPECT_TRUE(xml.loadFromFile(path));
+
+    QByteArray bomb = "<!DOCTYPE R [<!ENTITY a0 \"laugh\">";
+    for (int i = 1; i <= 12; ++i)
+        bomb += QStringLiteral("<!ENTITY a%1 \"&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;\">").arg(i).arg(i - 1).toUtf8();
+    bomb += "]><R>&a12;</R>";
+    test::writeFile(path, bomb);
+    EXPECT_FALSE(xml.loadFromFile(path));
 }
 
 TEST(XmlDocument, SaveAfterClearLeavesNoTraceAndWritesNoDeclaration)

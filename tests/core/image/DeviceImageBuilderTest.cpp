@@ -351,16 +351,15 @@ TEST(CurrentImage, OnlyEnableYOrNoEnableTakesARow)
 
 TEST(CurrentImage, AttributesCountByNameInAnyOrder)
 {
-    // The same write row with its attributes reversed, with an attribute the program does not
-    // know in between, and with a second NPoint (the first counts) gives the same record.
+    // The same write row with its attributes reversed and with an attribute the program does
+    // not know in between gives the same record.
     Row row = writeRow();
     row.set("Type", "Coil Status").set("NPoint", "9").set("OnChange", "Y").set("Swap", "Y").set("Bit", "5");
     const QByteArray expected = recordOf(true, row);
     Row reversed;
     reversed.attrs.assign(row.attrs.rbegin(), row.attrs.rend());
     reversed.attrs.insert(reversed.attrs.begin() + 3, {"Comment", "x"});
-    QString xml = reversed.xml();
-    xml.replace("/>", " NPoint=\"1\"/>");
+    const QString xml = reversed.xml();
     ImageConfiguration config;
     config.putParGen(parGenXml());
     config.putSdo(QStringLiteral("<Serial_to_ProfiBus><ProfiBUS_IN/><ProfiBUS_OUT>%1</ProfiBUS_OUT></Serial_to_ProfiBus>")

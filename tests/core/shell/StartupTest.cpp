@@ -57,7 +57,42 @@ TEST(StartUp, UnreadableSettingsAreReportedAndKeptAsideOnlyByTheWindow)
         EXPECT_EQ(QFileInfo::exists(s.settingsPath() + ".bad"), keep);
         EXPECT_EQ(test::readFile(s.settingsPath()), broken);
         EXPECT_EQ(s.ctx.settings.language, "English");
+        // A file that was not kept aside is never written over.
+        EXPECT_EQ(s.ctx.settingsFile.isProtected(), !keep);
+        ASSERT_TRUE(s.ctx.settingsFile.save(s.ctx.settings));
+        EXPECT_EQ(test::readFile(s.settingsPath()) == broken, !keep);
     }
+}
+
+// An earlier kept copy stays: the new one takes the next free number. When no copy can be
+// made, the report says that the file is left as it is, and saving writes nothing over it.
+TEST(StartUp, UnreadableSettingsTakeTheNextFreeCopyOrAreLeftAsTheyAre)
+{
+    const QByteArray broken = "<Conf_Settings>";
+    Started earlier(broken);
+    const QString path = earlier.settingsPath();
+    test::writeFile(path + ".bad", "earlier copy");
+    const QString told = earlier.start(UnreadableSettings::KeepAside).settingsProblem;
+    EXPECT_TRUE(told.endsWith(" it is kept as " + QDir::toNativeSeparators(path + ".bad.1") + "."))
+        << told.toStdString();
+    EXPECT_EQ(test::readFile(path + ".bad"), "earlier copy");
+    EXPECT_EQ(test::readFile(path + ".bad.1"), broken);
+    EXPECT_FALSE(earlier.ctx.settingsFile.isProtected());
+
+    Started full(broken);
+    const QString fullPath = full.settingsPath();
+    test::takeEveryKeptCopyName(fullPath);
+    const QStringList lines = full.start(UnreadableSettings::KeepAside).settingsProblem.split('\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[2], QDir::toNativeSeparators(fullPath) + " could not be read and could not be kept: "
+                            + QDir::toNativeSeparators(fullPath + ".bad") + " and the numbered copies up to "
+                            + QDir::toNativeSeparators(fullPath + ".bad.99")
+                            + " already exist, so it is left as it is.");
+    EXPECT_EQ(lines[3], "Settings changed in this session are not saved.");
+    EXPECT_TRUE(full.ctx.settingsFile.isProtected());
+    full.ctx.settings.ipaddress = "10.1.1.1";
+    ASSERT_TRUE(full.ctx.settingsFile.save(full.ctx.settings));
+    EXPECT_EQ(test::readFile(fullPath), broken);
 }
 
 // The report is composed once the texts are loaded: those of the defaults' language, whose
@@ -117,4 +152,54 @@ TEST(StartUp, TheChosenLanguageOrEnglishIsInEffect)
     (void)t.start(UnreadableSettings::LeaveAlone);
     EXPECT_EQ(t.ctx.settings.language, "Italiano");
     EXPECT_EQ(t.ctx.msg(1), "Passo 1");
+}
+
+TEST(Workspace, AnEmptyNameIsRefusedAndNoNameMeansTheProgramFolder)
+{
+    EXPECT_EQ(chooseWorkspace(std::nullopt, "/opt/marvex", test::english()).value_or(QString()), "/opt/marvex");
+    EXPECT_EQ(chooseWorkspace(QString("plant"), "/opt/marvex", test::english()).value_or(QString()), "plant");
+    const Result<QString> empty = chooseWorkspace(QString(""), "/opt/marvex", test::english());
+    ASSERT_FALSE(empty);
+    EXPECT_TRUE(empty.error().startsWith("--workspace names no folder.")) << empty.error().toStdString();
+}
+
+// A folder is made when missing; one that is a file, cannot be made or (for writing) takes no
+// file is refused with its path, what is wrong and the system's reason.
+TEST(Workspace, AFolderThatCannotBeUsedIsRefusedWithThePathAndTheReason)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("notes.txt");
+    test::writeFile(file, "x");
+    struct Case {
+        QString root;
+        WorkspaceAccess access;
+        const char* why; // nullptr: usable
+        bool systemReason;
+    };
+    std::vector<Case> cases = {
+        {QDir(dir.path()).filePath("new/deeper"), WorkspaceAccess::Write, nullptr, false},
+        {file, WorkspaceAccess::Read, "It is not a folder.", false},
+        {file + "/sub", WorkspaceAccess::Read, "The folder could not be created.", true},
+    };
+    // A folder that takes no file, even for root.
+    if (QFileInfo(QStringLiteral("/proc")).isDir()) {
+        cases.push_back({QStringLiteral("/proc"), WorkspaceAccess::Write, "No file can be created in it.", true});
+        cases.push_back({QStringLiteral("/proc"), WorkspaceAccess::Read, nullptr, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.toStdString());
+        const Result<> usable = prepareWorkspace(Workspace(c.root), c.access, test::english());
+        if (!c.why) {
+            EXPECT_TRUE(usable) << usable.error().toStdString();
+            EXPECT_TRUE(QFileInfo(c.root).isDir());
+            EXPECT_EQ(QDir(c.root).entryList(QDir::Files).filter("marvex-"), QStringList()) << "the probe is removed";
+            continue;
+        }
+        ASSERT_FALSE(usable);
+        const QStringList lines = usable.error().split('\n');
+        ASSERT_EQ(lines.size(), c.systemReason ? 3 : 2) << usable.error().toStdString();
+        EXPECT_EQ(lines[0], "The workspace " + QDir::toNativeSeparators(QDir::cleanPath(c.root)) + " cannot be used.");
+        EXPECT_EQ(lines[1], c.why);
+    }
+    EXPECT_EQ(test::readFile(file), "x");
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -561,6 +562,42 @@ TEST_F(AccessDialogTest, IncompleteLoadIsKeptAsBadBeforeOkReplacesIt)
     ws.prompter.clear();
     click("Btn_OK");
     EXPECT_TRUE(ws.prompter.boxes.empty());
+}
+
+// An earlier kept copy stays: the question names the next free number, and the copy goes
+// there. When no copy can be made, OK asks nothing, says so, and sdo.xml is left as it is.
+TEST_F(AccessDialogTest, AnEarlierCopyStaysAndAFileThatCannotBeKeptIsNotReplaced)
+{
+    currentHardware();
+    const QByteArray broken = "<Serial_to_ProfiBus><ProfiBUS_IN>";
+    for (const bool everyNameTaken : {false, true}) {
+        SCOPED_TRACE(everyNameTaken);
+        writeFile(sdoPath(), broken);
+        writeFile(sdoPath() + QStringLiteral(".bad"), "an earlier copy");
+        if (everyNameTaken)
+            takeEveryKeptCopyName(sdoPath());
+        TFModbus_TCP_Master_Set_Access& d = show();
+        ws.prompter.clear();
+        click("Btn_OK");
+        if (everyNameTaken) {
+            EXPECT_TRUE(ws.prompter.questions().isEmpty());
+            ASSERT_EQ(ws.prompter.errors().size(), 1);
+            EXPECT_TRUE(ws.prompter.errors()[0].endsWith(QStringLiteral("already exist, so it is left as it is.")))
+                << ws.prompter.errors()[0].toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(readFile(sdoPath()), broken);
+        } else {
+            ASSERT_EQ(ws.prompter.questions().size(), 1);
+            EXPECT_TRUE(ws.prompter.questions()[0].endsWith(
+                QStringLiteral("kept as %1 and then replaced by the lists shown. Continue?")
+                    .arg(QDir::toNativeSeparators(sdoPath() + QStringLiteral(".bad.1")))))
+                << ws.prompter.questions()[0].toStdString();
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(readFile(sdoPath() + QStringLiteral(".bad.1")), broken);
+            EXPECT_TRUE(ws.prompter.informations().isEmpty()) << "the copy is where the question said";
+        }
+        EXPECT_EQ(readFile(sdoPath() + QStringLiteral(".bad")), "an earlier copy");
+    }
 }
 
 TEST_F(AccessDialogTest, RowsPast512AreAnnouncedAndNotKept)

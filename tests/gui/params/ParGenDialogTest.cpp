@@ -456,6 +456,47 @@ TEST_F(ParGenDialogTest, UnreadableFileIsReportedAndKeptAsBadWhenReplaced)
     EXPECT_TRUE(ws.prompter.informations().front().contains("ParGen.xml.bad"));
 }
 
+// An earlier kept copy stays and the new one takes the next free number, named in the note;
+// when no copy can be made, OK refuses with the taken names and the file is left as it is.
+TEST_F(ParGenDialogTest, AnEarlierCopyStaysAndAFileThatCannotBeKeptIsNotReplaced)
+{
+    const QByteArray broken = "<GeneralParameter><Device_Type>0</Device_Type>";
+    writeFile(parGenPath(), broken);
+    writeFile(parGenPath() + ".bad", "an earlier copy");
+    open();
+    ws.prompter.clear();
+    click("Btn_OK");
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(readFile(parGenPath() + ".bad"), "an earlier copy");
+    EXPECT_EQ(readFile(parGenPath() + ".bad.1"), broken);
+    EXPECT_EQ(ws.prompter.informations(),
+              QStringList{QDir::toNativeSeparators(parGenPath()) + " could not be read; it is kept as "
+                          + QDir::toNativeSeparators(parGenPath() + ".bad.1") + "."});
+
+    writeFile(parGenPath(), broken);
+    takeEveryKeptCopyName(parGenPath());
+    open();
+    ws.prompter.clear();
+    click("Btn_OK");
+    ASSERT_EQ(ws.prompter.errors().size(), 1);
+    EXPECT_TRUE(ws.prompter.errors().front().endsWith("already exist, so it is left as it is."))
+        << ws.prompter.errors().front().toStdString();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(readFile(parGenPath()), broken);
+}
+
+TEST_F(ParGenDialogTest, AFileThatIsNotWellFormedAfterItsRootIsNotHalfRead)
+{
+    // The first root element reads well; the second one makes the document not well-formed.
+    writeFile(parGenPath(), "<GeneralParameter><TCP_IP_4>9</TCP_IP_4></GeneralParameter>\n<GeneralParameter/>");
+    open();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ws.prompter.errors().size(), 1);
+    const QString error = ws.prompter.errors().front();
+    EXPECT_TRUE(error.contains("ParGen.xml") && error.contains("line 2")) << error.toStdString();
+    EXPECT_EQ(text("E_Modbus_TCP_Master_IP4"), "5");
+}
+
 TEST_F(ParGenDialogTest, FailedWriteIsReportedAndTheDialogStays)
 {
     // The configuration folder vanished while the dialog was open.

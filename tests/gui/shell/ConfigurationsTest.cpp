@@ -168,3 +168,37 @@ TEST(Smoke, StartsAndExitsWithoutWritingSettings)
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/Marvex.xml"));
 }
 
+// The window refuses a workspace it cannot use before it opens: the reason on stderr (and in
+// an error box, left out by --smoke) and exit code 2.
+TEST(Smoke, AWorkspaceThatCannotBeUsedEndsTheProgramBeforeItOpens)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/notes.txt";
+    test::writeFile(file, "x");
+    struct Case {
+        QString workspace;
+        QString err;
+    };
+    const Case cases[] = {
+        {"", "marvex: --workspace names no folder."},
+        {file, "marvex: The workspace " + QDir::toNativeSeparators(file) + " cannot be used.\nIt is not a folder.\n"},
+        {file + "/sub", "marvex: The workspace " + QDir::toNativeSeparators(file + "/sub")
+                            + " cannot be used.\nThe folder could not be created.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workspace.toStdString());
+        QProcess p;
+        p.setProcessEnvironment([] {
+            auto env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            return env;
+        }());
+        p.start(QStringLiteral(MARVEX_GUI), {"--workspace", c.workspace, "--smoke"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
+}

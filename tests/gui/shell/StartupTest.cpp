@@ -1,14 +1,18 @@
+#include "ModalWatch.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
+#include "gui/options/USoftOptions.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "foundation/XmlDocument.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -167,6 +171,47 @@ TEST(Startup, UnreadableSettingsAreKeptAndReported)
     EXPECT_EQ(s.ctx->settings.ipaddress, "192.168.2.205");
     EXPECT_TRUE(w->startupProblem().contains("Marvex.xml.bad")) << w->startupProblem().toStdString();
     EXPECT_EQ(test::readFile(s.settingsPath() + ".bad"), "<Conf_Settings><lastproj>");
+}
+
+// A folder with the first name (or an earlier copy) stays as it is: the file is kept under
+// the next free number, the message names that copy, and the close writes the settings.
+TEST(Startup, UnreadableSettingsAreKeptUnderTheNextFreeName)
+{
+    const QByteArray broken = "<Conf_Settings><lastproj>";
+    Start s(broken);
+    QDir(s.dir.path()).mkdir("Marvex.xml.bad");
+    auto w = s.window();
+    EXPECT_TRUE(w->startupProblem().endsWith(" it is kept as " + QDir::toNativeSeparators(s.settingsPath() + ".bad.1") + "."))
+        << w->startupProblem().toStdString();
+    EXPECT_EQ(test::readFile(s.settingsPath() + ".bad.1"), broken);
+    w->close();
+    EXPECT_TRUE(QFileInfo(s.settingsPath() + ".bad").isDir());
+    EXPECT_EQ(test::readFile(s.settingsPath() + ".bad.1"), broken);
+    ProgramSettings saved;
+    EXPECT_TRUE(saved.load(s.settingsPath())) << "the close wrote the settings";
+}
+
+// Unreadable and not kept: the start-up message says that the file is left as it is, and
+// neither OK of the software options nor the close writes over it, without a word.
+TEST(Startup, SettingsThatCouldNotBeKeptAreNeverWrittenOver)
+{
+    const QByteArray broken = "<Conf_Settings><lastproj>";
+    Start s(broken);
+    test::takeEveryKeptCopyName(s.settingsPath());
+    auto w = s.window();
+    EXPECT_TRUE(w->startupProblem().contains("already exist, so it is left as it is.")) << w->startupProblem().toStdString();
+    EXPECT_TRUE(w->startupProblem().endsWith("\nSettings changed in this session are not saved."));
+
+    const test::ModalWatch watch = test::whenModalReady<TFSoftOptions>({}, [](TFSoftOptions& options) {
+        child<QCheckBox>(options, "CB_Soft_Set_Jump_Table")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(options, "Btn_OK"), Qt::LeftButton);
+    });
+    w->Btn_Click(child<QToolButton>(*w, "Btn_Opz"));
+    EXPECT_TRUE(s.ctx->settings.enable_jump_field_tables) << "the choice holds for this session";
+    EXPECT_TRUE(w->Save_Setting());
+    w->close();
+    EXPECT_EQ(test::readFile(s.settingsPath()), broken);
+    EXPECT_TRUE(s.prompter.boxes.empty()) << s.prompter.texts().join('\n').toStdString();
 }
 
 TEST(Startup, UnwritableSettingsAreReportedAtClose)
