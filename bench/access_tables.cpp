@@ -1,5 +1,6 @@
 // The request tables at their largest: sdo.xml with 512 read and 512 write rows loaded and
-// saved, and the access dialog shown on it (offscreen) with both grids filled.
+// saved, and the access dialog shown on it (offscreen) with both grids filled; and a
+// hand-made sdo.xml of millions of rows loaded.
 #include "core/access/RequestTableFile.h"
 #include "gui/access/GuiRequestGrid.h"
 #include "gui/access/UComon.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -92,6 +94,43 @@ void BM_LoadRequestTables(benchmark::State& state)
         state.SkipWithError("the lists did not load 512 rows each");
 }
 BENCHMARK(BM_LoadRequestTables)->Unit(benchmark::kMillisecond);
+
+// A hand-made sdo.xml at the size limit: the full lists, then 1.9 million rows without
+// attributes in each. Only 512 rows of each list are read, the others counted, so time and
+// memory follow the size of the file (at most 16 MiB), not its rows. peak_rss_MB is the
+// process's peak resident memory so far; converting every row took gigabytes.
+void BM_LoadRequestTablesOfMillionsOfRows(benchmark::State& state)
+{
+    constexpr int kEmptyRows = 1900000;
+    FullConfiguration cfg;
+    const QString path = cfg.ctx->configuration.sdoPath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    QByteArray sdo = file.readAll();
+    file.close();
+    const QByteArray rows = QByteArray("<r/>").repeated(kEmptyRows);
+    sdo.replace("</ProfiBUS_IN>", rows + "</ProfiBUS_IN>");
+    sdo.replace("</ProfiBUS_OUT>", rows + "</ProfiBUS_OUT>");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(sdo) != sdo.size())
+        std::abort();
+    file.close();
+
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    bool counted = true;
+    for (auto _ : state) {
+        const Result<RequestTablesLoad> load = loadRequestTables(path, 502, read, write, cfg.ctx->messages);
+        counted = counted && load && load->fileRows[0] == 512 + kEmptyRows && load->fileRows[1] == 512 + kEmptyRows;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["file_MB"] = double(sdo.size()) / (1024 * 1024);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
+    if (!counted || read.listLength() != 512 || write.listLength() != 512)
+        state.SkipWithError("the lists did not load 512 rows each and count the others");
+}
+BENCHMARK(BM_LoadRequestTablesOfMillionsOfRows)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRequestTables(benchmark::State& state)
 {

@@ -29,8 +29,8 @@ FileCheck checkParGen(const AppContext& ctx)
         result.unreadable = file.error();
         return result;
     }
-    for (const Msg message : Controllo_Dati(GeneralParameters::fromFile(*file)))
-        result.failures << ctx.msg(message);
+    for (const ParGenFailure& failure : Controllo_Dati(GeneralParameters::fromFile(*file)))
+        result.failures << ctx.msg(failure.message);
     return result;
 }
 

@@ -1,8 +1,7 @@
 // dump FILE
 #include "cli/Cli.h"
 #include "core/image/DeviceImageDump.h"
-
-#include <QFile>
+#include "foundation/Files.h"
 
 namespace marvex::cli {
 
@@ -22,17 +21,13 @@ public:
     Exit run(Cli& cli) override
     {
         const QString path = argument(0);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            cli.err << path << ": " << file.errorString() << Qt::endl;
+        // No device image is longer than the device's buffer: a longer file is refused unread.
+        const Result<QByteArray> bytes = readWholeFile(path, kDeviceImageLimit);
+        if (!bytes) {
+            cli.err << bytes.error() << Qt::endl;
             return Exit::FileOrUsage;
         }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            cli.err << path << ": " << file.errorString() << Qt::endl;
-            return Exit::FileOrUsage;
-        }
-        const Result<ImageDescription> description = describeDeviceImage(bytes);
+        const Result<ImageDescription> description = describeDeviceImage(*bytes);
         if (!description) {
             cli.err << path << ": " << description.error() << Qt::endl;
             return Exit::Refused;

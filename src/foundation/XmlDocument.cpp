@@ -18,7 +18,7 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration
 Result<> XmlDocument::loadFromFile(const QString& path)
 {
     clear();
-    Result<QByteArray> bytes = readWholeFile(path);
+    Result<QByteArray> bytes = readWholeFile(path, kXmlFileLimit);
     if (!bytes)
         return fail(bytes.error());
     // The strict check first: the tree below is built only from a well-formed document.

@@ -18,8 +18,9 @@ namespace marvex {
 
 class XmlDocument {
 public:
-    // Drops the old tree and parses the file. On failure the document is empty and the error
-    // is a readable reason (the parser's with line and column, or the file system's).
+    // Drops the old tree and parses the file, which may hold at most kXmlFileLimit bytes
+    // (foundation/Files.h). On failure the document is empty and the error is a readable
+    // reason (the parser's with line and column, the file system's, or the refusal).
     Result<> loadFromFile(const QString& path);
     // Writes the tree to path, replacing the file in one step. On failure the old file is
     // untouched.

@@ -126,6 +126,13 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
     return failures;
 }
 
+RequestField RowCheckFailure::field() const
+{
+    static constexpr RequestField kChecked[] = {R_IP,       R_Port,     R_Slave_ID,      R_Type, R_Address_Mod, R_NPoint,
+                                                R_PollTime, R_MaxError, R_Address_Profi, R_Bit,  R_Address_Profi};
+    return check >= 1 && check <= int(std::size(kChecked)) ? kChecked[check - 1] : R_Enable;
+}
+
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
 {
     QString text = messages.msg(Msg::AccessErrorRow) + QString::number(failure.row) + messages.msg(checkMessage(list, failure.check));
@@ -134,14 +141,22 @@ QString failureText(SdoList list, const RowCheckFailure& failure, const MessageT
     return text;
 }
 
-Result<> validateRequestTables(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
-                               const MessageTable& messages)
+std::optional<RequestTablesFailure> firstRequestTablesFailure(const RequestTable& read, const RequestTable& write,
+                                                              const AccessParameters& params)
 {
     for (const RequestTable* table : {&read, &write}) {
         const std::vector<RowCheckFailure> failures = checkRequestTable(*table, params, true);
         if (!failures.empty())
-            return fail(failureText(table->list(), failures.front(), messages));
+            return RequestTablesFailure{table->list(), failures.front()};
     }
+    return std::nullopt;
+}
+
+Result<> validateRequestTables(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
+                               const MessageTable& messages)
+{
+    if (const std::optional<RequestTablesFailure> first = firstRequestTablesFailure(read, write, params))
+        return fail(failureText(first->list, first->failure, messages));
     return {};
 }
 

@@ -43,6 +43,11 @@ struct RowCheckFailure {
     int check = 0;
     std::optional<std::int64_t> bound;
     bool operator==(const RowCheckFailure&) const = default;
+
+    // The field the check reads, where the user corrects it: checks 1..10 in the order of
+    // their fields (Slave IP Address, Port, Slave ID, Type, Address, NPoint, Poll Time,
+    // Max Error, Position, Start Bit); check 11, the bytes from the Position on, Position.
+    RequestField field() const;
 };
 
 // The checks 1..11 of one enabled row in order; every failing one, or only the first.
@@ -57,6 +62,14 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
 // The error text of a failure: Msg::AccessErrorRow, the row number, the check's text and, for
 // checks 6 and 9, the bound ("Error row 4!! [Modbus Read] NPoint must be between 1 and 125").
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages);
+
+// The first failure of both lists, read list first, then write list, with its list.
+struct RequestTablesFailure {
+    SdoList list = SdoList::Read;
+    RowCheckFailure failure;
+};
+std::optional<RequestTablesFailure> firstRequestTablesFailure(const RequestTable& read, const RequestTable& write,
+                                                              const AccessParameters& params);
 
 // The check of both lists that the dialog's OK runs: read list first, then write list, stops
 // at the first failure and fails with its error text.

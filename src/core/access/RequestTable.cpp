@@ -128,6 +128,18 @@ bool RequestTable::rowHoldsText(int number) const
     return false;
 }
 
+std::optional<RequestTable::RowsPastEnd> RequestTable::rowsPastEnd() const
+{
+    const int endRow = listLength() + 1;
+    RowsPastEnd past{endRow, 0};
+    for (int r = endRow + 1; r <= MaxRows; ++r)
+        if (rowHoldsText(r))
+            ++past.rowsWithData;
+    if (past.rowsWithData == 0)
+        return std::nullopt;
+    return past;
+}
+
 PasteDecision decidePaste(const RequestTable& table, int number, bool copiedHere, int copiedCount)
 {
     if (!copiedHere)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace marvex {
@@ -75,6 +76,15 @@ public:
     void setRowTexts(int number, const QStringList& texts);
     // Whether any field other than the check-box fields holds a non-blank text.
     bool rowHoldsText(int number) const;
+    // The rows a save leaves out although they hold data: those below the row that ends the
+    // list which hold text (rowHoldsText; a check box alone is no data, since a blank row
+    // already has one ticked). Nothing when no such row follows the end of the list.
+    struct RowsPastEnd {
+        int endRow = 0;       // the first row with a blank Slave IP Address
+        int rowsWithData = 0; // rows below it that hold text
+        bool operator==(const RowsPastEnd&) const = default;
+    };
+    std::optional<RowsPastEnd> rowsPastEnd() const;
 
 private:
     SdoList list_;

@@ -125,7 +125,7 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
             return result;
         }
         RequestTable& table = list == SdoList::Read ? read : write;
-        result.fileRows[size_t(list)] = int(raw.rows.size());
+        result.fileRows[size_t(list)] = int(raw.rowCount);
         const int count = std::min(int(raw.rows.size()), RequestTable::MaxRows);
         for (int i = 0; i < count; ++i) {
             if (const char* missing = fillRow(list, raw.rows[size_t(i)], defaultPort, table.row(i + 1))) {
@@ -142,7 +142,8 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
 Result<RequestTablesLoad> loadRequestTables(const QString& path, int defaultPort, RequestTable& read,
                                             RequestTable& write, const MessageTable& messages)
 {
-    const Result<SdoFile> file = SdoFile::load(path);
+    // Rows past the tables' end are counted, never read.
+    const Result<SdoFile> file = SdoFile::load(path, std::size_t(RequestTable::MaxRows));
     if (!file) {
         read.clear();
         write.clear();

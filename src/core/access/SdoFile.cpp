@@ -3,6 +3,7 @@
 #include "foundation/XmlDocument.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -53,12 +54,14 @@ constexpr bool namesFitTwoWords()
 }
 static_assert(namesFitTwoWords());
 
+} // namespace
+
 // Matches the attribute names of a loaded sdo.xml against the field names. A name that lies
 // inside the document's bytes with 16 bytes to read from its start is compared as two 8-byte
 // words under a mask that keeps the field name and its terminating zero: no loop and no
 // branch per character, which matters over thousands of rows. Any other name (a document
 // converted to UTF-8, or the last bytes of the file) is compared byte by byte.
-class FieldNames {
+class SdoRowsView::FieldNames {
 public:
     explicit FieldNames(std::string_view bytes)
     {
@@ -101,77 +104,83 @@ private:
     std::uintptr_t last_ = 0;
 };
 
-} // namespace
+SdoRowsView::SdoRowsView() = default;
+SdoRowsView::~SdoRowsView() = default;
 
 Result<> SdoRowsView::load(const QString& path)
 {
     exists = false;
     lists = {};
+    names_.reset();
     xml_.clear();
     if (!QFileInfo::exists(path))
         return {};
     if (Result<> loaded = xml_.loadFromFile(path); !loaded)
         return loaded;
     exists = true;
+    names_ = std::make_unique<const FieldNames>(xml_.parsedBytes());
     const pugi::xml_node root = xml_.first();
-    const FieldNames names(xml_.parsedBytes());
     for (SdoList l : {SdoList::Read, SdoList::Write}) {
-        const pugi::xml_node listNode = XmlDocument::child(root, sdoListElement(l));
         List& list = lists[int(l)];
-        list.present = bool(listNode);
-        const bool hasOnChange = sdoListHasField(l, F_OnChange);
-        std::size_t count = 0;
-        for (pugi::xml_node rowNode = listNode.first_child(); rowNode; rowNode = rowNode.next_sibling())
-            ++count;
-        // All rows cleared in one go rather than one by one.
-        list.rows.resize(count);
-        // Every child node is a row, whatever its name.
-        std::size_t r = 0;
-        for (pugi::xml_node rowNode = listNode.first_child(); rowNode; rowNode = rowNode.next_sibling(), ++r) {
-            Row& row = list.rows[r];
-            // One pass over the row's attributes; files written by the program hold them in
-            // field order, so the next field's name is tried first. A name occurs once per row
-            // (a well-formed document repeats no attribute). A parsed attribute always has a
-            // name, and the attribute past the last one has the empty name, which ends the row
-            // without one more library call per attribute.
-            int next = 0;
-            for (pugi::xml_attribute a = rowNode.first_attribute();; a = a.next_attribute()) {
-                const char* name = a.name();
-                if (*name == '\0')
-                    break;
-                int f = next;
-                if (f >= SdoFieldCount || !names.is(name, f)) {
-                    f = 0;
-                    while (f < SdoFieldCount && !names.is(name, f))
-                        ++f;
-                }
-                if (f < SdoFieldCount && (f != F_OnChange || hasOnChange) && !row.attr[f])
-                    row.attr[f] = a.value();
-                next = f + 1;
-                if (next == F_OnChange && !hasOnChange)
-                    ++next;
-            }
-        }
+        list.element = XmlDocument::child(root, sdoListElement(l));
+        list.present = bool(list.element);
+        for (pugi::xml_node rowNode = list.element.first_child(); rowNode; rowNode = rowNode.next_sibling())
+            ++list.rowCount;
     }
     return {};
 }
 
-Result<SdoFile> SdoFile::load(const QString& path)
+SdoRowsView::Row SdoRowsView::rowAt(pugi::xml_node rowNode, SdoList l) const
+{
+    Row row;
+    const bool hasOnChange = sdoListHasField(l, F_OnChange);
+    // One pass over the row's attributes; files written by the program hold them in field
+    // order, so the next field's name is tried first. A name occurs once per row (a
+    // well-formed document repeats no attribute). A parsed attribute always has a name, and
+    // the attribute past the last one has the empty name, which ends the row without one more
+    // library call per attribute.
+    int next = 0;
+    for (pugi::xml_attribute a = rowNode.first_attribute();; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (*name == '\0')
+            break;
+        int f = next;
+        if (f >= SdoFieldCount || !names_->is(name, f)) {
+            f = 0;
+            while (f < SdoFieldCount && !names_->is(name, f))
+                ++f;
+        }
+        if (f < SdoFieldCount && (f != F_OnChange || hasOnChange) && !row.attr[f])
+            row.attr[f] = a.value();
+        next = f + 1;
+        if (next == F_OnChange && !hasOnChange)
+            ++next;
+    }
+    return row;
+}
+
+Result<SdoFile> SdoFile::load(const QString& path, std::size_t rowLimit)
 {
     SdoRowsView view;
     if (Result<> loaded = view.load(path); !loaded)
         return fail(loaded.error());
     SdoFile file;
     file.exists = view.exists;
-    for (int l = 0; l < 2; ++l) {
-        file.lists[l].present = view.lists[l].present;
-        for (const SdoRowsView::Row& viewRow : view.lists[l].rows) {
-            SdoRawRow& row = file.lists[l].rows.emplace_back();
+    for (SdoList l : {SdoList::Read, SdoList::Write}) {
+        SdoRawList& list = file.lists[int(l)];
+        list.present = view.list(l).present;
+        list.rowCount = view.list(l).rowCount;
+        list.rows.reserve(std::min(list.rowCount, rowLimit));
+        view.forEachRow(l, [&](std::size_t number, const SdoRowsView::Row& viewRow) {
+            if (number > rowLimit)
+                return false;
+            SdoRawRow& row = list.rows.emplace_back();
             for (int f = 0; f < SdoFieldCount; ++f) {
                 if (viewRow.attr[f])
                     row.attr[f] = QString::fromUtf8(viewRow.attr[f]);
             }
-        }
+            return true;
+        });
     }
     return file;
 }

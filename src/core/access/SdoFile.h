@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,23 +36,31 @@ struct SdoRawRow {
 };
 
 struct SdoRawList {
-    bool present = false; // the list element exists under the root
-    std::vector<SdoRawRow> rows;
+    bool present = false;     // the list element exists under the root
+    std::size_t rowCount = 0; // the rows the list holds in the file
+    std::vector<SdoRawRow> rows; // its first rows, up to the limit the file was loaded with
 };
 
 // sdo.xml loaded once, each row's attributes as pointers to their UTF-8 texts inside the
-// loaded document (nullptr when the row lacks the attribute); nothing is copied. For readers
-// that go through every row of a large file, such as the image builder. SdoFile::load below
-// reads through it.
+// loaded document (nullptr when the row lacks the attribute); nothing is copied. The rows are
+// read one at a time as they are asked for and not kept, so a file of very many rows costs
+// the parsed document only. For readers that go through the rows of a large file, such as
+// the image builder. SdoFile::load below reads through it.
 class SdoRowsView {
 public:
     struct Row {
         std::array<const char*, SdoFieldCount> attr{};
     };
     struct List {
-        bool present = false; // the list element exists under the root
-        std::vector<Row> rows;
+        bool present = false;     // the list element exists under the root
+        std::size_t rowCount = 0; // the rows the list holds
+        pugi::xml_node element;   // the list element; its child nodes are the rows
     };
+
+    SdoRowsView();
+    ~SdoRowsView();
+    SdoRowsView(const SdoRowsView&) = delete;
+    SdoRowsView& operator=(const SdoRowsView&) = delete;
 
     // Replaces what was loaded before. A missing file is no failure: it loads as a file that
     // does not exist, with no lists (a new configuration has no sdo.xml yet). A file that
@@ -60,11 +69,28 @@ public:
 
     const List& list(SdoList l) const { return lists[int(l)]; }
 
+    // Calls visit(number, row) for the rows of a list in file order, numbered from 1, until
+    // visit returns false or the list ends. Each Row lives during its call only.
+    template <typename Visit>
+    void forEachRow(SdoList l, Visit&& visit) const
+    {
+        std::size_t number = 0;
+        for (pugi::xml_node node = list(l).element.first_child(); node; node = node.next_sibling()) {
+            if (!visit(++number, rowAt(node, l)))
+                return;
+        }
+    }
+
     bool exists = false;
     std::array<List, 2> lists;
 
 private:
+    class FieldNames;
+    // Every child node of a list is a row, whatever its name.
+    Row rowAt(pugi::xml_node node, SdoList l) const;
+
     XmlDocument xml_; // holds the texts the rows point to
+    std::unique_ptr<const FieldNames> names_;
 };
 
 // sdo.xml read into texts of its own, for readers that keep them, such as the access dialog.
@@ -74,8 +100,10 @@ struct SdoFile {
 
     const SdoRawList& list(SdoList l) const { return lists[int(l)]; }
 
-    // Missing and unreadable files as SdoRowsView::load takes them.
-    static Result<SdoFile> load(const QString& path);
+    // Missing and unreadable files as SdoRowsView::load takes them. Of each list the first
+    // rowLimit rows are read into texts, the others only counted: the lists of the access
+    // dialog hold 512 rows, and a hand-made file may hold millions.
+    static Result<SdoFile> load(const QString& path, std::size_t rowLimit);
 };
 
 } // namespace marvex

@@ -316,19 +316,21 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     int used = 0;
     if (sdo.exists) {
         for (SdoList list : {SdoList::Read, SdoList::Write}) {
-            const SdoRowsView::List& raw = requiredList(sdo, path, list, messages);
-            for (std::size_t i = 0; i < raw.rows.size(); ++i) {
-                if (!takenRow(raw.rows[i]))
-                    continue;
-                const int rowNumber = int(i) + 1;
+            requiredList(sdo, path, list, messages); // stops the build when the list is missing
+            // Rows are read one by one; the build stops at the first enabled row past the
+            // records, however many rows the list holds.
+            sdo.forEachRow(list, [&](std::size_t rowNumber, const SdoRowsView::Row& raw) {
+                if (!takenRow(raw))
+                    return true;
                 if (used == kRecordCount)
                     stop(messages.msg(Msg::ImageTooManyRequests)
                              .arg(shown(path), listName(list, messages), QString::number(rowNumber),
                                   QString::number(kRecordCount)));
-                const RowReader row(path, list, rowNumber, raw.rows[i], messages);
+                const RowReader row(path, list, int(rowNumber), raw, messages);
                 putFields<kRecordFields>(out + used * kRecordSize, currentRecord(row, list, defaultPort));
                 ++used;
-            }
+                return true;
+            });
         }
     }
     general[G_RequestCount] = std::uint32_t(used);
@@ -353,12 +355,13 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
     const bool hasSdo = sdo.exists;
     const SdoRowsView::List& readRows = hasSdo ? requiredList(sdo, path, SdoList::Read, messages) : kNoRows;
     const SdoRowsView::List& writeRows = hasSdo ? requiredList(sdo, path, SdoList::Write, messages) : kNoRows;
-    const std::int64_t entries = std::int64_t(readRows.rows.size()) + std::int64_t(writeRows.rows.size());
+    // Counted before any row is read: a list too long for the device is refused unread.
+    const std::int64_t entries = std::int64_t(readRows.rowCount) + std::int64_t(writeRows.rowCount);
     const std::int64_t size = olderImageSize(entries, parGen.exists());
     if (size > kImageBufferSize)
         stop(messages.msg(Msg::ImageTooLarge)
-                 .arg(shown(path), QString::number(size), QString::number(readRows.rows.size()),
-                      QString::number(writeRows.rows.size()), QString::number(kImageBufferSize)));
+                 .arg(shown(path), QString::number(size), QString::number(readRows.rowCount),
+                      QString::number(writeRows.rowCount), QString::number(kImageBufferSize)));
 
     DeviceImage image;
     image.layout = DeviceImage::Layout::Older;
@@ -370,15 +373,15 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
 
     unsigned char* at = out + kOlderHeaderSize;
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
-        const SdoRowsView::List& raw = list == SdoList::Read ? readRows : writeRows;
-        for (std::size_t i = 0; i < raw.rows.size(); ++i) {
-            const EntryValues entry = olderEntry(RowReader(path, list, int(i) + 1, raw.rows[i], messages), list);
+        sdo.forEachRow(list, [&](std::size_t rowNumber, const SdoRowsView::Row& raw) {
+            const EntryValues entry = olderEntry(RowReader(path, list, int(rowNumber), raw, messages), list);
             if (list == SdoList::Read)
                 putFields<kOlderReadEntry>(at, entry);
             else
                 putFields<kOlderWriteEntry>(at, entry);
             at += kOlderEntrySize;
-        }
+            return true;
+        });
     }
 
     if (parGen.exists()) {
@@ -393,8 +396,8 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
                 p[v.field] = std::uint32_t(requiredElement(parGen, configuration.parGenPath(), v.elements[0], messages));
             }
         }
-        p[P_ReadCount] = std::uint32_t(readRows.rows.size());
-        p[P_WriteCount] = std::uint32_t(writeRows.rows.size());
+        p[P_ReadCount] = std::uint32_t(readRows.rowCount);
+        p[P_WriteCount] = std::uint32_t(writeRows.rowCount);
         putFields(out + parameterOffset, kOlderParameters, p);
     }
     return image;

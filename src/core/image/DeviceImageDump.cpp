@@ -1,6 +1,7 @@
 #include "core/image/DeviceImageDump.h"
 
 #include "core/image/ImageLayout.h"
+#include "foundation/Files.h"
 
 #include <QStringList>
 #include <vector>
@@ -133,9 +134,12 @@ ImageDescription describeOlder(const QByteArray& bytes)
     ImageDescription d;
     const unsigned char* in = bytesOf(bytes);
     const auto header = getFields(in, kOlderHeader);
-    const int parameterOffset = int(header[H_ParameterBlock]);
-    const int entries = (parameterOffset - kOlderHeaderSize) / kOlderEntrySize;
-    const bool hasParameters = bytes.size() > parameterOffset;
+    // detectImageLayout has checked the offset against the length; the arithmetic is done in
+    // std::size_t all the same, where no offset of a buffer overflows.
+    const std::size_t size = std::size_t(bytes.size());
+    const std::size_t parameterOffset = header[H_ParameterBlock];
+    const std::size_t entries = (parameterOffset - kOlderHeaderSize) / kOlderEntrySize;
+    const bool hasParameters = size >= parameterOffset + kOlderParameterBlockSize;
 
     QString& t = d.text;
     t += QStringLiteral("layout: older (hardware with jumper), %1 bytes\n").arg(bytes.size());
@@ -143,10 +147,11 @@ ImageDescription describeOlder(const QByteArray& bytes)
     auto typeNote = [](std::size_t f, std::uint32_t v) { return f == E_Type ? olderTypeName(v) : QString(); };
     if (hasParameters) {
         const ParameterValues p = getFields(in + parameterOffset, kOlderParameters);
-        for (int n = 0; n < entries; ++n) {
-            const bool write = n >= int(p[P_ReadCount]);
+        const std::size_t reads = p[P_ReadCount];
+        for (std::size_t n = 0; n < entries; ++n) {
+            const bool write = n >= reads;
             const auto& fields = write ? kOlderWriteEntry : kOlderReadEntry;
-            const int index = write ? n - int(p[P_ReadCount]) : n;
+            const std::size_t index = write ? n - reads : n;
             t += QStringLiteral("%1 entry %2: %3\n")
                      .arg(write ? QStringLiteral("write") : QStringLiteral("read"))
                      .arg(index)
@@ -155,8 +160,8 @@ ImageDescription describeOlder(const QByteArray& bytes)
         t += QStringLiteral("parameter block:\n") + fieldsBlock(kOlderParameters, p);
     } else {
         // Without the parameter block the image does not record which entries are read ones.
-        for (int n = 0; n < entries; ++n) {
-            const QByteArray entry = bytes.mid(kOlderHeaderSize + n * kOlderEntrySize, kOlderEntrySize);
+        for (std::size_t n = 0; n < entries; ++n) {
+            const QByteArray entry = bytes.mid(qsizetype(kOlderHeaderSize + n * kOlderEntrySize), kOlderEntrySize);
             t += QStringLiteral("entry %1: slave_ip=%2 bytes=%3\n")
                      .arg(n)
                      .arg(fieldText(kOlderReadEntry[E_SlaveIp], getField(bytesOf(entry), kOlderReadEntry[E_SlaveIp])),
@@ -171,11 +176,14 @@ ImageDescription describeOlder(const QByteArray& bytes)
 
 } // namespace
 
+// A file longer than the device's buffer is refused before it is read.
+static_assert(kDeviceImageLimit.bytes == kImageBufferSize);
+
 std::optional<DeviceImage::Layout> detectImageLayout(const QByteArray& bytes)
 {
     if (bytes.size() == kCurrentImageSize)
         return DeviceImage::Layout::Current;
-    if (bytes.size() < kOlderHeaderSize)
+    if (bytes.size() < kOlderHeaderSize || bytes.size() > kImageBufferSize)
         return std::nullopt;
     const unsigned char* in = bytesOf(bytes);
     const auto header = getFields(in, kOlderHeader);

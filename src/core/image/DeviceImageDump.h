@@ -16,7 +16,8 @@ namespace marvex {
 // - otherwise the older layout when the first word is 8, the second word is 8 + 9 x n and
 //   the file ends there, or 28 bytes later with a parameter block whose read and write
 //   counts add up to n;
-// - anything else is no device image (nullopt).
+// - anything else is no device image (nullopt), as is anything longer than the device's
+//   buffer of 65536 bytes.
 std::optional<DeviceImage::Layout> detectImageLayout(const QByteArray& bytes);
 
 struct ImageDescription {

@@ -422,6 +422,14 @@ const char* const kTexts[] = {
     /* 412 */ "It is not a folder.",
     /* 413 */ "The folder could not be created.",
     /* 414 */ "No file can be created in it.",
+    /* 415 */ "%1 is a folder, not a file.",
+    /* 416 */ "%1 is a named pipe (FIFO), not a regular file; Marvex does not read from it.",
+    /* 417 */ "%1 is a device, not a regular file; Marvex does not read from it.",
+    /* 418 */ "%1 is a socket, not a regular file; Marvex does not read from it.",
+    /* 419 */ "%1 is not a regular file; Marvex does not read from it.",
+    /* 420 */ "%1 is larger than %2 bytes, the most Marvex reads from a file of this kind; it is not read.",
+    /* 421 */ "Row %2 of the list \"%1\" has no Slave IP Address, so the list ends there and %3 row(s) with data below it will not be saved. Save anyway?",
+    /* 422 */ "sdo.xml could not be read; the lists are shown empty.",
 };
 
 } // namespace

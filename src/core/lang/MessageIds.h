@@ -252,6 +252,15 @@ enum class Msg : int {
     WorkspaceNotAFolder = 412,
     WorkspaceNotCreated = 413,
     WorkspaceNotWritable = 414,
+    // Files refused before they are read (%1 the file, %2 the limit in bytes)
+    FileIsFolder = 415,
+    FileIsPipe = 416,
+    FileIsDevice = 417,
+    FileIsSocket = 418,
+    FileIsSpecial = 419,
+    FileTooLarge = 420,
+    AccessRowsPastListEnd = 421, // list (its tab caption), the row ending it, rows left out
+    AccessSdoNotRead = 422,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -115,11 +115,30 @@ void MessageTable::applyLanguageText(const QString& text)
 
 Result<> MessageTable::Load_Language_File(const QString& path)
 {
-    const Result<QByteArray> bytes = readWholeFile(path);
+    const Result<QByteArray> bytes = readWholeFile(path, kLanguageFileLimit);
     if (!bytes)
         return fail(bytes.error());
     applyLanguageText(decodeLanguageFile(*bytes));
     return {};
+}
+
+QString MessageTableFileTexts::notARegularFile(const QString& shownPath, platform::FileKind kind) const
+{
+    Msg m = Msg::FileIsSpecial;
+    switch (kind) {
+    case platform::FileKind::Directory: m = Msg::FileIsFolder; break;
+    case platform::FileKind::Fifo: m = Msg::FileIsPipe; break;
+    case platform::FileKind::Device: m = Msg::FileIsDevice; break;
+    case platform::FileKind::Socket: m = Msg::FileIsSocket; break;
+    case platform::FileKind::Regular:
+    case platform::FileKind::Other: break;
+    }
+    return table_.msg(m).arg(shownPath);
+}
+
+QString MessageTableFileTexts::tooLarge(const QString& shownPath, ReadLimit limit) const
+{
+    return table_.msg(Msg::FileTooLarge).arg(shownPath, QString::number(limit.bytes));
 }
 
 QString languageInEffect(const QString& languageDir, const QString& language)

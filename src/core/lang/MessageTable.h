@@ -2,6 +2,7 @@
 // The table of every user-visible text that changes with the language: kMessageCount entries
 // addressed by a zero-based index, named in MessageIds.h. It starts from the built-in English
 // texts; a language file then replaces entries one by one.
+#include "foundation/Files.h"
 #include "foundation/Result.h"
 #include "core/lang/MessageIds.h"
 
@@ -32,6 +33,21 @@ public:
 
 private:
     QStringList texts_;
+};
+
+// Lends the table's texts to the refusals of readWholeFile (foundation/Files.h) while it
+// lives, in the language the table holds at the time; the AppContext holds one for its table.
+class MessageTableFileTexts final : public FileRefusalTexts {
+public:
+    explicit MessageTableFileTexts(const MessageTable& table)
+        : table_(table)
+    {
+    }
+    QString notARegularFile(const QString& shownPath, platform::FileKind kind) const override;
+    QString tooLarge(const QString& shownPath, ReadLimit limit) const override;
+
+private:
+    const MessageTable& table_;
 };
 
 // A text with what went wrong on the next line: "text\nreason". Entries hold no line break

@@ -21,29 +21,30 @@ bool inRange(const QString& text, int low, int high)
 
 } // namespace
 
-std::vector<Msg> Controllo_Dati(const GeneralParameters& entries)
+std::vector<ParGenFailure> Controllo_Dati(const GeneralParameters& entries)
 {
-    std::vector<Msg> failed;
-    auto check = [&failed](bool ok, Msg message) {
+    std::vector<ParGenFailure> failed;
+    auto check = [&failed](bool ok, ParGenEntry entry, Msg message, int octet = 0) {
         if (!ok)
-            failed.push_back(message);
+            failed.push_back({entry, octet, message});
     };
     for (int i = 0; i < 4; ++i)
-        check(inRange(entries.TCP_IP[i], 0, 255), Msg::ParGenMasterIpRange1 + i);
+        check(inRange(entries.TCP_IP[i], 0, 255), ParGenEntry::MasterIp, Msg::ParGenMasterIpRange1 + i, i);
     for (int i = 0; i < 4; ++i)
-        check(inRange(entries.TCP_SM[i], 0, 255), Msg::ParGenMasterSubnetRange1 + i);
+        check(inRange(entries.TCP_SM[i], 0, 255), ParGenEntry::MasterSubnet, Msg::ParGenMasterSubnetRange1 + i, i);
     if (entries.TCP_EN_GAT) {
         for (int i = 0; i < 4; ++i)
-            check(inRange(entries.TCP_GA[i], 0, 255), Msg::ParGenMasterGatewayRange1 + i);
+            check(inRange(entries.TCP_GA[i], 0, 255), ParGenEntry::MasterGateway, Msg::ParGenMasterGatewayRange1 + i, i);
     }
-    check(inRange(entries.TCP_TimeOut, 0, 10000), Msg::ParGenMasterTimeOutRange);
-    check(inRange(entries.TCP_CyclicT, 0, 10000), Msg::ParGenMasterCyclicDelayRange);
-    check(inRange(entries.Profi_ID, 1, 125), Msg::ParGenProfibusIdRange);
-    check(inRange(entries.Profi_NB_IN, 0, kMaxProfibusArea), Msg::ParGenProfibusBytesInRange);
-    check(inRange(entries.Profi_NB_OUT, 0, kMaxProfibusArea), Msg::ParGenProfibusBytesOutRange);
+    check(inRange(entries.TCP_TimeOut, 0, 10000), ParGenEntry::MasterTimeOut, Msg::ParGenMasterTimeOutRange);
+    check(inRange(entries.TCP_CyclicT, 0, 10000), ParGenEntry::MasterCyclicDelay, Msg::ParGenMasterCyclicDelayRange);
+    check(inRange(entries.Profi_ID, 1, 125), ParGenEntry::ProfibusId, Msg::ParGenProfibusIdRange);
+    check(inRange(entries.Profi_NB_IN, 0, kMaxProfibusArea), ParGenEntry::ProfibusBytesIn, Msg::ParGenProfibusBytesInRange);
+    check(inRange(entries.Profi_NB_OUT, 0, kMaxProfibusArea), ParGenEntry::ProfibusBytesOut,
+          Msg::ParGenProfibusBytesOutRange);
     if (entries.Device_Type != 1) {
         const int port = valueOf(entries.TCP_Port);
-        check(port >= 0 && port <= 65535 && port != 10000, Msg::ParGenPortRange);
+        check(port >= 0 && port <= 65535 && port != 10000, ParGenEntry::MasterPort, Msg::ParGenPortRange);
     }
     return failed;
 }

@@ -9,9 +9,31 @@ namespace marvex {
 
 struct GeneralParameters;
 
-// Runs every check on the entries (texts as typed) in the dialog's order and returns the
-// entry of each failing check, in that order; empty when every entry is valid. A text that
-// is not an integer counts as -1, so its range check fails.
+// The entry a check reads, where the user corrects it: one of the four octets of an address
+// (octet 0..3) or a single value.
+enum class ParGenEntry {
+    MasterIp,
+    MasterSubnet,
+    MasterGateway,
+    MasterTimeOut,
+    MasterCyclicDelay,
+    ProfibusId,
+    ProfibusBytesIn,
+    ProfibusBytesOut,
+    MasterPort,
+};
+
+// A failed check: the entry it reads and the message-table entry of its error text.
+struct ParGenFailure {
+    ParGenEntry entry = ParGenEntry::MasterIp;
+    int octet = 0; // 0..3 for the three addresses, 0 otherwise
+    Msg message = Msg::ParGenMasterIpRange1;
+    bool operator==(const ParGenFailure&) const = default;
+};
+
+// Runs every check on the entries (texts as typed) in the dialog's order and returns each
+// failing check, in that order; empty when every entry is valid. A text that is not an
+// integer counts as -1, so its range check fails.
 //  1-4   IP address octets        0..255    ParGenMasterIpRange1 + octet
 //  5-8   subnet mask octets       0..255    ParGenMasterSubnetRange1 + octet
 //  9-12  gateway octets, only while the gateway is enabled (shown or not)
@@ -24,6 +46,6 @@ struct GeneralParameters;
 //  last  port, only for the hardware with jumper, whose image carries it:
 //        0..65535 and not 10000             ParGenPortRange
 // (244 is kMaxProfibusArea.)
-std::vector<Msg> Controllo_Dati(const GeneralParameters& entries);
+std::vector<ParGenFailure> Controllo_Dati(const GeneralParameters& entries);
 
 } // namespace marvex

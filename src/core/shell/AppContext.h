@@ -30,6 +30,7 @@ struct AppContext {
     // Where the settings are saved; start-up protects it when it must be left as it is.
     SettingsFile settingsFile{workspace.settingsFile()};
     MessageTable messages;
+    MessageTableFileTexts fileTexts{messages}; // the texts of files refused unread
     ActiveConfiguration configuration;
     RowClipboard clipboard;
     Prompter* prompter = nullptr;

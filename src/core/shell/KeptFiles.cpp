@@ -9,7 +9,9 @@ namespace marvex {
 
 Result<QString> keepUnreadableFile(const QString& path, const MessageTable& messages)
 {
-    const Expected<QString, BadCopyFailure> kept = copyAsBad(path);
+    // Every file kept is one of the XML files: one too large to read is not kept, and so not
+    // replaced either.
+    const Expected<QString, BadCopyFailure> kept = copyAsBad(path, kXmlFileLimit);
     if (kept)
         return *kept;
     const BadCopyFailure& failure = kept.error();

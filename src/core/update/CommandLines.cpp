@@ -4,6 +4,7 @@
 #include "foundation/Workspace.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace marvex {
@@ -101,8 +102,9 @@ QString findWine()
 
 bool isWindowsProgram(const QString& path)
 {
+    // Only a regular file is opened: a FIFO of that name would hold the open up.
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
 }
 
 platform::LaunchCommand launchCommand(const UpdaterCommand& command, const QString& wineProgram)

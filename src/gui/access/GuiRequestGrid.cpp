@@ -1,7 +1,9 @@
 #include "gui/access/GuiRequestGrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -117,6 +119,91 @@ void RequestTableModel::rowsChanged(int first, int last)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Drop-down editor
+
+namespace {
+
+// A key that types a character: printable text without Ctrl, Alt or Meta.
+QString typedText(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
+    const QString text = key->text();
+    return text.size() == 1 && text.at(0).isPrint() ? text : QString();
+}
+
+} // namespace
+
+// The editor of a drop-down cell. Typed keys search its entries by prefix, as a drop-down list
+// of the desktop does: keys that follow one another within the keyboard input interval build
+// up the prefix, and the first entry that starts with it (ignoring case) is chosen; a pause
+// starts a new prefix, and so does a key after which no entry starts with the prefix. The
+// editor stays open while the user types; the cell takes the choice when the editor closes.
+class RequestDropDownEditor : public QComboBox {
+public:
+    explicit RequestDropDownEditor(QWidget* parent)
+        : QComboBox(parent)
+    {
+        setObjectName(QStringLiteral("DropDownEditor"));
+        // The open list searches the same way.
+        view()->installEventFilter(this);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!typeAhead(event, false))
+            QComboBox::keyPressEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == view() && event->type() == QEvent::KeyPress && typeAhead(static_cast<QKeyEvent*>(event), true))
+            return true;
+        return QComboBox::eventFilter(watched, event);
+    }
+
+private:
+    // Applies a typed key to the search; true when the key was taken. A blank is taken only
+    // inside a prefix ("Input R"); on its own it opens the list as usual.
+    bool typeAhead(const QKeyEvent* key, bool inList)
+    {
+        const QString text = typedText(key);
+        const bool continues = typed_.isValid() && typed_.elapsed() <= QApplication::keyboardInputInterval();
+        if (text.isEmpty() || (text == QLatin1String(" ") && !(continues && !prefix_.isEmpty())))
+            return false;
+        if (!continues)
+            prefix_.clear();
+        typed_.start();
+        int found = find(prefix_ + text);
+        if (found >= 0) {
+            prefix_ += text;
+        } else {
+            found = find(text);
+            prefix_ = found >= 0 ? text : QString();
+        }
+        if (found >= 0) {
+            if (inList)
+                view()->setCurrentIndex(model()->index(found, modelColumn(), rootModelIndex()));
+            else
+                setCurrentIndex(found);
+        }
+        return true;
+    }
+
+    int find(const QString& prefix) const
+    {
+        for (int i = 0; i < count(); ++i)
+            if (itemText(i).startsWith(prefix, Qt::CaseInsensitive))
+                return i;
+        return -1;
+    }
+
+    QString prefix_;
+    QElapsedTimer typed_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Delegates
 
 bool RequestTextDelegate::eventFilter(QObject* object, QEvent* event)
@@ -142,8 +229,7 @@ RequestDropDownDelegate::RequestDropDownDelegate(std::function<QStringList()> it
 
 QWidget* RequestDropDownDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QStringLiteral("DropDownEditor"));
+    auto* combo = new RequestDropDownEditor(parent);
     combo->addItems(items_());
     // A choice from the list ends the edit at once.
     connect(combo, &QComboBox::activated, this, [this, combo] {
@@ -197,8 +283,12 @@ bool RequestCheckBoxDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
     case QEvent::MouseButtonDblClick:
         return true; // the two clicks already toggled; no editor opens
     case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Y and N set the cell as they would choose in a Y/N list.
+        const QString typed = typedText(key).toUpper();
+        if (typed == QLatin1String("Y") || typed == QLatin1String("N"))
+            return model->setData(index, typed, Qt::EditRole);
+        toggle = key->key() == Qt::Key_Space || key->key() == Qt::Key_Select;
         break;
     }
     default:

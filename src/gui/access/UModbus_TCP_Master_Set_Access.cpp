@@ -10,6 +10,7 @@
 #include "foundation/Files.h"
 #include "core/shell/KeptFiles.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -55,6 +56,24 @@ int columnWidth(RequestField field)
     case R_Swap: return 40;
     default: return 120;
     }
+}
+
+// The grid's columns as wide as their headings need in the language in use: a column only
+// grows, and never becomes narrower than its design width. Hidden columns are fitted when
+// they are shown.
+void fitColumnsToHeadings(QTableView* grid)
+{
+    const RequestTable& table = requestModel(grid)->table();
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int c = 1; c <= table.fieldCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            grid->setColumnWidth(
+                c, std::max({grid->columnWidth(c), columnWidth(table.columnField(c)), header->sectionSizeHint(c)}));
+}
+
+Msg listCaption(SdoList list)
+{
+    return list == SdoList::Read ? Msg::AccessReadTab : Msg::AccessWriteTab;
 }
 
 } // namespace
@@ -211,6 +230,8 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
     for (int c = 0; c <= writeTable.fieldCount(); ++c)
         writeHeadings << ctx_.msg(Msg::AccessWriteHeading + c);
     writeModel->setHeadings(writeHeadings);
+    fitColumnsToHeadings(ACG_Modbus_Read);
+    fitColumnsToHeadings(ACG_Modbus_Write);
 
     Hint_ModbusTCP_Master_Read.clear();
     for (int c = 1; c <= readTable.fieldCount(); ++c)
@@ -252,6 +273,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
             if (shown)
                 *hints << ctx_.msg(firstHint + (c - 1));
         }
+        fitColumnsToHeadings(grid);
     }
 
     positionsIn_ = numberTexts(NByte_IN);
@@ -262,7 +284,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     const RequestTablesLoad load = loaded.value_or(RequestTablesLoad{});
     loadStopped_ = !loaded || load.stopped();
     if (!loaded)
-        problems << loaded.error();
+        problems << withReason(ctx_.msg(Msg::AccessSdoNotRead), loaded.error());
     else if (load.stopped())
         problems << load.stopReason;
     readModel->tableReset();
@@ -282,7 +304,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
         if (load.truncated(list))
             ctx_.prompter->information(
                 this, ctx_.msg(Msg::AccessListTruncated)
-                          .arg(ctx_.msg(list == SdoList::Read ? Msg::AccessReadTab : Msg::AccessWriteTab),
+                          .arg(ctx_.msg(listCaption(list)),
                                QString::number(load.fileRows[size_t(list)]), QString::number(RequestTable::MaxRows)));
 }
 
@@ -292,9 +314,37 @@ bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
     params.Hard_Type = Hard_Type;
     params.NByte_IN = NByte_IN;
     params.NByte_OUT = NByte_OUT;
-    if (const Result<> valid = validateRequestTables(readTable, writeTable, params, ctx_.messages); !valid) {
-        ctx_.prompter->error(this, valid.error());
-        return false;
+    const std::optional<RequestTablesFailure> failed = firstRequestTablesFailure(readTable, writeTable, params);
+    if (!failed)
+        return true;
+    ctx_.prompter->error(this, failureText(failed->list, failed->failure, ctx_.messages));
+    showCell(failed->list, failed->failure.row, failed->failure.field());
+    return false;
+}
+
+void TFModbus_TCP_Master_Set_Access::showCell(SdoList list, int row, RequestField field)
+{
+    QTableView* grid = list == SdoList::Read ? ACG_Modbus_Read : ACG_Modbus_Write;
+    PageControl1->setCurrentWidget(list == SdoList::Read ? TS_Modbus_Read : TS_Modbus_Write);
+    const QModelIndex cell = grid->model()->index(row - 1, requestModel(grid)->table().fieldColumn(field));
+    grid->setCurrentIndex(cell);
+    grid->scrollTo(cell);
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFModbus_TCP_Master_Set_Access::confirmRowsPastListEnd()
+{
+    for (const RequestTable* table : {&readTable, &writeTable}) {
+        const std::optional<RequestTable::RowsPastEnd> past = table->rowsPastEnd();
+        if (!past)
+            continue;
+        const QString question = ctx_.msg(Msg::AccessRowsPastListEnd)
+                                     .arg(ctx_.msg(listCaption(table->list())), QString::number(past->endRow),
+                                          QString::number(past->rowsWithData));
+        if (!ctx_.prompter->question(this, question)) {
+            showCell(table->list(), past->endRow, R_IP);
+            return false;
+        }
     }
     return true;
 }
@@ -325,7 +375,7 @@ bool TFModbus_TCP_Master_Set_Access::keepIncompleteFile()
 
 void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
 {
-    if (!Controllo_dati())
+    if (!Controllo_dati() || !confirmRowsPastListEnd())
         return;
     if (loadStopped_ && !keepIncompleteFile())
         return;

@@ -81,6 +81,12 @@ private:
     // The grid of the tab that is shown and its current row (1-based; 0 when none).
     QTableView* shownGrid() const;
     int currentRow(QTableView* grid) const;
+    // Shows the list's tab and makes the cell of the row and field current, scrolled into view,
+    // with the keyboard in the grid.
+    void showCell(SdoList list, int row, RequestField field);
+    // OK with rows holding data below the end of a list: asks, list by list, whether to save
+    // without them. False (and the first row without an address shown) when the user says No.
+    bool confirmRowsPastListEnd();
     // OK after a load that stopped part-way: keep the file as sdo.xml.bad (or the next free
     // numbered name) first, if the user agrees. False when OK must not write.
     bool keepIncompleteFile();

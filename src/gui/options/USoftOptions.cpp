@@ -2,6 +2,7 @@
 
 #include "core/shell/AppContext.h"
 #include "gui/common/GuiWidgets.h"
+#include "foundation/Files.h"
 #include "foundation/Prompter.h"
 #include "core/lang/LanguageList.h"
 #include "core/options/VersionCheck.h"
@@ -167,7 +168,11 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         L_L[k]->setText(name);
         L_L[k]->show();
         const QString flag = flagPicturePath(folder, name);
-        const QPixmap picture = flag.isEmpty() ? QPixmap() : QPixmap(flag);
+        QPixmap picture;
+        if (!flag.isEmpty()) {
+            if (const Result<QByteArray> bytes = readWholeFile(flag, kFlagPictureLimit))
+                picture.loadFromData(*bytes);
+        }
         I_L[k]->setPixmap(picture);
         I_L[k]->setVisible(!picture.isNull());
     }

@@ -8,6 +8,7 @@
 #include "core/params/ParGenCheck.h"
 #include "core/params/ParGenFile.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -485,11 +486,48 @@ void TFParGen::escapePressed()
 
 bool TFParGen::Controllo_Dati()
 {
-    const std::vector<Msg> failed = marvex::Controllo_Dati(entries());
+    const std::vector<ParGenFailure> failed = marvex::Controllo_Dati(entries());
     if (failed.empty())
         return true;
-    ctx_.prompter->error(this, ctx_.msg(failed.front()));
+    ctx_.prompter->error(this, ctx_.msg(failed.front().message));
+    focusEntry(entryControl(failed.front()));
     return false;
+}
+
+QWidget* TFParGen::entryControl(const ParGenFailure& failure) const
+{
+    const int octet = std::clamp(failure.octet, 0, 3);
+    switch (failure.entry) {
+    case ParGenEntry::MasterIp: return E_Modbus_TCP_Master_IP[octet];
+    case ParGenEntry::MasterSubnet: return E_Modbus_TCP_Master_SM[octet];
+    case ParGenEntry::MasterGateway: return E_Modbus_TCP_Master_GAT[octet];
+    case ParGenEntry::MasterTimeOut: return E_Modbus_TCP_Master_TimeOut;
+    case ParGenEntry::MasterCyclicDelay: return E_Modbus_RTU_Master_Cyclic_Delay;
+    case ParGenEntry::ProfibusId: return E_ID_DEV_PROFI_Slave;
+    case ParGenEntry::ProfibusBytesIn: return E_B_IN_PROFI_Slave;
+    case ParGenEntry::ProfibusBytesOut: return E_B_OUT_PROFI_Slave;
+    case ParGenEntry::MasterPort: return E_Modbus_TCP_Master_Port;
+    }
+    return CB_Select_Device;
+}
+
+void TFParGen::focusEntry(QWidget* control)
+{
+    auto expandAround = [this](QWidget* w) {
+        for (QToolButton* expand : {Btn_Select_Device_Expande, Btn_Modbus_TCP_Master_Expande, Btn_PROFIBUS_Slave_Expande}) {
+            const GroupParts parts = groupOf(expand);
+            if (parts.group->isAncestorOf(w) && !*parts.expanded)
+                setExpanded(parts, true);
+        }
+    };
+    expandAround(control);
+    if (control->isHidden()) {
+        control = CB_Select_Device;
+        expandAround(control);
+    }
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
 }
 
 void TFParGen::Btn_OKClick()

@@ -14,6 +14,7 @@ namespace marvex {
 
 struct AppContext;
 struct GeneralParameters;
+struct ParGenFailure;
 
 // Set Communication: edits the communication settings of the active configuration and
 // writes its ParGen.xml once every entry is valid.
@@ -111,6 +112,12 @@ private:
     void setExpanded(const GroupParts& parts, bool expanded);
     void fill(const GeneralParameters& values);
     QLineEdit* nextOctet(QObject* sender) const;
+    // The control of the entry a check reads.
+    QWidget* entryControl(const ParGenFailure& failure) const;
+    // Gives the keyboard to a control, its text selected, after expanding its group. A control
+    // that the chosen hardware does not show (a gateway ticked before the hardware with
+    // jumper was chosen) is reached through the hardware choice, which gets the keyboard.
+    void focusEntry(QWidget* control);
 
     AppContext& ctx_;
 };

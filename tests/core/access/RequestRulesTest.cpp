@@ -199,6 +199,11 @@ TEST(RowChecks, TextsAndOrderOfTheErrorBox)
     EXPECT_EQ(valid.error(),
               QStringLiteral("Error row 1!! [Modbus Write] Slave IP Address must be a valid TCP IP Address (Ex. "
                              "192.168.1.125)"));
+    // The same failure with its list, for the dialog to show the cell.
+    const std::optional<RequestTablesFailure> first = firstRequestTablesFailure(read, write, params);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->list, SdoList::Write);
+    EXPECT_EQ(first->failure, (RowCheckFailure{1, 1, std::nullopt}));
 
     // Every failing check, row by row and check by check (the output of marvex-cli check).
     read.setText(1, R_Port, QString());
@@ -214,17 +219,27 @@ TEST(RowChecks, TextsAndOrderOfTheErrorBox)
               }));
 }
 
-TEST(RowChecks, EveryCheckHasItsOwnMessage)
+// Each check names its field in its text, and points at that field for correction; the bytes
+// counted from the Position point at the Position.
+TEST(RowChecks, EveryCheckHasItsOwnMessageAndField)
 {
     const MessageTable messages = englishMessages();
+    const struct {
+        const char* text;
+        RequestField field;
+    } expected[] = {
+        {"Slave IP Address", R_IP}, {"Port", R_Port},         {"Slave ID", R_Slave_ID},          {"Type", R_Type},
+        {"Address", R_Address_Mod}, {"NPoint", R_NPoint},     {"Poll Time", R_PollTime},         {"Max Error", R_MaxError},
+        {"Position", R_Address_Profi}, {"Bit", R_Bit},        {"Too many bytes", R_Address_Profi},
+    };
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         const QString tag = list == SdoList::Read ? QStringLiteral("!! [Modbus Read] ") : QStringLiteral("!! [Modbus Write] ");
-        const char* expected[] = {"Slave IP Address", "Port", "Slave ID", "Type", "Address", "NPoint", "Poll Time",
-                                  "Max Error", "Position", "Bit", "Too many bytes"};
         for (int check = 1; check <= 11; ++check) {
-            const QString text = failureText(list, {7, check, std::nullopt}, messages);
-            EXPECT_TRUE(text.startsWith(QStringLiteral("Error row 7") + tag + QString::fromUtf8(expected[check - 1])))
+            const RowCheckFailure failure{7, check, std::nullopt};
+            const QString text = failureText(list, failure, messages);
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Error row 7") + tag + QString::fromUtf8(expected[check - 1].text)))
                 << text.toStdString();
+            EXPECT_EQ(failure.field(), expected[check - 1].field) << text.toStdString();
         }
     }
 }

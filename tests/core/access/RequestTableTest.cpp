@@ -3,7 +3,9 @@
 #include "AccessTestSupport.h"
 #include "core/access/RequestTable.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace marvex::test {
 namespace {
@@ -84,6 +86,53 @@ TEST(RowOperations, PasteDecision)
     };
     for (const auto& c : cases)
         EXPECT_EQ(decidePaste(write, c.row, c.copiedHere, c.count), c.decision) << c.name;
+}
+
+// The rows a save would leave out: those holding text below the first row without a Slave IP
+// Address. Check boxes alone are no data: a blank row has Enable ticked already.
+TEST(RowOperations, RowsWithDataBelowTheEndOfTheList)
+{
+    using Past = RequestTable::RowsPastEnd;
+    const struct {
+        const char* name;
+        std::function<void(RequestTable&)> fill;
+        std::optional<Past> past;
+    } cases[] = {
+        {"empty list", [](RequestTable&) {}, std::nullopt},
+        {"two rows, blank rows below", [](RequestTable& t) { setValidRow(t, 1); setValidRow(t, 2); }, std::nullopt},
+        {"row opened by Insert Row above two",
+         [](RequestTable& t) {
+             setValidRow(t, 1);
+             setValidRow(t, 3);
+             setValidRow(t, 4);
+         },
+         Past{2, 2}},
+        {"a blank address counts as none",
+         [](RequestTable& t) {
+             setValidRow(t, 1);
+             setRow(t, 2, {{R_IP, " \t"}, {R_Mnemonic, "half typed"}});
+             setRow(t, 9, {{R_Mnemonic, "far below"}});
+         },
+         Past{2, 1}},
+        {"below the end only check boxes and blanks",
+         [](RequestTable& t) {
+             setValidRow(t, 1);
+             setRow(t, 3, {{R_Enable, "N"}, {R_OnChange, "Y"}, {R_Swap, "N"}, {R_Mnemonic, "   "}});
+         },
+         std::nullopt},
+        {"one value below the end", [](RequestTable& t) { setRow(t, 512, {{R_Port, "502"}}); }, Past{1, 1}},
+        {"every row in the list",
+         [](RequestTable& t) {
+             for (int r = 1; r <= RequestTable::MaxRows; ++r)
+                 setValidRow(t, r);
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        RequestTable write(SdoList::Write);
+        c.fill(write);
+        EXPECT_EQ(write.rowsPastEnd(), c.past) << c.name;
+    }
 }
 
 TEST(GridRules, EnterMovesToTheNextShownColumnThenTheNextRow)

@@ -54,6 +54,17 @@ QByteArray sdoText()
            + "  </ProfiBUS_OUT>\n</Serial_to_ProfiBus>\n";
 }
 
+// The rows of a list, as the view reads them one by one.
+std::vector<SdoRowsView::Row> rowsOf(const SdoRowsView& view, SdoList list)
+{
+    std::vector<SdoRowsView::Row> rows;
+    view.forEachRow(list, [&rows](std::size_t, const SdoRowsView::Row& row) {
+        rows.push_back(row);
+        return true;
+    });
+    return rows;
+}
+
 TEST(SdoRowsView, EachAttributeFillsItsFieldInEveryEncoding)
 {
     QTemporaryDir dir;
@@ -68,13 +79,14 @@ TEST(SdoRowsView, EachAttributeFillsItsFieldInEveryEncoding)
         ASSERT_TRUE(loaded) << loaded.error().toStdString();
         ASSERT_TRUE(view.exists);
         for (const SdoList list : {SdoList::Read, SdoList::Write}) {
-            const SdoRowsView::List& rows = view.list(list);
-            ASSERT_EQ(rows.rows.size(), std::size(kRows));
+            ASSERT_EQ(view.list(list).rowCount, std::size(kRows));
+            const std::vector<SdoRowsView::Row> rows = rowsOf(view, list);
+            ASSERT_EQ(rows.size(), std::size(kRows));
             for (std::size_t i = 0; i < std::size(kRows); ++i) {
                 const Expected& expected = list == SdoList::Read ? kRows[i].read : kRows[i].write;
                 for (int f = 0; f < SdoFieldCount; ++f) {
                     const auto e = expected.find(SdoField(f));
-                    const char* actual = rows.rows[i].attr[f];
+                    const char* actual = rows[i].attr[f];
                     SCOPED_TRACE(testing::Message() << "encoding " << int(encoding) << ", list " << int(list) << ", row "
                                                     << i + 1 << ", " << kSdoAttribute[f]);
                     if (e == expected.end())
@@ -94,7 +106,7 @@ TEST(SdoRowsView, EachLoadReplacesTheLastOne)
     SdoRowsView view;
     writeFile(path, sdoText());
     ASSERT_TRUE(view.load(path));
-    ASSERT_EQ(view.list(SdoList::Read).rows.size(), std::size(kRows));
+    ASSERT_EQ(view.list(SdoList::Read).rowCount, std::size(kRows));
 
     // A file that is not well-formed fails with the parser's reason and leaves nothing loaded.
     writeFile(path, "<Serial_to_ProfiBus><ProfiBUS_IN>");
@@ -110,8 +122,8 @@ TEST(SdoRowsView, EachLoadReplacesTheLastOne)
     QFile::remove(path);
     EXPECT_TRUE(view.load(path));
     EXPECT_FALSE(view.exists);
-    EXPECT_TRUE(view.list(SdoList::Read).rows.empty());
-    EXPECT_TRUE(view.list(SdoList::Write).rows.empty());
+    EXPECT_EQ(view.list(SdoList::Read).rowCount, 0u);
+    EXPECT_TRUE(rowsOf(view, SdoList::Write).empty());
 }
 
 } // namespace

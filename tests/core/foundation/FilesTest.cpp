@@ -15,7 +15,7 @@ namespace {
 
 struct Folder {
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name); }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name); }
 
     QTemporaryDir dir;
     QString file = path(QStringLiteral("ParGen.xml"));
@@ -35,7 +35,7 @@ TEST(KeptCopy, EachCopyTakesTheFirstFreeNumberAndEarlierCopiesStay)
         }
         test::writeFile(f.file, contents[i]);
         EXPECT_EQ(firstFreeBadCopyPath(f.file), f.path(expectedNames[i]));
-        const Expected<QString, BadCopyFailure> kept = copyAsBad(f.file);
+        const Expected<QString, BadCopyFailure> kept = copyAsBad(f.file, kXmlFileLimit);
         ASSERT_TRUE(kept) << kept.error().reason.toStdString();
         EXPECT_EQ(*kept, f.path(expectedNames[i]));
         EXPECT_EQ(test::readFile(*kept), contents[i]);
@@ -69,7 +69,7 @@ TEST(KeptCopy, WhateverHoldsANameIsPassedOver)
             ASSERT_TRUE(QFile::link(target, bad));
             break;
         }
-        const Expected<QString, BadCopyFailure> kept = copyAsBad(f.file);
+        const Expected<QString, BadCopyFailure> kept = copyAsBad(f.file, kXmlFileLimit);
         ASSERT_TRUE(kept) << kept.error().reason.toStdString();
         EXPECT_EQ(*kept, f.path("ParGen.xml.bad.1"));
         EXPECT_EQ(test::readFile(*kept), "<broken");
@@ -91,7 +91,7 @@ TEST(KeptCopy, FailuresNameTheCopyOrTheTakenNamesAndLeaveNothingBehind)
     EXPECT_EQ(badCopyPath(full.file, kLastBadCopy), full.path("ParGen.xml.bad.99"));
     EXPECT_TRUE(firstFreeBadCopyPath(full.file).isEmpty());
     const QStringList before = full.entries();
-    const Expected<QString, BadCopyFailure> none = copyAsBad(full.file);
+    const Expected<QString, BadCopyFailure> none = copyAsBad(full.file, kXmlFileLimit);
     ASSERT_FALSE(none);
     EXPECT_TRUE(none.error().copyPath.isEmpty());
     EXPECT_EQ(full.entries(), before);
@@ -100,7 +100,7 @@ TEST(KeptCopy, FailuresNameTheCopyOrTheTakenNamesAndLeaveNothingBehind)
     // A file that cannot be read at all: the copy it was to take, and the system's reason.
     Folder unreadable;
     QDir().mkdir(unreadable.file);
-    const Expected<QString, BadCopyFailure> failed = copyAsBad(unreadable.file);
+    const Expected<QString, BadCopyFailure> failed = copyAsBad(unreadable.file, kXmlFileLimit);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().copyPath, unreadable.path("ParGen.xml.bad"));
     EXPECT_FALSE(failed.error().reason.isEmpty());

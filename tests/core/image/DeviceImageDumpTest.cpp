@@ -15,6 +15,9 @@ TEST(DumpLayout, TellsTheLayoutsApart)
     const QByteArray params1 = fixture("core/image/fixtures/older_one_row/bank.bin").mid(17); // counts 1 + 0
     QByteArray params2 = params1;
     params2[22] = 2; // read count 2 for one entry
+    // 7282 entries and no parameter block: 65546 bytes, longer than the device's buffer.
+    QByteArray tooLong = hexBytes("08 00 00 00 0A 00 01 00");
+    tooLong.resize(65546, '\0');
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -30,6 +33,7 @@ TEST(DumpLayout, TellsTheLayoutsApart)
         {"first word not 8", hexBytes("09 00 00 00 08 00 00 00"), std::nullopt},
         {"entries not whole", hexBytes("08 00 00 00 0A 00 00 00 00 00"), std::nullopt},
         {"34815 bytes", QByteArray(34815, '\0'), std::nullopt},
+        {"longer than 65536 bytes", tooLong, std::nullopt},
         {"empty", QByteArray(), std::nullopt},
     };
     for (const Case& c : cases) {

@@ -22,6 +22,15 @@ GeneralParameters jumper()
     return p;
 }
 
+// The error-text entries of the failures, in order.
+std::vector<Msg> messagesOf(const std::vector<ParGenFailure>& failures)
+{
+    std::vector<Msg> messages;
+    for (const ParGenFailure& f : failures)
+        messages.push_back(f.message);
+    return messages;
+}
+
 } // namespace
 
 TEST(ControlloDati, EachCheckWithItsRangeAndMessage)
@@ -67,7 +76,7 @@ TEST(ControlloDati, EachCheckWithItsRangeAndMessage)
     for (const Case& c : cases) {
         GeneralParameters p;
         c.edit(p);
-        EXPECT_EQ(Controllo_Dati(p), c.failed) << c.name;
+        EXPECT_EQ(messagesOf(Controllo_Dati(p)), c.failed) << c.name;
     }
 }
 
@@ -86,7 +95,7 @@ TEST(ControlloDati, PortIsCheckedLastAndOnlyForTheHardwareWithJumper)
     for (const Case& c : cases) {
         GeneralParameters p = jumper();
         c.edit(p);
-        EXPECT_EQ(Controllo_Dati(p), c.failed) << "jumper, port " << c.name;
+        EXPECT_EQ(messagesOf(Controllo_Dati(p)), c.failed) << "jumper, port " << c.name;
         // The DIP-switch hardware neither shows nor uses the port.
         p.Device_Type = 1;
         EXPECT_TRUE(Controllo_Dati(p).empty()) << "DIP switch, port " << c.name;
@@ -103,7 +112,19 @@ TEST(ControlloDati, EveryFailureInCheckOrder)
     p.TCP_IP[0] = "";
     p.TCP_TimeOut = "20000";
     p.Profi_ID = "0";
-    EXPECT_EQ(Controllo_Dati(p), (std::vector<Msg>{Msg::ParGenMasterIpRange1, Msg::ParGenMasterGatewayRange1 + 1, Msg::ParGenMasterTimeOutRange,
-                                                Msg::ParGenProfibusIdRange, Msg::ParGenProfibusBytesOutRange,
-                                                Msg::ParGenPortRange}));
+    // Each failure names the entry to correct beside its text.
+    using E = ParGenEntry;
+    EXPECT_EQ(Controllo_Dati(p), (std::vector<ParGenFailure>{{E::MasterIp, 0, Msg::ParGenMasterIpRange1},
+                                                            {E::MasterGateway, 1, Msg::ParGenMasterGatewayRange1 + 1},
+                                                            {E::MasterTimeOut, 0, Msg::ParGenMasterTimeOutRange},
+                                                            {E::ProfibusId, 0, Msg::ParGenProfibusIdRange},
+                                                            {E::ProfibusBytesOut, 0, Msg::ParGenProfibusBytesOutRange},
+                                                            {E::MasterPort, 0, Msg::ParGenPortRange}}));
+    p = GeneralParameters{};
+    p.TCP_SM[3] = "x";
+    p.TCP_CyclicT = "x";
+    p.Profi_NB_IN = "x";
+    EXPECT_EQ(Controllo_Dati(p), (std::vector<ParGenFailure>{{E::MasterSubnet, 3, Msg::ParGenMasterSubnetRange1 + 3},
+                                                            {E::MasterCyclicDelay, 0, Msg::ParGenMasterCyclicDelayRange},
+                                                            {E::ProfibusBytesIn, 0, Msg::ParGenProfibusBytesInRange}}));
 }

@@ -8,6 +8,7 @@
 #include "core/access/RequestTableFile.h"
 #include "gui/access/UComon.h"
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
+#include "gui/common/GuiPrompter.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -66,6 +68,27 @@ struct AccessDialogTest : ::testing::Test {
             dialog = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx);
         dialog->show();
         return *dialog;
+    }
+    // Shown and active, so that keys go where the focus is.
+    TFModbus_TCP_Master_Set_Access& showActive()
+    {
+        show();
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return *dialog;
+    }
+    // Types the keys one by one into whatever has the keyboard focus at each key; "|" is a
+    // pause longer than the keyboard input interval.
+    static void typeKeys(const char* keys)
+    {
+        for (const char* k = keys; *k; ++k) {
+            if (*k == '|')
+                QTest::qWait(QApplication::keyboardInputInterval() + 100);
+            else if (QWidget* focused = QApplication::focusWidget())
+                QTest::keyClick(focused, *k);
+            else
+                ADD_FAILURE() << "nothing has the keyboard focus for '" << *k << "'";
+        }
     }
     QPushButton* button(const char* name) { return child<QPushButton>(*dialog, name); }
     QTableView* grid(const char* name) { return child<QTableView>(*dialog, name); }
@@ -482,6 +505,234 @@ TEST_F(AccessDialogTest, CheckBoxesAndDropDownsStoreTheirTexts)
     }
 }
 
+// Keys typed on a drop-down cell search its entries by prefix, whether they open the editor or
+// reach it open; Y and N set a check-box cell. Enter then ends the edit.
+TEST_F(AccessDialogTest, TypedKeysPickTheEntryOfDropDownCellsByPrefix)
+{
+    currentHardware();
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    enum class Editor { Closed, Open, ListShown };
+    const struct {
+        const char* name;
+        int column;
+        const char* before;
+        Editor editor;
+        const char* keys;
+        const char* after;
+    } cases[] = {
+        {"Position 120", 10, "", Editor::Closed, "120", "120"},
+        {"Position 12 over 15", 10, "15", Editor::Closed, "12", "12"},
+        {"Position 120, editor open", 10, "3", Editor::Open, "120", "120"},
+        {"Position after a pause", 10, "", Editor::Closed, "1|5", "5"},
+        {"Position 243 from the open list", 10, "", Editor::ListShown, "243", "243"},
+        {"Type Input R", 5, "", Editor::Closed, "Input R", "Input Register"},
+        {"Type C", 5, "Holding Register", Editor::Closed, "C", "Coil Status"},
+        {"Type in lower case", 5, "", Editor::Open, "in", "Input Status"},
+        {"Type ch: no entry, h starts anew", 5, "", Editor::Closed, "ch", "Holding Register"},
+        {"Type x: no entry", 5, "Coil Status", Editor::Closed, "x", "Coil Status"},
+        {"Type Input R from the open list", 5, "", Editor::ListShown, "Input R", "Input Register"},
+        {"Start Bit 6", 11, "", Editor::Closed, "6", "6"},
+        {"Enable n", 1, "Y", Editor::Closed, "n", "N"},
+        {"Swap y", 12, "N", Editor::Closed, "y", "Y"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        ++row;
+        setCell(read, row, c.column, QString::fromLatin1(c.before));
+        select(read, row, c.column);
+        read->setFocus();
+        if (c.editor != Editor::Closed) {
+            read->edit(read->currentIndex());
+            auto* combo = openEditor<QComboBox>(read);
+            ASSERT_NE(combo, nullptr) << c.name;
+            if (c.editor == Editor::ListShown) {
+                combo->showPopup();
+                ASSERT_TRUE(combo->view()->isVisible()) << c.name;
+            }
+        }
+        typeKeys(c.keys);
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << c.name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(cell(read, row, c.column), QString::fromLatin1(c.after)) << c.name;
+        EXPECT_EQ(openEditor<QComboBox>(read), nullptr) << c.name;
+    }
+}
+
+TEST_F(AccessDialogTest, OkAsksBeforeLeavingOutRowsBelowARowWithoutAddress)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable& write) {
+        for (int r = 1; r <= 3; ++r) {
+            setValidRow(read, r);
+            setValidRow(write, r);
+            write.setText(r, R_Mnemonic, QString::number(r));
+        }
+    });
+    const QByteArray before = readFile(sdoPath());
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    QTableView* write = grid("ACG_Modbus_Write");
+    // The read list: below its end only a row with its check boxes changed, which is no data.
+    setCell(read, 6, 1, QStringLiteral("N"));
+    setCell(read, 6, 12, QStringLiteral("N"));
+    // The write list: Insert Row leaves row 2 without an address above two requests.
+    showWriteTab();
+    select(write, 2, 6);
+    click("Btn_InsRow");
+    showReadTab();
+
+    ws.prompter.answers = {false};
+    click("Btn_OK");
+    EXPECT_EQ(ws.prompter.questions(),
+              QStringList{ws.ctx->msg(Msg::AccessRowsPastListEnd).arg(ws.ctx->msg(Msg::AccessWriteTab), "2", "2")});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(readFile(sdoPath()), before);
+    // No: the row that ends the list is shown, its address cell current.
+    EXPECT_EQ(tabs()->currentWidget(), child<QWidget>(*dialog, "TS_Modbus_Write"));
+    EXPECT_EQ(write->currentIndex(), write->model()->index(1, 2));
+    EXPECT_EQ(QApplication::focusWidget(), write);
+
+    // Yes: saved as the file rule has it, up to the row without an address.
+    ws.prompter.clear();
+    click("Btn_OK");
+    EXPECT_EQ(ws.prompter.questions().size(), 1);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    RequestTable r(SdoList::Read), w(SdoList::Write);
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
+    EXPECT_EQ(r.listLength(), 3);
+    EXPECT_EQ(w.listLength(), 1);
+}
+
+// After the error box of a failed check the failing cell is current on its tab, in view, and
+// the grid has the keyboard; the error text is the check's own.
+TEST_F(AccessDialogTest, ErrorBoxLeavesTheFailingCellCurrentOnItsTab)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable& write) {
+        for (int r = 1; r <= 300; ++r)
+            setValidRow(read, r);
+        for (int r = 1; r <= 40; ++r)
+            setValidRow(write, r);
+    });
+    const struct {
+        const char* name;
+        const char* gridName;
+        int row;
+        int column;
+        const char* text;
+        const char* points; // NPoint of the row, when the case changes it
+        const char* error;
+    } cases[] = {
+        {"read row 300, address", "ACG_Modbus_Read", 300, 2, "192.168.1", nullptr,
+         "Error row 300!! [Modbus Read] Slave IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)"},
+        {"read row 2, port", "ACG_Modbus_Read", 2, 3, "", nullptr,
+         "Error row 2!! [Modbus Read] Port must be between 0 and 65535"},
+        {"write row 40, NPoint", "ACG_Modbus_Write", 40, 7, "0", nullptr,
+         "Error row 40!! [Modbus Write] NPoint must be between 1 and 123"},
+        // Two registers from 243 end past the 244 bytes of the area: the Position is the cell.
+        {"write row 25, bytes past the area", "ACG_Modbus_Write", 25, 11, "243", "2",
+         "Error row 25!! [Modbus Write] Too many bytes to read starting from the Position indicate"},
+    };
+    for (const auto& c : cases) {
+        // A new dialog each time: the offscreen platform activates a window shown again only once.
+        dialog.reset();
+        showActive();
+        QTableView* g = grid(c.gridName);
+        setCell(g, c.row, c.column, QString::fromLatin1(c.text));
+        if (c.points)
+            setCell(g, c.row, 7, QString::fromLatin1(c.points));
+        // The other tab is shown, scrolled to its top.
+        if (g == grid("ACG_Modbus_Read"))
+            showWriteTab();
+        g->scrollToTop();
+        ws.prompter.clear();
+        click("Btn_OK");
+        EXPECT_EQ(ws.prompter.errors(), QStringList{QString::fromLatin1(c.error)}) << c.name;
+        EXPECT_TRUE(dialog->isVisible()) << c.name;
+        EXPECT_EQ(tabs()->currentWidget(), g->parentWidget()) << c.name;
+        const QModelIndex index = g->model()->index(c.row - 1, c.column);
+        EXPECT_EQ(g->currentIndex(), index) << c.name;
+        EXPECT_TRUE(g->viewport()->rect().contains(g->visualRect(index))) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), g) << c.name;
+    }
+}
+
+// With the program's own message box: once it is closed, the keyboard is in the grid again.
+TEST_F(AccessDialogTest, TheCellHasTheKeyboardWhenTheErrorBoxCloses)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable&) {
+        for (int r = 1; r <= 100; ++r)
+            setValidRow(read, r);
+    });
+    GuiPrompter boxes;
+    ws.ctx->prompter = &boxes;
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    setCell(read, 100, 6, QStringLiteral("70000"));
+    QString shown;
+    const ModalWatch watch = whenModalReady<QMessageBox>({}, [&](QMessageBox& box) {
+        shown = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    click("Btn_OK");
+    EXPECT_EQ(shown, QStringLiteral("Error row 100!! [Modbus Read] Address must be between 0 and 65535"));
+    // The window system gives the dialog back its activation, and with it the keyboard.
+    EXPECT_EQ(dialog->focusWidget(), read);
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([read] { return QApplication::focusWidget() == read; }));
+    EXPECT_EQ(read->currentIndex(), read->model()->index(99, 6));
+    EXPECT_TRUE(read->viewport()->rect().contains(read->visualRect(read->currentIndex())));
+}
+
+// Headings in the language in use fit their columns: a switch widens a column whose heading
+// needs it, and none becomes narrower than it was.
+TEST_F(AccessDialogTest, ColumnsWidenToTheirHeadingsAtEveryLanguageSwitch)
+{
+    currentHardware();
+    TFModbus_TCP_Master_Set_Access& d = show();
+    const std::vector<QTableView*> grids{grid("ACG_Modbus_Read"), grid("ACG_Modbus_Write")};
+    auto widths = [&grids] {
+        std::vector<std::vector<int>> all;
+        for (QTableView* g : grids) {
+            std::vector<int> w;
+            for (int c = 0; c < g->model()->columnCount(); ++c)
+                w.push_back(g->columnWidth(c));
+            all.push_back(w);
+        }
+        return all;
+    };
+    auto expectHeadingsFit = [&grids](const std::vector<std::vector<int>>& before, const char* when) {
+        for (size_t i = 0; i < grids.size(); ++i) {
+            const QTableView* g = grids[i];
+            for (int c = 1; c < g->model()->columnCount(); ++c) {
+                const QString heading = g->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)) << when << ": " << heading.toStdString();
+                // The last column takes the room left over, whatever its heading.
+                if (c + 1 < g->model()->columnCount()) {
+                    EXPECT_GE(g->columnWidth(c), before[i][size_t(c)]) << when << ": " << heading.toStdString();
+                }
+            }
+        }
+    };
+    const auto english = widths();
+    ASSERT_TRUE(ws.ctx->messages.Load_Language_File(fixturePath(QStringLiteral("../languages/Italian.lng"))));
+    d.Set_Lang();
+    expectHeadingsFit(english, "Italian");
+
+    const auto italian = widths();
+    ws.ctx->messages.replace(int(Msg::AccessWriteHeading) + 11, QStringLiteral("Posizione nell'area PROFIBUS"));
+    d.Set_Lang();
+    expectHeadingsFit(italian, "a longer heading");
+    EXPECT_GT(grids[1]->columnWidth(11), italian[1][11]);
+
+    const auto longer = widths();
+    ws.ctx->messages.Load_Default_Messages();
+    d.Set_Lang();
+    expectHeadingsFit(longer, "back to English");
+}
+
 TEST_F(AccessDialogTest, DoubleClickOnAHeadingFitsTheColumnWhenTheSettingIsOn)
 {
     currentHardware();
@@ -518,6 +769,18 @@ TEST_F(AccessDialogTest, UnreadableParGenIsReportedAndTheListsAreStillKept)
     ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
     EXPECT_EQ(r.listLength(), 1);
     EXPECT_EQ(w.listLength(), 1);
+}
+
+TEST_F(AccessDialogTest, UnreadableSdoIsReportedInTheTextsOfTheTable)
+{
+    currentHardware();
+    writeFile(sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN>");
+    show();
+    ASSERT_EQ(ws.prompter.errors().size(), 1);
+    const QStringList lines = ws.prompter.errors()[0].split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), ws.ctx->msg(Msg::AccessSdoNotRead));
+    EXPECT_TRUE(lines.value(1).contains(QStringLiteral("sdo.xml"))) << lines.value(1).toStdString();
+    EXPECT_EQ(list(grid("ACG_Modbus_Read")).listLength(), 0);
 }
 
 TEST_F(AccessDialogTest, IncompleteLoadIsKeptAsBadBeforeOkReplacesIt)

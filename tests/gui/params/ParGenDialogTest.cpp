@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "XmlCompare.h"
+#include "gui/common/GuiPrompter.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/params/UParGen.h"
 
@@ -12,9 +13,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace marvex;
@@ -309,6 +312,89 @@ TEST_F(ParGenDialogTest, FirstFailingCheckShowsItsMessageAndNothingIsWritten)
         }
         dlg->hide();
     }
+}
+
+// After the error box the failing entry has the keyboard, its text selected, and can be seen:
+// a collapsed group opens; an entry the chosen hardware does not show is reached through
+// the hardware choice.
+TEST_F(ParGenDialogTest, AfterAnErrorTheFailingEntryHasTheKeyboardAndIsShown)
+{
+    const struct {
+        const char* name;
+        std::function<void()> enter;
+        const char* focused;
+    } cases[] = {
+        {"IP 3 empty", [this] { type("E_Modbus_TCP_Master_IP3", ""); }, "E_Modbus_TCP_Master_IP3"},
+        {"subnet 2 in the collapsed group",
+         [this] {
+             type("E_Modbus_TCP_Master_SM2", "256");
+             click("Btn_Modbus_TCP_Master_Collapse");
+         },
+         "E_Modbus_TCP_Master_SM2"},
+        {"cyclic delay in the collapsed group",
+         [this] {
+             type("E_Modbus_RTU_Master_Cyclic_Delay", "10001");
+             click("Btn_Modbus_TCP_Master_Collapse");
+         },
+         "E_Modbus_RTU_Master_Cyclic_Delay"},
+        {"station 0 in the collapsed group",
+         [this] {
+             type("E_ID_DEV_PROFI_Slave", "0");
+             click("Btn_PROFIBUS_Slave_Collapse");
+         },
+         "E_ID_DEV_PROFI_Slave"},
+        {"port of the hardware with jumper",
+         [this] {
+             get<QComboBox>("CB_Select_Device")->setCurrentIndex(0);
+             type("E_Modbus_TCP_Master_Port", "10000");
+         },
+         "E_Modbus_TCP_Master_Port"},
+        {"gateway ticked, then the hardware with jumper",
+         [this] {
+             click("CB_Modbus_TCP_Master_EN_GAT");
+             type("E_Modbus_TCP_Master_GAT2", "300");
+             get<QComboBox>("CB_Select_Device")->setCurrentIndex(0);
+             click("Btn_Select_Device_Collapse");
+         },
+         "CB_Select_Device"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(parGenPath());
+        ws.prompter.clear();
+        // A new dialog each time: the offscreen platform activates a window shown again only once.
+        dlg = std::make_unique<TFParGen>(*ws.ctx);
+        openActive();
+        c.enter();
+        click("Btn_OK");
+        EXPECT_EQ(ws.prompter.errors().size(), 1) << c.name;
+        QWidget* expected = get<QWidget>(c.focused);
+        EXPECT_EQ(focused(), expected) << c.name;
+        EXPECT_FALSE(expected->visibleRegion().isEmpty()) << c.name;
+        if (auto* e = qobject_cast<QLineEdit*>(expected)) {
+            EXPECT_EQ(e->selectedText(), e->text()) << c.name;
+        }
+    }
+}
+
+// With the program's own message box: once it is closed, the keyboard is in the entry.
+TEST_F(ParGenDialogTest, TheEntryHasTheKeyboardWhenTheErrorBoxCloses)
+{
+    GuiPrompter boxes;
+    ws.ctx->prompter = &boxes;
+    openActive();
+    type("E_B_OUT_PROFI_Slave", "245");
+    QString shown;
+    const ModalWatch watch = whenModalReady<QMessageBox>({}, [&](QMessageBox& box) {
+        shown = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    click("Btn_OK");
+    EXPECT_EQ(shown, msg(Msg::ParGenProfibusBytesOutRange));
+    // The window system gives the dialog back its activation, and with it the keyboard.
+    EXPECT_EQ(dlg->focusWidget(), edit("E_B_OUT_PROFI_Slave"));
+    dlg->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return focused() == edit("E_B_OUT_PROFI_Slave"); }));
+    EXPECT_EQ(edit("E_B_OUT_PROFI_Slave")->selectedText(), QStringLiteral("245"));
 }
 
 TEST_F(ParGenDialogTest, PortOfTheHardwareWithJumperIsCheckedLast)
