@@ -56,12 +56,12 @@ QByteArray parGenXml(const std::vector<std::pair<QString, QString>>& set, const 
         {"TCP_TimeOut", "1000"}, {"TCP_Write_on_Data", "0"}, {"TCP_CyclicT", "100"}, {"Profi_ID", "1"},
         {"Profi_Baud", "10"},   {"Profi_NB_IN", "244"},  {"Profi_NB_OUT", "244"},
     };
-    for (const auto& [name, value] : set) {
-        auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.first == name; });
+    for (const auto& entry : set) {
+        auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.first == entry.first; });
         if (it != elements.end())
-            it->second = value;
+            it->second = entry.second;
         else
-            elements.emplace_back(name, value);
+            elements.push_back(entry);
     }
     QString xml = QStringLiteral("<GeneralParameter>\n");
     for (const auto& [name, value] : elements) {

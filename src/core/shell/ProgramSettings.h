@@ -24,6 +24,8 @@ struct ProgramSettings {
     Result<> save(const QString& path) const;
     // The update timer runs only when both internet access and the start-up check are allowed.
     bool updateTimerEnabled() const { return enable_internet && enable_update; }
+
+    bool operator==(const ProgramSettings&) const = default;
 };
 
 // Marvex.xml of the workspace, and whether this run may write it. Start-up protects a file it

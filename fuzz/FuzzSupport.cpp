@@ -1,0 +1,78 @@
+#include "FuzzSupport.h"
+
+#include "core/image/DeviceImageDump.h"
+#include "core/image/USaveBincc.h"
+#include "core/lang/MessageTable.h"
+#include "core/shell/ActiveConfiguration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace marvex::fuzz {
+
+const QString& runFolder()
+{
+    static const QTemporaryDir dir;
+    static const QString path = [] {
+        if (!dir.isValid())
+            fault("cannot make a temporary folder");
+        return dir.path();
+    }();
+    return path;
+}
+
+QString runPath(const QString& name)
+{
+    return runFolder() + QLatin1Char('/') + name;
+}
+
+void writeInput(const QString& path, const std::uint8_t* data, std::size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        fault("cannot write the input into the run's folder");
+}
+
+void fault(const char* what)
+{
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+}
+
+const MessageTable& builtinMessages()
+{
+    static const MessageTable messages = [] {
+        MessageTable table;
+        table.Load_Default_Messages();
+        return table;
+    }();
+    return messages;
+}
+
+ActiveConfiguration runConfiguration(const QString& name)
+{
+    ActiveConfiguration configuration;
+    configuration.name = name;
+    configuration.folder = runPath(name);
+    if (!QDir().mkpath(configuration.folder))
+        fault("cannot make a configuration folder in the run's folder");
+    return configuration;
+}
+
+void buildAndDecodeImage(const ActiveConfiguration& configuration)
+{
+    const Expected<DeviceImage, BuildError> image = BuildDeviceImage(configuration, builtinMessages());
+    if (!image)
+        return;
+    if (detectImageLayout(image->bytes) != image->layout)
+        fault("a built image is not told as the layout it was built in");
+    const Result<ImageDescription> description = describeDeviceImage(image->bytes);
+    if (!description || !description->checksumRight)
+        fault("a built image does not decode with a right checksum");
+}
+
+} // namespace marvex::fuzz
