@@ -4,7 +4,8 @@
 #include "foundation/XmlWellFormed.h"
 
 #include <QDir>
-#include <sstream>
+
+#include <algorithm>
 
 namespace marvex {
 
@@ -12,6 +13,27 @@ namespace {
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
                                    | pugi::parse_pi | pugi::parse_doctype;
+
+// Collects the written document. A carriage return can reach element text only through the
+// reference &#13; (reading turns every raw line end into a line feed), and pugixml writes it back
+// raw, where the next reading would turn it into a line feed. Writing the reference again keeps
+// the value as it was read.
+class ByteWriter final : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override
+    {
+        const char* bytes = static_cast<const char*>(data);
+        const char* end = bytes + size;
+        for (const char* cr = std::find(bytes, end, '\r'); cr != end; cr = std::find(bytes, end, '\r')) {
+            out.append(bytes, qsizetype(cr - bytes));
+            out.append("&#13;");
+            bytes = cr + 1;
+        }
+        out.append(bytes, qsizetype(end - bytes));
+    }
+
+    QByteArray out;
+};
 
 } // namespace
 
@@ -39,10 +61,9 @@ Result<> XmlDocument::loadFromFile(const QString& path)
 
 QByteArray XmlDocument::toBytes() const
 {
-    std::ostringstream out;
-    doc_.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    const std::string s = out.str();
-    return QByteArray(s.data(), qsizetype(s.size()));
+    ByteWriter writer;
+    doc_.save(writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return writer.out;
 }
 
 Result<> XmlDocument::saveToFile(const QString& path) const

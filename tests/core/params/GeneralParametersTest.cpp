@@ -155,9 +155,8 @@ TEST_F(ParGenFileTest, NotWellFormedFileIsUnreadableWithTheParsersReason)
 
 // A value may hold a carriage return written as the reference &#13; (found by fuzz_pargen). A
 // raw carriage return in a saved file is read back as a line feed, so saving what was read must
-// write the reference again. Disabled until XmlDocument::toBytes writes a carriage return in
-// element text as &#13; (pugixml writes it raw); the same holds for the texts of Marvex.xml.
-TEST_F(ParGenFileTest, DISABLED_ACarriageReturnInAValueIsSavedSoThatItReadsBack)
+// write the reference again; the same writer saves sdo.xml and Marvex.xml.
+TEST_F(ParGenFileTest, ACarriageReturnInAValueIsSavedSoThatItReadsBack)
 {
     const GeneralParameters read = readBack(fixture("core/params/fixtures/ParGen_carriage_return.xml"));
     ASSERT_EQ(read.TCP_CyclicT, QStringLiteral("2\r0"));
