@@ -431,6 +431,8 @@ const char* const kTexts[] = {
     /* 421 */ "Row %2 of the list \"%1\" has no Slave IP Address, so the list ends there and %3 row(s) with data below it will not be saved. Save anyway?",
     /* 422 */ "sdo.xml could not be read; the lists are shown empty.",
     /* 423 */ "The updater program %1 is not in the folder %2",
+    /* 424 */ "Workspace: %1",
+    /* 425 */ "The language files of %1 could not all be copied into %2.",
 };
 
 } // namespace

@@ -262,6 +262,8 @@ enum class Msg : int {
     AccessRowsPastListEnd = 421, // list (its tab caption), the row ending it, rows left out
     AccessSdoNotRead = 422,
     UpdaterMissing = 423,
+    WorkspaceInUse = 424,           // %1 the workspace folder
+    ShippedLanguageNotCopied = 425, // %1 the shipped folder, %2 the workspace's LANGUAGE
 };
 
 // The entry `offset` places after m, for the runs above.
