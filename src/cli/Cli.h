@@ -150,6 +150,7 @@ std::unique_ptr<Command> makeBuildCommand();
 std::unique_ptr<Command> makeDumpCommand();
 std::unique_ptr<Command> makeGsdCommand();
 std::unique_ptr<Command> makeUpdateCommand();
+std::unique_ptr<Command> makeMapCommand();
 std::unique_ptr<Command> makeHelpCommand();
 
 // Builds the active configuration's device image and writes bin/bank.bin. On failure prints

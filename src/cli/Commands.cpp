@@ -57,8 +57,8 @@ std::unique_ptr<Command> makeHelpCommand()
 std::span<const CommandFactory> commandTable()
 {
     static const CommandFactory table[] = {
-        makeNewCommand,  makeListCommand, makeLangCommand,   makeCheckCommand, makeBuildCommand,
-        makeDumpCommand, makeGsdCommand,  makeUpdateCommand, makeHelpCommand,
+        makeNewCommand, makeListCommand, makeLangCommand,   makeCheckCommand, makeMapCommand, makeBuildCommand,
+        makeDumpCommand, makeGsdCommand, makeUpdateCommand, makeHelpCommand,
     };
     return table;
 }

@@ -23,6 +23,7 @@ const CommandUsage kCommands[] = {
     {"list", "Usage: marvex-cli [--workspace DIR] list [options]", {}},
     {"lang", "Usage: marvex-cli [--workspace DIR] lang [options] template", {"template", "--from <FILE>"}},
     {"check", "Usage: marvex-cli [--workspace DIR] check [options] CONFIG", {"CONFIG"}},
+    {"map", "Usage: marvex-cli [--workspace DIR] map [options] CONFIG", {"CONFIG", "--svg <FILE>"}},
     {"build", "Usage: marvex-cli [--workspace DIR] build [options] CONFIG", {"CONFIG"}},
     {"dump", "Usage: marvex-cli [--workspace DIR] dump [options] FILE", {"FILE"}},
     {"gsd", "Usage: marvex-cli [--workspace DIR] gsd [options] CONFIG OUT", {"CONFIG", "OUT", "--force"}},
