@@ -450,6 +450,20 @@ const char* const kTexts[] = {
     /* 440 */ "only a separator or the end of the line may follow a closing quote",
     /* 441 */ "the file holds %1 rows; a list holds at most %2",
     /* 442 */ "%1 could not be written.",
+    /* 443 */ "%1, %2: \"%3\" -> \"%4\"",
+    /* 444 */ "%1, row %2",
+    /* 445 */ "%1: only in B (%2)",
+    /* 446 */ "%1: only in A (%2)",
+    /* 447 */ "image",
+    /* 448 */ "Byte %1: free",
+    /* 449 */ "Byte %1:",
+    /* 450 */ "Byte %1 lies past the end of the area (%2 bytes):",
+    /* 451 */ "Row %1: %2 of %3 from %4, NPoint %5, Position %6, Start Bit %7, \"%8\"",
+    /* 452 */ "Export...",
+    /* 453 */ "Write the list of the tab shown as a CSV file for spreadsheet programs",
+    /* 454 */ "Import...",
+    /* 455 */ "Replace the list of the tab shown with the rows of a CSV file; OK saves it",
+    /* 456 */ "CSV files",
 };
 
 } // namespace

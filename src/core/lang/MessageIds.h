@@ -281,6 +281,20 @@ enum class Msg : int {
     CsvAfterQuote = 440,
     CsvTooManyRows = 441, // rows of the file, rows of a list
     CsvNotWritten = 442, // the file; the reason follows on the next line
+    DiffValue = 443, // where, the field, the value in A, the value in B
+    DiffRow = 444, // the list, the row number
+    DiffAdded = 445, // where, its fields
+    DiffRemoved = 446, // where, its fields
+    DiffImage = 447,
+    MapByteFree = 448, // the byte
+    MapByte = 449, // the byte
+    MapBytePastEnd = 450, // the byte, the area size
+    MapRowFields = 451, // row, type, slave address, Modbus address, NPoint, Position, Start Bit, Mnemonic
+    AccessExportCsv = 452,
+    AccessExportCsvHint = 453,
+    AccessImportCsv = 454,
+    AccessImportCsvHint = 455,
+    CsvFileType = 456, // the name of the file type in the file dialogs; Marvex adds (*.csv)
 };
 
 // The entry `offset` places after m, for the runs above.

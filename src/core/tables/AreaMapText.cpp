@@ -64,6 +64,24 @@ QString areaMapsText(const AreaMap& input, const AreaMap& output, const MessageT
            + areaMapText(output, messages);
 }
 
+QString areaByteDescription(const AreaMap& map, const RequestTable& table, std::int64_t byte,
+                            const MessageTable& messages)
+{
+    const std::vector<const PlacedRow*> rows = map.rowsAt(byte);
+    if (rows.empty() && byte < map.size())
+        return messages.msg(Msg::MapByteFree).arg(byte);
+    QString text = byte < map.size() ? messages.msg(Msg::MapByte).arg(byte)
+                                     : messages.msg(Msg::MapBytePastEnd).arg(byte).arg(map.size());
+    for (const PlacedRow* placed : rows) {
+        const RequestRow& row = table.row(placed->row);
+        text += QLatin1Char('\n')
+                + messages.msg(Msg::MapRowFields)
+                      .arg(QString::number(placed->row), row[R_Type], row[R_IP], row[R_Address_Mod], row[R_NPoint],
+                           row[R_Address_Profi], row[R_Bit], row[R_Mnemonic]);
+    }
+    return text;
+}
+
 QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const MessageTable& messages)
 {
     constexpr int cell = 32;      // a byte's square

@@ -20,6 +20,11 @@ QString areaMapText(const AreaMap& map, const MessageTable& messages);
 // The legend of the marks, then the input area and the output area, a blank line apart.
 QString areaMapsText(const AreaMap& input, const AreaMap& output, const MessageTable& messages);
 
+// What the map says of a byte when the mouse rests on it: the byte (free, or past the end of
+// the area) and a line per row that takes bits of it, naming the row's fields.
+QString areaByteDescription(const AreaMap& map, const RequestTable& table, std::int64_t byte,
+                            const MessageTable& messages);
+
 // Both areas as an SVG picture: per area its summary, 16 bytes a line, each bit coloured
 // after the row that takes it (rowColour), bits taken twice red with a red frame around the
 // byte, the number of each row at its first byte; the overlaps and rows past the end below.

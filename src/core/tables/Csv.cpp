@@ -43,13 +43,12 @@ Expected<std::vector<Record>, Problem> parse(const QString& text, QChar separato
         bool recordEnds = false;
         while (!recordEnds) {
             QString field;
-            const int column = int(record.fields.size()) + 1;
             if (i < n && text[i] == QLatin1Char('"')) {
                 const int startLine = line;
                 ++i;
                 for (;;) {
                     if (i >= n)
-                        return fail(Problem{Problem::OpenQuote, startLine, column});
+                        return fail(Problem{Problem::OpenQuote, startLine});
                     if (text[i] == QLatin1Char('"')) {
                         if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
                             field += QLatin1Char('"');
@@ -68,7 +67,7 @@ Expected<std::vector<Record>, Problem> parse(const QString& text, QChar separato
                     field += text[i++];
                 }
                 if (i < n && text[i] != separator && lineEnd(i) == 0)
-                    return fail(Problem{Problem::AfterQuote, line, column});
+                    return fail(Problem{Problem::AfterQuote, line});
             } else {
                 const qsizetype start = i;
                 while (i < n && text[i] != separator && lineEnd(i) == 0)

@@ -30,7 +30,6 @@ struct Problem {
         AfterQuote // a character other than the separator or a line end follows a closing quote
     } kind;
     int line = 0;
-    int column = 0; // the field's number in its record, from 1
 };
 
 // The records of the text, each field exactly as it stands between the separators (quotes
