@@ -262,8 +262,41 @@ enum class Msg : int {
     AccessRowsPastListEnd = 421, // list (its tab caption), the row ending it, rows left out
     AccessSdoNotRead = 422,
     UpdaterMissing = 423,
-    WorkspaceInUse = 424,           // %1 the workspace folder
-    ShippedLanguageNotCopied = 425, // %1 the shipped folder, %2 the workspace's LANGUAGE
+    MapInputSummary = 424, // area size, bytes used, bytes free, overlaps
+    MapOutputSummary = 425, // area size, bytes used, bytes free, overlaps
+    MapLegend = 426,
+    MapOverlap = 427, // the two rows, the first and last byte
+    MapPastEnd = 428, // the row, the first and last byte past the end
+    MapNotWritten = 429, // the file; the reason follows on the next line
+    CsvNotImported = 430, // the file
+    CsvAtColumn = 431, // line, column number, column name, what is wrong there
+    CsvAtLine = 432, // line, what is wrong there
+    CsvNotUtf8 = 433,
+    CsvNoColumns = 434, // the column names
+    CsvUnknownColumn = 435,
+    CsvColumnTwice = 436,
+    CsvColumnMissing = 437, // the column name
+    CsvFieldCount = 438, // fields of the line, columns of the first line
+    CsvOpenQuote = 439,
+    CsvAfterQuote = 440,
+    CsvTooManyRows = 441, // rows of the file, rows of a list
+    CsvNotWritten = 442, // the file; the reason follows on the next line
+    DiffValue = 443, // where, the field, the value in A, the value in B
+    DiffRow = 444, // the list, the row number
+    DiffAdded = 445, // where, its fields
+    DiffRemoved = 446, // where, its fields
+    DiffImage = 447,
+    MapByteFree = 448, // the byte
+    MapByte = 449, // the byte
+    MapBytePastEnd = 450, // the byte, the area size
+    MapRowFields = 451, // row, type, slave address, Modbus address, NPoint, Position, Start Bit, Mnemonic
+    AccessExportCsv = 452,
+    AccessExportCsvHint = 453,
+    AccessImportCsv = 454,
+    AccessImportCsvHint = 455,
+    CsvFileType = 456, // the name of the file type in the file dialogs; Marvex adds (*.csv)
+    WorkspaceInUse = 457,           // %1 the workspace folder
+    ShippedLanguageNotCopied = 458, // %1 the shipped folder, %2 the workspace's LANGUAGE
 };
 
 // The entry `offset` places after m, for the runs above.
