@@ -50,4 +50,9 @@ cmp -s "$prefix/share/marvex/LANGUAGE/German.lng" "$data/LANGUAGE/German.lng" ||
 # The build folder is a portable folder: everything stays beside the executable.
 portable=$("$build/marvex-cli" --version | sed -n 's/^Workspace: //p')
 [ "$portable" = "$(cd "$build" && pwd -P)" ] || fail "the build folder's workspace is $portable"
+# The manual page describes every command that marvex-cli lists.
+page=$(zcat "$prefix/share/man/man1/marvex-cli.1.gz")
+for command in $("$prefix/bin/marvex-cli" --help | awk '/^Commands:/ {on = 1; next} on && !NF {exit} on && $1 != "help" {print $1}'); do
+  grep -q "^\.BI\? $command\b" <<<"$page" || fail "marvex-cli.1 does not describe the command $command"
+done
 echo "installed and portable workspaces as expected"
