@@ -58,7 +58,7 @@ std::span<const CommandFactory> commandTable()
 {
     static const CommandFactory table[] = {
         makeNewCommand,  makeListCommand, makeLangCommand,   makeCheckCommand, makeBuildCommand,
-        makeDumpCommand, makeGsdCommand,  makeUpdateCommand, makeHelpCommand,
+        makeDumpCommand, makeGsdCommand,  makeUpdateCommand, makeSimulateCommand, makeHelpCommand,
     };
     return table;
 }
