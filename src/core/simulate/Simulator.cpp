@@ -16,6 +16,8 @@ namespace {
 
 // Qt's client takes no answer timeout below this.
 constexpr int kShortestTimeoutMs = 10;
+// Requests sent in one pass of the event loop at the most.
+constexpr std::size_t kBatch = 32;
 
 struct ExceptionName {
     int code;
@@ -262,9 +264,10 @@ void Simulator::armTimer()
 void Simulator::runDue()
 {
     const qint64 now = clock_.elapsed();
-    // Requests that become due while this batch is sent wait for the next round.
+    // Requests that become due while this batch is sent wait for the next round; a batch is
+    // kept short, so that the event loop serves answers and windows between two batches.
     std::vector<int> due;
-    while (!queue_.empty() && queue_.front().first <= now) {
+    while (!queue_.empty() && queue_.front().first <= now && due.size() < kBatch) {
         std::pop_heap(queue_.begin(), queue_.end(), later);
         due.push_back(queue_.back().second);
         queue_.pop_back();
@@ -316,12 +319,15 @@ void Simulator::send(int request)
     }
     const QByteArray sent = status.data;
     const quint64 run = run_;
-    auto finish = [this, request, reply, run, now, sent] {
+    const qint64 sentNs = clock_.nsecsElapsed();
+    auto finish = [this, request, reply, run, now, sent, sentNs] {
         if (run == run_ && running_ && reply->error() == QModbusDevice::NoError && setup_.requests[std::size_t(request)].writes()) {
             lastSent_[std::size_t(request)] = sent;
             sentOnce_[std::size_t(request)] = true;
         }
-        answered(request, reply, run);
+        takeAnswer(request, reply, run);
+        if (run == run_ && running_ && reply->error() == QModbusDevice::NoError)
+            emit answeredAfter(request, (clock_.nsecsElapsed() - sentNs) / 1000);
         reply->deleteLater();
         if (run == run_ && running_) {
             const SimStatus& s = status_[std::size_t(request)];
@@ -338,7 +344,7 @@ void Simulator::send(int request)
         connect(reply, &QModbusReply::finished, this, finish);
 }
 
-void Simulator::answered(int request, QModbusReply* reply, quint64 run)
+void Simulator::takeAnswer(int request, QModbusReply* reply, quint64 run)
 {
     if (run != run_ || !running_)
         return;

@@ -94,6 +94,8 @@ public:
 signals:
     // An error of a request, once each time its error text changes.
     void errorLogged(const QString& text);
+    // A request was answered, so long after it was sent (for measurements).
+    void answeredAfter(int request, qint64 microseconds);
 
 private:
     struct Connection;
@@ -104,7 +106,7 @@ private:
     void armTimer();
     void runDue();
     void send(int request);
-    void answered(int request, QModbusReply* reply, quint64 run);
+    void takeAnswer(int request, QModbusReply* reply, quint64 run);
     void recordError(int request, const QString& text, int exception = 0);
     void connectionFailed(Connection& connection, const QString& text);
     void openConnection(Connection& connection);
