@@ -3,12 +3,28 @@
 // that they are not the bottleneck). Figures: requests completed per second, the median and
 // 99th-percentile round trip, and the longest stall of the event loop the engine runs on (a
 // 5 ms timer measures it; the window needs it under 50 ms). Beside it, a plain blocking loop
-// of the same requests written with libmodbus, one after the other, against the same slaves.
+// of the same requests written with libmodbus, one after the other, against the same slaves;
+// and the simulator window (offscreen) running a configuration of 512 read and 512 write rows
+// at their shortest poll times with writes allowed.
 #include "core/access/SdoFile.h"
 #include "core/lang/MessageTable.h"
 #include "core/simulate/Simulator.h"
 
-#include <QCoreApplication>
+#include "core/access/RequestTable.h"
+#include "core/access/RequestTableFile.h"
+#include "core/shell/AppContext.h"
+#include "foundation/Prompter.h"
+#include "gui/simulate/USimulator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QModbusTcpServer>
@@ -114,40 +130,50 @@ void report(benchmark::State& state, std::int64_t completed, std::vector<std::in
     state.counters["p99_us"] = double(percentile(roundTrips, 0.99));
 }
 
+// Runs the event loop for kRunMs while a simulator runs, and reports its figures: answers per
+// second, round trips, and the longest gap between two ticks of a 5 ms timer, less the 5 ms.
+void measure(benchmark::State& state, const std::function<const marvex::Simulator*()>& start,
+             const std::function<void()>& stop)
+{
+    std::vector<std::int64_t> roundTrips;
+    roundTrips.reserve(1 << 20);
+    QElapsedTimer sinceTick;
+    qint64 longestStallMs = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longestStallMs = std::max(longestStallMs, sinceTick.restart() - 5); });
+    QEventLoop loop;
+    QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    const marvex::Simulator* simulator = start();
+    QObject::connect(simulator, &marvex::Simulator::answeredAfter, [&](int, qint64 us) { roundTrips.push_back(us); });
+    sinceTick.start();
+    tick.start(5);
+    loop.exec();
+    const qint64 ms = clock.elapsed();
+    std::int64_t completed = 0;
+    for (const marvex::SimStatus& s : simulator->statuses())
+        completed += s.answers;
+    stop();
+    report(state, completed, roundTrips, ms);
+    state.counters["longest_stall_ms"] = double(longestStallMs);
+    state.SetLabel(longestStallMs < 50 ? "event loop free (stalls under 50 ms)" : "EVENT LOOP STALLED 50 ms OR MORE");
+}
+
 void BM_SimulatorEngine(benchmark::State& state)
 {
     marvex::MessageTable messages;
     messages.Load_Default_Messages();
     for (auto _ : state) {
-        std::vector<std::int64_t> roundTrips;
-        roundTrips.reserve(1 << 20);
         marvex::Simulator simulator(loadSetup(), {}, messages);
-        QObject::connect(&simulator, &marvex::Simulator::answeredAfter,
-                         [&](int, qint64 us) { roundTrips.push_back(us); });
-        // The longest gap between two ticks of a 5 ms timer, less the 5 ms.
-        QElapsedTimer sinceTick;
-        qint64 longestStallMs = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, sinceTick.restart() - 5);
-        });
-        QEventLoop loop;
-        QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
-        QElapsedTimer clock;
-        clock.start();
-        simulator.start();
-        sinceTick.start();
-        tick.start(5);
-        loop.exec();
-        const qint64 ms = clock.elapsed();
-        simulator.stop();
-        std::int64_t completed = 0;
-        for (const marvex::SimStatus& s : simulator.statuses())
-            completed += s.answers;
-        report(state, completed, roundTrips, ms);
-        state.counters["longest_stall_ms"] = double(longestStallMs);
-        state.SetLabel(longestStallMs < 50 ? "event loop free (stalls under 50 ms)" : "EVENT LOOP STALLED 50 ms OR MORE");
+        measure(
+            state,
+            [&] {
+                simulator.start();
+                return &simulator;
+            },
+            [&] { simulator.stop(); });
     }
 }
 BENCHMARK(BM_SimulatorEngine)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -191,11 +217,98 @@ void BM_BlockingLibmodbusLoop(benchmark::State& state)
 }
 BENCHMARK(BM_BlockingLibmodbusLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+class SilentPrompter : public marvex::Prompter {
+public:
+    void error(QWidget*, const QString&) override {}
+    bool question(QWidget*, const QString&) override { return false; }
+    void information(QWidget*, const QString&) override {}
+};
+
+// A configuration of 512 read rows (4 registers at 1 ms) and 512 write rows (2 registers at
+// poll time 0 with a cyclic delay of 0: every 1 ms), on the slaves 10.0.0.1 to 10.0.0.8.
+struct FullConfiguration {
+    QTemporaryDir dir;
+    std::unique_ptr<marvex::AppContext> ctx;
+    SilentPrompter prompter;
+
+    FullConfiguration()
+    {
+        using namespace marvex;
+        ctx = std::make_unique<AppContext>(dir.path());
+        ctx->workspace.createFolders();
+        ctx->messages.Load_Default_Messages();
+        ctx->prompter = &prompter;
+        QDir().mkpath(ctx->workspace.configurationFolder(QStringLiteral("Full")) + QStringLiteral("/bin"));
+        ctx->configuration.open(ctx->workspace, QStringLiteral("Full"));
+        QFile parGen(ctx->configuration.parGenPath());
+        parGen.open(QIODevice::WriteOnly);
+        parGen.write("<GeneralParameter><Device_Type>1</Device_Type><TCP_Port>502</TCP_Port><TCP_TimeOut>1000</TCP_TimeOut>"
+                     "<TCP_CyclicT>0</TCP_CyclicT><Profi_NB_IN>244</Profi_NB_IN><Profi_NB_OUT>244</Profi_NB_OUT>"
+                     "</GeneralParameter>");
+        parGen.close();
+        RequestTable read(SdoList::Read);
+        RequestTable write(SdoList::Write);
+        for (int r = 1; r <= RequestTable::MaxRows; ++r) {
+            for (RequestTable* t : {&read, &write}) {
+                const bool reads = t == &read;
+                t->setText(r, R_Enable, QStringLiteral("Y"));
+                t->setText(r, R_IP, QStringLiteral("10.0.0.%1").arg(r % kSlaves + 1));
+                t->setText(r, R_Port, QStringLiteral("502"));
+                t->setText(r, R_Slave_ID, QStringLiteral("1"));
+                t->setText(r, R_Type, QStringLiteral("Holding Register"));
+                t->setText(r, R_Address_Mod, QString::number(r));
+                t->setText(r, R_NPoint, reads ? QStringLiteral("4") : QStringLiteral("2"));
+                t->setText(r, R_PollTime, reads ? QStringLiteral("1") : QStringLiteral("0"));
+                t->setText(r, R_OnChange, QStringLiteral("N"));
+                t->setText(r, R_MaxError, QStringLiteral("0"));
+                t->setText(r, R_Address_Profi, QString::number((reads ? 8 * r : 4 * r) % 240));
+                t->setText(r, R_Bit, QStringLiteral("0"));
+                t->setText(r, R_Swap, QStringLiteral("N"));
+            }
+        }
+        if (!saveRequestTables(ctx->configuration.sdoPath(), read, write))
+            std::abort();
+    }
+};
+
+// The simulator window on 1024 requests with writes allowed, each slave substituted by a
+// local one: its event loop also refreshes the tables and grids.
+void BM_SimulatorWindow(benchmark::State& state)
+{
+    FullConfiguration cfg;
+    marvex::TFSimulator window(*cfg.ctx);
+    if (!window.Load_Configuration() || window.simulator()->statuses().size() != 1024) {
+        state.SkipWithError("the configuration did not give 1024 requests");
+        return;
+    }
+    window.show();
+    QApplication::processEvents();
+    auto* substitutions = window.findChild<QTableWidget*>(QStringLiteral("G_Substitutions"));
+    auto* add = window.findChild<QPushButton*>(QStringLiteral("Btn_Add_Substitution"));
+    for (int n = 0; n < kSlaves; ++n) {
+        add->click();
+        substitutions->setItem(n, 0, new QTableWidgetItem(QStringLiteral("10.0.0.%1").arg(n + 1)));
+        substitutions->setItem(n, 1, new QTableWidgetItem(QStringLiteral("127.0.0.1:%1").arg(theSlaves->port(n))));
+    }
+    window.findChild<QCheckBox*>(QStringLiteral("CB_Allow_Writes"))->setChecked(true);
+    for (auto _ : state) {
+        measure(
+            state,
+            [&] {
+                window.Btn_StartClick();
+                return window.simulator();
+            },
+            [&] { window.Btn_StopClick(); });
+    }
+}
+BENCHMARK(BM_SimulatorWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Slaves slaves;
     theSlaves = &slaves;
     ::benchmark::Initialize(&argc, argv);
