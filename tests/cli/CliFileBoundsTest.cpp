@@ -55,14 +55,31 @@ TEST(CliFileBounds, WhatIsNoRegularFileOrTooLongIsRefusedUnread)
     }
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so a limit on the
+// address space cannot hold there: a sanitizer build runs the same cases without it, and the
+// memory bound is held by the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+
 // Runs marvex-cli in at most `megabytes` of address space.
 CliResult runCliWithin(const QString& root, const QStringList& args, int megabytes)
 {
     QProcess p;
-    p.setChildProcessModifier([megabytes] {
-        const rlimit limit{rlim_t(megabytes) << 20, rlim_t(megabytes) << 20};
-        ::setrlimit(RLIMIT_AS, &limit);
-    });
+    if (kAddressSpaceCanBeLimited) {
+        p.setChildProcessModifier([megabytes] {
+            const rlimit limit{rlim_t(megabytes) << 20, rlim_t(megabytes) << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    }
     p.start(QStringLiteral(MARVEX_CLI), QStringList{QStringLiteral("--workspace"), root} + args);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
