@@ -208,7 +208,7 @@ TEST(Simulator, MarksARequestFailedAfterMaxErrorsInARowAndLetsItRest)
     EXPECT_TRUE(s.log.contains(QStringLiteral("read list, row 1: 3 errors in a row; the request is marked failed and rests for 1500 ms")));
 }
 
-TEST(Simulator, ASlaveThatDoesNotAnswerIsAnErrorOfItsRequestsOnly)
+TEST(Simulator, ASilentOrMalformedSlaveIsAnErrorOfItsRequestsOnly)
 {
     SilentServer silent;
     MalformedServer malformed;
