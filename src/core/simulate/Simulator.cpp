@@ -120,6 +120,7 @@ Simulator::Simulator(SimSetup setup, SimOptions options, const MessageTable& mes
     , connectionOf_(setup_.requests.size(), -1)
     , lastSent_(setup_.requests.size())
     , sentOnce_(setup_.requests.size(), false)
+    , restNext_(setup_.requests.size(), false)
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -159,6 +160,7 @@ void Simulator::start()
         const SimRequest& r = setup_.requests[i];
         status_[i] = SimStatus{};
         sentOnce_[i] = false;
+        restNext_[i] = false;
         lastSent_[i].clear();
         if (!runnable(r)) {
             status_[i].state = SimState::NotRun;
@@ -330,10 +332,10 @@ void Simulator::send(int request)
             emit answeredAfter(request, (clock_.nsecsElapsed() - sentNs) / 1000);
         reply->deleteLater();
         if (run == run_ && running_) {
-            const SimStatus& s = status_[std::size_t(request)];
-            const bool resting = s.state == SimState::Failed && s.errorsInRow == 0;
-            const qint64 next = resting ? clock_.elapsed() + options_.failurePauseMs
-                                        : std::max(clock_.elapsed(), now + intervalOf(request));
+            const bool rest = restNext_[std::size_t(request)];
+            restNext_[std::size_t(request)] = false;
+            const qint64 next = rest ? clock_.elapsed() + options_.failurePauseMs
+                                     : std::max(clock_.elapsed(), now + intervalOf(request));
             schedule(request, next);
             armTimer();
         }
@@ -401,9 +403,10 @@ void Simulator::recordError(int request, const QString& text, int exception)
     if (changed)
         emit errorLogged(QStringLiteral("%1: %2").arg(requestName(request), text));
     if (r.maxErrors > 0 && status.errorsInRow >= r.maxErrors) {
-        // Marked failed; errorsInRow 0 tells the scheduler to let it rest.
+        // Marked failed: its next sending waits for the failure pause.
         status.state = SimState::Failed;
         status.errorsInRow = 0;
+        restNext_[std::size_t(request)] = true;
         emit errorLogged(messages_.msg(Msg::SimPaused)
                              .arg(requestName(request))
                              .arg(r.maxErrors)
@@ -439,8 +442,12 @@ void Simulator::connectionFailed(Connection& connection, const QString& reason)
 void Simulator::releaseWaiting(Connection& connection)
 {
     const qint64 now = clock_.elapsed();
-    for (int request : connection.waiting)
-        schedule(request, now);
+    for (int request : connection.waiting) {
+        // A request that failed on the connection attempts rests before it is sent.
+        const bool rest = restNext_[std::size_t(request)];
+        restNext_[std::size_t(request)] = false;
+        schedule(request, rest ? now + options_.failurePauseMs : now);
+    }
     connection.waiting.clear();
     armTimer();
 }

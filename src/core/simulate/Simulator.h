@@ -121,6 +121,7 @@ private:
     std::vector<int> connectionOf_; // per request; -1 when it is not sent
     std::vector<QByteArray> lastSent_;
     std::vector<bool> sentOnce_;
+    std::vector<bool> restNext_; // marked failed: the next sending waits for the failure pause
     std::vector<std::unique_ptr<Connection>> connections_;
     std::vector<std::pair<qint64, int>> queue_; // min-heap of (due time, request)
     QTimer timer_;

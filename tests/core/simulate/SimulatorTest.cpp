@@ -258,6 +258,26 @@ TEST(Simulator, ARefusedConnectionIsTriedAgainUntilTheSlaveIsThere)
     EXPECT_EQ(s.status(0).state, SimState::Answered);
 }
 
+TEST(Simulator, ARequestFailedOnItsConnectionStaysFailedUntilItIsAnswered)
+{
+    const int port = freeLocalPort();
+    SimOptions options;
+    options.failurePauseMs = 600;
+    Simulation s({at(readRow().set("PollTime", "20").set("MaxError", "2"), port)}, {}, options);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).state == SimState::Failed; }));
+    EXPECT_EQ(s.status(0).errors, 2);
+    PyModbusServer server(100, port);
+    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(runUntil([&] { return s.status(0).answers > 0; })) << s.log.join('\n').toStdString();
+    EXPECT_EQ(s.status(0).state, SimState::Answered);
+    EXPECT_EQ(s.input(0, 2), hex("03 E8"));
+    // Answered, it is polled at its poll time again, not after another pause.
+    const qint64 first = s.status(0).answers;
+    EXPECT_TRUE(runUntil([&] { return s.status(0).answers >= first + 5; }, 500));
+}
+
 TEST(Simulator, RunsTheOlderLayoutOnPort502Unit1)
 {
     PyModbusServer server;
