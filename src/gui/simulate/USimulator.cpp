@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +24,7 @@ namespace marvex {
 namespace {
 
 constexpr int kRefreshMs = 250;
-constexpr int kGridColumns = 16;
+constexpr int kGridColumns = 8; // bytes a line: room for the eight bits of a byte under its hex value
 constexpr int kLogLines = 2000;
 
 enum Column {
@@ -183,6 +184,10 @@ void TFSimulator::FormCreate()
     G_Requests->verticalHeader()->hide();
     G_Requests->setSelectionBehavior(QAbstractItemView::SelectRows);
     G_Requests->horizontalHeader()->setStretchLastSection(true);
+    G_Requests->horizontalHeader()->setDefaultSectionSize(110);
+    for (Column narrow : {C_Row, C_Address, C_Points, C_Answers, C_Errors})
+        G_Requests->setColumnWidth(narrow, 60);
+    G_Requests->setColumnWidth(C_List, 80);
     outer->addWidget(G_Requests, 3);
 
     auto makeGrid = [this](const char* name, bool editable) {
@@ -190,6 +195,7 @@ void TFSimulator::FormCreate()
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+        grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         QStringList columns;
         for (int c = 0; c < kGridColumns; ++c)
             columns << QString::number(c);

@@ -52,7 +52,11 @@ struct SimulatorWindow : ::testing::Test {
     {
         child<QTableWidget>(window, "G_Output")->item(0, column)->setText(QString::fromLatin1(text));
     }
-    QTableWidgetItem* input(int index) { return child<QTableWidget>(window, "G_Input")->item(index / 16, index % 16); }
+    QTableWidgetItem* input(int index)
+    {
+        QTableWidget* grid = child<QTableWidget>(window, "G_Input");
+        return grid->item(index / grid->columnCount(), index % grid->columnCount());
+    }
     bool running() const { return window.simulator() && window.simulator()->running(); }
 
     ImageConfiguration config;
