@@ -4,6 +4,7 @@
 #include "core/lang/MessageTable.h"
 #include "core/simulate/AreaMapping.h"
 
+#include <QDateTime>
 #include <QModbusDataUnit>
 #include <QModbusReply>
 #include <QModbusTcpClient>
@@ -369,7 +370,7 @@ void Simulator::takeAnswer(int request, QModbusReply* reply, quint64 run)
         ++status.answers;
         status.errorsInRow = 0;
         status.state = SimState::Answered;
-        status.lastAnswer = QDateTime::currentDateTime();
+        status.lastAnswerMs = QDateTime::currentMSecsSinceEpoch();
         return;
     }
     case QModbusDevice::ProtocolError:

@@ -22,7 +22,6 @@
 #include "core/simulate/SlaveSubstitution.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -62,7 +61,7 @@ struct SimStatus {
     qint64 errorsInRow = 0;
     int lastException = 0;  // Modbus exception code of the last exception answer; 0 for none
     QString lastError;      // the last error, kept after later answers
-    QDateTime lastAnswer;   // time of the last answer; null before the first
+    qint64 lastAnswerMs = 0; // time of the last answer, ms since 1970 UTC; 0 before the first
     QByteArray data;        // its bytes of the area: last answered (read), last sent or to be sent (write)
 };
 

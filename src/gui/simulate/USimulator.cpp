@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,7 +103,8 @@ public:
         case C_State:
             return simulator_->stateText(index.row());
         case C_LastAnswer:
-            return s.lastAnswer.isNull() ? QString() : s.lastAnswer.toString(QStringLiteral("HH:mm:ss.zzz"));
+            return s.lastAnswerMs == 0 ? QString()
+                                       : QDateTime::fromMSecsSinceEpoch(s.lastAnswerMs).toString(QStringLiteral("HH:mm:ss.zzz"));
         case C_Answers:
             return s.answers;
         case C_Errors:

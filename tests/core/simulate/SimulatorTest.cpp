@@ -88,7 +88,7 @@ TEST(Simulator, ReadsEachReadFunctionIntoTheInputAreaThroughASubstitutedAddress)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(s.status(i).state, SimState::Answered);
         EXPECT_EQ(s.status(i).errors, 0);
-        EXPECT_FALSE(s.status(i).lastAnswer.isNull());
+        EXPECT_GT(s.status(i).lastAnswerMs, 0);
     }
     // Polled again at its poll time.
     ASSERT_TRUE(runUntil([&] { return s.status(2).answers >= 3; }, 3000));
