@@ -4,6 +4,7 @@
 #include "core/lang/MessageTable.h"
 #include "core/simulate/AreaMapping.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QModbusDataUnit>
 #include <QModbusReply>
@@ -86,6 +87,17 @@ const StateInfo& stateInfo(SimState state)
             return s;
     }
     return kStates[0];
+}
+
+// The exception code of an exception answer, 0 for any other answer. Read from the answer's
+// bytes: Qt keeps the function code with its exception bit in a field of an enumeration that
+// has no such value, so its own accessors read a value the type does not hold.
+int exceptionCodeOf(const QModbusResponse& response)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << static_cast<const QModbusPdu&>(response);
+    return bytes.size() >= 2 && (quint8(bytes[0]) & 0x80) ? quint8(bytes[1]) : 0;
 }
 
 bool later(const std::pair<qint64, int>& a, const std::pair<qint64, int>& b)
@@ -374,8 +386,7 @@ void Simulator::takeAnswer(int request, QModbusReply* reply, quint64 run)
         return;
     }
     case QModbusDevice::ProtocolError:
-        if (reply->rawResult().isException()) {
-            const int code = int(reply->rawResult().exceptionCode());
+        if (const int code = exceptionCodeOf(reply->rawResult())) {
             recordError(request, exceptionText(code), code);
             return;
         }
