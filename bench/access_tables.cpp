@@ -2,6 +2,8 @@
 // saved, and the access dialog shown on it (offscreen) with both grids filled; and a
 // hand-made sdo.xml of millions of rows loaded.
 #include "core/access/RequestTableFile.h"
+#include "core/tables/AreaMap.h"
+#include "gui/access/GuiAreaMap.h"
 #include "gui/access/GuiRequestGrid.h"
 #include "gui/access/UComon.h"
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
@@ -190,6 +192,53 @@ void BM_ShowDialog(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShowDialog)->Unit(benchmark::kMillisecond);
+
+// The maps of both areas rebuilt after an edit of one row, with 512 rows in each list (in
+// 244 bytes most of them overlap, so the overlaps are many).
+void BM_AreaMapsAfterEdit(benchmark::State& state)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    fillFullTables(read, write);
+    AccessParameters params;
+    params.Hard_Type = 1;
+    AreaMap input(SdoList::Read);
+    AreaMap output(SdoList::Write);
+    int edit = 0;
+    for (auto _ : state) {
+        read.setText(1 + edit % RequestTable::MaxRows, R_Address_Profi, QString::number(edit % 240));
+        ++edit;
+        input.rebuild(read, params);
+        output.rebuild(write, params);
+        benchmark::DoNotOptimize(input.summary());
+    }
+    state.counters["overlaps"] = double(input.overlaps().size() + output.overlaps().size());
+    if (input.rows().size() < 400 || output.rows().size() < 400)
+        state.SkipWithError("the maps did not place the enabled rows");
+}
+BENCHMARK(BM_AreaMapsAfterEdit)->Unit(benchmark::kMillisecond);
+
+// The same in the dialog as the user sees it: a Position typed into the read grid, the map
+// and its summary rebuilt, the map painted again.
+void BM_DialogMapAfterEdit(benchmark::State& state)
+{
+    FullConfiguration cfg;
+    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx);
+    dialog.show();
+    QApplication::processEvents();
+    auto* grid = dialog.findChild<QTableView*>(QStringLiteral("ACG_Modbus_Read"));
+    auto* map = dialog.findChild<AreaMapView*>(QStringLiteral("Map_Read"));
+    int edit = 0;
+    for (auto _ : state) {
+        const QModelIndex position = grid->model()->index(edit % RequestTable::MaxRows, 10);
+        grid->model()->setData(position, QString::number(edit % 240));
+        ++edit;
+        map->repaint();
+    }
+    if (requestModel(grid)->table().listLength() != 512 || cfg.prompter.boxes != 0)
+        state.SkipWithError("the dialog did not show 512 rows without a box");
+}
+BENCHMARK(BM_DialogMapAfterEdit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

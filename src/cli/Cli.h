@@ -109,6 +109,10 @@ protected:
     QString configurationName() const { return argument(0); }
 };
 
+// Whether the name is a configuration: a plain name (no path separator, not . or ..) of a
+// folder inside PROJECTS.
+bool isConfiguration(const AppContext& ctx, const QString& name);
+
 using CommandFactory = std::unique_ptr<Command> (*)();
 
 // The commands in the order the overview lists them.
@@ -153,6 +157,10 @@ std::unique_ptr<Command> makeBuildCommand();
 std::unique_ptr<Command> makeDumpCommand();
 std::unique_ptr<Command> makeGsdCommand();
 std::unique_ptr<Command> makeUpdateCommand();
+std::unique_ptr<Command> makeMapCommand();
+std::unique_ptr<Command> makeExportCommand();
+std::unique_ptr<Command> makeImportCommand();
+std::unique_ptr<Command> makeDiffCommand();
 std::unique_ptr<Command> makeSimulateCommand();
 std::unique_ptr<Command> makeHelpCommand();
 

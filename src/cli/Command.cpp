@@ -106,10 +106,15 @@ ConfigurationCommand::ConfigurationCommand(const char* name, const char* summary
 {
 }
 
+bool isConfiguration(const AppContext& ctx, const QString& name)
+{
+    return isPlainConfigurationName(name) && QFileInfo(ctx.workspace.configurationFolder(name)).isDir();
+}
+
 Exit ConfigurationCommand::run(Cli& cli)
 {
     const QString name = configurationName();
-    if (!isPlainConfigurationName(name) || !QFileInfo(cli.ctx.workspace.configurationFolder(name)).isDir()) {
+    if (!isConfiguration(cli.ctx, name)) {
         cli.err << cli.ctx.msg(Msg::ProjectNotValid) << ": " << name << Qt::endl;
         return Exit::Refused;
     }

@@ -25,6 +25,8 @@ inline constexpr ReadLimit kXmlFileLimit{16 * 1024 * 1024};
 inline constexpr ReadLimit kLanguageFileLimit{16 * 1024 * 1024};
 // bank.bin: the device assembles either layout in a buffer of 65536 bytes.
 inline constexpr ReadLimit kDeviceImageLimit{64 * 1024};
+// A request list as a CSV file (marvex-cli import): 512 rows take about 60 KB.
+inline constexpr ReadLimit kTableFileLimit{16 * 1024 * 1024};
 // LANGUAGE/NAME.bmp: a flag of about 48 x 32 pixels takes under 5 KB.
 inline constexpr ReadLimit kFlagPictureLimit{1024 * 1024};
 

@@ -68,14 +68,24 @@ int maxPoints(SdoList list, const QString& type)
     return bits ? 1968 : 123;
 }
 
+RowExtent rowExtent(SdoList list, const RequestRow& row, int hardType)
+{
+    RowExtent e;
+    e.bits = isBitType(list, row[R_Type]);
+    e.position = number(row[R_Address_Profi]);
+    e.points = number(row[R_NPoint]);
+    if (!e.bits) {
+        e.lastByte = e.position + 2 * e.points - 1;
+        return e;
+    }
+    e.startBit = hardType == 1 ? number(row[R_Bit], 0) : 0;
+    e.lastByte = e.position + (e.points + e.startBit - 1) / 8;
+    return e;
+}
+
 std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, int hardType)
 {
-    const std::int64_t position = number(row[R_Address_Profi]);
-    const std::int64_t points = number(row[R_NPoint]);
-    if (!isBitType(list, row[R_Type]))
-        return position + 2 * points - 1;
-    const std::int64_t startBit = hardType == 1 ? number(row[R_Bit], 0) : 0;
-    return position + (points + startBit - 1) / 8;
+    return rowExtent(list, row, hardType).lastByte;
 }
 
 std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int rowNumber, const AccessParameters& params,

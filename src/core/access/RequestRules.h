@@ -31,10 +31,27 @@ bool isRowEnabled(const RequestRow& row);
 // The highest NPoint of a row of that list and type: 125 / 2000 (read), 123 / 1968 (write).
 int maxPoints(SdoList list, const QString& type);
 
-// The last byte of its area that the row occupies: Position + 2 * NPoint - 1 for a register
-// type, Position + (NPoint + Start Bit - 1) div 8 for a bit type, where Start Bit counts only
-// on the current hardware (Hard_Type 1; default 0) and is 0 otherwise. Texts that are no
-// number count as -1.
+// Where a row's data lies in its PROFIBUS area. A register type takes 2 bytes per point from
+// Position; a bit type takes NPoint bits from bit Start Bit of the byte at Position on, where
+// Start Bit counts only on the current hardware (Hard_Type 1; default 0) and is 0 otherwise.
+// Texts that are no number count as -1.
+struct RowExtent {
+    bool bits = false;          // a bit type
+    std::int64_t position = 0;  // Position
+    std::int64_t points = 0;    // NPoint
+    std::int64_t startBit = 0;  // the Start Bit that counts (0 for a register type)
+    // The last byte the row occupies: Position + 2 * NPoint - 1 for a register type,
+    // Position + (NPoint + Start Bit - 1) div 8 for a bit type.
+    std::int64_t lastByte = 0;
+
+    // The row's bits counted from the area's first bit (bit 0 of byte 0): the first one and
+    // how many.
+    std::int64_t firstBit() const { return position * 8 + startBit; }
+    std::int64_t bitCount() const { return bits ? points : 16 * points; }
+};
+RowExtent rowExtent(SdoList list, const RequestRow& row, int hardType);
+
+// The last byte of its area that the row occupies (RowExtent::lastByte).
 std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, int hardType);
 
 // One failed check of a row: its number (1..11) and, for checks 6 and 9, the bound shown.

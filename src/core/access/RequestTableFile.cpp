@@ -11,21 +11,6 @@ namespace {
 
 const char* const kRoot = "Serial_to_ProfiBus";
 
-// The file attributes of a list in the order they are read and written.
-const std::vector<SdoField>& listAttributes(SdoList list)
-{
-    static const auto make = [](SdoList l) {
-        std::vector<SdoField> fields;
-        for (int f = 0; f < SdoFieldCount; ++f)
-            if (sdoListHasField(l, SdoField(f)))
-                fields.push_back(SdoField(f));
-        return fields;
-    };
-    static const std::vector<SdoField> read = make(SdoList::Read);
-    static const std::vector<SdoField> write = make(SdoList::Write);
-    return list == SdoList::Read ? read : write;
-}
-
 // The row field an attribute fills; the four address attributes fill the one address field.
 RequestField rowFieldOf(SdoField f)
 {
@@ -75,25 +60,70 @@ std::optional<QString> defaultFor(SdoList list, SdoField f, int defaultPort)
 // attribute (the row keeps what was filled before it) and returns that attribute's name.
 const char* fillRow(SdoList list, const SdoRawRow& raw, int defaultPort, RequestRow& row)
 {
-    QString ip[4];
+    QStringList texts;
+    const char* missing = nullptr;
     for (SdoField f : listAttributes(list)) {
         std::optional<QString> value = raw.attr[f];
         if (!value)
             value = defaultFor(list, f, defaultPort);
-        if (!value)
-            return kSdoAttribute[f];
-        if (f >= F_IP1 && f <= F_IP4) {
-            ip[f - F_IP1] = *value;
-            if (f == F_IP4)
-                row[R_IP] = ip[0] + QLatin1Char('.') + ip[1] + QLatin1Char('.') + ip[2] + QLatin1Char('.') + ip[3];
-        } else {
-            row[rowFieldOf(f)] = *value;
+        if (!value) {
+            missing = kSdoAttribute[f];
+            break;
         }
+        texts << *value;
     }
-    return nullptr;
+    setRowAttributeTexts(list, texts, row);
+    return missing;
 }
 
 } // namespace
+
+const std::vector<SdoField>& listAttributes(SdoList list)
+{
+    static const auto make = [](SdoList l) {
+        std::vector<SdoField> fields;
+        for (int f = 0; f < SdoFieldCount; ++f)
+            if (sdoListHasField(l, SdoField(f)))
+                fields.push_back(SdoField(f));
+        return fields;
+    };
+    static const std::vector<SdoField> read = make(SdoList::Read);
+    static const std::vector<SdoField> write = make(SdoList::Write);
+    return list == SdoList::Read ? read : write;
+}
+
+SdoField attributeOf(RequestField field)
+{
+    for (int f = 0; f < SdoFieldCount; ++f)
+        if (rowFieldOf(SdoField(f)) == field)
+            return SdoField(f);
+    return F_Mnemonic;
+}
+
+QStringList rowAttributeTexts(SdoList list, const RequestRow& row)
+{
+    const std::array<QString, 4> ip = splitSlaveAddress(row[R_IP]);
+    QStringList texts;
+    for (SdoField f : listAttributes(list))
+        texts << ((f >= F_IP1 && f <= F_IP4) ? ip[size_t(f - F_IP1)] : row[rowFieldOf(f)]);
+    return texts;
+}
+
+void setRowAttributeTexts(SdoList list, const QStringList& texts, RequestRow& row)
+{
+    const std::vector<SdoField>& attributes = listAttributes(list);
+    QString ip[4];
+    for (qsizetype i = 0; i < texts.size() && i < qsizetype(attributes.size()); ++i) {
+        const SdoField f = attributes[size_t(i)];
+        if (f >= F_IP1 && f <= F_IP4) {
+            ip[f - F_IP1] = texts[i];
+            if (f == F_IP4)
+                row[R_IP] = ip[0] + QLatin1Char('.') + ip[1] + QLatin1Char('.') + ip[2] + QLatin1Char('.') + ip[3];
+        } else {
+            row[rowFieldOf(f)] = texts[i];
+        }
+    }
+}
 
 Result<AccessParameters> AccessParameters::read(const QString& parGenPath)
 {
@@ -152,6 +182,17 @@ Result<RequestTablesLoad> loadRequestTables(const QString& path, int defaultPort
     return fillRequestTables(*file, defaultPort, read, write, messages);
 }
 
+QStringList rowsPastLimitNotes(const RequestTablesLoad& load, const MessageTable& messages)
+{
+    QStringList notes;
+    for (SdoList list : {SdoList::Read, SdoList::Write})
+        if (load.truncated(list))
+            notes << messages.msg(Msg::SdoRowsPastLimit)
+                         .arg(QLatin1String(sdoListElement(list)), QString::number(load.fileRows[size_t(list)]),
+                              QString::number(RequestTable::MaxRows));
+    return notes;
+}
+
 std::array<QString, 4> splitSlaveAddress(const QString& address)
 {
     std::array<QString, 4> parts;
@@ -177,13 +218,10 @@ void buildRequestTablesDocument(XmlDocument& xml, const RequestTable& read, cons
         pugi::xml_node listNode = root.append_child(sdoListElement(list));
         const std::vector<SdoField>& attributes = listAttributes(list);
         for (int r = 1; r <= RequestTable::MaxRows && !table->endsList(r); ++r) {
-            const RequestRow& row = table->row(r);
-            const std::array<QString, 4> ip = splitSlaveAddress(row[R_IP]);
+            const QStringList texts = rowAttributeTexts(list, table->row(r));
             pugi::xml_node rowNode = listNode.append_child("row");
-            for (SdoField f : attributes) {
-                const QString& value = (f >= F_IP1 && f <= F_IP4) ? ip[size_t(f - F_IP1)] : row[rowFieldOf(f)];
-                XmlDocument::setAttribute(rowNode, kSdoAttribute[f], value);
-            }
+            for (size_t i = 0; i < attributes.size(); ++i)
+                XmlDocument::setAttribute(rowNode, kSdoAttribute[attributes[i]], texts[qsizetype(i)]);
         }
     }
 }

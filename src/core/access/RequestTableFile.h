@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <vector>
 
 namespace marvex {
 
@@ -46,6 +48,10 @@ struct RequestTablesLoad {
     bool truncated(SdoList list) const { return fileRows[size_t(list)] > RequestTable::MaxRows; }
 };
 
+// The note for each list of the load that held more than 512 rows in the file: only its first
+// 512 rows were read. Empty when no list was cut.
+QStringList rowsPastLimitNotes(const RequestTablesLoad& load, const MessageTable& messages);
+
 // Replaces both tables with the content of sdo.xml: every row blank first, then the rows of
 // each list from row 1, with each list's defaults for missing attributes (Port: defaultPort).
 // Stops at a missing list element or a row lacking a required attribute, keeping what was
@@ -57,6 +63,21 @@ Result<RequestTablesLoad> loadRequestTables(const QString& path, int defaultPort
 // The same, from a file already read raw.
 RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write,
                                     const MessageTable& messages);
+
+// The attributes of a list's rows in the order they are read and written (16 for the read
+// list, 17 with OnChange for the write list).
+const std::vector<SdoField>& listAttributes(SdoList list);
+// The texts of a row's attributes in that order, the Slave IP Address split as the file
+// writes it (splitSlaveAddress).
+QStringList rowAttributeTexts(SdoList list, const RequestRow& row);
+// The attribute that holds a field; for the Slave IP Address, IP1.
+SdoField attributeOf(RequestField field);
+
+// Sets a row from the texts of its attributes in that order, as the file reads them: the
+// four address parts joined with dots, each kept as it is (the parts "10", "0", "" and "0"
+// give "10.0..0"). Fewer texts set the first attributes only, the address once IP4 is among
+// them.
+void setRowAttributeTexts(SdoList list, const QStringList& texts, RequestRow& row);
 
 // Splits a Slave IP Address into the texts of IP1..IP4: from the trimmed text, each of the
 // first three parts is the trimmed text before the next "." (empty when no "." is left, the

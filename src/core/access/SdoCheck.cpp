@@ -7,16 +7,6 @@
 
 namespace marvex {
 
-namespace {
-
-QString rowsPastLimitNote(SdoList list, int fileRows, const MessageTable& messages)
-{
-    return messages.msg(Msg::SdoRowsPastLimit)
-        .arg(QLatin1String(sdoListElement(list)), QString::number(fileRows), QString::number(RequestTable::MaxRows));
-}
-
-} // namespace
-
 Result<SdoCheckReport> checkSdoFile(const ActiveConfiguration& configuration, const MessageTable& messages)
 {
     const AccessParameters params = AccessParameters::read(configuration.parGenPath()).value_or(AccessParameters{});
@@ -29,9 +19,7 @@ Result<SdoCheckReport> checkSdoFile(const ActiveConfiguration& configuration, co
     if (load->stopped())
         return fail(load->stopReason);
     SdoCheckReport report;
-    for (SdoList list : {SdoList::Read, SdoList::Write})
-        if (load->truncated(list))
-            report.notes << rowsPastLimitNote(list, load->fileRows[size_t(list)], messages);
+    report.notes = rowsPastLimitNotes(*load, messages);
     report.lines = requestTablesFailureTexts(read, write, params, messages);
     return report;
 }

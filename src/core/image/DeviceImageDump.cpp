@@ -29,30 +29,22 @@ QString flagNames(std::uint32_t flags)
     return names.join(QStringLiteral(", "));
 }
 
-// "name=value" for every field of a record or entry; explain() may add a word after a value.
+// A record of the fields of a table; explain() may add a note to a value.
 template <std::size_t N, typename Explain>
-QString fieldsLine(const std::array<FieldLayout, N>& fields, const std::array<std::uint32_t, N>& values, Explain explain)
+DecodedRecord decodedRecord(const QString& name, DecodedRecord::Style style, const std::array<FieldLayout, N>& fields,
+                            const std::array<std::uint32_t, N>& values, Explain explain)
 {
-    QStringList parts;
-    for (std::size_t i = 0; i < N; ++i) {
-        QString part = QStringLiteral("%1=%2").arg(QLatin1String(fields[i].name), fieldText(fields[i], values[i]));
-        const QString note = explain(i, values[i]);
-        if (!note.isEmpty())
-            part += QStringLiteral(" (%1)").arg(note);
-        parts << part;
-    }
-    return parts.join(QLatin1Char(' '));
+    DecodedRecord record{name, style, {}};
+    for (std::size_t i = 0; i < N; ++i)
+        record.fields.push_back({QLatin1String(fields[i].name), fieldText(fields[i], values[i]), explain(i, values[i])});
+    return record;
 }
 
-// "name: value" lines, one per field of a block, each after the indent.
 template <std::size_t N>
-QString fieldsBlock(const std::array<FieldLayout, N>& fields, const std::array<std::uint32_t, N>& values,
-                    const QString& indent = QStringLiteral("  "))
+DecodedRecord decodedBlock(const QString& name, DecodedRecord::Style style, const std::array<FieldLayout, N>& fields,
+                           const std::array<std::uint32_t, N>& values)
 {
-    QString text;
-    for (std::size_t i = 0; i < N; ++i)
-        text += QStringLiteral("%1%2: %3\n").arg(indent, QLatin1String(fields[i].name), fieldText(fields[i], values[i]));
-    return text;
+    return decodedRecord(name, style, fields, values, [](std::size_t, std::uint32_t) { return QString(); });
 }
 
 // Marks the bytes a table names, at base within the image.
@@ -81,36 +73,38 @@ QString otherBytesLine(const QByteArray& bytes, const std::vector<bool>& named)
     return QStringLiteral("other bytes: %1 not zero, the first at file offset %2\n").arg(count).arg(first);
 }
 
-ImageDescription describeCurrent(const QByteArray& bytes)
+DecodedImage decodeCurrent(const QByteArray& bytes)
 {
-    ImageDescription d;
+    DecodedImage d;
+    d.layout = DeviceImage::Layout::Current;
     const unsigned char* in = bytesOf(bytes);
     const unsigned char* block = in + kGeneralBlockOffset;
     const GeneralValues general = getFields(block, kGeneralFields);
     std::vector<bool> named(std::size_t(bytes.size()), false);
 
-    QString& t = d.text;
-    t += QStringLiteral("layout: current (hardware with DIP switch), %1 bytes\n").arg(bytes.size());
+    d.head += QStringLiteral("layout: current (hardware with DIP switch), %1 bytes\n").arg(bytes.size());
     const std::uint32_t inUse = general[G_RequestCount];
     const int shown = int(std::min<std::uint32_t>(inUse, kRecordCount));
     if (inUse > std::uint32_t(kRecordCount))
-        t += QStringLiteral("requests in use: %1, more than the %2 records; the %2 records are shown\n").arg(inUse).arg(kRecordCount);
+        d.head += QStringLiteral("requests in use: %1, more than the %2 records; the %2 records are shown\n").arg(inUse).arg(kRecordCount);
     else
-        t += QStringLiteral("requests in use: %1\n").arg(inUse);
+        d.head += QStringLiteral("requests in use: %1\n").arg(inUse);
     for (int n = 0; n < shown; ++n) {
         const RecordValues r = getFields(in + n * kRecordSize, kRecordFields);
         markFields(named, n * kRecordSize, kRecordFields);
-        t += QStringLiteral("record %1: %2\n").arg(n).arg(fieldsLine(kRecordFields, r, [](std::size_t f, std::uint32_t v) {
-            if (f == R_Function)
-                return functionName(v);
-            if (f == R_Flags)
-                return flagNames(v);
-            return QString();
-        }));
+        d.records.push_back(decodedRecord(QStringLiteral("record %1").arg(n), DecodedRecord::Line, kRecordFields, r,
+                                          [](std::size_t f, std::uint32_t v) {
+                                              if (f == R_Function)
+                                                  return functionName(v);
+                                              if (f == R_Flags)
+                                                  return flagNames(v);
+                                              return QString();
+                                          }));
     }
 
-    t += QStringLiteral("general block:\n") + fieldsBlock(kGeneralFields, general);
+    d.records.push_back(decodedBlock(QStringLiteral("general block"), DecodedRecord::Block, kGeneralFields, general));
     markFields(named, kGeneralBlockOffset, kGeneralFields);
+    QString& t = d.tail;
     QString fixedProblems;
     for (const FixedField& f : kGeneralFixed) {
         for (int i = 0; i < f.width; ++i)
@@ -129,9 +123,10 @@ ImageDescription describeCurrent(const QByteArray& bytes)
     return d;
 }
 
-ImageDescription describeOlder(const QByteArray& bytes)
+DecodedImage decodeOlder(const QByteArray& bytes)
 {
-    ImageDescription d;
+    DecodedImage d;
+    d.layout = DeviceImage::Layout::Older;
     const unsigned char* in = bytesOf(bytes);
     const auto header = getFields(in, kOlderHeader);
     // detectImageLayout has checked the offset against the length; the arithmetic is done in
@@ -141,9 +136,8 @@ ImageDescription describeOlder(const QByteArray& bytes)
     const std::size_t entries = (parameterOffset - kOlderHeaderSize) / kOlderEntrySize;
     const bool hasParameters = size >= parameterOffset + kOlderParameterBlockSize;
 
-    QString& t = d.text;
-    t += QStringLiteral("layout: older (hardware with jumper), %1 bytes\n").arg(bytes.size());
-    t += fieldsBlock(kOlderHeader, header, QString());
+    d.head += QStringLiteral("layout: older (hardware with jumper), %1 bytes\n").arg(bytes.size());
+    d.records.push_back(decodedBlock(QStringLiteral("header"), DecodedRecord::Bare, kOlderHeader, header));
     auto typeNote = [](std::size_t f, std::uint32_t v) { return f == E_Type ? olderTypeName(v) : QString(); };
     if (hasParameters) {
         const ParameterValues p = getFields(in + parameterOffset, kOlderParameters);
@@ -152,25 +146,25 @@ ImageDescription describeOlder(const QByteArray& bytes)
             const bool write = n >= reads;
             const auto& fields = write ? kOlderWriteEntry : kOlderReadEntry;
             const std::size_t index = write ? n - reads : n;
-            t += QStringLiteral("%1 entry %2: %3\n")
-                     .arg(write ? QStringLiteral("write") : QStringLiteral("read"))
-                     .arg(index)
-                     .arg(fieldsLine(fields, getFields(in + kOlderHeaderSize + n * kOlderEntrySize, fields), typeNote));
+            d.records.push_back(decodedRecord(
+                QStringLiteral("%1 entry %2").arg(write ? QStringLiteral("write") : QStringLiteral("read")).arg(index),
+                DecodedRecord::Line, fields, getFields(in + kOlderHeaderSize + n * kOlderEntrySize, fields), typeNote));
         }
-        t += QStringLiteral("parameter block:\n") + fieldsBlock(kOlderParameters, p);
+        d.records.push_back(decodedBlock(QStringLiteral("parameter block"), DecodedRecord::Block, kOlderParameters, p));
     } else {
         // Without the parameter block the image does not record which entries are read ones.
         for (std::size_t n = 0; n < entries; ++n) {
             const QByteArray entry = bytes.mid(qsizetype(kOlderHeaderSize + n * kOlderEntrySize), kOlderEntrySize);
-            t += QStringLiteral("entry %1: slave_ip=%2 bytes=%3\n")
-                     .arg(n)
-                     .arg(fieldText(kOlderReadEntry[E_SlaveIp], getField(bytesOf(entry), kOlderReadEntry[E_SlaveIp])),
-                          QString::fromLatin1(entry.toHex(' ')));
+            d.records.push_back(DecodedRecord{
+                QStringLiteral("entry %1").arg(n),
+                DecodedRecord::Line,
+                {{QStringLiteral("slave_ip"), fieldText(kOlderReadEntry[E_SlaveIp], getField(bytesOf(entry), kOlderReadEntry[E_SlaveIp])), {}},
+                 {QStringLiteral("bytes"), QString::fromLatin1(entry.toHex(' ')), {}}}});
         }
-        t += QStringLiteral("parameter block: none (the configuration had no ParGen.xml); read and write entries "
-                            "are not told apart\n");
+        d.tail += QStringLiteral("parameter block: none (the configuration had no ParGen.xml); read and write entries "
+                                 "are not told apart\n");
     }
-    t += QStringLiteral("checksum: none in this layout\n");
+    d.tail += QStringLiteral("checksum: none in this layout\n");
     return d;
 }
 
@@ -202,7 +196,7 @@ std::optional<DeviceImage::Layout> detectImageLayout(const QByteArray& bytes)
     return std::nullopt;
 }
 
-Result<ImageDescription> describeDeviceImage(const QByteArray& bytes)
+Result<DecodedImage> decodeDeviceImage(const QByteArray& bytes)
 {
     const std::optional<DeviceImage::Layout> layout = detectImageLayout(bytes);
     if (!layout)
@@ -210,7 +204,42 @@ Result<ImageDescription> describeDeviceImage(const QByteArray& bytes)
                                    "and the bytes do not hold the header and entries of the older layout")
                         .arg(bytes.size())
                         .arg(kCurrentImageSize));
-    return *layout == DeviceImage::Layout::Current ? describeCurrent(bytes) : describeOlder(bytes);
+    return *layout == DeviceImage::Layout::Current ? decodeCurrent(bytes) : decodeOlder(bytes);
+}
+
+QString decodedImageText(const DecodedImage& image)
+{
+    QString t = image.head;
+    for (const DecodedRecord& record : image.records) {
+        switch (record.style) {
+        case DecodedRecord::Line: {
+            QStringList parts;
+            for (const DecodedField& f : record.fields)
+                parts << (f.note.isEmpty() ? QStringLiteral("%1=%2").arg(f.name, f.value)
+                                           : QStringLiteral("%1=%2 (%3)").arg(f.name, f.value, f.note));
+            t += QStringLiteral("%1: %2\n").arg(record.name, parts.join(QLatin1Char(' ')));
+            break;
+        }
+        case DecodedRecord::Block:
+            t += record.name + QStringLiteral(":\n");
+            for (const DecodedField& f : record.fields)
+                t += QStringLiteral("  %1: %2\n").arg(f.name, f.value);
+            break;
+        case DecodedRecord::Bare:
+            for (const DecodedField& f : record.fields)
+                t += QStringLiteral("%1: %2\n").arg(f.name, f.value);
+            break;
+        }
+    }
+    return t + image.tail;
+}
+
+Result<ImageDescription> describeDeviceImage(const QByteArray& bytes)
+{
+    const Result<DecodedImage> image = decodeDeviceImage(bytes);
+    if (!image)
+        return fail(image.error());
+    return ImageDescription{decodedImageText(*image), image->checksumRight};
 }
 
 } // namespace marvex

@@ -60,28 +60,36 @@ GeneralParameters GeneralParameters::fromFile(const ParGenFile& file)
     return p;
 }
 
+std::vector<std::pair<const char*, QString>> GeneralParameters::elements() const
+{
+    std::vector<std::pair<const char*, QString>> e;
+    e.emplace_back("Device_Type", QLatin1String(Device_Type == 1 ? "1" : "0"));
+    for (int i = 0; i < 4; ++i)
+        e.emplace_back(kIp[i], TCP_IP[i]);
+    for (int i = 0; i < 4; ++i)
+        e.emplace_back(kSm[i], TCP_SM[i]);
+    for (int i = 0; i < 4; ++i)
+        e.emplace_back(kGa[i], TCP_GA[i]);
+    e.emplace_back("TCP_EN_GAT", QLatin1String(flagText(TCP_EN_GAT)));
+    e.emplace_back("TCP_Port", TCP_Port);
+    e.emplace_back("TCP_Disconnect", QLatin1String(flagText(TCP_Disconnect)));
+    e.emplace_back("TCP_TimeOut", TCP_TimeOut);
+    e.emplace_back("TCP_Write_on_Data", QLatin1String(flagText(TCP_Write_on_Data)));
+    e.emplace_back("TCP_CyclicT", TCP_CyclicT);
+    e.emplace_back("Profi_ID", Profi_ID);
+    e.emplace_back("Profi_Baud", QStringLiteral("10"));
+    e.emplace_back("Profi_NB_IN", Profi_NB_IN);
+    e.emplace_back("Profi_NB_OUT", Profi_NB_OUT);
+    return e;
+}
+
 Result<> GeneralParameters::save(const QString& path) const
 {
     XmlDocument xml;
     pugi::xml_node root = xml.addRoot("GeneralParameter");
     xml.addComment(ProductIdentity::versionComment());
-    root.append_child("Device_Type").text().set(Device_Type == 1 ? "1" : "0");
-    for (int i = 0; i < 4; ++i)
-        XmlDocument::addTextChild(root, kIp[i], TCP_IP[i]);
-    for (int i = 0; i < 4; ++i)
-        XmlDocument::addTextChild(root, kSm[i], TCP_SM[i]);
-    for (int i = 0; i < 4; ++i)
-        XmlDocument::addTextChild(root, kGa[i], TCP_GA[i]);
-    root.append_child("TCP_EN_GAT").text().set(flagText(TCP_EN_GAT));
-    XmlDocument::addTextChild(root, "TCP_Port", TCP_Port);
-    root.append_child("TCP_Disconnect").text().set(flagText(TCP_Disconnect));
-    XmlDocument::addTextChild(root, "TCP_TimeOut", TCP_TimeOut);
-    root.append_child("TCP_Write_on_Data").text().set(flagText(TCP_Write_on_Data));
-    XmlDocument::addTextChild(root, "TCP_CyclicT", TCP_CyclicT);
-    XmlDocument::addTextChild(root, "Profi_ID", Profi_ID);
-    root.append_child("Profi_Baud").text().set("10");
-    XmlDocument::addTextChild(root, "Profi_NB_IN", Profi_NB_IN);
-    XmlDocument::addTextChild(root, "Profi_NB_OUT", Profi_NB_OUT);
+    for (const auto& [element, text] : elements())
+        XmlDocument::addTextChild(root, element, text);
     return xml.saveToFile(path);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace marvex {
 
@@ -41,6 +43,10 @@ struct GeneralParameters {
     // The values shown for a file that cannot be read: the defaults with the hardware with
     // jumper, as for a file that holds no usable element.
     static GeneralParameters forUnreadableFile();
+
+    // The 23 elements of ParGen.xml with their texts, in the order the file holds them: the
+    // values, flags as "1" or "0", and Profi_Baud, always "10".
+    std::vector<std::pair<const char*, QString>> elements() const;
 
     // Writes ParGen.xml: root GeneralParameter, the comment "SW_VERSION = 2.008" after it,
     // the 23 elements in their fixed order, Profi_Baud always "10".

@@ -1,5 +1,6 @@
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
 
+#include "gui/access/GuiAreaMap.h"
 #include "gui/access/GuiRequestGrid.h"
 #include "core/access/RequestRules.h"
 #include "gui/access/UComon.h"
@@ -9,9 +10,14 @@
 #include "foundation/Prompter.h"
 #include "foundation/Files.h"
 #include "core/shell/KeptFiles.h"
+#include "core/tables/AreaMapText.h"
+#include "core/tables/RequestCsv.h"
 
 #include <algorithm>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QScrollArea>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
@@ -89,7 +95,7 @@ TFModbus_TCP_Master_Set_Access::~TFModbus_TCP_Master_Set_Access() = default;
 
 void TFModbus_TCP_Master_Set_Access::FormCreate()
 {
-    resize(1000, 337);
+    resize(1000, 500);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,6 +114,8 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     PageControl1->addTab(TS_Modbus_Write, QString());
     ACG_Modbus_Read = makeGrid(TS_Modbus_Read, "ACG_Modbus_Read", readModel);
     ACG_Modbus_Write = makeGrid(TS_Modbus_Write, "ACG_Modbus_Write", writeModel);
+    makeMap(TS_Modbus_Read, SdoList::Read);
+    makeMap(TS_Modbus_Write, SdoList::Write);
     layout->addWidget(PageControl1, 1);
 
     P_Button = named<QWidget>(this, "P_Button");
@@ -118,8 +126,10 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     Btn_InsRow = named<QPushButton>(P_Button, "Btn_InsRow");
     Btn_CopyRow = named<QPushButton>(P_Button, "Btn_CopyRow");
     Btn_PasteRow = named<QPushButton>(P_Button, "Btn_PasteRow");
+    Btn_Export = named<QPushButton>(P_Button, "Btn_Export");
+    Btn_Import = named<QPushButton>(P_Button, "Btn_Import");
     int left = 8;
-    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow}) {
+    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export, Btn_Import}) {
         place(b, left, 7, 90, 26);
         left += 96;
         // Enter belongs to the grids; no button is pressed by it.
@@ -134,6 +144,13 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     connect(Btn_InsRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_InsRowClick);
     connect(Btn_CopyRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick);
     connect(Btn_PasteRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick);
+    connect(Btn_Export, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_ExportClick);
+    connect(Btn_Import, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_ImportClick);
+    chooseCsvFile_ = [this](QWidget* parent, bool save, const QString& caption) {
+        const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
+        return save ? QFileDialog::getSaveFileName(parent, caption, ctx_.configuration.folder, filter)
+                    : QFileDialog::getOpenFileName(parent, caption, ctx_.configuration.folder, filter);
+    };
 
     L_SW_Code->setText(QString::fromUtf8(ProductIdentity::kSoftwareCode));
     PageControl1->setCurrentWidget(TS_Modbus_Read);
@@ -202,6 +219,49 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
     return grid;
 }
 
+void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
+{
+    const bool read = list == SdoList::Read;
+    const AreaMap& map = read ? readMap : writeMap;
+    RequestTableModel* model = read ? readModel : writeModel;
+    auto* view = new AreaMapView(map, model->table(), ctx_.messages);
+    view->setObjectName(QLatin1String(read ? "Map_Read" : "Map_Write"));
+    auto* scroll = named<QScrollArea>(tab, read ? "SB_Map_Read" : "SB_Map_Write");
+    scroll->setWidget(view);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Eight lines of 32 bytes show an area of 244 bytes whole; larger ones scroll.
+    scroll->setMaximumHeight(8 * 14 + 4);
+    auto* summary = named<QLabel>(tab, read ? "L_MapSummary_Read" : "L_MapSummary_Write");
+    static_cast<QVBoxLayout*>(tab->layout())->addWidget(summary);
+    tab->layout()->addWidget(scroll);
+    (read ? Map_Read : Map_Write) = view;
+    (read ? L_MapSummary_Read : L_MapSummary_Write) = summary;
+
+    // The map follows every change of the table at once: an edit, a row operation, a load.
+    connect(model, &QAbstractItemModel::dataChanged, this, [this, list] { refreshMap(list); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, list] { refreshMap(list); });
+    connect(view, &AreaMapView::rowClicked, this, [this, list](int row) { showCell(list, row, R_Address_Profi); });
+}
+
+AccessParameters TFModbus_TCP_Master_Set_Access::parameters() const
+{
+    AccessParameters params;
+    params.Hard_Type = Hard_Type;
+    params.NByte_IN = NByte_IN;
+    params.NByte_OUT = NByte_OUT;
+    return params;
+}
+
+void TFModbus_TCP_Master_Set_Access::refreshMap(SdoList list)
+{
+    const bool read = list == SdoList::Read;
+    AreaMap& map = read ? readMap : writeMap;
+    map.rebuild(read ? readTable : writeTable, parameters());
+    (read ? L_MapSummary_Read : L_MapSummary_Write)->setText(areaSummaryText(map, ctx_.messages));
+    (read ? Map_Read : Map_Write)->mapChanged();
+}
+
 void TFModbus_TCP_Master_Set_Access::Set_Lang()
 {
     setWindowTitle(ctx_.msg(Msg::AccessCaption));
@@ -213,6 +273,8 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
         {Btn_InsRow, Msg::AccessInsertRow, Msg::AccessInsertRowHint},
         {Btn_CopyRow, Msg::AccessCopyRow, Msg::AccessCopyRowHint},
         {Btn_PasteRow, Msg::AccessPasteRow, Msg::AccessPasteRowHint},
+        {Btn_Export, Msg::AccessExportCsv, Msg::AccessExportCsvHint},
+        {Btn_Import, Msg::AccessImportCsv, Msg::AccessImportCsvHint},
     };
     for (const auto& [button, text, hint] : buttons) {
         button->setText(ctx_.msg(text));
@@ -238,6 +300,8 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
     Hint_ModbusTCP_Master_Write.clear();
     for (int c = 1; c <= writeTable.fieldCount(); ++c)
         Hint_ModbusTCP_Master_Write << ctx_.msg(Msg::AccessWriteHint + (c - 1));
+    refreshMap(SdoList::Read);
+    refreshMap(SdoList::Write);
 }
 
 void TFModbus_TCP_Master_Set_Access::FormShow()
@@ -309,11 +373,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
 
 bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
 {
-    AccessParameters params;
-    params.Hard_Type = Hard_Type;
-    params.NByte_IN = NByte_IN;
-    params.NByte_OUT = NByte_OUT;
-    const std::optional<RequestTablesFailure> failed = firstRequestTablesFailure(readTable, writeTable, params);
+    const std::optional<RequestTablesFailure> failed = firstRequestTablesFailure(readTable, writeTable, parameters());
     if (!failed)
         return true;
     ctx_.prompter->error(this, failureText(failed->list, failed->failure, ctx_.messages));
@@ -433,6 +493,40 @@ void TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick()
         return;
     Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, ctx_.clipboard,
               *ctx_.prompter, ctx_.messages);
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_ExportClick()
+{
+    const RequestTable& table = requestModel(shownGrid())->table();
+    const QString path = chooseCsvFile_(this, true, Btn_Export->toolTip());
+    if (path.isEmpty())
+        return;
+    if (const Result<> written = writeFileAtomically(path, requestTableCsv(table)); !written)
+        ctx_.prompter->error(this, withReason(ctx_.msg(Msg::CsvNotWritten).arg(QDir::toNativeSeparators(path)),
+                                              written.error()));
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()
+{
+    RequestTableModel* model = requestModel(shownGrid());
+    const QString path = chooseCsvFile_(this, false, Btn_Import->toolTip());
+    if (path.isEmpty())
+        return;
+    const Result<QByteArray> bytes = readWholeFile(path, kTableFileLimit);
+    if (!bytes) {
+        ctx_.prompter->error(this, bytes.error());
+        return;
+    }
+    Expected<RequestTable, QStringList> imported =
+        readRequestTableCsv(*bytes, model->table().list(), parameters(), ctx_.messages);
+    if (!imported) {
+        const QStringList lines =
+            QStringList{ctx_.msg(Msg::CsvNotImported).arg(QDir::toNativeSeparators(path))} + imported.error();
+        ctx_.prompter->error(this, lines.join(QLatin1Char('\n')));
+        return;
+    }
+    model->table() = std::move(*imported);
+    model->tableReset();
 }
 
 bool TFModbus_TCP_Master_Set_Access::ACG_Modbus_KeyPress(QTableView* grid, int key)

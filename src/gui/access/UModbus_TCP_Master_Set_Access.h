@@ -2,6 +2,7 @@
 #include "gui/common/MarvexDialog.h"
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
+#include "core/tables/AreaMap.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -12,9 +13,12 @@ class QTabWidget;
 class QTableView;
 class QWidget;
 
+#include <functional>
+
 namespace marvex {
 
 struct AppContext;
+class AreaMapView;
 class RequestTableModel;
 class RequestTextDelegate;
 
@@ -31,6 +35,11 @@ public:
     bool Controllo_dati();
     // Prepares the grids and loads the files; runs each time the dialog is shown.
     void FormShow() override;
+
+    // Asks for the file of an export (save is true) or an import; an empty text cancels. The
+    // window's own asks with the file dialogs; tests answer with a file of their own.
+    using CsvFileChooser = std::function<QString(QWidget* parent, bool save, const QString& caption)>;
+    void setCsvFileChooser(CsvFileChooser chooser) { chooseCsvFile_ = std::move(chooser); }
 
 private:
     int NByte_IN = kDefaultAreaBytes;
@@ -53,12 +62,21 @@ private:
     QPushButton* Btn_InsRow = nullptr;
     QPushButton* Btn_CopyRow = nullptr;
     QPushButton* Btn_PasteRow = nullptr;
+    QPushButton* Btn_Export = nullptr;
+    QPushButton* Btn_Import = nullptr;
+    // The map of each area under its grid, with its summary line.
+    AreaMapView* Map_Read = nullptr;
+    AreaMapView* Map_Write = nullptr;
+    QLabel* L_MapSummary_Read = nullptr;
+    QLabel* L_MapSummary_Write = nullptr;
 
     // The request lists shown in the grids.
     RequestTable readTable{SdoList::Read};
     RequestTable writeTable{SdoList::Write};
     RequestTableModel* readModel = nullptr;
     RequestTableModel* writeModel = nullptr;
+    AreaMap readMap{SdoList::Read};
+    AreaMap writeMap{SdoList::Write};
 
 public slots:
     void Btn_OKClick();
@@ -66,6 +84,9 @@ public slots:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
+    // Export and import of the list of the tab shown, as a CSV file.
+    void Btn_ExportClick();
+    void Btn_ImportClick();
     // Enter in a grid (Jump_Field_On_Enter); true when the key was consumed.
     bool ACG_Modbus_KeyPress(QTableView* grid, int key);
     // The heading hint of a grid column.
@@ -78,6 +99,11 @@ protected:
 private:
     void FormCreate();
     QTableView* makeGrid(QWidget* tab, const char* name, RequestTableModel* model);
+    // The map and summary line under a grid, redrawn at every change of its table.
+    void makeMap(QWidget* tab, SdoList list);
+    // Rebuilds the map of a list from its table and the area sizes in use.
+    void refreshMap(SdoList list);
+    AccessParameters parameters() const;
     // The grid of the tab that is shown and its current row (1-based; 0 when none).
     QTableView* shownGrid() const;
     int currentRow(QTableView* grid) const;
@@ -94,6 +120,7 @@ private:
     AppContext& ctx_;
     QStringList positionsIn_;
     QStringList positionsOut_;
+    CsvFileChooser chooseCsvFile_;
     bool loadStopped_ = false; // sdo.xml could not be read when the window opened, or only part-way
 };
 

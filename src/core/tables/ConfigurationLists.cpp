@@ -1,0 +1,27 @@
+#include "core/tables/ConfigurationLists.h"
+
+#include "core/lang/MessageTable.h"
+#include "core/shell/ActiveConfiguration.h"
+
+namespace marvex {
+
+Result<ConfigurationLists> loadConfigurationLists(const ActiveConfiguration& configuration,
+                                                  const MessageTable& messages)
+{
+    ConfigurationLists lists;
+    const Result<AccessParameters> params = AccessParameters::read(configuration.parGenPath());
+    if (!params)
+        return fail(params.error());
+    lists.params = *params;
+    const Result<RequestTablesLoad> load =
+        loadRequestTables(configuration.sdoPath(), lists.params.defaultPort, lists.read, lists.write, messages);
+    if (!load)
+        return fail(load.error());
+    if (load->stopped())
+        return fail(load->stopReason);
+    lists.notes = rowsPastLimitNotes(*load, messages);
+    lists.truncated = !lists.notes.isEmpty();
+    return lists;
+}
+
+} // namespace marvex

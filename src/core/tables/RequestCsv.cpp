@@ -1,0 +1,130 @@
+#include "core/tables/RequestCsv.h"
+
+#include "core/access/RequestRules.h"
+#include "core/lang/MessageTable.h"
+#include "core/tables/Csv.h"
+#include "foundation/Convert.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace marvex {
+
+namespace {
+
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
+// The separator of a file, told by its header line: attribute names hold neither.
+QChar separatorOf(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+        ++end;
+    const QString header = text.left(end);
+    return header.count(QLatin1Char(';')) > header.count(QLatin1Char(',')) ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+bool allEmpty(const QStringList& fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const QString& f) { return f.isEmpty(); });
+}
+
+} // namespace
+
+QStringList csvColumns(SdoList list)
+{
+    QStringList names;
+    for (SdoField f : listAttributes(list))
+        names << QLatin1String(kSdoAttribute[f]);
+    return names;
+}
+
+QByteArray requestTableCsv(const RequestTable& table)
+{
+    QString text = csv::recordLine(csvColumns(table.list()));
+    for (int r = 1; r <= RequestTable::MaxRows && !table.endsList(r); ++r)
+        text += csv::recordLine(rowAttributeTexts(table.list(), table.row(r)));
+    return kByteOrderMark + text.toUtf8();
+}
+
+Expected<RequestTable, QStringList> readRequestTableCsv(const QByteArray& bytes, SdoList list,
+                                                        const AccessParameters& params, const MessageTable& messages)
+{
+    auto atLine = [&](int line, const QString& what) { return messages.msg(Msg::CsvAtLine).arg(line).arg(what); };
+    auto atColumn = [&](int line, int column, const QString& name, const QString& what) {
+        return messages.msg(Msg::CsvAtColumn).arg(line).arg(column).arg(name, what);
+    };
+
+    const QByteArray body = bytes.startsWith(kByteOrderMark) ? bytes.mid(kByteOrderMark.size()) : bytes;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return fail(QStringList{messages.msg(Msg::CsvNotUtf8)});
+
+    const QChar separator = separatorOf(text);
+    const Expected<std::vector<csv::Record>, csv::Problem> parsed = csv::parse(text, separator);
+    if (!parsed) {
+        const csv::Problem& p = parsed.error();
+        return fail(QStringList{
+            atLine(p.line, messages.msg(p.kind == csv::Problem::OpenQuote ? Msg::CsvOpenQuote : Msg::CsvAfterQuote))});
+    }
+    std::vector<csv::Record> records;
+    for (const csv::Record& r : *parsed)
+        if (!allEmpty(r.fields))
+            records.push_back(r);
+
+    // The header: each attribute of the list once.
+    const QStringList expected = csvColumns(list);
+    const std::vector<SdoField>& attributes = listAttributes(list);
+    if (records.empty())
+        return fail(QStringList{atLine(1, messages.msg(Msg::CsvNoColumns).arg(expected.join(QLatin1Char(','))))});
+    const csv::Record& header = records.front();
+    QStringList problems;
+    std::vector<int> columnOf(attributes.size(), -1); // the file column of each attribute
+    for (qsizetype c = 0; c < header.fields.size(); ++c) {
+        const QString name = trimControl(header.fields[c]);
+        const qsizetype a = expected.indexOf(name);
+        if (a < 0)
+            problems << atColumn(header.line, int(c + 1), name, messages.msg(Msg::CsvUnknownColumn));
+        else if (columnOf[size_t(a)] >= 0)
+            problems << atColumn(header.line, int(c + 1), name, messages.msg(Msg::CsvColumnTwice));
+        else
+            columnOf[size_t(a)] = int(c);
+    }
+    for (size_t a = 0; a < attributes.size(); ++a)
+        if (columnOf[a] < 0)
+            problems << atLine(header.line, messages.msg(Msg::CsvColumnMissing).arg(expected[qsizetype(a)]));
+
+    const int rows = int(records.size()) - 1;
+    if (rows > RequestTable::MaxRows)
+        problems << atLine(records[size_t(RequestTable::MaxRows) + 1].line,
+                           messages.msg(Msg::CsvTooManyRows).arg(rows).arg(RequestTable::MaxRows));
+    for (const csv::Record& r : records)
+        if (r.fields.size() != header.fields.size())
+            problems << atLine(r.line, messages.msg(Msg::CsvFieldCount).arg(r.fields.size()).arg(header.fields.size()));
+    if (!problems.isEmpty())
+        return fail(problems);
+
+    RequestTable table(list);
+    table.clear();
+    for (int r = 1; r <= rows; ++r) {
+        const QStringList& fields = records[size_t(r)].fields;
+        QStringList texts;
+        for (int column : columnOf)
+            texts << fields[column];
+        setRowAttributeTexts(list, texts, table.row(r));
+    }
+
+    // The dialog's checks, each failure at the line and column of the field it reads.
+    for (const RowCheckFailure& failure : checkRequestTable(table, params)) {
+        const SdoField attribute = attributeOf(failure.field());
+        const qsizetype a = qsizetype(std::find(attributes.begin(), attributes.end(), attribute) - attributes.begin());
+        problems << atColumn(records[size_t(failure.row)].line, columnOf[size_t(a)] + 1, expected[a],
+                             failureText(list, failure, messages));
+    }
+    if (!problems.isEmpty())
+        return fail(problems);
+    return table;
+}
+
+} // namespace marvex
