@@ -6,32 +6,25 @@
 // of the same requests written with libmodbus, one after the other, against the same slaves;
 // and the simulator window (offscreen) running a configuration of 512 read and 512 write rows
 // at their shortest poll times with writes allowed.
+#include "BenchConfiguration.h"
 #include "core/access/SdoFile.h"
 #include "core/lang/MessageTable.h"
 #include "core/simulate/Simulator.h"
 
-#include "core/access/RequestTable.h"
-#include "core/access/RequestTableFile.h"
-#include "core/shell/AppContext.h"
-#include "foundation/Prompter.h"
 #include "gui/simulate/USimulator.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QTemporaryDir>
-#include <functional>
-#include <memory>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QModbusTcpServer>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
 #include <vector>
@@ -217,65 +210,39 @@ void BM_BlockingLibmodbusLoop(benchmark::State& state)
 }
 BENCHMARK(BM_BlockingLibmodbusLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class SilentPrompter : public marvex::Prompter {
-public:
-    void error(QWidget*, const QString&) override {}
-    bool question(QWidget*, const QString&) override { return false; }
-    void information(QWidget*, const QString&) override {}
-};
-
 // A configuration of 512 read rows (4 registers at 1 ms) and 512 write rows (2 registers at
 // poll time 0 with a cyclic delay of 0: every 1 ms), on the slaves 10.0.0.1 to 10.0.0.8.
-struct FullConfiguration {
-    QTemporaryDir dir;
-    std::unique_ptr<marvex::AppContext> ctx;
-    SilentPrompter prompter;
-
-    FullConfiguration()
-    {
-        using namespace marvex;
-        ctx = std::make_unique<AppContext>(dir.path());
-        ctx->workspace.createFolders();
-        ctx->messages.Load_Default_Messages();
-        ctx->prompter = &prompter;
-        QDir().mkpath(ctx->workspace.configurationFolder(QStringLiteral("Full")) + QStringLiteral("/bin"));
-        ctx->configuration.open(ctx->workspace, QStringLiteral("Full"));
-        QFile parGen(ctx->configuration.parGenPath());
-        parGen.open(QIODevice::WriteOnly);
-        parGen.write("<GeneralParameter><Device_Type>1</Device_Type><TCP_Port>502</TCP_Port><TCP_TimeOut>1000</TCP_TimeOut>"
-                     "<TCP_CyclicT>0</TCP_CyclicT><Profi_NB_IN>244</Profi_NB_IN><Profi_NB_OUT>244</Profi_NB_OUT>"
-                     "</GeneralParameter>");
-        parGen.close();
-        RequestTable read(SdoList::Read);
-        RequestTable write(SdoList::Write);
-        for (int r = 1; r <= RequestTable::MaxRows; ++r) {
-            for (RequestTable* t : {&read, &write}) {
-                const bool reads = t == &read;
-                t->setText(r, R_Enable, QStringLiteral("Y"));
-                t->setText(r, R_IP, QStringLiteral("10.0.0.%1").arg(r % kSlaves + 1));
-                t->setText(r, R_Port, QStringLiteral("502"));
-                t->setText(r, R_Slave_ID, QStringLiteral("1"));
-                t->setText(r, R_Type, QStringLiteral("Holding Register"));
-                t->setText(r, R_Address_Mod, QString::number(r));
-                t->setText(r, R_NPoint, reads ? QStringLiteral("4") : QStringLiteral("2"));
-                t->setText(r, R_PollTime, reads ? QStringLiteral("1") : QStringLiteral("0"));
-                t->setText(r, R_OnChange, QStringLiteral("N"));
-                t->setText(r, R_MaxError, QStringLiteral("0"));
-                t->setText(r, R_Address_Profi, QString::number((reads ? 8 * r : 4 * r) % 240));
-                t->setText(r, R_Bit, QStringLiteral("0"));
-                t->setText(r, R_Swap, QStringLiteral("N"));
-            }
+void fillSimulatedTables(marvex::RequestTable& read, marvex::RequestTable& write)
+{
+    using namespace marvex;
+    for (int r = 1; r <= RequestTable::MaxRows; ++r) {
+        for (RequestTable* t : {&read, &write}) {
+            const bool reads = t == &read;
+            t->setText(r, R_Enable, QStringLiteral("Y"));
+            t->setText(r, R_IP, QStringLiteral("10.0.0.%1").arg(r % kSlaves + 1));
+            t->setText(r, R_Port, QStringLiteral("502"));
+            t->setText(r, R_Slave_ID, QStringLiteral("1"));
+            t->setText(r, R_Type, QStringLiteral("Holding Register"));
+            t->setText(r, R_Address_Mod, QString::number(r));
+            t->setText(r, R_NPoint, reads ? QStringLiteral("4") : QStringLiteral("2"));
+            t->setText(r, R_PollTime, reads ? QStringLiteral("1") : QStringLiteral("0"));
+            t->setText(r, R_OnChange, QStringLiteral("N"));
+            t->setText(r, R_MaxError, QStringLiteral("0"));
+            t->setText(r, R_Address_Profi, QString::number((reads ? 8 * r : 4 * r) % 240));
+            t->setText(r, R_Bit, QStringLiteral("0"));
+            t->setText(r, R_Swap, QStringLiteral("N"));
         }
-        if (!saveRequestTables(ctx->configuration.sdoPath(), read, write))
-            std::abort();
     }
-};
+}
 
 // The simulator window on 1024 requests with writes allowed, each slave substituted by a
 // local one: its event loop also refreshes the tables and grids.
 void BM_SimulatorWindow(benchmark::State& state)
 {
-    FullConfiguration cfg;
+    marvex::bench::BenchConfiguration cfg(
+        "<GeneralParameter><Device_Type>1</Device_Type><TCP_Port>502</TCP_Port><TCP_TimeOut>1000</TCP_TimeOut>"
+        "<TCP_CyclicT>0</TCP_CyclicT><Profi_NB_IN>244</Profi_NB_IN><Profi_NB_OUT>244</Profi_NB_OUT></GeneralParameter>",
+        fillSimulatedTables);
     marvex::TFSimulator window(*cfg.ctx);
     if (!window.Load_Configuration() || window.simulator()->statuses().size() != 1024) {
         state.SkipWithError("the configuration did not give 1024 requests");
