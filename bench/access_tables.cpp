@@ -1,6 +1,7 @@
 // The request tables at their largest: sdo.xml with 512 read and 512 write rows loaded and
 // saved, and the access dialog shown on it (offscreen) with both grids filled; and a
 // hand-made sdo.xml of millions of rows loaded.
+#include "BenchConfiguration.h"
 #include "core/access/RequestTableFile.h"
 #include "core/tables/AreaMap.h"
 #include "gui/access/GuiAreaMap.h"
@@ -23,14 +24,6 @@
 namespace {
 
 using namespace marvex;
-
-class SilentPrompter : public Prompter {
-public:
-    void error(QWidget*, const QString&) override { ++boxes; }
-    bool question(QWidget*, const QString&) override { ++boxes; return false; }
-    void information(QWidget*, const QString&) override { ++boxes; }
-    int boxes = 0;
-};
 
 void fillFullTables(RequestTable& read, RequestTable& write)
 {
@@ -56,29 +49,12 @@ void fillFullTables(RequestTable& read, RequestTable& write)
 }
 
 // A workspace with one configuration holding ParGen.xml (current hardware) and a full sdo.xml.
-struct FullConfiguration {
-    QTemporaryDir dir;
-    std::unique_ptr<AppContext> ctx;
-    SilentPrompter prompter;
-
+struct FullConfiguration : bench::BenchConfiguration {
     FullConfiguration()
+        : BenchConfiguration("<GeneralParameter><Device_Type>1</Device_Type><TCP_Port>502</TCP_Port>"
+                             "<Profi_NB_IN>244</Profi_NB_IN><Profi_NB_OUT>244</Profi_NB_OUT></GeneralParameter>",
+                             fillFullTables)
     {
-        ctx = std::make_unique<AppContext>(dir.path());
-        ctx->workspace.createFolders();
-        ctx->messages.Load_Default_Messages();
-        ctx->prompter = &prompter;
-        QDir().mkpath(ctx->workspace.configurationFolder(QStringLiteral("Full")) + QStringLiteral("/bin"));
-        ctx->configuration.open(ctx->workspace, QStringLiteral("Full"));
-        QFile parGen(ctx->configuration.parGenPath());
-        parGen.open(QIODevice::WriteOnly);
-        parGen.write("<GeneralParameter><Device_Type>1</Device_Type><TCP_Port>502</TCP_Port>"
-                     "<Profi_NB_IN>244</Profi_NB_IN><Profi_NB_OUT>244</Profi_NB_OUT></GeneralParameter>");
-        parGen.close();
-        RequestTable read(SdoList::Read);
-        RequestTable write(SdoList::Write);
-        fillFullTables(read, write);
-        if (!saveRequestTables(ctx->configuration.sdoPath(), read, write))
-            std::abort();
     }
 };
 

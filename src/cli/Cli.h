@@ -75,6 +75,9 @@ protected:
     // actions) by the command's own rules: the reason for a usage error, or an empty text.
     virtual QString readArguments() { return {}; }
 
+    // Lets an option that takes a value be given more than once (its values in order).
+    void allowRepeats(const QCommandLineOption& option);
+
     const QCommandLineParser& parser() const { return parser_; }
     // The positional argument at index (an optional one left out gives an empty text).
     QString argument(qsizetype index) const { return parser_.positionalArguments().value(index); }
@@ -158,6 +161,7 @@ std::unique_ptr<Command> makeMapCommand();
 std::unique_ptr<Command> makeExportCommand();
 std::unique_ptr<Command> makeImportCommand();
 std::unique_ptr<Command> makeDiffCommand();
+std::unique_ptr<Command> makeSimulateCommand();
 std::unique_ptr<Command> makeHelpCommand();
 
 // Builds the active configuration's device image and writes bin/bank.bin. On failure prints

@@ -55,6 +55,11 @@ Command::Command(const char* name, const char* summary, const QList<Argument>& a
     }
 }
 
+void Command::allowRepeats(const QCommandLineOption& option)
+{
+    valueOptions_.removeIf([&](const QCommandLineOption& o) { return o.names() == option.names(); });
+}
+
 QString Command::usage() const
 {
     return withProgramName(parser_.helpText(), QStringLiteral("[--workspace DIR] ") + name_);

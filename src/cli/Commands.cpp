@@ -57,9 +57,9 @@ std::unique_ptr<Command> makeHelpCommand()
 std::span<const CommandFactory> commandTable()
 {
     static const CommandFactory table[] = {
-        makeNewCommand,    makeListCommand,  makeLangCommand,  makeCheckCommand, makeMapCommand,
-        makeExportCommand, makeImportCommand, makeDiffCommand, makeBuildCommand, makeDumpCommand,
-        makeGsdCommand,    makeUpdateCommand, makeHelpCommand,
+        makeNewCommand,    makeListCommand,  makeLangCommand,  makeCheckCommand,    makeMapCommand,
+        makeExportCommand, makeImportCommand, makeDiffCommand, makeBuildCommand,    makeDumpCommand,
+        makeGsdCommand,    makeUpdateCommand, makeSimulateCommand, makeHelpCommand,
     };
     return table;
 }

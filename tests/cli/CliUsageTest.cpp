@@ -33,6 +33,9 @@ const CommandUsage kCommands[] = {
     {"update",
      "Usage: marvex-cli [--workspace DIR] update [options] CONFIG",
      {"CONFIG", "--port <COMn>", "--ip <A.B.C.D>", "--actions <FW,FR,PW,PR>"}},
+    {"simulate",
+     "Usage: marvex-cli [--workspace DIR] simulate [options] CONFIG",
+     {"CONFIG", "--seconds <N>", "--allow-writes", "--slave <A.B.C.D[:PORT]=HOST:PORT>", "--out <POS=HEXBYTES>", "--json"}},
     {"help", "Usage: marvex-cli [--workspace DIR] help [options] [COMMAND]", {"COMMAND"}},
 };
 

@@ -328,6 +328,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
                                   QString::number(kRecordCount)));
                 const RowReader row(path, list, int(rowNumber), raw, messages);
                 putFields<kRecordFields>(out + used * kRecordSize, currentRecord(row, list, defaultPort));
+                image.origins.push_back({list, int(rowNumber)});
                 ++used;
                 return true;
             });
@@ -379,6 +380,7 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
                 putFields<kOlderReadEntry>(at, entry);
             else
                 putFields<kOlderWriteEntry>(at, entry);
+            image.origins.push_back({list, int(rowNumber)});
             at += kOlderEntrySize;
             return true;
         });

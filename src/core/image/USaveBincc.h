@@ -6,17 +6,27 @@
 #include "foundation/Result.h"
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace marvex {
 
 struct ActiveConfiguration;
 class MessageTable;
+enum class SdoList : int;
+
+// Where a request of the image comes from: its list and its row there, numbered from 1.
+// The image itself does not hold it; windows and reports name a request by it.
+struct RequestOrigin {
+    SdoList list;
+    int row;
+};
 
 struct DeviceImage {
     enum class Layout { Current, Older };
     Layout layout = Layout::Older;
     QByteArray bytes;      // exactly the bytes written to bank.bin
     int requestCount = 0;  // requests in the image: records in use (current layout) or entries (older)
+    std::vector<RequestOrigin> origins; // one per request, in the order of the image
 };
 
 // Why an image cannot be built.

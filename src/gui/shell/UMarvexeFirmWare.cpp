@@ -20,6 +20,7 @@
 #include "core/options/VersionCheck.h"
 #include "core/params/ParGenFile.h"
 #include "gui/params/UParGen.h"
+#include "gui/simulate/USimulator.h"
 #include "gui/update/UBootSer.h"
 #include "gui/update/UBootTCP.h"
 
@@ -82,6 +83,7 @@ void TFMarvexeFirmWare::FormCreate()
     FParGen = std::make_unique<TFParGen>(ctx_, this);
     FBootSer = std::make_unique<TFBootSer>(ctx_, this);
     FBootTCP = std::make_unique<TFBootTCP>(ctx_, this);
+    FSimulator = std::make_unique<TFSimulator>(ctx_, this);
     FModbus_TCP_Master_Set_Access = std::make_unique<TFModbus_TCP_Master_Set_Access>(ctx_, this);
 }
 
@@ -148,12 +150,13 @@ void TFMarvexeFirmWare::layOut()
     Btn_Set_Access = makeStep("Btn_Set_Access", kButtonLeft, rowTop(3));
     Btn_PROFIBUS_GSD = makeStep("Btn_PROFIBUS_GSD", kButtonLeft, rowTop(4));
     Btn_CreateBin = makeStep("Btn_CreateBin", kButtonLeft, rowTop(5));
+    Btn_Simulator = makeStep("Btn_Simulator", kButtonLeft + 170 + 10, rowTop(5));
 
     L_Korvane = named<QLabel>(this, "L_Korvane",
                               QStringLiteral("<a href=\"home\">%1</a>").arg(QString::fromUtf8(ProductIdentity::kVendorDomain)));
     L_Korvane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     L_Korvane->setCursor(Qt::PointingHandCursor);
-    place(L_Korvane, kClientWidth - 10 - 220, rowTop(5) + 10, 220, 18);
+    place(L_Korvane, kClientWidth - 10 - 170, rowTop(5) + 10, 170, 18);
     connect(L_Korvane, &QLabel::linkActivated, this, &TFMarvexeFirmWare::L_KorvaneClick);
 
     Shape1 = named<QFrame>(this, "Shape1");
@@ -174,6 +177,7 @@ void TFMarvexeFirmWare::Set_Lang()
     Btn_New->setText(ctx_.msg(Msg::MainNewConfiguration));
     Btn_Open->setText(ctx_.msg(Msg::MainOpenConfiguration));
     Btn_CreateBin->setText(ctx_.msg(Msg::MainUpdateDevice));
+    Btn_Simulator->setText(ctx_.msg(Msg::SimButton));
     Btn_Prm_Gen->setText(ctx_.msg(Msg::MainSetCommunication));
     Btn_Set_Access->setText(ctx_.msg(Msg::MainSetAccess));
     Btn_PROFIBUS_GSD->setText(ctx_.msg(Msg::MainProfibusGsd));
@@ -192,6 +196,7 @@ void TFMarvexeFirmWare::Change_Language()
     useQtTranslations(ctx_.messages.language());
     FBootSer->Set_Lang();
     FBootTCP->Set_Lang();
+    FSimulator->Set_Lang();
     FNew_Project->Set_Lang();
     FOpenConf->Set_Lang();
     FSoftOptions->Set_Lang();
@@ -269,6 +274,8 @@ void TFMarvexeFirmWare::Btn_Click(QObject* button)
         Create_GSD_File(ctx_, this);
     } else if (button == Btn_CreateBin) {
         Update_Device();
+    } else if (button == Btn_Simulator) {
+        Simulate();
     }
 }
 
@@ -305,6 +312,12 @@ void TFMarvexeFirmWare::Update_Device()
         return;
     }
     Show_Update_Dialog();
+}
+
+void TFMarvexeFirmWare::Simulate()
+{
+    if (FSimulator->Load_Configuration())
+        FSimulator->exec();
 }
 
 void TFMarvexeFirmWare::Show_Update_Dialog()

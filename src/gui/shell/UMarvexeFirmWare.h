@@ -22,6 +22,7 @@ class TFParGen;
 class TFModbus_TCP_Master_Set_Access;
 class TFBootSer;
 class TFBootTCP;
+class TFSimulator;
 
 // The main window: leads through the numbered steps on the active configuration.
 class TFMarvexeFirmWare : public QWidget {
@@ -41,6 +42,8 @@ public:
     void Create_New_Project();
     void Open_Project();
     void Update_Device();
+    // Opens the simulator on the active configuration's image (the builder's error otherwise).
+    void Simulate();
     // The problem met while reading Marvex.xml at start, empty when none.
     const QString& startupProblem() const { return startupProblem_; }
     // When false, closing does not write the settings (the smoke start).
@@ -66,6 +69,7 @@ private:
     QPushButton* Btn_Set_Access = nullptr;
     QPushButton* Btn_PROFIBUS_GSD = nullptr;
     QPushButton* Btn_CreateBin = nullptr;
+    QPushButton* Btn_Simulator = nullptr;
     QLabel* L_Korvane = nullptr;
     QFrame* Shape1 = nullptr;
     QTimer* Timer_Update = nullptr;
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<TFModbus_TCP_Master_Set_Access> FModbus_TCP_Master_Set_Access;
     std::unique_ptr<TFBootSer> FBootSer;
     std::unique_ptr<TFBootTCP> FBootTCP;
+    std::unique_ptr<TFSimulator> FSimulator;
 
 public slots:
     void Btn_Click(QObject* button);

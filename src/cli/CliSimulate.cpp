@@ -1,0 +1,200 @@
+// simulate CONFIG [--seconds N] [--allow-writes] [--slave A.B.C.D[:PORT]=HOST:PORT ...]
+// [--out POS=HEXBYTES ...] [--json]: runs the configuration's device image against the Modbus
+// TCP slaves for N seconds, then reports each request and the two PROFIBUS areas.
+#include "cli/Cli.h"
+
+#include "core/access/SdoFile.h"
+#include "core/simulate/Simulator.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace marvex::cli {
+
+namespace {
+
+const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("run this long (5 by default)"),
+                                       QStringLiteral("N"));
+const QCommandLineOption allowWritesOption(QStringLiteral("allow-writes"),
+                                           QStringLiteral("send the write requests to the slaves (they are only "
+                                                          "shown otherwise): this writes to the plant"));
+const QCommandLineOption slaveOption(QStringLiteral("slave"),
+                                     QStringLiteral("send the requests of slave A.B.C.D (port 502 unless given) to "
+                                                    "HOST:PORT; may be given more than once"),
+                                     QStringLiteral("A.B.C.D[:PORT]=HOST:PORT"));
+const QCommandLineOption outOption(QStringLiteral("out"),
+                                   QStringLiteral("put the bytes (hex digits, two a byte) into the output area from "
+                                                  "byte POS on; may be given more than once"),
+                                   QStringLiteral("POS=HEXBYTES"));
+const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("print one JSON object"));
+
+// The area as lines of 16 bytes: "0000: 00 01 ...".
+QString areaLines(const QByteArray& area)
+{
+    QString text;
+    for (qsizetype at = 0; at < area.size(); at += 16)
+        text += QStringLiteral("%1: %2\n").arg(at, 4, 10, QLatin1Char('0')).arg(QString::fromLatin1(area.mid(at, 16).toHex(' ')));
+    return text;
+}
+
+class SimulateCommand final : public ConfigurationCommand {
+public:
+    SimulateCommand()
+        : ConfigurationCommand("simulate", "run the configuration's requests against its Modbus TCP slaves", {},
+                               {secondsOption, allowWritesOption, slaveOption, outOption, jsonOption})
+    {
+        allowRepeats(slaveOption);
+        allowRepeats(outOption);
+    }
+    bool writesWorkspace() const override { return false; }
+
+    // A substitution that is none is refused before the configuration is looked at.
+    Exit run(Cli& cli) override
+    {
+        for (const QString& text : parser().values(slaveOption)) {
+            Result<SlaveSubstitution> substitution = parseSlaveSubstitution(text, cli.ctx.messages);
+            if (!substitution) {
+                cli.err << "marvex-cli simulate: " << substitution.error() << Qt::endl;
+                return Exit::FileOrUsage;
+            }
+            options_.substitutions.push_back(std::move(substitution).value());
+        }
+        options_.allowWrites = parser().isSet(allowWritesOption);
+        return ConfigurationCommand::run(cli);
+    }
+
+    Exit runOn(Cli& cli) override
+    {
+        Expected<DeviceImage, BuildError> built = BuildDeviceImage(cli.ctx.configuration, cli.ctx.messages);
+        if (!built) {
+            cli.err << built.error().text << Qt::endl;
+            return built.error().fileUnreadable ? Exit::FileOrUsage : Exit::Refused;
+        }
+        Simulator simulator(readSimSetup(*built), options_, cli.ctx.messages);
+        for (const auto& [position, bytes] : outputs_)
+            simulator.setOutput(position, bytes);
+        simulator.start();
+        QEventLoop loop;
+        QTimer::singleShot(runMs_, &loop, &QEventLoop::quit);
+        loop.exec();
+        simulator.stop();
+
+        if (parser().isSet(jsonOption))
+            printJson(cli, simulator);
+        else
+            printText(cli, simulator);
+        bool allAnswered = true;
+        for (std::size_t i = 0; i < simulator.statuses().size(); ++i) {
+            const SimStatus& status = simulator.statuses()[i];
+            if (simulator.setup().requests[i].list != SdoList::Read || status.answers > 0)
+                continue;
+            allAnswered = false;
+            cli.err << cli.ctx.msg(Msg::SimNotAnswered)
+                           .arg(simulator.requestName(int(i)),
+                                status.lastError.isEmpty() ? cli.ctx.msg(Msg::SimNoAnswerYet) : status.lastError)
+                    << Qt::endl;
+        }
+        return allAnswered ? Exit::Done : Exit::Refused;
+    }
+
+protected:
+    QString readArguments() override
+    {
+        if (parser().isSet(secondsOption)) {
+            bool ok = false;
+            const double seconds = parser().value(secondsOption).toDouble(&ok);
+            if (!ok || !(seconds > 0) || seconds > 86400)
+                return QStringLiteral("--seconds takes a number of seconds above 0 (at most 86400): %1")
+                    .arg(parser().value(secondsOption));
+            runMs_ = int(seconds * 1000);
+        }
+        static const QRegularExpression outForm(QStringLiteral("^(\\d{1,3})=((?:[0-9A-Fa-f]{2})+)$"));
+        for (const QString& text : parser().values(outOption)) {
+            const QRegularExpressionMatch m = outForm.match(text);
+            if (!m.hasMatch())
+                return QStringLiteral("--out takes POS=HEXBYTES (a byte position, then two hex digits a byte): %1").arg(text);
+            outputs_.emplace_back(m.captured(1).toInt(), QByteArray::fromHex(m.captured(2).toLatin1()));
+        }
+        return {};
+    }
+
+private:
+    void printText(Cli& cli, const Simulator& simulator) const
+    {
+        const MessageTable& m = cli.ctx.messages;
+        for (std::size_t i = 0; i < simulator.statuses().size(); ++i) {
+            const SimRequest& r = simulator.setup().requests[i];
+            const SimStatus& s = simulator.statuses()[i];
+            // "read list, row 1: 127.0.0.1:502 read holding registers, Address 0, Points 2: answered,
+            // Answers 20, Errors 0"
+            QString line = QStringLiteral("%1: %2 %3, %4 %5, %6 %7: %8")
+                               .arg(simulator.requestName(int(i)), simulator.targetText(int(i)),
+                                    simulator.functionText(r.function), m.msg(Msg::SimColAddress))
+                               .arg(r.address)
+                               .arg(m.msg(Msg::SimColPoints))
+                               .arg(r.points)
+                               .arg(simulator.stateText(int(i)));
+            line += QStringLiteral(", %1 %2, %3 %4").arg(m.msg(Msg::SimColAnswers)).arg(s.answers).arg(m.msg(Msg::SimColErrors)).arg(s.errors);
+            if (s.lastException)
+                line += QStringLiteral(", %1").arg(simulator.exceptionText(s.lastException));
+            else if (!s.lastError.isEmpty())
+                line += QStringLiteral(", %1").arg(s.lastError);
+            if (s.state == SimState::NotSent)
+                line += QStringLiteral(", %1").arg(m.msg(Msg::SimWouldSend).arg(QString::fromLatin1(s.data.toHex(' '))));
+            cli.out << line << '\n';
+        }
+        cli.out << m.msg(Msg::SimInputArea) << '\n' << areaLines(simulator.input());
+        cli.out << m.msg(Msg::SimOutputArea) << '\n' << areaLines(simulator.output());
+        cli.out.flush();
+    }
+
+    void printJson(Cli& cli, const Simulator& simulator) const
+    {
+        QJsonArray records;
+        for (std::size_t i = 0; i < simulator.statuses().size(); ++i) {
+            const SimRequest& r = simulator.setup().requests[i];
+            const SimStatus& s = simulator.statuses()[i];
+            QJsonObject record{
+                {QStringLiteral("list"), r.list == SdoList::Read ? QStringLiteral("read") : QStringLiteral("write")},
+                {QStringLiteral("row"), r.row},
+                {QStringLiteral("slave"), QStringLiteral("%1:%2").arg(slaveAddressText(r.slaveIp)).arg(r.port)},
+                {QStringLiteral("target"), simulator.targetText(int(i))},
+                {QStringLiteral("unit"), r.unitId},
+                {QStringLiteral("function"), r.function},
+                {QStringLiteral("address"), r.address},
+                {QStringLiteral("points"), r.points},
+                {QStringLiteral("state"), QLatin1String(simStateWord(s.state))},
+                {QStringLiteral("answers"), s.answers},
+                {QStringLiteral("errors"), s.errors},
+                {QStringLiteral("last_exception"), s.lastException ? QJsonValue(s.lastException) : QJsonValue()},
+                {QStringLiteral("last_error"), s.lastError},
+                {QStringLiteral("data"), QString::fromLatin1(s.data.toHex())},
+            };
+            records.append(record);
+        }
+        const QJsonObject all{
+            {QStringLiteral("input"), QString::fromLatin1(simulator.input().toHex())},
+            {QStringLiteral("output"), QString::fromLatin1(simulator.output().toHex())},
+            {QStringLiteral("records"), records},
+        };
+        cli.out << QJsonDocument(all).toJson(QJsonDocument::Compact) << '\n';
+        cli.out.flush();
+    }
+
+    int runMs_ = 5000;
+    SimOptions options_;
+    std::vector<std::pair<int, QByteArray>> outputs_;
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeSimulateCommand()
+{
+    return std::make_unique<SimulateCommand>();
+}
+
+} // namespace marvex::cli

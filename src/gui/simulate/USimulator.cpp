@@ -1,0 +1,444 @@
+#include "gui/simulate/USimulator.h"
+
+#include "core/access/SdoFile.h"
+#include "core/shell/AppContext.h"
+#include "core/simulate/AreaMapping.h"
+#include "foundation/Prompter.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace marvex {
+
+namespace {
+
+constexpr int kRefreshMs = 250;
+constexpr int kGridColumns = 8; // bytes a line: room for the eight bits of a byte under its hex value
+constexpr int kLogLines = 2000;
+
+enum Column {
+    C_List, C_Row, C_Slave, C_Type, C_Address, C_Points, C_State, C_LastAnswer, C_Answers, C_Errors, C_Exception,
+    C_Data, ColumnCount
+};
+
+constexpr Msg kColumnTitles[ColumnCount] = {
+    Msg::SimColList,   Msg::SimColRow,        Msg::SimColSlave,   Msg::SimColType,
+    Msg::SimColAddress, Msg::SimColPoints,    Msg::SimColState,   Msg::SimColLastAnswer,
+    Msg::SimColAnswers, Msg::SimColErrors,    Msg::SimColException, Msg::SimColData,
+};
+
+QString hexByte(char byte)
+{
+    return QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+// The request table over the engine's statuses; refresh() repaints it as a whole.
+class SimRequestModel : public QAbstractTableModel {
+public:
+    SimRequestModel(const AppContext& context, QObject* parent)
+        : QAbstractTableModel(parent)
+        , ctx_(context)
+    {
+    }
+
+    void setSimulator(const Simulator* simulator)
+    {
+        beginResetModel();
+        simulator_ = simulator;
+        endResetModel();
+    }
+    void refresh()
+    {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::DisplayRole});
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return simulator_ && !parent.isValid() ? int(simulator_->statuses().size()) : 0;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+            return ctx_.msg(kColumnTitles[section]);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!simulator_ || role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const std::size_t i = std::size_t(index.row());
+        const SimRequest& r = simulator_->setup().requests[i];
+        const SimStatus& s = simulator_->statuses()[i];
+        switch (index.column()) {
+        case C_List:
+            return ctx_.msg(r.list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList);
+        case C_Row:
+            return r.row;
+        case C_Slave:
+            return QStringLiteral("%1:%2 (%3)").arg(slaveAddressText(r.slaveIp)).arg(r.port).arg(r.unitId);
+        case C_Type:
+            return simulator_->functionText(r.function);
+        case C_Address:
+            return r.address;
+        case C_Points:
+            return r.points;
+        case C_State:
+            return simulator_->stateText(index.row());
+        case C_LastAnswer:
+            return s.lastAnswerMs == 0 ? QString()
+                                       : QDateTime::fromMSecsSinceEpoch(s.lastAnswerMs).toString(QStringLiteral("HH:mm:ss.zzz"));
+        case C_Answers:
+            return s.answers;
+        case C_Errors:
+            return s.errors;
+        case C_Exception:
+            return s.lastException ? simulator_->exceptionText(s.lastException) : s.lastError;
+        case C_Data:
+            return QString::fromLatin1(s.data.toHex(' ')).toUpper();
+        }
+        return {};
+    }
+
+private:
+    const AppContext& ctx_;
+    const Simulator* simulator_ = nullptr;
+};
+
+TFSimulator::TFSimulator(AppContext& context, QWidget* parent)
+    : MarvexDialog("TFSimulator", parent, WindowFrame::Sizeable)
+    , ctx_(context)
+{
+    FormCreate();
+    Set_Lang();
+}
+
+TFSimulator::~TFSimulator()
+{
+    if (simulator_)
+        simulator_->stop();
+}
+
+void TFSimulator::FormCreate()
+{
+    resize(1100, 760);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);
+
+    auto* controls = new QHBoxLayout;
+    Btn_Start = named<QPushButton>(this, "Btn_Start");
+    Btn_Stop = named<QPushButton>(this, "Btn_Stop");
+    CB_Allow_Writes = named<QCheckBox>(this, "CB_Allow_Writes");
+    CB_Allow_Writes->setStyleSheet(QStringLiteral("QCheckBox { color: #b00000; font-weight: bold; }"));
+    controls->addWidget(Btn_Start);
+    controls->addWidget(Btn_Stop);
+    controls->addSpacing(16);
+    controls->addWidget(CB_Allow_Writes);
+    controls->addStretch();
+    outer->addLayout(controls);
+    connect(Btn_Start, &QPushButton::clicked, this, &TFSimulator::Btn_StartClick);
+    connect(Btn_Stop, &QPushButton::clicked, this, &TFSimulator::Btn_StopClick);
+
+    GB_Substitutions = named<QGroupBox>(this, "GB_Substitutions");
+    auto* substitutionRow = new QHBoxLayout(GB_Substitutions);
+    G_Substitutions = named<QTableWidget>(GB_Substitutions, "G_Substitutions", 0, 2);
+    G_Substitutions->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    G_Substitutions->verticalHeader()->hide();
+    G_Substitutions->setMaximumHeight(90);
+    auto* substitutionButtons = new QVBoxLayout;
+    Btn_Add_Substitution = named<QPushButton>(GB_Substitutions, "Btn_Add_Substitution");
+    Btn_Remove_Substitution = named<QPushButton>(GB_Substitutions, "Btn_Remove_Substitution");
+    substitutionButtons->addWidget(Btn_Add_Substitution);
+    substitutionButtons->addWidget(Btn_Remove_Substitution);
+    substitutionButtons->addStretch();
+    substitutionRow->addWidget(G_Substitutions, 1);
+    substitutionRow->addLayout(substitutionButtons);
+    outer->addWidget(GB_Substitutions);
+    connect(Btn_Add_Substitution, &QPushButton::clicked, this, [this] {
+        G_Substitutions->insertRow(G_Substitutions->rowCount());
+        G_Substitutions->setCurrentCell(G_Substitutions->rowCount() - 1, 0);
+    });
+    connect(Btn_Remove_Substitution, &QPushButton::clicked, this, [this] {
+        if (G_Substitutions->currentRow() >= 0)
+            G_Substitutions->removeRow(G_Substitutions->currentRow());
+    });
+
+    G_Requests = named<QTableView>(this, "G_Requests");
+    model_ = new SimRequestModel(ctx_, this);
+    G_Requests->setModel(model_);
+    G_Requests->verticalHeader()->hide();
+    G_Requests->setSelectionBehavior(QAbstractItemView::SelectRows);
+    G_Requests->horizontalHeader()->setStretchLastSection(true);
+    G_Requests->horizontalHeader()->setDefaultSectionSize(110);
+    for (Column narrow : {C_Row, C_Address, C_Points, C_Answers, C_Errors})
+        G_Requests->setColumnWidth(narrow, 60);
+    G_Requests->setColumnWidth(C_List, 80);
+    outer->addWidget(G_Requests, 3);
+
+    auto makeGrid = [this](const char* name, bool editable) {
+        auto* grid = named<QTableWidget>(this, name, 0, kGridColumns);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+        grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        QStringList columns;
+        for (int c = 0; c < kGridColumns; ++c)
+            columns << QString::number(c);
+        grid->setHorizontalHeaderLabels(columns);
+        return grid;
+    };
+    auto* areas = new QHBoxLayout;
+    auto* inputSide = new QVBoxLayout;
+    L_Input = named<QLabel>(this, "L_Input");
+    G_Input = makeGrid("G_Input", false);
+    inputSide->addWidget(L_Input);
+    inputSide->addWidget(G_Input);
+    auto* outputSide = new QVBoxLayout;
+    L_Output = named<QLabel>(this, "L_Output");
+    G_Output = makeGrid("G_Output", true);
+    outputSide->addWidget(L_Output);
+    outputSide->addWidget(G_Output);
+    areas->addLayout(inputSide);
+    areas->addLayout(outputSide);
+    outer->addLayout(areas, 3);
+    connect(G_Output, &QTableWidget::cellChanged, this, &TFSimulator::outputEdited);
+
+    L_Errors = named<QLabel>(this, "L_Errors");
+    M_Errors = named<QPlainTextEdit>(this, "M_Errors");
+    M_Errors->setReadOnly(true);
+    M_Errors->setMaximumBlockCount(kLogLines);
+    outer->addWidget(L_Errors);
+    outer->addWidget(M_Errors, 1);
+
+    Timer_Refresh = new QTimer(this);
+    Timer_Refresh->setObjectName(QStringLiteral("Timer_Refresh"));
+    Timer_Refresh->setInterval(kRefreshMs);
+    connect(Timer_Refresh, &QTimer::timeout, this, &TFSimulator::refresh);
+    showRunning();
+}
+
+void TFSimulator::Set_Lang()
+{
+    setWindowTitle(ctx_.msg(Msg::SimTitle));
+    Btn_Start->setText(ctx_.msg(Msg::SimStart));
+    Btn_Stop->setText(ctx_.msg(Msg::SimStop));
+    CB_Allow_Writes->setText(ctx_.msg(Msg::SimAllowWrites));
+    GB_Substitutions->setTitle(ctx_.msg(Msg::SimSubstitutions));
+    G_Substitutions->setHorizontalHeaderLabels({ctx_.msg(Msg::SimSubstitutionFrom), ctx_.msg(Msg::SimSubstitutionTo)});
+    Btn_Add_Substitution->setText(ctx_.msg(Msg::SimAdd));
+    Btn_Remove_Substitution->setText(ctx_.msg(Msg::SimRemove));
+    L_Input->setText(ctx_.msg(Msg::SimInputArea));
+    L_Output->setText(ctx_.msg(Msg::SimOutputArea));
+    L_Errors->setText(ctx_.msg(Msg::SimErrorLog));
+    model_->refresh();
+    if (setup_)
+        fillGrids();
+}
+
+bool TFSimulator::Load_Configuration()
+{
+    Btn_StopClick();
+    const Expected<DeviceImage, BuildError> built = BuildDeviceImage(ctx_.configuration, ctx_.messages);
+    if (!built) {
+        ctx_.prompter->error(this, built.error().text);
+        return false;
+    }
+    simulator_.reset();
+    model_->setSimulator(nullptr);
+    setup_ = readSimSetup(*built);
+    output_ = QByteArray(setup_->outputBytes, '\0');
+    M_Errors->clear();
+    // Writing to a plant is chosen anew at each opening.
+    CB_Allow_Writes->setChecked(false);
+    // The table shows the requests before the start.
+    simulator_ = std::make_unique<Simulator>(*setup_, SimOptions{}, ctx_.messages);
+    model_->setSimulator(simulator_.get());
+    fillGrids();
+    showRunning();
+    return true;
+}
+
+void TFSimulator::FormShow()
+{
+    showRunning();
+}
+
+void TFSimulator::done(int result)
+{
+    Btn_StopClick();
+    MarvexDialog::done(result);
+}
+
+std::optional<std::vector<SlaveSubstitution>> TFSimulator::substitutions()
+{
+    std::vector<SlaveSubstitution> table;
+    for (int row = 0; row < G_Substitutions->rowCount(); ++row) {
+        auto cell = [&](int column) {
+            const QTableWidgetItem* item = G_Substitutions->item(row, column);
+            return item ? item->text().trimmed() : QString();
+        };
+        if (cell(0).isEmpty() && cell(1).isEmpty())
+            continue;
+        const Result<SlaveSubstitution> s = parseSlaveSubstitution(cell(0) + QLatin1Char('=') + cell(1), ctx_.messages);
+        if (!s) {
+            ctx_.prompter->error(this, s.error());
+            G_Substitutions->setCurrentCell(row, 0);
+            G_Substitutions->setFocus();
+            return std::nullopt;
+        }
+        table.push_back(*s);
+    }
+    return table;
+}
+
+void TFSimulator::Btn_StartClick()
+{
+    if (!setup_ || (simulator_ && simulator_->running()))
+        return;
+    const std::optional<std::vector<SlaveSubstitution>> table = substitutions();
+    if (!table)
+        return;
+    SimOptions options;
+    options.allowWrites = CB_Allow_Writes->isChecked();
+    options.substitutions = *table;
+    model_->setSimulator(nullptr);
+    simulator_ = std::make_unique<Simulator>(*setup_, options, ctx_.messages);
+    connect(simulator_.get(), &Simulator::errorLogged, M_Errors, [this](const QString& text) {
+        M_Errors->appendPlainText(QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")), text));
+    });
+    simulator_->setOutput(0, output_);
+    model_->setSimulator(simulator_.get());
+    simulator_->start();
+    Timer_Refresh->start();
+    showRunning();
+}
+
+void TFSimulator::Btn_StopClick()
+{
+    if (simulator_ && simulator_->running()) {
+        simulator_->stop();
+        refresh();
+    }
+    Timer_Refresh->stop();
+    showRunning();
+}
+
+void TFSimulator::showRunning()
+{
+    const bool running = simulator_ && simulator_->running();
+    Btn_Start->setEnabled(setup_.has_value() && !running);
+    Btn_Stop->setEnabled(running);
+    CB_Allow_Writes->setEnabled(!running);
+    GB_Substitutions->setEnabled(!running);
+}
+
+void TFSimulator::refresh()
+{
+    model_->refresh();
+    if (!simulator_)
+        return;
+    const QByteArray& input = simulator_->input();
+    for (int i = 0; i < input.size(); ++i) {
+        QTableWidgetItem* item = G_Input->item(i / kGridColumns, i % kGridColumns);
+        if (!item)
+            continue;
+        // Bytes of bit requests show their bits under the hex value, bits of no request as a dot.
+        QString text = hexByte(input[i]);
+        const QVariant mask = item->data(Qt::UserRole);
+        if (mask.toInt() != 0) {
+            QString bits;
+            for (int b = 7; b >= 0; --b)
+                bits += (mask.toInt() >> b) & 1 ? QLatin1Char((quint8(input[i]) >> b) & 1 ? '1' : '0') : QLatin1Char('.');
+            text += QLatin1Char('\n') + bits;
+        }
+        if (item->text() != text)
+            item->setText(text);
+    }
+}
+
+// Builds both grids: one cell a byte, its tooltip naming the requests that use it.
+void TFSimulator::fillGrids()
+{
+    filling_ = true;
+    const auto fill = [this](QTableWidget* grid, int size, SdoList list, const QByteArray& bytes) {
+        grid->clearContents();
+        grid->setRowCount((size + kGridColumns - 1) / kGridColumns);
+        QStringList rows;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            rows << QString::number(r * kGridColumns);
+        grid->setVerticalHeaderLabels(rows);
+        for (int i = 0; i < grid->rowCount() * kGridColumns; ++i) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            if (i >= size) {
+                item->setFlags(Qt::NoItemFlags);
+                grid->setItem(i / kGridColumns, i % kGridColumns, item);
+                continue;
+            }
+            QStringList users;
+            int bitMask = 0;
+            for (std::size_t n = 0; n < setup_->requests.size(); ++n) {
+                const SimRequest& r = setup_->requests[n];
+                if (r.list != list)
+                    continue;
+                const AreaPlace place = AreaPlace::of(r);
+                const std::uint8_t used = place.bitsUsedIn(i);
+                if (!used)
+                    continue;
+                users << simulator_->requestName(int(n));
+                if (place.bits)
+                    bitMask |= used;
+            }
+            item->setToolTip(users.isEmpty() ? ctx_.msg(Msg::SimByteFree).arg(i)
+                                             : ctx_.msg(Msg::SimByteTip).arg(i).arg(users.join(QStringLiteral("; "))));
+            item->setData(Qt::UserRole, bitMask);
+            item->setText(hexByte(i < bytes.size() ? bytes[i] : char(0)));
+            grid->setItem(i / kGridColumns, i % kGridColumns, item);
+        }
+    };
+    fill(G_Input, setup_->inputBytes, SdoList::Read, QByteArray(setup_->inputBytes, '\0'));
+    fill(G_Output, setup_->outputBytes, SdoList::Write, output_);
+    filling_ = false;
+    refresh();
+}
+
+// A cell of the output area takes two hex digits; anything else is put back as it was.
+void TFSimulator::outputEdited(int row, int column)
+{
+    if (filling_)
+        return;
+    const int i = row * kGridColumns + column;
+    QTableWidgetItem* item = G_Output->item(row, column);
+    if (!item || i >= output_.size())
+        return;
+    bool ok = false;
+    const QString text = item->text().trimmed();
+    const int value = text.toInt(&ok, 16);
+    filling_ = true;
+    if (ok && text.size() <= 2 && value >= 0 && value <= 0xFF) {
+        output_[i] = char(value);
+        if (simulator_)
+            simulator_->setOutput(i, QByteArray(1, char(value)));
+    }
+    item->setText(hexByte(output_[i]));
+    filling_ = false;
+}
+
+} // namespace marvex

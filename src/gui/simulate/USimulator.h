@@ -1,0 +1,80 @@
+#pragma once
+// The simulator window: runs the active configuration's device image against the Modbus TCP
+// slaves (the engine of src/core/simulate), with the request table, the two PROFIBUS areas as
+// hex grids and the error log. The tables are refreshed from the engine a few times a second,
+// never once per answer, so that the window stays responsive with every request at its
+// shortest poll time.
+#include "core/simulate/Simulator.h"
+#include "gui/common/MarvexDialog.h"
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QTimer;
+
+namespace marvex {
+
+struct AppContext;
+class SimRequestModel;
+
+class TFSimulator : public MarvexDialog {
+    Q_OBJECT
+public:
+    explicit TFSimulator(AppContext& context, QWidget* parent = nullptr);
+    ~TFSimulator() override;
+
+    void Set_Lang();
+    // Builds the image of the active configuration; shows the builder's error and returns
+    // false when it does not build.
+    bool Load_Configuration();
+    void Btn_StartClick();
+    void Btn_StopClick();
+
+    // The engine while it runs (for the window's tests); nullptr when stopped.
+    const Simulator* simulator() const { return simulator_.get(); }
+
+protected:
+    void FormShow() override;
+    void done(int result) override;
+
+private:
+    void FormCreate();
+    void refresh();
+    void fillGrids();
+    void showRunning();
+    void outputEdited(int row, int column);
+    // The substitutions of the table; the first refused one gets an error box and the keyboard.
+    std::optional<std::vector<SlaveSubstitution>> substitutions();
+
+    QPushButton* Btn_Start = nullptr;
+    QPushButton* Btn_Stop = nullptr;
+    QCheckBox* CB_Allow_Writes = nullptr;
+    QGroupBox* GB_Substitutions = nullptr;
+    QTableWidget* G_Substitutions = nullptr;
+    QPushButton* Btn_Add_Substitution = nullptr;
+    QPushButton* Btn_Remove_Substitution = nullptr;
+    QTableView* G_Requests = nullptr;
+    QLabel* L_Input = nullptr;
+    QTableWidget* G_Input = nullptr;
+    QLabel* L_Output = nullptr;
+    QTableWidget* G_Output = nullptr;
+    QLabel* L_Errors = nullptr;
+    QPlainTextEdit* M_Errors = nullptr;
+    QTimer* Timer_Refresh = nullptr;
+
+    AppContext& ctx_;
+    std::optional<SimSetup> setup_;
+    QByteArray output_; // the output area as the user left it, kept between runs
+    std::unique_ptr<Simulator> simulator_;
+    SimRequestModel* model_ = nullptr;
+    bool filling_ = false;
+};
+
+} // namespace marvex

@@ -1,0 +1,307 @@
+// The simulator against Modbus TCP slaves on 127.0.0.1: Debian's pymodbus with a data store of
+// known values (read back from the store itself after writes), and servers of our own that
+// stay silent or answer with a malformed frame. Slaves named elsewhere in a configuration are
+// reached through address substitution only.
+#include "ImageTestSupport.h"
+#include "ModbusTestServer.h"
+#include "core/simulate/Simulator.h"
+
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+namespace {
+
+Row at(Row row, int port)
+{
+    return row.set("IP1", "127").set("IP2", "0").set("IP3", "0").set("IP4", "1").set("Port", QString::number(port));
+}
+
+// A configuration built and run by the simulator, its error log kept.
+struct Simulation {
+    explicit Simulation(const std::vector<Row>& reads, const std::vector<Row>& writes, SimOptions options = {},
+                        const std::vector<std::pair<QString, QString>>& parGen = {})
+    {
+        config.putParGen(parGenXml(parGen));
+        config.putSdo(sdoXml(reads, writes));
+        const Expected<DeviceImage, BuildError> built = config.build();
+        EXPECT_TRUE(built) << built.error().text.toStdString();
+        if (!built)
+            return;
+        if (options.reconnectDelayMs == SimOptions{}.reconnectDelayMs)
+            options.reconnectDelayMs = 100;
+        sim = std::make_unique<Simulator>(readSimSetup(*built), options, english());
+        QObject::connect(sim.get(), &Simulator::errorLogged, [this](const QString& text) { log << text; });
+    }
+
+    const SimStatus& status(int request) const { return sim->statuses()[std::size_t(request)]; }
+    bool allAnswered() const
+    {
+        for (const SimStatus& s : sim->statuses())
+            if (s.answers == 0)
+                return false;
+        return true;
+    }
+    QByteArray input(int from, int count) const { return sim->input().mid(from, count); }
+
+    ImageConfiguration config;
+    std::unique_ptr<Simulator> sim;
+    QStringList log;
+};
+
+SimOptions optionsOf(bool allowWrites, std::vector<SlaveSubstitution> substitutions = {})
+{
+    SimOptions options;
+    options.allowWrites = allowWrites;
+    options.substitutions = std::move(substitutions);
+    return options;
+}
+
+QByteArray hex(const char* text)
+{
+    return hexBytes(text);
+}
+
+TEST(Simulator, ReadsEachReadFunctionIntoTheInputAreaThroughASubstitutedAddress)
+{
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    // The configuration names a plant slave; its requests go to the local server.
+    const Result<SlaveSubstitution> toLocal =
+        parseSlaveSubstitution(QStringLiteral("10.20.30.40:1502=127.0.0.1:%1").arg(server.port()), english());
+    ASSERT_TRUE(toLocal);
+    auto plant = [](Row row) {
+        return row.set("IP1", "10").set("IP2", "20").set("IP3", "30").set("IP4", "40").set("Port", "1502").set("PollTime", "50");
+    };
+    Simulation s({plant(readRow().set("Type", "Coil Status").set("Address_Mod", "0").set("NPoint", "10").set("Address_Profi", "0").set("Bit", "3")),
+                  plant(readRow().set("Type", "Input Status").set("Address_Mod", "1").set("NPoint", "4").set("Address_Profi", "3")),
+                  plant(readRow().set("Type", "Holding Register").set("Address_Mod", "5").set("NPoint", "2").set("Address_Profi", "4")),
+                  plant(readRow().set("Type", "Input Register").set("Address_Mod", "7").set("NPoint", "1").set("Address_Profi", "8").set("Swap", "Y"))},
+                 {}, optionsOf(false, {*toLocal}));
+    ASSERT_TRUE(s.sim);
+    EXPECT_EQ(s.sim->targetText(0), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    EXPECT_EQ(s.input(0, 10), QByteArray(10, '\0')) << "bytes are 0 before the first answer";
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.allAnswered(); })) << s.log.join('\n').toStdString();
+    // Coils 0..9 (1 0 0 1 0 0 1 0 0 1) from bit 3 of byte 0 into byte 1; input status 1..4
+    // (0 0 1 0); holding registers 1005 and 1006 high byte first; input register 2007 swapped.
+    EXPECT_EQ(s.input(0, 10).toHex(' '), hex("48 12 00 04 03 ED 03 EE D7 07").toHex(' '));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.status(i).state, SimState::Answered);
+        EXPECT_EQ(s.status(i).errors, 0);
+        EXPECT_GT(s.status(i).lastAnswerMs, 0);
+    }
+    // Polled again at its poll time.
+    ASSERT_TRUE(runUntil([&] { return s.status(2).answers >= 3; }, 3000));
+    EXPECT_TRUE(s.log.isEmpty()) << s.log.join('\n').toStdString();
+}
+
+// Write rows of every write function, with output data that differs from the store.
+std::vector<Row> writeRows(int port)
+{
+    return {at(writeRow().set("Type", "Coil Status").set("Address_Mod", "20").set("NPoint", "1").set("Address_Profi", "0").set("Bit", "2"), port),
+            at(writeRow().set("Type", "Holding Register").set("Address_Mod", "30").set("NPoint", "1").set("Address_Profi", "2"), port),
+            at(writeRow().set("Type", "Coil Status").set("Address_Mod", "40").set("NPoint", "3").set("Address_Profi", "4").set("Bit", "6"), port),
+            at(writeRow().set("Type", "Holding Register").set("Address_Mod", "50").set("NPoint", "2").set("Address_Profi", "6").set("Swap", "Y"), port)};
+}
+const char* const kOutput = "04 00 12 34 40 01 78 56 21 43";
+
+TEST(Simulator, WritesNothingUnlessWritesAreAllowed)
+{
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    Simulation s({}, writeRows(server.port()));
+    ASSERT_TRUE(s.sim);
+    s.sim->setOutput(0, hex(kOutput));
+    s.sim->start();
+    runFor(600);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.status(i).state, SimState::NotSent);
+        EXPECT_EQ(s.status(i).answers, 0);
+    }
+    // Each shows the data it would send.
+    EXPECT_EQ(s.status(1).data, hex("12 34"));
+    EXPECT_EQ(s.status(3).data, hex("78 56 21 43"));
+    EXPECT_EQ(server.get("co", 20, 1), (QList<int>{0}));
+    EXPECT_EQ(server.get("hr", 30, 1), (QList<int>{1030}));
+    EXPECT_EQ(server.get("co", 40, 3), (QList<int>{0, 0, 1}));
+    EXPECT_EQ(server.get("hr", 50, 2), (QList<int>{1050, 1051}));
+}
+
+TEST(Simulator, WritesEachWriteFunctionFromTheOutputAreaWhenAllowed)
+{
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    Simulation s({}, writeRows(server.port()), optionsOf(true));
+    ASSERT_TRUE(s.sim);
+    s.sim->setOutput(0, hex(kOutput));
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.allAnswered(); })) << s.log.join('\n').toStdString();
+    EXPECT_EQ(server.get("co", 20, 1), (QList<int>{1}));          // function 5, bit 2 of byte 0
+    EXPECT_EQ(server.get("hr", 30, 1), (QList<int>{0x1234}));     // function 6
+    EXPECT_EQ(server.get("co", 40, 3), (QList<int>{1, 0, 1}));    // function 15, bit 6 of byte 4 on
+    EXPECT_EQ(server.get("hr", 50, 2), (QList<int>{0x5678, 0x4321})); // function 16, swapped
+}
+
+TEST(Simulator, SendsAnOnChangeWriteOnlyAfterItsBytesChanged)
+{
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    auto row = [&](const char* onChange, int address, int position) {
+        return at(writeRow().set("OnChange", onChange).set("PollTime", "30").set("Address_Mod", QString::number(address))
+                      .set("Address_Profi", QString::number(position)), server.port());
+    };
+    Simulation s({}, {row("Y", 60, 0), row("N", 61, 2)}, optionsOf(true));
+    ASSERT_TRUE(s.sim);
+    s.sim->setOutput(0, hex("00 01 00 01"));
+    s.sim->start();
+    // The first sending after the start counts as a change.
+    ASSERT_TRUE(runUntil([&] { return server.get("hr", 60, 2) == QList<int>{1, 1}; }));
+    server.set("hr", 60, {999, 999});
+    runFor(500);
+    EXPECT_EQ(server.get("hr", 60, 2), (QList<int>{999, 1})) << "only the cyclic row writes again";
+    EXPECT_EQ(s.status(0).answers, 1);
+    s.sim->setOutput(0, hex("00 02"));
+    ASSERT_TRUE(runUntil([&] { return server.get("hr", 60, 1) == QList<int>{2}; }));
+    runFor(300);
+    EXPECT_EQ(s.status(0).answers, 2);
+    EXPECT_GT(s.status(1).answers, 5);
+}
+
+TEST(Simulator, ShowsAnExceptionAnswerWithItsCodeAndName)
+{
+    PyModbusServer server(100);
+    ASSERT_TRUE(server.ready());
+    Simulation s({at(readRow().set("Address_Mod", "500").set("PollTime", "50"), server.port()),
+                  at(readRow().set("Address_Mod", "1").set("PollTime", "50").set("Address_Profi", "2"), server.port())},
+                 {});
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).errors >= 2 && s.status(1).answers >= 2; }));
+    EXPECT_EQ(s.status(0).state, SimState::Error);
+    EXPECT_EQ(s.status(0).lastException, 2);
+    EXPECT_EQ(s.status(0).lastError, QStringLiteral("exception 02 Illegal Data Address"));
+    EXPECT_EQ(s.sim->stateText(0), QStringLiteral("error"));
+    EXPECT_EQ(s.input(0, 4), hex("00 00 03 E9")) << "the failing row's bytes stay 0";
+    // One line in the log while the error stays the same.
+    EXPECT_EQ(s.log, QStringList{QStringLiteral("read list, row 1: exception 02 Illegal Data Address")});
+}
+
+TEST(Simulator, MarksARequestFailedAfterMaxErrorsInARowAndLetsItRest)
+{
+    PyModbusServer server(100);
+    ASSERT_TRUE(server.ready());
+    SimOptions options;
+    options.failurePauseMs = 1500;
+    Simulation s({at(readRow().set("Address_Mod", "500").set("PollTime", "20").set("MaxError", "3"), server.port()),
+                  at(readRow().set("Address_Mod", "500").set("PollTime", "20").set("MaxError", "0").set("Address_Profi", "2"), server.port())},
+                 {}, options);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).state == SimState::Failed; }));
+    EXPECT_EQ(s.status(0).errors, 3);
+    runFor(700);
+    EXPECT_EQ(s.status(0).errors, 3) << "resting";
+    EXPECT_EQ(s.status(1).state, SimState::Error) << "Max Error 0 never fails";
+    EXPECT_GT(s.status(1).errors, 10);
+    ASSERT_TRUE(runUntil([&] { return s.status(0).errors > 3; }, 3000)) << "tried again after the pause";
+    EXPECT_EQ(s.status(0).state, SimState::Failed);
+    EXPECT_TRUE(s.log.contains(QStringLiteral("read list, row 1: 3 errors in a row; the request is marked failed and rests for 1500 ms")));
+}
+
+TEST(Simulator, ASilentOrMalformedSlaveIsAnErrorOfItsRequestsOnly)
+{
+    SilentServer silent;
+    MalformedServer malformed;
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    Simulation s({at(readRow().set("PollTime", "50"), silent.port()),
+                  at(readRow().set("PollTime", "50").set("Address_Profi", "2"), malformed.port()),
+                  at(readRow().set("PollTime", "50").set("Address_Profi", "4"), server.port())},
+                 {}, {}, {{"TCP_TimeOut", "200"}});
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).errors >= 2 && s.status(1).errors >= 2; }));
+    EXPECT_EQ(s.status(0).lastError, QStringLiteral("no answer within 200 ms"));
+    EXPECT_EQ(s.status(0).answers, 0);
+    EXPECT_TRUE(s.status(1).lastError.startsWith(QStringLiteral("the answer cannot be used: ")))
+        << s.status(1).lastError.toStdString();
+    EXPECT_EQ(s.status(1).answers, 0);
+    EXPECT_EQ(s.status(2).state, SimState::Answered);
+    EXPECT_GT(s.status(2).answers, 5) << "requests to other slaves are not held up";
+    EXPECT_EQ(s.input(0, 6), hex("00 00 00 00 03 E8"));
+}
+
+TEST(Simulator, ARefusedConnectionIsTriedAgainUntilTheSlaveIsThere)
+{
+    const int port = freeLocalPort();
+    Simulation s({at(readRow().set("PollTime", "50"), port)}, {});
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).errors >= 2; }));
+    EXPECT_TRUE(s.status(0).lastError.startsWith(QStringLiteral("no connection to 127.0.0.1:%1: ").arg(port)))
+        << s.status(0).lastError.toStdString();
+    EXPECT_EQ(s.status(0).state, SimState::Error);
+
+    // The slave comes up, then drops: the connection is opened again each time.
+    auto server = std::make_unique<PyModbusServer>(100, port);
+    ASSERT_TRUE(server->ready());
+    ASSERT_TRUE(runUntil([&] { return s.status(0).answers > 0; }));
+    EXPECT_EQ(s.input(0, 2), hex("03 E8"));
+    server->kill();
+    // The simulator closes its end, so that the port is free again.
+    ASSERT_TRUE(runUntil([&] { return s.status(0).state == SimState::Error; })) << "the drop is an error";
+    runFor(300);
+    server = std::make_unique<PyModbusServer>(100, port);
+    ASSERT_TRUE(server->ready());
+    server->set("hr", 0, {7});
+    ASSERT_TRUE(runUntil([&] { return s.input(0, 2) == hex("00 07"); })) << s.log.join('\n').toStdString();
+    EXPECT_EQ(s.status(0).state, SimState::Answered);
+}
+
+TEST(Simulator, ARequestFailedOnItsConnectionStaysFailedUntilItIsAnswered)
+{
+    const int port = freeLocalPort();
+    SimOptions options;
+    options.failurePauseMs = 600;
+    Simulation s({at(readRow().set("PollTime", "20").set("MaxError", "2"), port)}, {}, options);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).state == SimState::Failed; }));
+    EXPECT_EQ(s.status(0).errors, 2);
+    PyModbusServer server(100, port);
+    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(runUntil([&] { return s.status(0).answers > 0; })) << s.log.join('\n').toStdString();
+    EXPECT_EQ(s.status(0).state, SimState::Answered);
+    EXPECT_EQ(s.input(0, 2), hex("03 E8"));
+    // Answered, it is polled at its poll time again, not after another pause.
+    const qint64 first = s.status(0).answers;
+    EXPECT_TRUE(runUntil([&] { return s.status(0).answers >= first + 5; }, 500));
+}
+
+TEST(Simulator, RunsTheOlderLayoutOnPort502Unit1)
+{
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    const Result<SlaveSubstitution> toLocal =
+        parseSlaveSubstitution(QStringLiteral("127.0.0.1=127.0.0.1:%1").arg(server.port()), english());
+    ASSERT_TRUE(toLocal);
+    // Port, unit, start bit and swap of the rows are not in the older image.
+    Simulation s({at(readRow().set("Address_Mod", "3").set("NPoint", "2").set("Swap", "Y").set("Slave_ID", "9"), 9999),
+                  at(readRow().set("Type", "Coil Status").set("NPoint", "4").set("Address_Profi", "4").set("Bit", "5"), 9999)},
+                 {at(writeRow().set("Address_Mod", "70").set("Address_Profi", "0"), 9999)},
+                 optionsOf(true, {*toLocal}), {{"Device_Type", "0"}, {"TCP_CyclicT", "20"}, {"TCP_Write_on_Data", "1"}});
+    ASSERT_TRUE(s.sim);
+    EXPECT_EQ(s.sim->setup().layout, DeviceImage::Layout::Older);
+    s.sim->setOutput(0, hex("AB CD"));
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.allAnswered(); })) << s.log.join('\n').toStdString();
+    EXPECT_EQ(s.input(0, 5), hex("03 EB 03 EC 09"));
+    EXPECT_EQ(server.get("hr", 70, 1), (QList<int>{0xABCD}));
+    // Paced by the cyclic delay; the write waits for a change (write-on-change of the image).
+    runFor(400);
+    EXPECT_GT(s.status(0).answers, 5);
+    EXPECT_EQ(s.status(2).answers, 1);
+}
+
+} // namespace
+} // namespace marvex::test

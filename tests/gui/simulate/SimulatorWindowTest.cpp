@@ -1,0 +1,168 @@
+// The simulator window offscreen, driven by objectName against a pymodbus slave on 127.0.0.1
+// reached through the window's substitution table; and its button in the main window.
+#include "ImageTestSupport.h"
+#include "ModalWatch.h"
+#include "ModbusTestServer.h"
+#include "WindowTestSupport.h"
+#include "gui/shell/UMarvexeFirmWare.h"
+#include "gui/simulate/USimulator.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+namespace {
+
+Row plant(Row row)
+{
+    return row.set("IP1", "10").set("IP2", "1").set("IP3", "2").set("IP4", "3").set("Port", "502").set("PollTime", "50");
+}
+
+enum Column { C_State = 6, C_Exception = 10, C_Data = 11 };
+
+struct SimulatorWindow : ::testing::Test {
+    SimulatorWindow()
+        : window(*config.ws.ctx)
+    {
+        config.putParGen(parGenXml({{"Profi_NB_IN", "20"}, {"Profi_NB_OUT", "4"}}));
+        config.putSdo(sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2")),
+                              plant(readRow().set("Type", "Coil Status").set("NPoint", "10").set("Address_Profi", "4").set("Bit", "3")),
+                              plant(readRow().set("Address_Mod", "500").set("Address_Profi", "6"))},
+                             {plant(writeRow().set("Address_Mod", "90").set("Address_Profi", "0").set("PollTime", "50"))}));
+    }
+    QString cell(int row, int column)
+    {
+        QAbstractItemModel* model = child<QTableView>(window, "G_Requests")->model();
+        return model->data(model->index(row, column)).toString();
+    }
+    void substitute(const QString& slave, const QString& target)
+    {
+        child<QPushButton>(window, "Btn_Add_Substitution")->click();
+        QTableWidget* table = child<QTableWidget>(window, "G_Substitutions");
+        const int row = table->rowCount() - 1;
+        table->setItem(row, 0, new QTableWidgetItem(slave));
+        table->setItem(row, 1, new QTableWidgetItem(target));
+    }
+    void setOutput(int column, const char* text)
+    {
+        child<QTableWidget>(window, "G_Output")->item(0, column)->setText(QString::fromLatin1(text));
+    }
+    QTableWidgetItem* input(int index)
+    {
+        QTableWidget* grid = child<QTableWidget>(window, "G_Input");
+        return grid->item(index / grid->columnCount(), index % grid->columnCount());
+    }
+    bool running() const { return window.simulator() && window.simulator()->running(); }
+
+    ImageConfiguration config;
+    TFSimulator window;
+};
+
+TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequests)
+{
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    EXPECT_EQ(child<QTableView>(window, "G_Requests")->model()->rowCount(), 4);
+    EXPECT_FALSE(child<QPushButton>(window, "Btn_Stop")->isEnabled());
+    substitute(QStringLiteral("10.1.2.3"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    setOutput(0, "ab");
+    setOutput(1, "CD");
+    setOutput(2, "xyz"); // not a byte: put back
+    EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 2)->text(), QStringLiteral("00"));
+
+    child<QPushButton>(window, "Btn_Start")->click();
+    EXPECT_TRUE(running());
+    EXPECT_FALSE(child<QPushButton>(window, "Btn_Start")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(window, "CB_Allow_Writes")->isEnabled());
+    ASSERT_TRUE(runUntil([&] {
+        return cell(0, C_State) == QLatin1String("answered") && cell(1, C_State) == QLatin1String("answered")
+               && input(4)->text().startsWith(QLatin1String("48"));
+    })) << cell(0, C_State).toStdString() << " / " << cell(0, C_Exception).toStdString() << " / "
+         << input(4)->text().toStdString();
+
+    // Registers as hex; the bytes of the bit row (coils 0..9 from bit 3 of byte 4) with their
+    // bits, those of no request as dots.
+    EXPECT_EQ(input(0)->text(), QStringLiteral("03"));
+    EXPECT_EQ(input(1)->text(), QStringLiteral("E8"));
+    EXPECT_EQ(input(4)->text(), QStringLiteral("48\n01001..."));
+    EXPECT_EQ(input(5)->text(), QStringLiteral("12\n...10010"));
+    EXPECT_EQ(input(3)->toolTip(), QStringLiteral("Byte 3: read list, row 1"));
+    EXPECT_EQ(input(5)->toolTip(), QStringLiteral("Byte 5: read list, row 2"));
+    EXPECT_EQ(input(6)->toolTip(), QStringLiteral("Byte 6: read list, row 3"));
+    EXPECT_EQ(input(7)->toolTip(), QStringLiteral("Byte 7: read list, row 3"));
+    EXPECT_EQ(input(8)->toolTip(), QStringLiteral("Byte 8: no request"));
+    EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 0)->toolTip(), QStringLiteral("Byte 0: write list, row 1"));
+
+    // The exception in the table and in the log; the write only shown.
+    ASSERT_TRUE(runUntil([&] { return !cell(2, C_Exception).isEmpty(); }));
+    EXPECT_EQ(cell(2, C_Exception), QStringLiteral("exception 02 Illegal Data Address"));
+    EXPECT_TRUE(child<QPlainTextEdit>(window, "M_Errors")->toPlainText().contains(
+        QLatin1String("read list, row 3: exception 02 Illegal Data Address")));
+    ASSERT_TRUE(runUntil([&] { return cell(3, C_Data) == QLatin1String("AB CD"); }));
+    EXPECT_EQ(cell(3, C_State), QStringLiteral("not sent: writes are off"));
+    EXPECT_EQ(server.get("hr", 90, 1), (QList<int>{1090}));
+
+    // Stopped, writes allowed, started again: the output area as edited is written.
+    child<QPushButton>(window, "Btn_Stop")->click();
+    EXPECT_FALSE(running());
+    child<QCheckBox>(window, "CB_Allow_Writes")->setChecked(true);
+    child<QPushButton>(window, "Btn_Start")->click();
+    ASSERT_TRUE(runUntil([&] { return server.get("hr", 90, 1) == QList<int>{0xABCD}; }));
+    setOutput(1, "01");
+    ASSERT_TRUE(runUntil([&] { return server.get("hr", 90, 1) == QList<int>{0xAB01}; }));
+    window.reject();
+    EXPECT_FALSE(running()) << "closing the window stops the run";
+}
+
+TEST_F(SimulatorWindow, RefusesASubstitutionOfTheWrongFormAndDoesNotStart)
+{
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    substitute(QStringLiteral("10.1.2.3"), QStringLiteral("127.0.0.1:1502"));
+    substitute(QStringLiteral("10.1.2.3"), QStringLiteral("localhost"));
+    child<QPushButton>(window, "Btn_Start")->click();
+    EXPECT_FALSE(running());
+    EXPECT_EQ(config.ws.prompter.errors(),
+              QStringList{QStringLiteral("10.1.2.3=localhost is not a substitution of the form A.B.C.D[:PORT]=HOST:PORT")});
+    EXPECT_EQ(child<QTableWidget>(window, "G_Substitutions")->currentRow(), 1);
+    EXPECT_TRUE(child<QPushButton>(window, "Btn_Start")->isEnabled());
+}
+
+TEST(SimulatorButton, NeedsAnOpenConfigurationThatBuilds)
+{
+    ImageConfiguration config;
+    TFMarvexeFirmWare main(*config.ws.ctx);
+    main.setSaveOnClose(false);
+    config.ws.ctx->configuration = ActiveConfiguration{};
+    child<QPushButton>(main, "Btn_Simulator")->click();
+    EXPECT_EQ(config.ws.prompter.errors(), QStringList{config.ws.ctx->msg(Msg::ProjectNotValid)});
+
+    config.ws.prompter.clear();
+    config.ws.ctx->configuration.open(config.ws.ctx->workspace, QStringLiteral("plant"));
+    config.putParGen(parGenXml());
+    config.putSdo(sdoXml({readRow().drop("NPoint")}, {}));
+    child<QPushButton>(main, "Btn_Simulator")->click();
+    ASSERT_EQ(config.ws.prompter.errors().size(), 1);
+    EXPECT_TRUE(config.ws.prompter.errors().first().contains("row 1: the attribute NPoint is missing"));
+
+    config.ws.prompter.clear();
+    config.putSdo(sdoXml({readRow()}, {}));
+    QString opened;
+    const ModalWatch watch = whenModalReady<QDialog>({}, [&](QDialog& dialog) {
+        opened = dialog.objectName();
+        dialog.reject();
+    });
+    child<QPushButton>(main, "Btn_Simulator")->click();
+    EXPECT_EQ(opened, QStringLiteral("TFSimulator"));
+    EXPECT_TRUE(config.ws.prompter.boxes.empty());
+}
+
+} // namespace
+} // namespace marvex::test
