@@ -3,6 +3,7 @@
 #include "foundation/ProductIdentity.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace marvex::cli {
 
@@ -20,9 +21,10 @@ Exit runProgram(QTextStream& out, QTextStream& err)
     // Refusals that come before the workspace (and so its language) are in English.
     MessageTable builtin;
     builtin.Load_Default_Messages();
-    const Result<QString> root = chooseWorkspace(global.workspace(), QCoreApplication::applicationDirPath(), builtin);
-    if (!root) {
-        err << "marvex-cli: " << root.error() << '\n' << overview();
+    const Result<WorkspaceChoice> chosen =
+        chooseWorkspace(global.workspace(), QCoreApplication::applicationDirPath(), userDataFolder(), builtin);
+    if (!chosen) {
+        err << "marvex-cli: " << chosen.error() << '\n' << overview();
         return Exit::FileOrUsage;
     }
     if (global.helpAsked()) {
@@ -30,7 +32,8 @@ Exit runProgram(QTextStream& out, QTextStream& err)
         return Exit::Done;
     }
     if (global.versionAsked()) {
-        out << "marvex-cli " << ProductIdentity::kVersion << Qt::endl;
+        out << "marvex-cli " << ProductIdentity::kVersion << '\n'
+            << builtin.msg(Msg::WorkspaceInUse).arg(QDir::toNativeSeparators(chosen->root)) << Qt::endl;
         return Exit::Done;
     }
     QStringList words = global.command();
@@ -47,7 +50,8 @@ Exit runProgram(QTextStream& out, QTextStream& err)
     if (const std::optional<Exit> ended = command->parse(words, out, err))
         return *ended;
 
-    AppContext context(*root);
+    AppContext context(chosen->root);
+    context.shippedLanguages = chosen->shippedLanguages;
     if (command->usesWorkspace()) {
         const WorkspaceAccess access = command->writesWorkspace() ? WorkspaceAccess::Write : WorkspaceAccess::Read;
         if (const Result<> usable = prepareWorkspace(context.workspace, access, builtin); !usable) {
@@ -56,6 +60,8 @@ Exit runProgram(QTextStream& out, QTextStream& err)
         }
         // An unreadable Marvex.xml is reported and left as it is; the defaults are in use.
         const StartupReport started = startUp(context, UnreadableSettings::LeaveAlone);
+        for (const QString& problem : started.languageProblems)
+            err << problem << Qt::endl;
         if (!started.settingsProblem.isEmpty())
             err << started.settingsProblem << Qt::endl;
     }

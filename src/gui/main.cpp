@@ -1,5 +1,5 @@
-// marvex: the configurator. Options: --workspace DIR (DIR plays the executable folder's
-// role; an empty name or a folder that cannot be used ends the program with 2), --smoke
+// marvex: the configurator. Options: --workspace DIR (DIR takes the workspace's role, see
+// chooseWorkspace; an empty name or a folder that cannot be used ends the program with 2), --smoke
 // (start as usual, exit with 0 as soon as the event loop runs, without writing the settings).
 #include "core/shell/AppContext.h"
 #include "core/shell/Startup.h"
@@ -49,10 +49,12 @@ int main(int argc, char* argv[])
     };
     const std::optional<QString> named =
         parser.isSet(workspaceOption) ? std::optional(parser.value(workspaceOption)) : std::nullopt;
-    const marvex::Result<QString> root = marvex::chooseWorkspace(named, QApplication::applicationDirPath(), builtin);
-    if (!root)
-        return refuse(root.error());
-    marvex::AppContext context(*root);
+    const marvex::Result<marvex::WorkspaceChoice> chosen =
+        marvex::chooseWorkspace(named, QApplication::applicationDirPath(), marvex::userDataFolder(), builtin);
+    if (!chosen)
+        return refuse(chosen.error());
+    marvex::AppContext context(chosen->root);
+    context.shippedLanguages = chosen->shippedLanguages;
     if (const marvex::Result<> usable =
             marvex::prepareWorkspace(context.workspace, marvex::WorkspaceAccess::Write, builtin);
         !usable)

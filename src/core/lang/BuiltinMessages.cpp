@@ -527,6 +527,8 @@ const char* const kTexts[] = {
     /* 517 */ "Byte %1: no request",
     /* 518 */ "Simulator",
     /* 519 */ "would send %1",
+    /* 520 */ "Workspace: %1",
+    /* 521 */ "The language files of %1 could not all be copied into %2.",
 };
 
 } // namespace

@@ -359,6 +359,8 @@ enum class Msg : int {
     SimByteFree = 517,
     SimButton = 518,
     SimWouldSend = 519,
+    WorkspaceInUse = 520,           // %1 the workspace folder
+    ShippedLanguageNotCopied = 521, // %1 the shipped folder, %2 the workspace's LANGUAGE
 };
 
 // The entry `offset` places after m, for the runs above.

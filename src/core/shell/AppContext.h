@@ -26,6 +26,9 @@ struct AppContext {
     }
 
     Workspace workspace;
+    // The language files that come with the program, to be copied into the workspace at
+    // start-up (WorkspaceChoice::shippedLanguages); empty when there are none to copy.
+    QString shippedLanguages;
     ProgramSettings settings;
     // Where the settings are saved; start-up protects it when it must be left as it is.
     SettingsFile settingsFile{workspace.settingsFile()};

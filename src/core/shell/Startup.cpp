@@ -3,19 +3,119 @@
 #include "core/shell/Configurations.h"
 #include "core/shell/KeptFiles.h"
 
+#include "foundation/Files.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <map>
 
 namespace marvex {
 
-Result<QString> chooseWorkspace(const std::optional<QString>& named, const QString& programFolder,
-                                const MessageTable& messages)
+QString installedLanguageFolder(const QString& programFolder)
 {
-    if (!named)
-        return programFolder;
-    if (named->isEmpty())
-        return fail(messages.msg(Msg::WorkspaceNameEmpty));
-    return *named;
+    // An installed program lies in PREFIX/bin with its data in PREFIX/share/marvex.
+    const QDir program(programFolder);
+    if (program.dirName() != QLatin1String("bin"))
+        return {};
+    const QString shipped = QDir::cleanPath(program.filePath(QStringLiteral("../share/marvex/LANGUAGE")));
+    return QFileInfo(shipped).isDir() ? shipped : QString();
+}
+
+QString userDataFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("marvex"));
+}
+
+Result<WorkspaceChoice> chooseWorkspace(const std::optional<QString>& named, const QString& programFolder,
+                                        const QString& userData, const MessageTable& messages)
+{
+    if (named) {
+        if (named->isEmpty())
+            return fail(messages.msg(Msg::WorkspaceNameEmpty));
+        return WorkspaceChoice{*named, QString()};
+    }
+    // An installed copy keeps the user's files in the user's data folder even when the user
+    // could write beside it (root could write into /usr/bin): its folder is shared by all users
+    // and belongs to the package manager.
+    const QString installed = installedLanguageFolder(programFolder);
+    if (installed.isEmpty() && QFileInfo(programFolder).isWritable())
+        return WorkspaceChoice{programFolder, QString()};
+    return WorkspaceChoice{userData, installed};
+}
+
+namespace {
+
+constexpr QLatin1StringView kShippedRecord(".shipped");
+
+QByteArray digestOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// LANGUAGE/.shipped: one line "DIGEST NAME" for each file as Marvex copied it.
+std::map<QString, QByteArray> readShippedRecord(const QString& path)
+{
+    std::map<QString, QByteArray> record;
+    const Result<QByteArray> bytes = readWholeFile(path, kLanguageFileLimit);
+    if (!bytes)
+        return record; // missing or unreadable: every file counts as never copied
+    for (const QByteArray& line : bytes->split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (blank > 0)
+            record[QString::fromUtf8(line.mid(blank + 1))] = line.left(blank);
+    }
+    return record;
+}
+
+QByteArray shippedRecordText(const std::map<QString, QByteArray>& record)
+{
+    QByteArray text;
+    for (const auto& [name, digest] : record)
+        text += digest + ' ' + name.toUtf8() + '\n';
+    return text;
+}
+
+} // namespace
+
+QStringList copyShippedLanguages(const QString& shipped, const QString& language)
+{
+    QStringList problems;
+    const QString recordPath = QDir(language).filePath(kShippedRecord);
+    std::map<QString, QByteArray> record = readShippedRecord(recordPath);
+    const std::map<QString, QByteArray> before = record;
+    const QFileInfoList files = QDir(shipped).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        if (name == kShippedRecord)
+            continue;
+        const Result<QByteArray> source = readWholeFile(file.filePath(), kLanguageFileLimit);
+        if (!source) {
+            problems << source.error();
+            continue;
+        }
+        const QByteArray sourceDigest = digestOf(*source);
+        const QString target = QDir(language).filePath(name);
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            // Replaced only when it is still exactly what Marvex copied there.
+            const auto copied = record.find(name);
+            const Result<QByteArray> present = readWholeFile(target, kLanguageFileLimit);
+            if (copied == record.end() || !present || digestOf(*present) != copied->second
+                || copied->second == sourceDigest)
+                continue;
+        }
+        if (const Result<> written = writeFileAtomically(target, *source); !written) {
+            problems << written.error();
+            continue;
+        }
+        record[name] = sourceDigest;
+    }
+    if (record != before) {
+        if (const Result<> written = writeFileAtomically(recordPath, shippedRecordText(record)); !written)
+            problems << written.error();
+    }
+    return problems;
 }
 
 Result<> prepareWorkspace(const Workspace& workspace, WorkspaceAccess access, const MessageTable& messages)
@@ -38,6 +138,14 @@ StartupReport startUp(AppContext& context, UnreadableSettings unreadable)
 {
     StartupReport report;
     context.workspace.createFolders();
+    if (!context.shippedLanguages.isEmpty()) {
+        for (const QString& problem : copyShippedLanguages(context.shippedLanguages, context.workspace.language()))
+            report.languageProblems << withReason(
+                context.messages.msg(Msg::ShippedLanguageNotCopied)
+                    .arg(QDir::toNativeSeparators(context.shippedLanguages),
+                         QDir::toNativeSeparators(context.workspace.language())),
+                problem);
+    }
 
     const QString& settingsPath = context.settingsFile.path();
     const Result<> loaded = context.settings.load(settingsPath);

@@ -7,18 +7,23 @@
 #include "core/lang/MessageTable.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QMouseEvent>
 
 namespace marvex {
 
 namespace {
 constexpr int kClientWidth = 436;
-constexpr int kClientHeight = 148;
+// Under the identity a line names the workspace in use.
+constexpr int kClientHeight = 168;
+constexpr int kWorkspaceTop = 108;
+constexpr int kButtonRow = kWorkspaceTop + 20;
 } // namespace
 
-TFAbout::TFAbout(const MessageTable& messages, QWidget* parent)
+TFAbout::TFAbout(const MessageTable& messages, const QString& workspace, QWidget* parent)
     : MarvexDialog("TFAbout", parent)
     , messages_(messages)
+    , workspace_(QDir::toNativeSeparators(workspace))
 {
     setFixedClientSize(kClientWidth, kClientHeight);
 
@@ -50,8 +55,13 @@ TFAbout::TFAbout(const MessageTable& messages, QWidget* parent)
     Label12 = named<QLabel>(this, "Label12");
     place(Label12, valueLeft, 90, 120, 16);
 
+    L_Workspace = named<QLabel>(this, "L_Workspace");
+    place(L_Workspace, textLeft, kWorkspaceTop, kClientWidth - textLeft - 10, 16);
+    L_Workspace->setToolTip(workspace_);
+    L_Workspace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     LbButton1 = named<QPushButton>(this, "LbButton1");
-    place(LbButton1, 10, 112, 81, 28);
+    place(LbButton1, 10, kButtonRow + 4, 81, 28);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
 
     Label4 = named<QLabel>(this, "Label4", QString::fromUtf8(ProductIdentity::kVendorDomain));
@@ -61,7 +71,7 @@ TFAbout::TFAbout(const MessageTable& messages, QWidget* parent)
     Label4->setStyleSheet(QStringLiteral("color: blue;"));
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label4->setCursor(Qt::PointingHandCursor);
-    place(Label4, 200, 118, kClientWidth - 200 - 10, 16);
+    place(Label4, 200, kButtonRow + 10, kClientWidth - 200 - 10, 16);
     Label4->installEventFilter(this);
     Set_Lang();
 }
@@ -73,6 +83,9 @@ void TFAbout::Set_Lang()
     Label3->setText(messages_.msg(Msg::AboutVersion));
     Label8->setText(messages_.msg(Msg::AboutDocumentCode));
     LbButton1->setText(messages_.msg(Msg::AboutOk));
+    // A long path keeps its start and its end; the tooltip holds all of it.
+    const QString workspace = workspace_.isEmpty() ? QString() : messages_.msg(Msg::WorkspaceInUse).arg(workspace_);
+    L_Workspace->setText(L_Workspace->fontMetrics().elidedText(workspace, Qt::ElideMiddle, L_Workspace->width()));
 }
 
 void TFAbout::FormShow()

@@ -1,6 +1,7 @@
 #pragma once
 #include "gui/common/MarvexDialog.h"
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QPushButton;
@@ -9,12 +10,13 @@ namespace marvex {
 
 class MessageTable;
 
-// The About box: the identity of the configurator and the link to the maker's home page. The
-// identity is fixed; the captions around it follow the language.
+// The About box: the identity of the configurator, the workspace in use and the link to the
+// maker's home page. The identity is fixed; the captions around it follow the language.
 class TFAbout : public MarvexDialog {
     Q_OBJECT
 public:
-    explicit TFAbout(const MessageTable& messages, QWidget* parent = nullptr);
+    // workspace: the folder that holds the configurations and settings (shown; none when empty).
+    explicit TFAbout(const MessageTable& messages, const QString& workspace = QString(), QWidget* parent = nullptr);
     void Set_Lang();
 
 private:
@@ -28,6 +30,7 @@ private:
     QLabel* Label8 = nullptr;
     QLabel* Label12 = nullptr;
     QLabel* Label4 = nullptr;
+    QLabel* L_Workspace = nullptr;
     QPushButton* LbButton1 = nullptr;
 
 public slots:
@@ -39,6 +42,7 @@ protected:
 
 private:
     const MessageTable& messages_;
+    QString workspace_;
 };
 
 } // namespace marvex

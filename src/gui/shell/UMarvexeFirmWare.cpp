@@ -55,7 +55,11 @@ void TFMarvexeFirmWare::FormCreate()
     // The table exists (empty) before the window is laid out.
     layOut();
 
-    startupProblem_ = startUp(ctx_, UnreadableSettings::KeepAside).settingsProblem;
+    const StartupReport started = startUp(ctx_, UnreadableSettings::KeepAside);
+    QStringList problems = started.languageProblems;
+    if (!started.settingsProblem.isEmpty())
+        problems << started.settingsProblem;
+    startupProblem_ = problems.join(QStringLiteral("\n\n"));
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(kFirstUpdateCheckMs);
@@ -73,7 +77,7 @@ void TFMarvexeFirmWare::FormCreate()
     // The other windows, each once for the whole run.
     FNew_Project = std::make_unique<TFNew_Project>(ctx_, this);
     FOpenConf = std::make_unique<TFOpenConf>(ctx_, this);
-    FAbout = std::make_unique<TFAbout>(ctx_.messages, this);
+    FAbout = std::make_unique<TFAbout>(ctx_.messages, ctx_.workspace.root(), this);
     FSoftOptions = std::make_unique<TFSoftOptions>(ctx_, *HTTP1, this);
     FSoftOptions->setChangeLanguage([this] { Change_Language(); });
     FParGen = std::make_unique<TFParGen>(ctx_, this);

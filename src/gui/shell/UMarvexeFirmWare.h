@@ -30,7 +30,8 @@ class TFMarvexeFirmWare : public QWidget {
 public:
     // Runs the whole start-up: folders, settings, language, the last configuration and the
     // creation of every other window. startupProblem() tells when Marvex.xml existed but
-    // could not be read (it is then kept as Marvex.xml.bad, or left as it is).
+    // could not be read (it is then kept as Marvex.xml.bad, or left as it is), and which shipped
+    // language files could not be copied into the workspace.
     explicit TFMarvexeFirmWare(AppContext& context, QWidget* parent = nullptr);
     ~TFMarvexeFirmWare() override;
 

@@ -4,6 +4,7 @@
 #include "core/shell/Startup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -154,13 +155,91 @@ TEST(StartUp, TheChosenLanguageOrEnglishIsInEffect)
     EXPECT_EQ(t.ctx.msg(1), "Passo 1");
 }
 
-TEST(Workspace, AnEmptyNameIsRefusedAndNoNameMeansTheProgramFolder)
+// A named workspace wins; without one a program folder of its own (a build folder, a copied
+// portable folder) keeps everything, and an installed program (PREFIX/bin beside
+// PREFIX/share/marvex/LANGUAGE) uses the user's data folder, with its shipped languages.
+TEST(Workspace, TheNamedFolderThenThePortableFolderThenTheUsersDataFolder)
 {
-    EXPECT_EQ(chooseWorkspace(std::nullopt, "/opt/marvex", test::english()).value_or(QString()), "/opt/marvex");
-    EXPECT_EQ(chooseWorkspace(QString("plant"), "/opt/marvex", test::english()).value_or(QString()), "plant");
-    const Result<QString> empty = chooseWorkspace(QString(""), "/opt/marvex", test::english());
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    root.mkpath("portable/LANGUAGE");
+    root.mkpath("usr/bin");
+    root.mkpath("usr/share/marvex/LANGUAGE");
+    root.mkpath("opt/bin"); // a folder named bin without installed data is portable
+    const QString user = root.filePath("home/.local/share/marvex");
+
+    struct Case {
+        std::optional<QString> named;
+        QString programFolder;
+        QString root;
+        QString shipped;
+    };
+    const Case cases[] = {
+        {QString("plant"), root.filePath("usr/bin"), "plant", ""},
+        {std::nullopt, root.filePath("portable"), root.filePath("portable"), ""},
+        {std::nullopt, root.filePath("opt/bin"), root.filePath("opt/bin"), ""},
+        {std::nullopt, root.filePath("usr/bin"), user, root.filePath("usr/share/marvex/LANGUAGE")},
+    };
+    for (const Case& c : cases) {
+        const Result<WorkspaceChoice> chosen = chooseWorkspace(c.named, c.programFolder, user, test::english());
+        ASSERT_TRUE(chosen) << c.programFolder.toStdString();
+        EXPECT_EQ(chosen->root, c.root);
+        EXPECT_EQ(chosen->shippedLanguages, c.shipped);
+    }
+    const Result<WorkspaceChoice> empty = chooseWorkspace(QString(""), root.filePath("portable"), user, test::english());
     ASSERT_FALSE(empty);
     EXPECT_TRUE(empty.error().startsWith("--workspace names no folder.")) << empty.error().toStdString();
+}
+
+// The shipped language files reach the workspace at the first start; later starts bring the
+// files of a new version but never replace a file the user changed or made.
+TEST(Workspace, ShippedLanguagesAreCopiedButNeverOverTheUsersOwnChanges)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    root.mkpath("shipped");
+    root.mkpath("LANGUAGE");
+    const QString shipped = root.filePath("shipped");
+    const QString language = root.filePath("LANGUAGE");
+    const auto put = [&](const QString& folder, const char* name, const QByteArray& bytes) {
+        test::writeFile(QDir(folder).filePath(name), bytes);
+    };
+    const auto in = [&](const char* name) { return test::readFile(QDir(language).filePath(name)); };
+    put(shipped, "Italian.lng", "STR001 = Passo 1\r\n");
+    put(shipped, "Italian.bmp", "BM flag");
+    put(shipped, "German.lng", "STR001 = Schritt 1\r\n");
+    put(language, "Own.lng", "STR001 = mine\r\n");
+    put(language, "German.lng", "STR001 = my German\r\n"); // made by the user before the first start
+
+    EXPECT_TRUE(copyShippedLanguages(shipped, language).isEmpty());
+    EXPECT_EQ(in("Italian.lng"), "STR001 = Passo 1\r\n");
+    EXPECT_EQ(in("Italian.bmp"), "BM flag");
+    EXPECT_EQ(in("German.lng"), "STR001 = my German\r\n");
+    EXPECT_EQ(in("Own.lng"), "STR001 = mine\r\n");
+
+    // A new version ships new texts; the user has meanwhile changed the flag.
+    put(shipped, "Italian.lng", "STR001 = Fase 1\r\n");
+    put(shipped, "Italian.bmp", "BM new flag");
+    put(language, "Italian.bmp", "BM my flag");
+    EXPECT_TRUE(copyShippedLanguages(shipped, language).isEmpty());
+    EXPECT_EQ(in("Italian.lng"), "STR001 = Fase 1\r\n");
+    EXPECT_EQ(in("Italian.bmp"), "BM my flag");
+    EXPECT_EQ(in("German.lng"), "STR001 = my German\r\n");
+
+    // A language the user deleted comes back; a folder where a shipped file would go is the
+    // user's and is left alone.
+    QFile::remove(QDir(language).filePath("Italian.lng"));
+    root.mkpath("LANGUAGE/Spanish.lng");
+    put(shipped, "Spanish.lng", "STR001 = Paso 1\r\n");
+    EXPECT_TRUE(copyShippedLanguages(shipped, language).isEmpty());
+    EXPECT_EQ(in("Italian.lng"), "STR001 = Fase 1\r\n");
+    EXPECT_TRUE(QFileInfo(QDir(language).filePath("Spanish.lng")).isDir());
+
+    // Where nothing can be written, each file that was not copied is named.
+    put(dir.path(), "plain-file", "x");
+    const QStringList problems = copyShippedLanguages(shipped, root.filePath("plain-file"));
+    ASSERT_EQ(problems.size(), 4) << problems.join('\n').toStdString();
+    EXPECT_TRUE(problems[0].contains("German.lng")) << problems[0].toStdString();
 }
 
 // A folder is made when missing; one that is a file, cannot be made or (for writing) takes no

@@ -534,10 +534,11 @@ TEST_F(OptionsFixture, LinksOpenTheMakersPages)
 TEST(About, ShowsTheIdentityAndLinksToTheHomePage)
 {
     UrlCatcher catcher;
-    TFAbout about(english());
+    TFAbout about(english(), "/home/engineer/.local/share/marvex");
     about.show();
     EXPECT_EQ(about.windowTitle(), "About...");
-    EXPECT_EQ(about.size(), QSize(436, 148));
+    EXPECT_EQ(about.size(), QSize(436, 168));
+    EXPECT_EQ(child<QLabel>(about, "L_Workspace")->text(), "Workspace: /home/engineer/.local/share/marvex");
     const std::pair<const char*, const char*> labels[] = {
         {"Label1", "Software Marvex "}, {"Label2", "PROFIBUS Slave / Modbus TCP Master - Converter"},
         {"Label6", "Software Code : "}, {"Label9", "RO30418"},
