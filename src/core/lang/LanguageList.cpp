@@ -6,16 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <string>
 
 namespace marvex {
 
 namespace {
 const QString kExtension = QStringLiteral(".lng");
-}
-
-bool isListableLanguageFile(const QFileInfo& entry)
-{
-    return hasListableLanguageAttributes(entry.filesystemAbsoluteFilePath());
 }
 
 void sortLanguageNames(QStringList& names)
@@ -30,22 +26,9 @@ void sortLanguageNames(QStringList& names)
 
 QStringList Create_Lang_List(const QString& languageDir)
 {
-    QDir dir(languageDir);
-    // Windows file names match without regard to case; elsewhere the loader opens exactly
-    // Name + ".lng", so only that spelling is offered.
-#ifdef Q_OS_WIN
-    const QDir::Filters caseFilter = {};
-#else
-    const QDir::Filters caseFilter = QDir::CaseSensitive;
-#endif
-    const QFileInfoList entries = dir.entryInfoList({QStringLiteral("*") + kExtension},
-                                                    QDir::AllEntries | QDir::Hidden | QDir::System
-                                                        | QDir::NoDotAndDotDot | caseFilter,
-                                                    QDir::Unsorted);
     QStringList names;
-    for (const QFileInfo& entry : entries)
-        if (isListableLanguageFile(entry))
-            names << entry.fileName();
+    for (const std::string& name : listableLanguageFileNames(QDir(languageDir).filesystemAbsolutePath()))
+        names << QString::fromStdString(name);
     sortLanguageNames(names);
     return names;
 }

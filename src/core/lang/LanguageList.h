@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class QFileInfo;
-
 namespace marvex {
 
 inline constexpr int kLanguagesPerPage = 6;
@@ -14,9 +12,6 @@ inline constexpr int kLanguagesPerPage = 6;
 // languageDir, sorted by the user's locale without regard to case. Hidden files count; folders,
 // links and other non-regular entries do not, nor do read-only files.
 QStringList Create_Lang_List(const QString& languageDir);
-
-// Whether one directory entry named *.lng may be offered as a language.
-bool isListableLanguageFile(const QFileInfo& entry);
 
 // Sorts language file names case-insensitively and locale-aware (ties in plain order, so
 // the result does not depend on the folder's order).
