@@ -24,6 +24,27 @@ std::string systemReason(DWORD error)
     return fromWide(reason);
 }
 
+// Whether path names a device rather than a file, told from the name alone, so that nothing
+// is opened (opening a serial port acts on it): the device namespace (\\.\NAME) and the
+// reserved names CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to
+// LPT9, with or without an extension, which name the device in whatever folder they stand.
+bool namesDevice(const std::filesystem::path& path)
+{
+    const std::wstring& text = path.native();
+    if (text.starts_with(L"\\\\.\\"))
+        return true;
+    std::wstring stem = path.filename().native();
+    stem = stem.substr(0, stem.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
+    for (wchar_t& c : stem)
+        c = static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c);
+    if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL")
+        return true;
+    return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'1'
+           && stem[3] <= L'9';
+}
+
 HANDLE handleOf(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
@@ -74,6 +95,8 @@ bool writeAll(HANDLE h, std::string_view bytes)
 
 Expected<ReadableFile, OpenFailure> ReadableFile::open(const std::filesystem::path& path)
 {
+    if (namesDevice(path))
+        return fail(OpenFailure{std::string(), FileKind::Device});
     WIN32_FILE_ATTRIBUTE_DATA attributes;
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
         return fail(OpenFailure{systemReason(GetLastError())});
@@ -167,6 +190,14 @@ Expected<bool, std::string> TemporaryFile::renameToFree(const std::filesystem::p
 
 Expected<void, std::string> replaceFile(const std::filesystem::path& path, std::string_view bytes)
 {
+    // Only a regular file is replaced, never a device that happens to have the name, and not
+    // a read-only one (which the move itself would replace on some systems).
+    if (namesDevice(path))
+        return fail(std::string("not a regular file"));
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+        && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return fail(systemReason(ERROR_ACCESS_DENIED));
     Expected<TemporaryFile, std::string> temporary = TemporaryFile::write(path, bytes);
     if (!temporary)
         return fail(temporary.error());

@@ -1,4 +1,5 @@
 // The launcher with real programs: shell scripts written into a temporary folder.
+#include "CountingClock.h"
 #include "TestSupport.h"
 #include "platform/ProcessLauncher.h"
 
@@ -14,17 +15,6 @@ using namespace marvex;
 using namespace marvex::test;
 
 namespace {
-
-// The steady clock, counting its pauses.
-class CountingClock : public platform::SteadyClock {
-public:
-    void pause(std::uint32_t ms) override
-    {
-        ++pauses;
-        platform::SteadyClock::pause(ms);
-    }
-    int pauses = 0;
-};
 
 QString writeScript(const QTemporaryDir& dir, const QString& name, const QByteArray& body)
 {

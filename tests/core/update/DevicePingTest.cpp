@@ -1,13 +1,11 @@
-// Valid_IP, the ping sequence with a scripted echo and clock, and one real echo to loopback.
+// Valid_IP and the ping sequence with a scripted echo and clock (the system echo itself:
+// tests/core/platform/SystemEchoTest.cpp).
 #include "TestSupport.h"
 #include "UpdateFakes.h"
 #include "core/lang/MessageTable.h"
 #include "core/update/DevicePing.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace marvex;
 using namespace marvex::test;
@@ -97,39 +95,4 @@ TEST(PingSequence, ReportsWithTheStatusMessages)
     EXPECT_EQ(texts.msg(pingMessage(PingResult::Found)), "Device Found!");
     EXPECT_EQ(texts.msg(pingMessage(PingResult::NotFound)), "Device Not Found!");
     EXPECT_EQ(texts.msg(pingMessage(PingResult::Error)), "Error!!! Check the Ip Address");
-}
-
-TEST(SystemEcho, RefusesWhatIsNoIPv4AddressWithoutSendingAnything)
-{
-    platform::SystemEchoClient echo;
-    for (const char* host :
-         {"localhost", "127.0.0", "127.0.0.1.1", "127.0.0.256", "127.0.0.1 ", " 127.0.0.1", "1..2.3"}) {
-        const platform::EchoOutcome reply = echo.echo(host, kPingData, 400);
-        ASSERT_FALSE(reply) << host;
-        EXPECT_EQ(reply.error(), std::string("not an IPv4 address: ") + host);
-    }
-    EXPECT_EQ(platform::parseDottedIPv4("127.000.0.01"), std::optional<std::uint32_t>(0x7f000001u));
-}
-
-TEST(SystemEcho, LoopbackAnswers)
-{
-    // The ping socket needs the system's permission, the raw socket a privilege.
-    bool canOpen = false;
-    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
-        const int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0) {
-            ::close(fd);
-            canOpen = true;
-        }
-    }
-    if (!canOpen)
-        GTEST_SKIP() << "no ICMP socket can be opened here";
-
-    int calls = 0;
-    platform::SystemEchoClient echo([&] { ++calls; });
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const platform::EchoOutcome reply = echo.echo("127.0.0.1", kPingData, 400);
-        ASSERT_TRUE(reply) << reply.error();
-        EXPECT_GT(*reply, 0u);
-    }
 }
