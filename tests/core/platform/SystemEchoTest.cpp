@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,6 +49,11 @@ TEST(SystemEcho, LoopbackAnswersWithTheRequestsBytes)
         }
     }
     if (!canOpen)
+        GTEST_SKIP() << "no ICMP socket can be opened here";
+#else
+    // Under Wine the helper needs the same sockets of the system beneath; the prefix made for
+    // the tests (tests/windows/wine-prefix.sh) marks when they cannot be opened.
+    if (GetFileAttributesW(L"prefix\\no-icmp-socket") != INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "no ICMP socket can be opened here";
 #endif
     int calls = 0;
