@@ -138,11 +138,21 @@ Expected<TemporaryFile, std::string> TemporaryFile::write(const std::filesystem:
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(L".");
     const std::string name = fromWide(target.filename().native());
     removeLeftTemporaries(folder, name);
+    // The temporary takes the marks of the file it is written for (hidden, system, archive,
+    // not indexed), so that the file keeps them once replaced; never read-only, which would
+    // keep the temporary from being removed.
+    constexpr DWORD kKeptMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+                                 | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD existing = GetFileAttributesW(target.c_str());
+    const DWORD marks = existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0
+                            ? existing & kKeptMarks
+                            : 0;
 
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path path = folder / toWide(temporaryName(name, uniqueTemporaryPart()));
         // Not shared: nobody deletes it while this writer has it open.
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               marks != 0 ? marks : FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS)
                 continue;

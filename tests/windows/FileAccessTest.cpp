@@ -44,6 +44,26 @@ TEST(FileAccess, ReplaceCreatesAndReplacesWithoutLeavingTemporaries)
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::wstring>{L"ParGen.xml"});
 }
 
+TEST(FileAccess, ReplaceKeepsTheFilesAttributes)
+{
+    // As the POSIX replace keeps the file's permissions: a hidden or system settings file
+    // stays so after a save.
+    TempFolder folder;
+    const std::filesystem::path file = folder / L"Marvex.xml";
+    writeFile(file, "<Setting/>");
+    constexpr DWORD kMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), kMarks));
+    if ((GetFileAttributesW(file.c_str()) & kMarks) != kMarks)
+        GTEST_SKIP() << "the file system keeps no hidden and system attributes";
+    ASSERT_TRUE(platform::replaceFile(file, "<Setting>1</Setting>"));
+    EXPECT_EQ(readFile(file), "<Setting>1</Setting>");
+    EXPECT_EQ(GetFileAttributesW(file.c_str()) & kMarks, kMarks);
+
+    // A new file gets none of them.
+    ASSERT_TRUE(platform::replaceFile(folder / L"ParGen.xml", "<GeneralParameters/>"));
+    EXPECT_EQ(GetFileAttributesW((folder / L"ParGen.xml").c_str()) & kMarks, 0u);
+}
+
 TEST(FileAccess, ReplaceRefusesAFolderAndAReadOnlyFileAndChangesNothing)
 {
     TempFolder folder;

@@ -10,8 +10,6 @@ wine=$1
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 "$wine" wineboot --init >/dev/null 2>&1
-# wineboot ends before Wine's own services have settled; the server ends with them.
-"$wine" cmd /c exit 0 >/dev/null 2>&1 || true
 mkdir -p "$WINEPREFIX/held-port"
 ln -sfn /dev/null "$WINEPREFIX/dosdevices/com250"
 ln -sfn "$WINEPREFIX/no-such-device" "$WINEPREFIX/dosdevices/com251"
