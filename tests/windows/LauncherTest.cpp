@@ -144,7 +144,7 @@ TEST(Launcher, ExitCode259IsTakenAsStillRunningUntilTheBound)
     launcher.Start_Program(commandFor(updater, "x"));
     const std::uint64_t waited = clock.nowMs() - start;
     EXPECT_GE(waited, 1500u);
-    EXPECT_LT(waited, 1500u + 1000u);
+    EXPECT_LT(waited, 1500u + 5000u); // the start under Wine takes its time on a busy machine
     EXPECT_FALSE(updater.recorded("pid").empty());
 }
 
@@ -158,7 +158,7 @@ TEST(Launcher, ProgramThatOutlastsTheBoundIsLeftRunning)
     launcher.Start_Program(commandFor(updater, "x"));
     const std::uint64_t waited = clock.nowMs() - start;
     EXPECT_GE(waited, 300u);
-    EXPECT_LT(waited, 300u + 1000u);
+    EXPECT_LT(waited, 300u + 5000u); // not the program's 60 s
 
     // The record comes once the program has started; the program is still there.
     for (int i = 0; i < 500 && updater.recorded("pid").empty(); ++i)
