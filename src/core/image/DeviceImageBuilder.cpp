@@ -294,11 +294,6 @@ EntryValues olderEntry(const RowReader& row, SdoList list)
 
 // ---- the two layouts ----
 
-unsigned char* bytesOf(QByteArray& bytes)
-{
-    return reinterpret_cast<unsigned char*>(bytes.data());
-}
-
 DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& configuration,
                          const MessageTable& messages)
 {

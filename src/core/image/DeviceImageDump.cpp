@@ -12,11 +12,6 @@ namespace {
 
 using namespace image;
 
-const unsigned char* bytesOf(const QByteArray& bytes)
-{
-    return reinterpret_cast<const unsigned char*>(bytes.constData());
-}
-
 QString flagNames(std::uint32_t flags)
 {
     QStringList names;

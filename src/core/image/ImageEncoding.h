@@ -1,6 +1,7 @@
 #pragma once
 // Byte-level helpers of the device image: little-endian integers, IPv4 addresses in the two
 // byte orders the gateway uses, fields described by tables, and the byte sum of the checksum.
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -67,6 +68,16 @@ inline void putField(unsigned char* base, const FieldLayout& field, std::uint32_
     }
 }
 std::uint32_t getField(const unsigned char* base, const FieldLayout& field);
+
+// The bytes of an image as the field functions take them.
+inline const unsigned char* bytesOf(const QByteArray& bytes)
+{
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
+inline unsigned char* bytesOf(QByteArray& bytes)
+{
+    return reinterpret_cast<unsigned char*>(bytes.data());
+}
 // The value as the dump shows it: dotted for addresses, decimal otherwise.
 QString fieldText(const FieldLayout& field, std::uint32_t value);
 

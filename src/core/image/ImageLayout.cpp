@@ -71,10 +71,14 @@ int functionCode(bool writeList, std::string_view type, std::int64_t points)
     return points == 1 ? t->writeSingle : t->writeMultiple;
 }
 
+bool isBitFunction(int function)
+{
+    return function == 1 || function == 2 || function == 5 || function == 15;
+}
+
 std::uint32_t dataByteCount(int function, std::int64_t points)
 {
-    const bool bits = function == 1 || function == 2 || function == 5 || function == 15;
-    const std::int64_t bytes = bits ? (points + 7) / 8 : 2 * points;
+    const std::int64_t bytes = isBitFunction(function) ? (points + 7) / 8 : 2 * points;
     return std::uint32_t(bytes) & 0xFF;
 }
 

@@ -200,8 +200,10 @@ static_assert((kCurrentImageSize - olderImageSize(0, false)) % kOlderEntrySize !
 // whether it writes a single point. 0 for a type that the list does not know. Type names
 // (UTF-8) are compared in upper case.
 int functionCode(bool writeList, std::string_view type, std::int64_t points);
-// Bytes of PROFIBUS data of a request: a bit per point for the coil and status codes
-// (1, 2, 5, 15), two bytes per point for every other code; the low 8 bits.
+// Whether a function code moves one bit per point: the coil and status codes 1, 2, 5, 15.
+bool isBitFunction(int function);
+// Bytes of PROFIBUS data of a request: a bit per point for the bit function codes, two bytes
+// per point for every other code; the low 8 bits.
 std::uint32_t dataByteCount(int function, std::int64_t points);
 // What a function code does, for the dump ("read holding registers"); empty when unknown.
 QString functionName(std::uint32_t function);

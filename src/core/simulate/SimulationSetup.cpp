@@ -12,11 +12,6 @@ namespace {
 
 using namespace image;
 
-const unsigned char* bytesOf(const QByteArray& bytes)
-{
-    return reinterpret_cast<const unsigned char*>(bytes.constData());
-}
-
 // The origin of request n; an image without origins (read from a file) counts its requests
 // as rows of the read list.
 RequestOrigin originOf(const DeviceImage& image, std::size_t n)
@@ -127,7 +122,7 @@ bool SimRequest::writes() const
 
 bool SimRequest::bitFunction() const
 {
-    return function == 1 || function == 2 || function == 5 || function == 15;
+    return isBitFunction(function);
 }
 
 SimSetup readSimSetup(const DeviceImage& image)
