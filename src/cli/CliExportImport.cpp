@@ -64,9 +64,8 @@ public:
         const std::optional<ConfigurationLists> both = lists(cli);
         if (!both)
             return Exit::FileOrUsage;
-        if (const Result<> written = writeFileAtomically(file(), requestTableCsv(both->table(list()))); !written) {
-            cli.err << withReason(cli.ctx.msg(Msg::CsvNotWritten).arg(QDir::toNativeSeparators(file())), written.error())
-                    << Qt::endl;
+        if (const Result<> written = writeRequestTableCsv(file(), both->table(list()), cli.ctx.messages); !written) {
+            cli.err << written.error() << Qt::endl;
             return Exit::FileOrUsage;
         }
         return Exit::Done;

@@ -161,7 +161,7 @@ private:
             QJsonObject record{
                 {QStringLiteral("list"), r.list == SdoList::Read ? QStringLiteral("read") : QStringLiteral("write")},
                 {QStringLiteral("row"), r.row},
-                {QStringLiteral("slave"), QStringLiteral("%1:%2").arg(slaveAddressText(r.slaveIp)).arg(r.port)},
+                {QStringLiteral("slave"), SlaveTarget{slaveAddressText(r.slaveIp), r.port}.text()},
                 {QStringLiteral("target"), simulator.targetText(int(i))},
                 {QStringLiteral("unit"), r.unitId},
                 {QStringLiteral("function"), r.function},

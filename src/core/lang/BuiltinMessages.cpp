@@ -529,6 +529,7 @@ const char* const kTexts[] = {
     /* 519 */ "would send %1",
     /* 520 */ "Workspace: %1",
     /* 521 */ "The language files of %1 could not all be copied into %2.",
+    /* 522 */ "%1 values for %2 points",
 };
 
 } // namespace

@@ -361,6 +361,7 @@ enum class Msg : int {
     SimWouldSend = 519,
     WorkspaceInUse = 520,           // %1 the workspace folder
     ShippedLanguageNotCopied = 521, // %1 the shipped folder, %2 the workspace's LANGUAGE
+    SimTooFewValues = 522,          // %1 the values answered, %2 the points asked for
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -60,8 +60,8 @@ const FunctionText* findFunction(int function)
     return nullptr;
 }
 
-// Whether the request goes on the network at all (its function code is known and it has
-// points); write requests only when writes are allowed.
+// Whether the request can go on the network at all: its function code is known and it has
+// points. (Write requests go only when writes are allowed; the connections see to that.)
 bool runnable(const SimRequest& r)
 {
     return findFunction(r.function) && r.points > 0;
@@ -372,7 +372,7 @@ void Simulator::takeAnswer(int request, QModbusReply* reply, quint64 run)
             const QModbusDataUnit unit = reply->result();
             if (unit.valueCount() < qsizetype(r.points)) {
                 recordError(request, messages_.msg(Msg::SimAnswerRefused)
-                                         .arg(QStringLiteral("%1 values for %2 points").arg(unit.valueCount()).arg(r.points)));
+                                         .arg(messages_.msg(Msg::SimTooFewValues).arg(unit.valueCount()).arg(r.points)));
                 return;
             }
             const AreaPlace place = AreaPlace::of(r);
@@ -442,7 +442,7 @@ void Simulator::connectionFailed(Connection& connection, const QString& reason)
         return;
     connection.connectTimeout.stop();
     const QString text = messages_.msg(Msg::SimConnectionFailed)
-                             .arg(QStringLiteral("%1:%2").arg(connection.target.host).arg(connection.target.port), reason);
+                             .arg(connection.target.text(), reason);
     // Each request counts the failed attempt once, as an error of its own.
     for (int request : connection.requests)
         recordError(request, text);
@@ -497,8 +497,7 @@ QString Simulator::functionText(int function) const
 QString Simulator::targetText(int request) const
 {
     const SimRequest& r = setup_.requests[std::size_t(request)];
-    const SlaveTarget t = targetOf(r.slaveIp, r.port, options_.substitutions);
-    return QStringLiteral("%1:%2").arg(t.host).arg(t.port);
+    return targetOf(r.slaveIp, r.port, options_.substitutions).text();
 }
 
 } // namespace marvex

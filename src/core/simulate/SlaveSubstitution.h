@@ -29,6 +29,8 @@ struct SlaveTarget {
     QString host;
     int port = 502;
     bool operator==(const SlaveTarget&) const = default;
+    // "HOST:PORT", as the window, the log and marvex-cli name it.
+    QString text() const { return QStringLiteral("%1:%2").arg(host).arg(port); }
 };
 SlaveTarget targetOf(std::uint32_t slaveIp, int port, const std::vector<SlaveSubstitution>& substitutions);
 

@@ -4,7 +4,9 @@
 #include "core/lang/MessageTable.h"
 #include "core/tables/Csv.h"
 #include "foundation/Convert.h"
+#include "foundation/Files.h"
 
+#include <QDir>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -45,6 +47,13 @@ QByteArray requestTableCsv(const RequestTable& table)
     for (int r = 1; r <= RequestTable::MaxRows && !table.endsList(r); ++r)
         text += csv::recordLine(rowAttributeTexts(table.list(), table.row(r)));
     return kByteOrderMark + text.toUtf8();
+}
+
+Result<> writeRequestTableCsv(const QString& path, const RequestTable& table, const MessageTable& messages)
+{
+    if (const Result<> written = writeFileAtomically(path, requestTableCsv(table)); !written)
+        return fail(withReason(messages.msg(Msg::CsvNotWritten).arg(QDir::toNativeSeparators(path)), written.error()));
+    return {};
 }
 
 Expected<RequestTable, QStringList> readRequestTableCsv(const QByteArray& bytes, SdoList list,

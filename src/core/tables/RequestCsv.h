@@ -7,6 +7,7 @@
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
 #include "foundation/Expected.h"
+#include "foundation/Result.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -20,6 +21,9 @@ QStringList csvColumns(SdoList list);
 
 // The rows of the list up to its end, as sdo.xml saves them.
 QByteArray requestTableCsv(const RequestTable& table);
+// Writes requestTableCsv(table) into the file at path, replacing it whole; the error names
+// the file (Msg::CsvNotWritten) with the reason.
+Result<> writeRequestTableCsv(const QString& path, const RequestTable& table, const MessageTable& messages);
 
 // The list a CSV file gives, checked as the access dialog's OK checks it with params; every
 // row blank first, then the file's rows from row 1. The header names each column of the

@@ -501,9 +501,8 @@ void TFModbus_TCP_Master_Set_Access::Btn_ExportClick()
     const QString path = chooseCsvFile_(this, true, Btn_Export->toolTip());
     if (path.isEmpty())
         return;
-    if (const Result<> written = writeFileAtomically(path, requestTableCsv(table)); !written)
-        ctx_.prompter->error(this, withReason(ctx_.msg(Msg::CsvNotWritten).arg(QDir::toNativeSeparators(path)),
-                                              written.error()));
+    if (const Result<> written = writeRequestTableCsv(path, table, ctx_.messages); !written)
+        ctx_.prompter->error(this, written.error());
 }
 
 void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()

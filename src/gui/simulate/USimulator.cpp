@@ -93,7 +93,7 @@ public:
         case C_Row:
             return r.row;
         case C_Slave:
-            return QStringLiteral("%1:%2 (%3)").arg(slaveAddressText(r.slaveIp)).arg(r.port).arg(r.unitId);
+            return QStringLiteral("%1 (%2)").arg(SlaveTarget{slaveAddressText(r.slaveIp), r.port}.text()).arg(r.unitId);
         case C_Type:
             return simulator_->functionText(r.function);
         case C_Address:
