@@ -530,6 +530,13 @@ const char* const kTexts[] = {
     /* 520 */ "Workspace: %1",
     /* 521 */ "The language files of %1 could not all be copied into %2.",
     /* 522 */ "%1 values for %2 points",
+    /* 523 */ "!! [Modbus Read] Address + NPoint must not exceed 65536",
+    /* 524 */ "!! [Modbus Write] Address + NPoint must not exceed 65536",
+    /* 525 */ "%1 is %2; the image takes %3 to %4",
+    /* 526 */ "%1 is \"%2\", which is none of the types of this list: %3",
+    /* 527 */ "%1 points from address %2 cannot be sent with function code %3: Modbus carries 1 to %4 points, up to address 65535",
+    /* 528 */ "the character %1 cannot be stored in sdo.xml",
+    /* 529 */ "%1, row %2, column %3: the character %4 cannot be stored in sdo.xml",
 };
 
 } // namespace

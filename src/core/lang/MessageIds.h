@@ -362,6 +362,13 @@ enum class Msg : int {
     WorkspaceInUse = 520,           // %1 the workspace folder
     ShippedLanguageNotCopied = 521, // %1 the shipped folder, %2 the workspace's LANGUAGE
     SimTooFewValues = 522,          // %1 the values answered, %2 the points asked for
+    AccessReadCheckModbusRange = 523, // Address + NPoint past 65536 (check 12), read list
+    AccessWriteCheckModbusRange = 524, // the same, write list
+    ImageOutOfRange = 525, // where (401 or 404), the value, the least and the greatest value of its field
+    ImageUnknownType = 526, // where (404), the text, the types of the list
+    SimOutsideProtocol = 527, // points, address, function code, the most points of that function
+    CsvXmlCharacter = 528, // the character (U+0001); follows 431
+    AccessXmlCharacter = 529, // list (its tab caption), row, column heading, the character
 };
 
 // The entry `offset` places after m, for the runs above.
