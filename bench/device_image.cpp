@@ -147,7 +147,7 @@ void BM_StrictParseBothFiles(benchmark::State& state)
             state.SkipWithError("parse failed");
             break;
         }
-        benchmark::DoNotOptimize(b.first());
+        benchmark::DoNotOptimize(b.root());
     }
 }
 BENCHMARK(BM_StrictParseBothFiles)->Unit(benchmark::kMicrosecond);

@@ -77,9 +77,13 @@ void XmlDocument::clear()
     text_.clear();
 }
 
-pugi::xml_node XmlDocument::first() const
+pugi::xml_node XmlDocument::root() const
 {
-    return doc_.first_child();
+    for (pugi::xml_node node = doc_.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element)
+            return node;
+    }
+    return {};
 }
 
 pugi::xml_node XmlDocument::addRoot(const char* name)
@@ -125,6 +129,35 @@ pugi::xml_node XmlDocument::addTextChild(pugi::xml_node parent, const char* name
 void XmlDocument::setAttribute(pugi::xml_node element, const char* name, const QString& value)
 {
     element.append_attribute(name).set_value(value.toUtf8().constData());
+}
+
+} // namespace marvex
+
+namespace marvex {
+
+std::optional<qsizetype> firstCharacterXmlCannotHold(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20) {
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+                return i;
+        } else if (c == 0xFFFE || c == 0xFFFF) {
+            return i;
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+                return i;
+            ++i; // a pair: a character above U+FFFF, which XML holds
+        } else if (QChar::isLowSurrogate(c)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+QString characterName(QChar c)
+{
+    return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 } // namespace marvex

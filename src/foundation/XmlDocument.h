@@ -2,9 +2,9 @@
 // The XML document through which every XML file of the program is read and written.
 // Reading refuses a document that is not well-formed as a whole (XmlWellFormed.h) before it
 // builds the tree, so no file is ever read in part.
-// Reading keeps declarations, comments and processing instructions as nodes, because the
-// root of a file is its first top-level node, whatever that node is: a file with a
-// declaration ahead of the root element therefore yields the defaults for every value.
+// The root of a file is its first element: an XML declaration, a document type, comments and
+// processing instructions ahead of it are read and passed over, as every XML tool writes a
+// declaration first.
 // Writing produces UTF-8 without a declaration, atomically (temporary file, then rename).
 #include "foundation/Result.h"
 
@@ -29,8 +29,8 @@ public:
     QByteArray toBytes() const;
 
     void clear();
-    // The first top-level node (may be a declaration or a comment); empty when none.
-    pugi::xml_node first() const;
+    // The root element: the first top-level element; empty when none.
+    pugi::xml_node root() const;
     // Appends a new root element / a top-level comment.
     pugi::xml_node addRoot(const char* name);
     void addComment(const QString& text);
@@ -59,5 +59,18 @@ private:
     QByteArray text_;
     pugi::xml_document doc_;
 };
+
+} // namespace marvex
+
+namespace marvex {
+
+// The position of the first character that an XML 1.0 document cannot hold, neither as it is
+// nor as a character reference: NUL and the other control characters below U+0020 except tab,
+// line feed and carriage return, U+FFFE, U+FFFF and a surrogate that is not part of a pair.
+// nullopt when the text holds none. A value holding one would make the written file
+// unreadable for every reader, this program's included.
+std::optional<qsizetype> firstCharacterXmlCannotHold(QStringView text);
+// How a message names such a character: "U+" and four upper-case hexadecimal digits ("U+0001").
+QString characterName(QChar c);
 
 } // namespace marvex

@@ -1,5 +1,6 @@
 #include "core/access/RequestRules.h"
 
+#include "core/access/ModbusFunctions.h"
 #include "foundation/Convert.h"
 #include "core/lang/MessageTable.h"
 
@@ -7,9 +8,11 @@ namespace marvex {
 
 namespace {
 
-// The texts of checks 1..11 follow one another, one run per list.
+// The texts of checks 1..11 follow one another, one run per list; check 12 came later.
 Msg checkMessage(SdoList list, int check)
 {
+    if (check == 12)
+        return list == SdoList::Read ? Msg::AccessReadCheckModbusRange : Msg::AccessWriteCheckModbusRange;
     return (list == SdoList::Read ? Msg::AccessReadCheck1 : Msg::AccessWriteCheck1) + (check - 1);
 }
 
@@ -51,13 +54,13 @@ bool IP_Not_Valid(const QString& text)
 
 bool isBitType(SdoList list, const QString& type)
 {
-    const QString t = trimControl(type).toUpper();
-    return t == QLatin1String("COIL STATUS") || (list == SdoList::Read && t == QLatin1String("INPUT STATUS"));
+    const std::optional<RequestType> t = requestTypeOf(list, type);
+    return t && isBitRequestType(*t);
 }
 
 bool isRowEnabled(const RequestRow& row)
 {
-    return trimControl(row[R_Enable]).toUpper() == QLatin1String("Y");
+    return row[R_Enable] == QLatin1String("Y");
 }
 
 int maxPoints(SdoList list, const QString& type)
@@ -107,7 +110,7 @@ std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int rowN
         check(2, inRange(number(row[R_Port]), 0, 65535));
         check(3, inRange(number(row[R_Slave_ID]), 1, 255));
     }
-    check(4, !trimControl(row[R_Type]).isEmpty());
+    check(4, requestTypeOf(list, row[R_Type]).has_value());
     check(5, inRange(number(row[R_Address_Mod]), 0, 65535));
     check(6, inRange(number(row[R_NPoint]), 1, maxPoint), maxPoint);
     if (current) {
@@ -116,8 +119,9 @@ std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int rowN
     }
     check(9, inRange(number(row[R_Address_Profi]), 0, area - 1), area - 1);
     if (current && isBitType(list, row[R_Type]))
-        check(10, !trimControl(row[R_Bit]).isEmpty());
+        check(10, inRange(number(row[R_Bit]), 0, 7));
     check(11, lastByteOfRow(list, row, params.Hard_Type) < area);
+    check(12, number(row[R_Address_Mod]) + number(row[R_NPoint]) <= kModbusAddressSpace);
     return failures;
 }
 
@@ -138,8 +142,9 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
 
 RequestField RowCheckFailure::field() const
 {
-    static constexpr RequestField kChecked[] = {R_IP,       R_Port,     R_Slave_ID,      R_Type, R_Address_Mod, R_NPoint,
-                                                R_PollTime, R_MaxError, R_Address_Profi, R_Bit,  R_Address_Profi};
+    static constexpr RequestField kChecked[] = {R_IP,          R_Port,     R_Slave_ID, R_Type,
+                                                R_Address_Mod, R_NPoint,   R_PollTime, R_MaxError,
+                                                R_Address_Profi, R_Bit,    R_Address_Profi, R_Address_Mod};
     return check >= 1 && check <= int(std::size(kChecked)) ? kChecked[check - 1] : R_Enable;
 }
 

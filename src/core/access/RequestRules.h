@@ -21,11 +21,12 @@ class MessageTable;
 // is the whole rest, so "192.168.1" and "1.2.3.4.5" are not valid.
 bool IP_Not_Valid(const QString& text);
 
-// "Coil Status" (both lists) and "Input Status" (read list) are bit types, compared trimmed
-// and ignoring case; every other text is a register type.
+// "Coil Status" (both lists) and "Input Status" (read list) are bit types, read as
+// requestTypeOf reads them (trimmed, ignoring case); every other text is a register type.
 bool isBitType(SdoList list, const QString& type);
 
-// Whether the row is validated: its Enable, trimmed and in upper case, is "Y".
+// Whether the row is enabled: its Enable is "Y", exactly as the image builder takes a row and
+// the check box shows it ticked (a missing attribute loads as "Y").
 bool isRowEnabled(const RequestRow& row);
 
 // The highest NPoint of a row of that list and type: 125 / 2000 (read), 123 / 1968 (write).
@@ -54,7 +55,10 @@ RowExtent rowExtent(SdoList list, const RequestRow& row, int hardType);
 // The last byte of its area that the row occupies (RowExtent::lastByte).
 std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, int hardType);
 
-// One failed check of a row: its number (1..11) and, for checks 6 and 9, the bound shown.
+// One failed check of a row: its number (1..12) and, for checks 6 and 9, the bound shown.
+// Check 4 takes only the types of the list (requestTypeOf), check 10 a Start Bit 0..7, and
+// check 12 the points from the Address on within the Modbus addresses (Address + NPoint at
+// most 65536).
 struct RowCheckFailure {
     int row = 0;
     int check = 0;
@@ -63,11 +67,12 @@ struct RowCheckFailure {
 
     // The field the check reads, where the user corrects it: checks 1..10 in the order of
     // their fields (Slave IP Address, Port, Slave ID, Type, Address, NPoint, Poll Time,
-    // Max Error, Position, Start Bit); check 11, the bytes from the Position on, Position.
+    // Max Error, Position, Start Bit); check 11, the bytes from the Position on, Position;
+    // check 12, Address.
     RequestField field() const;
 };
 
-// The checks 1..11 of one enabled row in order; every failing one, or only the first.
+// The checks 1..12 of one enabled row in order; every failing one, or only the first.
 std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int row, const AccessParameters& params,
                                              bool firstOnly = false);
 

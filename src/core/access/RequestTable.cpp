@@ -1,6 +1,8 @@
 #include "core/access/RequestTable.h"
 
+#include "core/access/ModbusFunctions.h"
 #include "foundation/Convert.h"
+#include "foundation/XmlDocument.h"
 
 namespace marvex {
 
@@ -24,14 +26,6 @@ RequestRow blankRow()
 }
 
 } // namespace
-
-QStringList requestTypeTexts(SdoList list)
-{
-    if (list == SdoList::Read)
-        return {QStringLiteral("Coil Status"), QStringLiteral("Input Status"), QStringLiteral("Holding Register"),
-                QStringLiteral("Input Register")};
-    return {QStringLiteral("Coil Status"), QStringLiteral("Holding Register")};
-}
 
 bool isCheckBoxField(RequestField field)
 {
@@ -166,6 +160,22 @@ QString headingHint(const QStringList& hints, const std::vector<bool>& shown, in
         if (shown[size_t(c)])
             ++shownNumber;
     return shownNumber - 1 < hints.size() ? hints[shownNumber - 1] : QString();
+}
+
+} // namespace marvex
+
+namespace marvex {
+
+std::optional<UnstorableField> firstUnstorableField(const RequestTable& table)
+{
+    for (int r = 1; r <= RequestTable::MaxRows && !table.endsList(r); ++r)
+        for (int c = 1; c <= table.fieldCount(); ++c) {
+            const RequestField f = table.columnField(c);
+            const QString& text = table.text(r, f);
+            if (const std::optional<qsizetype> at = firstCharacterXmlCannotHold(text))
+                return UnstorableField{r, f, text[*at]};
+        }
+    return std::nullopt;
 }
 
 } // namespace marvex

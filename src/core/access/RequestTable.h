@@ -4,6 +4,7 @@
 // list ends at the first row whose Slave IP Address is blank; rows below it are neither
 // validated nor saved. The row operations of the access dialog (delete, insert, copy, paste)
 // work on this table; the windows only forward them.
+#include "core/access/ModbusFunctions.h"
 #include "core/access/SdoFile.h"
 
 #include <QString>
@@ -28,9 +29,6 @@ struct RequestRow {
     const QString& operator[](RequestField f) const { return text[f]; }
     QString& operator[](RequestField f) { return text[f]; }
 };
-
-// The Type texts offered by the drop-down editor of each list.
-QStringList requestTypeTexts(SdoList list);
 
 // Whether a field is edited with a check box ("Y" checked, anything else unchecked).
 bool isCheckBoxField(RequestField field);
@@ -114,5 +112,22 @@ GridCell nextCellOnEnter(GridCell from, const std::vector<bool>& shown, int rowC
 // the shown column number counts only shown columns after the row number. Empty for column 0,
 // a hidden column or a list too short.
 QString headingHint(const QStringList& hints, const std::vector<bool>& shown, int column);
+
+} // namespace marvex
+
+namespace marvex {
+
+// A field of a list that sdo.xml cannot hold: the row (1-based), the field and the first
+// character in it that an XML document cannot hold (firstCharacterXmlCannotHold).
+struct UnstorableField {
+    int row = 0;
+    RequestField field = R_Enable;
+    QChar character;
+    bool operator==(const UnstorableField&) const = default;
+};
+// The first such field of the rows a save writes (those before the row that ends the list),
+// row by row, each row in column order, the fields the older hardware hides included;
+// nullopt when every one of them can be stored.
+std::optional<UnstorableField> firstUnstorableField(const RequestTable& table);
 
 } // namespace marvex

@@ -1,9 +1,13 @@
 #include "core/access/RequestTableFile.h"
 
+#include "core/access/ModbusFunctions.h"
+
 #include "foundation/Convert.h"
 #include "core/lang/MessageTable.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/XmlDocument.h"
+
+#include <QDir>
 
 namespace marvex {
 
@@ -45,7 +49,7 @@ std::optional<QString> defaultFor(SdoList list, SdoField f, int defaultPort)
     case F_Slave_ID: return QStringLiteral("1");
     case F_Type:
         if (list == SdoList::Write)
-            return QStringLiteral("Holding Register");
+            return QLatin1String(requestTypeText(RequestType::HoldingRegister));
         return std::nullopt;
     case F_PollTime: return QStringLiteral("1000");
     case F_OnChange: return QStringLiteral("N");
@@ -132,7 +136,8 @@ Result<AccessParameters> AccessParameters::read(const QString& parGenPath)
         return fail(file.error());
     // Each value keeps its default when its element is missing or no integer.
     AccessParameters p;
-    p.Hard_Type = file->intOr("Device_Type", p.Hard_Type);
+    // 1 for the hardware with DIP switch, 0 for any other Device_Type, as the builder reads it.
+    p.Hard_Type = hardwareOf(*file) == Hardware::WithDipSwitch ? 1 : 0;
     p.NByte_IN = file->intOr("Profi_NB_IN", p.NByte_IN);
     p.NByte_OUT = file->intOr("Profi_NB_OUT", p.NByte_OUT);
     p.defaultPort = file->intOr("TCP_Port", p.defaultPort);
@@ -235,6 +240,29 @@ QByteArray requestTablesXml(const RequestTable& read, const RequestTable& write)
 
 Result<> saveRequestTables(const QString& path, const RequestTable& read, const RequestTable& write)
 {
+    // A text that an XML document cannot hold would make the file unreadable for every
+    // reader. The access dialog and the CSV import refuse such a field first, in the language
+    // in use; this refusal stands behind them for any other caller, with the built-in text
+    // (no message table is passed here), naming the place by the file's own names.
+    for (const RequestTable* table : {&read, &write}) {
+        const SdoList list = table->list();
+        const std::vector<SdoField>& attributes = listAttributes(list);
+        for (int r = 1; r <= RequestTable::MaxRows && !table->endsList(r); ++r) {
+            const QStringList texts = rowAttributeTexts(list, table->row(r));
+            for (size_t i = 0; i < attributes.size(); ++i) {
+                const QString& text = texts[qsizetype(i)];
+                if (const std::optional<qsizetype> at = firstCharacterXmlCannotHold(text)) {
+                    MessageTable builtIn;
+                    builtIn.Load_Default_Messages();
+                    return fail(QStringLiteral("%1: %2").arg(
+                        QDir::toNativeSeparators(path),
+                        builtIn.msg(Msg::AccessXmlCharacter)
+                            .arg(QLatin1String(sdoListElement(list)), QString::number(r),
+                                 QLatin1String(kSdoAttribute[attributes[i]]), characterName(text[*at]))));
+                }
+            }
+        }
+    }
     XmlDocument xml;
     buildRequestTablesDocument(xml, read, write);
     return xml.saveToFile(path);

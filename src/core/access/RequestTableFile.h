@@ -18,7 +18,8 @@ class MessageTable;
 class XmlDocument;
 
 // What the access lists take from ParGen.xml, each value read on its own with its default:
-// the hardware generation (Device_Type, 0 when missing or no integer), the sizes of the
+// the hardware generation (1 for the hardware with DIP switch, 0 for the hardware with jumper,
+// as hardwareOf reads Device_Type), the sizes of the
 // PROFIBUS input and output areas (Profi_NB_IN, Profi_NB_OUT) and the default port (TCP_Port),
 // with the defaults of ParGenDefaults.h. The defaults are what AccessParameters{} holds.
 struct AccessParameters {

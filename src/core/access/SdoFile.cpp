@@ -119,7 +119,7 @@ Result<> SdoRowsView::load(const QString& path)
         return loaded;
     exists = true;
     names_ = std::make_unique<const FieldNames>(xml_.parsedBytes());
-    const pugi::xml_node root = xml_.first();
+    const pugi::xml_node root = xml_.root();
     for (SdoList l : {SdoList::Read, SdoList::Write}) {
         List& list = lists[int(l)];
         list.element = XmlDocument::child(root, sdoListElement(l));

@@ -1,6 +1,7 @@
 // BuildDeviceImage and WriteDeviceImage: the compile step of Update Device.
 
 #include "foundation/Files.h"
+#include "core/access/ModbusFunctions.h"
 #include "core/access/SdoFile.h"
 #include "core/lang/MessageTable.h"
 #include "core/shell/ActiveConfiguration.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace marvex {
@@ -104,17 +106,56 @@ const OlderParGenValue kOlderParGen[] = {
     {P_CyclicDelay, {"TCP_CyclicT"}},
 };
 
-int requiredElement(const ParGenFile& parGen, const QString& path, const char* element, const MessageTable& messages)
+QString elementWhere(const QString& path, const char* element, const MessageTable& messages)
+{
+    return QStringLiteral("%1: %2").arg(shown(path), messages.msg(Msg::ImageElement).arg(QLatin1String(element)));
+}
+
+// The largest value a field of that many bytes holds.
+constexpr std::int64_t widest(int width)
+{
+    return (std::int64_t(1) << (8 * width)) - 1;
+}
+
+// A value goes into its field only when the field holds it: a number that does not fit is
+// refused with the value as it was written and the range of the field, never cut to its low
+// bits on its way into the image.
+[[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failRange(const QString& where, const QString& text,
+                                                                 std::int64_t low, std::int64_t high,
+                                                                 const MessageTable& messages)
+{
+    stop(messages.msg(Msg::ImageOutOfRange).arg(where, text, QString::number(low), QString::number(high)));
+}
+
+// An element of the older layout's parameter block: required, an integer, and within its field.
+std::uint32_t requiredElement(const ParGenFile& parGen, const QString& path, const char* element, int width,
+                              const MessageTable& messages)
 {
     const std::optional<QString> text = parGen.text(element);
     if (!text)
         stop(messages.msg(Msg::ImageElementMissing).arg(shown(path), QLatin1String(element)));
-    const std::optional<int> value = toInt(*text);
+    const std::optional<std::int64_t> value = toInt64(*text);
     if (!value)
         stop(QStringLiteral("%1: %2").arg(
             shown(path),
             notAnInteger(messages.msg(Msg::ImageElement).arg(QLatin1String(element)), *text, messages)));
-    return *value;
+    if (*value < 0 || *value > widest(width))
+        failRange(elementWhere(path, element, messages), *text, 0, widest(width), messages);
+    return std::uint32_t(*value);
+}
+
+// An element of the current layout's general block: its default when missing or no integer,
+// refused when it is an integer its field cannot hold.
+std::uint32_t elementOr(const ParGenFile& parGen, const QString& path, const char* element, int fallback,
+                        std::int64_t high, const MessageTable& messages)
+{
+    const std::optional<QString> text = parGen.text(element);
+    const std::optional<std::int64_t> value = text ? toInt64(*text) : std::nullopt;
+    if (!value)
+        return std::uint32_t(fallback);
+    if (*value < 0 || *value > high)
+        failRange(elementWhere(path, element, messages), *text, 0, high, messages);
+    return std::uint32_t(*value);
 }
 
 // The gateway is off when TCP_EN_GAT is missing or holds "0"; any other text leaves it on.
@@ -124,20 +165,25 @@ bool gatewayOn(const ParGenFile& parGen)
     return text && *text != QLatin1String("0");
 }
 
-GeneralValues currentGeneralValues(const ParGenFile& parGen)
+GeneralValues currentGeneralValues(const ParGenFile& parGen, const QString& path, const MessageTable& messages)
 {
+    const bool gateway = gatewayOn(parGen);
     GeneralValues g{};
     for (const CurrentParGenValue& v : kCurrentParGen) {
+        // The gateway octets go into the image only while the gateway is on.
+        if (v.field == G_Gateway && !gateway)
+            continue;
         if (isAddress(v.elements)) {
-            std::array<int, 4> octet{};
+            std::array<std::uint32_t, 4> octet{};
             for (int i = 0; i < 4; ++i)
-                octet[i] = parGen.intOr(v.elements[i], v.defaults[i]);
-            g[v.field] = ipNumber(octet[0], octet[1], octet[2], octet[3]);
+                octet[i] = elementOr(parGen, path, v.elements[i], v.defaults[i], 255, messages);
+            g[v.field] = ipNumber(int(octet[0]), int(octet[1]), int(octet[2]), int(octet[3]));
         } else {
-            g[v.field] = std::uint32_t(parGen.intOr(v.elements[0], v.defaults[0]));
+            g[v.field] = elementOr(parGen, path, v.elements[0], v.defaults[0], widest(kGeneralFields[v.field].width),
+                                   messages);
         }
     }
-    if (!gatewayOn(parGen))
+    if (!gateway)
         g[G_Gateway] = 0xFFFFFFFFu;
     return g;
 }
@@ -160,7 +206,8 @@ const SdoRowsView::List& requiredList(const SdoRowsView& sdo, const QString& pat
     return rows;
 }
 
-// One row of sdo.xml with the attribute rules of the builders.
+// One row of sdo.xml with the attribute rules of the builders. Every number is read with the
+// one integer conversion and must fit the field it goes into.
 class RowReader {
 public:
     RowReader(const QString& path, SdoList list, int rowNumber, const SdoRowsView::Row& row,
@@ -181,32 +228,52 @@ public:
             failMissing(f);
         return row_.attr[f];
     }
-    std::string_view requiredText(SdoField f) const { return requiredAttribute(f); }
-    int required(SdoField f) const
+    // A required number within low .. high.
+    std::int64_t required(SdoField f, std::int64_t low, std::int64_t high) const
     {
-        const std::optional<int> v = toIntUtf8(requiredAttribute(f));
+        const std::optional<std::int64_t> v = toInt64Utf8(requiredAttribute(f));
         if (!v)
             failNotAnInteger(f);
-        return *v;
+        return fitting(f, *v, low, high);
     }
+    // A required number for a field of width bytes.
+    std::uint32_t requiredField(SdoField f, int width) const { return std::uint32_t(required(f, 0, widest(width))); }
     std::uint32_t requiredIp() const
     {
         // Read in order, so that the first missing or wrong part is the one reported.
-        const int ip1 = required(F_IP1);
-        const int ip2 = required(F_IP2);
-        const int ip3 = required(F_IP3);
-        const int ip4 = required(F_IP4);
+        const std::int64_t ip1 = required(F_IP1, 0, 255);
+        const std::int64_t ip2 = required(F_IP2, 0, 255);
+        const std::int64_t ip3 = required(F_IP3, 0, 255);
+        const std::int64_t ip4 = required(F_IP4, 0, 255);
         return ipNumber(ip1, ip2, ip3, ip4);
     }
-    int intOr(SdoField f, int fallback) const
+    // A number with a default for a missing attribute or a text that is no integer; an integer
+    // the field of width bytes cannot hold is refused.
+    std::uint32_t fieldOr(SdoField f, int width, std::int64_t fallback) const
     {
-        return (row_.attr[f] ? toIntUtf8(row_.attr[f]) : std::nullopt).value_or(fallback);
-    }
-    std::int64_t int64Or(SdoField f, std::int64_t fallback) const
-    {
-        return (row_.attr[f] ? toInt64Utf8(row_.attr[f]) : std::nullopt).value_or(fallback);
+        const std::optional<std::int64_t> v = row_.attr[f] ? toInt64Utf8(row_.attr[f]) : std::nullopt;
+        if (!v)
+            return std::uint32_t(fallback);
+        return std::uint32_t(fitting(f, *v, 0, widest(width)));
     }
     bool textIs(SdoField f, const char* value) const { return row_.attr[f] && std::strcmp(row_.attr[f], value) == 0; }
+
+    std::int64_t fitting(SdoField f, std::int64_t value, std::int64_t low, std::int64_t high) const
+    {
+        if (value < low || value > high)
+            failRange(where(f), QString::fromUtf8(row_.attr[f]), low, high, messages_);
+        return value;
+    }
+
+    // The row's type, as every part reads it; a text that names none of the list's types is
+    // refused.
+    RequestType requiredType(const char* text) const
+    {
+        if (const std::optional<RequestType> type = requestTypeOf(list_, std::string_view(text)))
+            return *type;
+        stop(messages_.msg(Msg::ImageUnknownType)
+                 .arg(where(F_Type), QString::fromUtf8(text), requestTypeTexts(list_).join(QLatin1String(", "))));
+    }
 
 private:
     // The failures are kept out of line, so that reading a value stays a few instructions.
@@ -238,6 +305,14 @@ bool takenRow(const SdoRowsView::Row& row)
     return !row.attr[F_Enable] || std::strcmp(row.attr[F_Enable], "Y") == 0;
 }
 
+// The most points a record's fields take for that function: the points field holds 16 bits
+// and the data byte count 8.
+std::int64_t mostPointsOf(int function)
+{
+    const std::int64_t byByteCount = dataBytesOf(function, 8) == 1 ? 255 * 8 : 255 / 2;
+    return std::min<std::int64_t>(byByteCount, widest(kRecordFields[R_Points].width));
+}
+
 // The request record of one enabled row. The attributes are read in a fixed order, so that
 // the first missing one is the one reported.
 RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
@@ -245,49 +320,64 @@ RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
     const bool write = list == SdoList::Write;
     RecordValues r{};
     r[R_SlaveIp] = row.requiredIp();
-    r[R_Port] = std::uint32_t(row.intOr(F_Port, defaultPort));
-    r[R_SlaveId] = std::uint32_t(row.intOr(F_Slave_ID, 1));
-    int points;
-    std::string_view type;
-    if (write) {
-        points = row.required(F_NPoint);
-        type = row.requiredText(F_Type);
-    } else {
-        type = row.requiredText(F_Type);
-        points = row.required(F_NPoint);
-    }
-    const int function = functionCode(write, type, points);
+    r[R_Port] = row.fieldOr(F_Port, kRecordFields[R_Port].width, defaultPort);
+    r[R_SlaveId] = row.fieldOr(F_Slave_ID, kRecordFields[R_SlaveId].width, 1);
+    // A write row's function code depends on its points, so its NPoint is read first; the
+    // range of NPoint depends on the function, so it is checked once both are known.
+    std::optional<std::int64_t> points;
+    if (write)
+        points = row.required(F_NPoint, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    const RequestType type = row.requiredType(row.requiredAttribute(F_Type));
+    if (!write)
+        points = row.required(F_NPoint, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    const int function = functionCodeOf(list, type, *points);
+    row.fitting(F_NPoint, *points, 0, mostPointsOf(function));
     r[R_Function] = std::uint32_t(function);
-    r[R_Points] = std::uint32_t(points);
-    r[R_DataBytes] = dataByteCount(function, points);
-    r[R_ModbusAddress] = std::uint32_t(row.required(F_Address_Mod));
-    r[R_PollTime] = std::uint32_t(row.int64Or(F_PollTime, 1000));
-    r[R_MaxErrors] = std::uint32_t(row.int64Or(F_MaxError, 0));
+    r[R_Points] = std::uint32_t(*points);
+    r[R_DataBytes] = std::uint32_t(dataBytesOf(function, *points));
+    r[R_ModbusAddress] = row.requiredField(F_Address_Mod, kRecordFields[R_ModbusAddress].width);
+    r[R_PollTime] = row.fieldOr(F_PollTime, kRecordFields[R_PollTime].width, 1000);
+    r[R_MaxErrors] = row.fieldOr(F_MaxError, kRecordFields[R_MaxErrors].width, 0);
     if (write && (row.textIs(F_OnChange, "Y") || row.textIs(F_OnChange, "y")))
         r[R_Flags] |= kFlagOnChange;
-    r[R_Position] = std::uint32_t(row.required(F_Address_Profi));
-    r[R_StartBit] = std::uint32_t(row.intOr(F_Bit, 0));
+    r[R_Position] = row.requiredField(F_Address_Profi, kRecordFields[R_Position].width);
+    r[R_StartBit] = row.fieldOr(F_Bit, kRecordFields[R_StartBit].width, 0);
     if (row.textIs(F_Swap, "Y"))
         r[R_Flags] |= kFlagSwap;
     return r;
 }
 
+// The type code of an older entry. A write row without Type is a holding register, as the
+// access dialog reads it. A disabled row with a blank Type keeps the code of a holding
+// register, as the dialogs have always written it: its type was never checked.
+std::uint32_t olderType(const RowReader& row, SdoList list)
+{
+    const char* text = row.text(F_Type);
+    if (list == SdoList::Read)
+        text = row.requiredAttribute(F_Type);
+    else if (!text)
+        return std::uint32_t(olderTypeCodeOf(list, RequestType::HoldingRegister));
+    if (!requestTypeOf(list, std::string_view(text)) && trimControl(QString::fromUtf8(text)).isEmpty()
+        && !row.textIs(F_Enable, "Y") && row.text(F_Enable))
+        return std::uint32_t(olderTypeCodeOf(list, RequestType::HoldingRegister));
+    return std::uint32_t(olderTypeCodeOf(list, row.requiredType(text)));
+}
+
 EntryValues olderEntry(const RowReader& row, SdoList list)
 {
+    const auto& fields = list == SdoList::Read ? kOlderReadEntry : kOlderWriteEntry;
     EntryValues e{};
     e[E_SlaveIp] = row.requiredIp();
     if (list == SdoList::Read) {
-        e[E_Type] = std::uint32_t(olderTypeCode(false, row.requiredText(F_Type)));
-        e[E_ModbusAddress] = std::uint32_t(row.required(F_Address_Mod));
-        e[E_Points] = std::uint32_t(row.required(F_NPoint));
-        e[E_Position] = std::uint32_t(row.required(F_Address_Profi));
+        e[E_Type] = olderType(row, list);
+        e[E_ModbusAddress] = row.requiredField(F_Address_Mod, fields[E_ModbusAddress].width);
+        e[E_Points] = row.requiredField(F_NPoint, fields[E_Points].width);
+        e[E_Position] = row.requiredField(F_Address_Profi, fields[E_Position].width);
     } else {
-        e[E_ModbusAddress] = std::uint32_t(row.required(F_Address_Mod));
-        e[E_Points] = std::uint32_t(row.required(F_NPoint));
-        e[E_Position] = std::uint32_t(row.required(F_Address_Profi));
-        // A write row without Type counts as a holding register.
-        const char* type = row.text(F_Type);
-        e[E_Type] = std::uint32_t(olderTypeCode(true, type ? type : ""));
+        e[E_ModbusAddress] = row.requiredField(F_Address_Mod, fields[E_ModbusAddress].width);
+        e[E_Points] = row.requiredField(F_NPoint, fields[E_Points].width);
+        e[E_Position] = row.requiredField(F_Address_Profi, fields[E_Position].width);
+        e[E_Type] = olderType(row, list);
     }
     return e;
 }
@@ -302,7 +392,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     image.bytes = QByteArray(kCurrentImageSize, '\0');
     unsigned char* out = bytesOf(image.bytes);
 
-    GeneralValues general = currentGeneralValues(parGen);
+    GeneralValues general = currentGeneralValues(parGen, configuration.parGenPath(), messages);
     const int defaultPort = parGen.intOr("TCP_Port", kDefaultTcpPort);
 
     const QString& path = configuration.sdoPath();
@@ -385,12 +475,13 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
         ParameterValues p{};
         for (const OlderParGenValue& v : kOlderParGen) {
             if (isAddress(v.elements)) {
-                std::array<int, 4> octet{};
+                std::array<std::uint32_t, 4> octet{};
                 for (int i = 0; i < 4; ++i)
-                    octet[i] = requiredElement(parGen, configuration.parGenPath(), v.elements[i], messages);
+                    octet[i] = requiredElement(parGen, configuration.parGenPath(), v.elements[i], 1, messages);
                 p[v.field] = ipNumber(octet[0], octet[1], octet[2], octet[3]);
             } else {
-                p[v.field] = std::uint32_t(requiredElement(parGen, configuration.parGenPath(), v.elements[0], messages));
+                p[v.field] = requiredElement(parGen, configuration.parGenPath(), v.elements[0],
+                                             kOlderParameters[v.field].width, messages);
             }
         }
         p[P_ReadCount] = std::uint32_t(readRows.rowCount);

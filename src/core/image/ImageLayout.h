@@ -195,22 +195,11 @@ static_assert((kCurrentImageSize - olderImageSize(0, false)) % kOlderEntrySize !
               && (kCurrentImageSize - olderImageSize(0, true)) % kOlderEntrySize != 0);
 
 // ---- Modbus types ------------------------------------------------------------------------
+// The function codes and type codes themselves are decided in access/ModbusFunctions.h.
 
-// The Modbus function code of a request: read list by type alone; write list by type and
-// whether it writes a single point. 0 for a type that the list does not know. Type names
-// (UTF-8) are compared in upper case.
-int functionCode(bool writeList, std::string_view type, std::int64_t points);
-// Whether a function code moves one bit per point: the coil and status codes 1, 2, 5, 15.
-bool isBitFunction(int function);
-// Bytes of PROFIBUS data of a request: a bit per point for the bit function codes, two bytes
-// per point for every other code; the low 8 bits.
-std::uint32_t dataByteCount(int function, std::int64_t points);
 // What a function code does, for the dump ("read holding registers"); empty when unknown.
 QString functionName(std::uint32_t function);
-
-// Type codes of the older layout: read entries 1 coil, 2 input status, 3 holding register,
-// 4 input register, 3 for anything else; write entries 1 coil, 3 for anything else.
-int olderTypeCode(bool writeList, std::string_view type);
+// What a type code of an older read entry names ("holding register"); empty when unknown.
 QString olderTypeName(std::uint32_t code);
 
 } // namespace marvex::image

@@ -41,7 +41,7 @@ GeneralParameters GeneralParameters::fromFile(const ParGenFile& file)
     // Any Device_Type but 1 shows the hardware with jumper, the generation every builder
     // uses for such a file.
     GeneralParameters p = forUnreadableFile();
-    if (file.intValue("Device_Type") == 1)
+    if (hardwareOf(file) == Hardware::WithDipSwitch)
         p.Device_Type = 1;
     for (int i = 0; i < 4; ++i) {
         readText(file, kIp[i], p.TCP_IP[i]);

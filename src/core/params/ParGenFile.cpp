@@ -21,7 +21,7 @@ std::optional<QString> ParGenFile::text(const char* element) const
 {
     if (!exists_)
         return std::nullopt;
-    return XmlDocument::childText(xml_.first(), element);
+    return XmlDocument::childText(xml_.root(), element);
 }
 
 std::optional<int> ParGenFile::intValue(const char* element) const
@@ -29,7 +29,7 @@ std::optional<int> ParGenFile::intValue(const char* element) const
     if (!exists_)
         return std::nullopt;
     // The same conversion as on the element's text, done on the UTF-8 bytes in place.
-    const pugi::xml_node node = XmlDocument::child(xml_.first(), element);
+    const pugi::xml_node node = XmlDocument::child(xml_.root(), element);
     return node ? toIntUtf8(node.child_value()) : std::nullopt;
 }
 
@@ -38,9 +38,19 @@ int ParGenFile::intOr(const char* element, int fallback) const
     return intValue(element).value_or(fallback);
 }
 
+Hardware hardwareOfDeviceType(std::optional<int> deviceType)
+{
+    return deviceType == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
+}
+
+Hardware hardwareOf(const ParGenFile& file)
+{
+    return hardwareOfDeviceType(file.intValue("Device_Type"));
+}
+
 bool isCurrentHardware(const ParGenFile& file)
 {
-    return file.text("Device_Type") == QStringLiteral("1");
+    return hardwareOf(file) == Hardware::WithDipSwitch;
 }
 
 bool isCurrentHardware(const QString& parGenPath)

@@ -1,5 +1,5 @@
 #pragma once
-// Reading ParGen.xml: the file is loaded once, its first top-level node is the root, and each
+// Reading ParGen.xml: the file is loaded once, its first element is the root, and each
 // reader looks up the elements it needs by exact name, each with its own default.
 #include "foundation/Result.h"
 #include "foundation/XmlDocument.h"
@@ -30,8 +30,16 @@ private:
     XmlDocument xml_;
 };
 
-// The hardware generation as the image builder and the update step choose it: the current
-// hardware (DIP switch, current image layout, Ethernet update) only for the exact text "1".
+// The hardware generation of a configuration, read from Device_Type one way for every part
+// (check, build, map, simulate, GSD, update and the windows): the element's text as an integer,
+// so "1", "01", " 1" and "+1" are all the hardware with DIP switch (current image layout,
+// Ethernet update); any other value, a text that is no integer, a missing element or a missing
+// file is the hardware with jumper (older image layout, serial update).
+enum class Hardware { WithJumper, WithDipSwitch };
+Hardware hardwareOf(const ParGenFile& file);
+// The same reading of a Device_Type value already converted (nullopt: missing or no integer).
+Hardware hardwareOfDeviceType(std::optional<int> deviceType);
+
 bool isCurrentHardware(const ParGenFile& file);
 // The same for the file at parGenPath; a file that cannot be read counts as the hardware with
 // jumper, as its image cannot be built anyway.

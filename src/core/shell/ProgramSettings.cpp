@@ -30,8 +30,8 @@ Result<> ProgramSettings::load(const QString& path)
     XmlDocument xml;
     if (Result<> loaded = xml.loadFromFile(path); !loaded)
         return loaded;
-    // The root is the first top-level node, whatever its name.
-    const pugi::xml_node root = xml.first();
+    // The root is the first element, whatever its name.
+    const pugi::xml_node root = xml.root();
     projectname = readLeaf(root, "lastproj", "projectname", QString());
     ipaddress = readLeaf(root, "lastipadd", "ipaddress", QStringLiteral("192.168.2.205"));
     language = readLeaf(root, "lastlang", "language", QStringLiteral("English"));

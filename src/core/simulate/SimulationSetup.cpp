@@ -1,5 +1,6 @@
 #include "core/simulate/SimulationSetup.h"
 
+#include "core/access/ModbusFunctions.h"
 #include "core/access/SdoFile.h"
 #include "core/image/ImageLayout.h"
 #include "core/params/ParGenDefaults.h"
@@ -51,17 +52,6 @@ void readCurrent(const DeviceImage& image, SimSetup& setup)
     }
 }
 
-// Function code of an older entry: its type code, with the single-point write codes for a
-// write entry of one point.
-int olderFunction(SdoList list, std::uint32_t type, std::uint32_t points)
-{
-    if (list == SdoList::Read)
-        return type >= 1 && type <= 4 ? int(type) : 0;
-    if (type == 1)
-        return points == 1 ? 5 : 15;
-    return points == 1 ? 6 : 16;
-}
-
 void readOlder(const DeviceImage& image, SimSetup& setup)
 {
     const unsigned char* in = bytesOf(image.bytes);
@@ -99,13 +89,13 @@ void readOlder(const DeviceImage& image, SimSetup& setup)
         q.slaveIp = e[E_SlaveIp];
         q.port = kDefaultTcpPort;
         q.unitId = 1;
-        q.function = olderFunction(list, e[E_Type], e[E_Points]);
+        q.function = olderFunctionCode(list, e[E_Type], e[E_Points]);
         q.address = int(e[E_ModbusAddress]);
         q.points = int(e[E_Points]);
         q.pollMs = 0;
         q.position = int(e[E_Position]);
         q.startBit = 0;
-        q.dataBytes = int(dataByteCount(q.function, q.points));
+        q.dataBytes = int(dataBytesOf(q.function, q.points) & 0xFF);
         q.onChange = list == SdoList::Write && writeOnChange;
         q.swap = false;
         q.maxErrors = 0;
@@ -117,12 +107,14 @@ void readOlder(const DeviceImage& image, SimSetup& setup)
 
 bool SimRequest::writes() const
 {
-    return function == 5 || function == 6 || function == 15 || function == 16;
+    const ModbusFunction* f = modbusFunction(function);
+    return f && f->writes;
 }
 
 bool SimRequest::bitFunction() const
 {
-    return isBitFunction(function);
+    const ModbusFunction* f = modbusFunction(function);
+    return f && f->bits;
 }
 
 SimSetup readSimSetup(const DeviceImage& image)

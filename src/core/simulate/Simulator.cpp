@@ -1,5 +1,6 @@
 #include "core/simulate/Simulator.h"
 
+#include "core/access/ModbusFunctions.h"
 #include "core/access/SdoFile.h"
 #include "core/lang/MessageTable.h"
 #include "core/simulate/AreaMapping.h"
@@ -34,37 +35,13 @@ constexpr ExceptionName kExceptionNames[] = {
     {0x0B, Msg::SimExceptionGatewayTargetFailed},
 };
 
-struct FunctionText {
-    int function;
-    Msg name;
-    QModbusDataUnit::RegisterType table;
-};
-
-constexpr FunctionText kFunctions[] = {
-    {1, Msg::SimFunctionReadCoils, QModbusDataUnit::Coils},
-    {2, Msg::SimFunctionReadInputStatus, QModbusDataUnit::DiscreteInputs},
-    {3, Msg::SimFunctionReadHoldingRegisters, QModbusDataUnit::HoldingRegisters},
-    {4, Msg::SimFunctionReadInputRegisters, QModbusDataUnit::InputRegisters},
-    {5, Msg::SimFunctionWriteSingleCoil, QModbusDataUnit::Coils},
-    {6, Msg::SimFunctionWriteSingleRegister, QModbusDataUnit::HoldingRegisters},
-    {15, Msg::SimFunctionWriteMultipleCoils, QModbusDataUnit::Coils},
-    {16, Msg::SimFunctionWriteMultipleRegisters, QModbusDataUnit::HoldingRegisters},
-};
-
-const FunctionText* findFunction(int function)
-{
-    for (const FunctionText& f : kFunctions) {
-        if (f.function == function)
-            return &f;
-    }
-    return nullptr;
-}
-
-// Whether the request can go on the network at all: its function code is known and it has
-// points. (Write requests go only when writes are allowed; the connections see to that.)
+// Whether the request can go on the network at all: its function code is known and the frame
+// stays within what Modbus carries. (Write requests go only when writes are allowed; the
+// connections see to that.)
 bool runnable(const SimRequest& r)
 {
-    return findFunction(r.function) && r.points > 0;
+    const ModbusFunction* f = modbusFunction(r.function);
+    return f && fitsModbus(*f, r.address, r.points);
 }
 
 struct StateInfo {
@@ -177,7 +154,13 @@ void Simulator::start()
         lastSent_[i].clear();
         if (!runnable(r)) {
             status_[i].state = SimState::NotRun;
-            status_[i].lastError = messages_.msg(Msg::SimFunctionNotRun).arg(r.function);
+            const ModbusFunction* f = modbusFunction(r.function);
+            status_[i].lastError = f ? messages_.msg(Msg::SimOutsideProtocol)
+                                           .arg(r.points)
+                                           .arg(r.address)
+                                           .arg(r.function)
+                                           .arg(f->maxPoints)
+                                     : messages_.msg(Msg::SimFunctionNotRun).arg(r.function);
             continue;
         }
         status_[i].state = connectionOf_[i] < 0 ? SimState::NotSent : SimState::Waiting;
@@ -318,7 +301,7 @@ void Simulator::send(int request)
         schedule(request, now + intervalOf(request));
         return;
     }
-    const FunctionText* f = findFunction(r.function);
+    const ModbusFunction* f = modbusFunction(r.function);
     QModbusDataUnit unit(f->table, r.address, quint16(r.points));
     QModbusReply* reply = nullptr;
     if (r.writes()) {
@@ -490,7 +473,7 @@ QString Simulator::exceptionText(int code) const
 
 QString Simulator::functionText(int function) const
 {
-    const FunctionText* f = findFunction(function);
+    const ModbusFunction* f = modbusFunction(function);
     return f ? messages_.msg(f->name) : QString::number(function);
 }
 

@@ -5,6 +5,7 @@
 #include "core/tables/Csv.h"
 #include "foundation/Convert.h"
 #include "foundation/Files.h"
+#include "foundation/XmlDocument.h"
 
 #include <QDir>
 #include <QStringDecoder>
@@ -111,6 +112,15 @@ Expected<RequestTable, QStringList> readRequestTableCsv(const QByteArray& bytes,
     for (const csv::Record& r : records)
         if (r.fields.size() != header.fields.size())
             problems << atLine(r.line, messages.msg(Msg::CsvFieldCount).arg(r.fields.size()).arg(header.fields.size()));
+    // Every field under a column that holds a character sdo.xml cannot hold: saving it would
+    // write a file that no reader takes.
+    for (size_t r = 1; r < records.size(); ++r) {
+        const QStringList& fields = records[r].fields;
+        for (qsizetype c = 0; c < fields.size() && c < header.fields.size(); ++c)
+            if (const std::optional<qsizetype> at = firstCharacterXmlCannotHold(fields[c]))
+                problems << atColumn(records[r].line, int(c + 1), trimControl(header.fields[c]),
+                                     messages.msg(Msg::CsvXmlCharacter).arg(characterName(fields[c][*at])));
+    }
     if (!problems.isEmpty())
         return fail(problems);
 

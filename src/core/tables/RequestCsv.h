@@ -30,7 +30,8 @@ Result<> writeRequestTableCsv(const QString& path, const RequestTable& table, co
 // list once, in any order; a line of nothing but empty fields (a blank spreadsheet row) is
 // skipped. On failure, the texts of the problems found, each naming its line and, where it
 // lies in one field, the column: first the form of the file (encoding, header, quotes, field
-// counts, more than 512 rows), and only when the form is right every failing row check.
+// counts, more than 512 rows, each field holding a character sdo.xml cannot hold), and only
+// when the form is right every failing row check.
 Expected<RequestTable, QStringList> readRequestTableCsv(const QByteArray& bytes, SdoList list,
                                                         const AccessParameters& params, const MessageTable& messages);
 

@@ -9,6 +9,7 @@
 #include "foundation/ProductIdentity.h"
 #include "foundation/Prompter.h"
 #include "foundation/Files.h"
+#include "foundation/XmlDocument.h"
 #include "core/shell/KeptFiles.h"
 #include "core/tables/AreaMapText.h"
 #include "core/tables/RequestCsv.h"
@@ -373,6 +374,20 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
 
 bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
 {
+    // A character sdo.xml cannot hold, in any field the save writes, comes before the row checks.
+    for (QTableView* grid : {ACG_Modbus_Read, ACG_Modbus_Write}) {
+        const RequestTable& table = requestModel(grid)->table();
+        const std::optional<UnstorableField> bad = firstUnstorableField(table);
+        if (!bad)
+            continue;
+        const int column = table.fieldColumn(bad->field);
+        ctx_.prompter->error(this, ctx_.msg(Msg::AccessXmlCharacter)
+                                       .arg(ctx_.msg(listCaption(table.list())), QString::number(bad->row),
+                                            grid->model()->headerData(column, Qt::Horizontal).toString(),
+                                            characterName(bad->character)));
+        showCell(table.list(), bad->row, bad->field);
+        return false;
+    }
     const std::optional<RequestTablesFailure> failed = firstRequestTablesFailure(readTable, writeTable, parameters());
     if (!failed)
         return true;

@@ -31,7 +31,8 @@ public:
     ~TFModbus_TCP_Master_Set_Access() override;
 
     void Set_Lang();
-    // Validates both lists; shows the error box of the first failed check and gives false.
+    // Validates both lists, first for characters sdo.xml cannot hold, then by the row checks;
+    // shows the error box of the first failed check, makes its cell current and gives false.
     bool Controllo_dati();
     // Prepares the grids and loads the files; runs each time the dialog is shown.
     void FormShow() override;

@@ -77,8 +77,18 @@ TEST(RowChecks, FirstFailingCheckOfARow)
         {"write coils NPoint 1968", SdoList::Write, 1, 246, {{R_Type, "Coil Status"}, {R_NPoint, "1968"}}, 0},
         {"write coils NPoint 1969", SdoList::Write, 1, 244, {{R_Type, "Coil Status"}, {R_NPoint, "1969"}}, 6, 1968},
         {"write registers NPoint 124", SdoList::Write, 1, 244, {{R_NPoint, "124"}}, 6, 123},
-        {"write input status is a register type", SdoList::Write, 1, 244,
-         {{R_Type, "Input Status"}, {R_NPoint, "124"}}, 6, 123},
+        {"write input status is no type of the write list", SdoList::Write, 1, 244,
+         {{R_Type, "Input Status"}, {R_NPoint, "124"}}, 4},
+        {"type none of the four", SdoList::Read, 1, 244, {{R_Type, "Coils"}}, 4},
+        {"write input register", SdoList::Write, 0, 244, {{R_Type, "input register"}}, 4},
+        {"type with blanks and any case", SdoList::Read, 1, 244, {{R_Type, "\t coil STATUS "}}, 0},
+        {"start bit 8", SdoList::Read, 1, 244, {{R_Type, "Coil Status"}, {R_Bit, "8"}}, 10},
+        {"start bit -1", SdoList::Write, 1, 244, {{R_Type, "Coil Status"}, {R_Bit, "-1"}}, 10},
+        {"register row's start bit is not read", SdoList::Read, 1, 244, {{R_Bit, "9"}}, 0},
+        {"points end at address 65535", SdoList::Read, 1, 244, {{R_Address_Mod, "65534"}, {R_NPoint, "2"}}, 0},
+        {"points run past address 65535", SdoList::Read, 1, 244, {{R_Address_Mod, "65535"}, {R_NPoint, "2"}}, 12},
+        {"coils run past address 65535", SdoList::Write, 0, 244,
+         {{R_Type, "Coil Status"}, {R_Address_Mod, "65000"}, {R_NPoint, "537"}}, 12},
         {"read poll time 0", SdoList::Read, 1, 244, {{R_PollTime, "0"}}, 7},
         {"write poll time 0", SdoList::Write, 1, 244, {{R_PollTime, "0"}}, 0},
         {"poll time 100000001", SdoList::Write, 1, 244, {{R_PollTime, "100000001"}}, 7},
@@ -231,10 +241,11 @@ TEST(RowChecks, EveryCheckHasItsOwnMessageAndField)
         {"Slave IP Address", R_IP}, {"Port", R_Port},         {"Slave ID", R_Slave_ID},          {"Type", R_Type},
         {"Address", R_Address_Mod}, {"NPoint", R_NPoint},     {"Poll Time", R_PollTime},         {"Max Error", R_MaxError},
         {"Position", R_Address_Profi}, {"Bit", R_Bit},        {"Too many bytes", R_Address_Profi},
+        {"Address + NPoint must not exceed 65536", R_Address_Mod},
     };
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         const QString tag = list == SdoList::Read ? QStringLiteral("!! [Modbus Read] ") : QStringLiteral("!! [Modbus Write] ");
-        for (int check = 1; check <= 11; ++check) {
+        for (int check = 1; check <= 12; ++check) {
             const RowCheckFailure failure{7, check, std::nullopt};
             const QString text = failureText(list, failure, messages);
             EXPECT_TRUE(text.startsWith(QStringLiteral("Error row 7") + tag + QString::fromUtf8(expected[check - 1].text)))

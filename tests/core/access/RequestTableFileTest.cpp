@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace marvex::test {
 namespace {
@@ -64,6 +65,62 @@ TEST_F(SdoFileTest, TwoEmptyListsAreWrittenAsEmptyElements)
 {
     ASSERT_TRUE(saveRequestTables(sdo, read, write));
     EXPECT_TRUE(sameXml(fixture(QStringLiteral("core/access/fixtures/empty_lists.xml")), readFile(sdo)));
+}
+
+// A text that an XML document cannot hold is never written: the save is refused, naming the
+// list, the row and the attribute, and the file stays as it was. The characters beside those
+// limits, and such a character in a row past the end of a list, are written and read back.
+TEST_F(SdoFileTest, TextsThatXmlCannotHoldAreNeverWritten)
+{
+    using namespace std::string_view_literals;
+    const struct {
+        const char* what;
+        SdoList list;
+        int row;
+        RequestField field;
+        std::u16string_view text;
+        const char* refusal; // nullptr: saved
+    } cases[] = {
+        {"NUL", SdoList::Read, 2, R_Mnemonic, u"a\0b"sv, "ProfiBUS_IN, row 2, column Mnemonic: the character U+0000"},
+        {"a control character in an address part", SdoList::Read, 2, R_IP, u"192.1\x01" u"68.1.10"sv,
+         "ProfiBUS_IN, row 2, column IP2: the character U+0001"},
+        {"U+001F", SdoList::Write, 2, R_Port, u"5\x1F" u"02"sv, "ProfiBUS_OUT, row 2, column Port: the character U+001F"},
+        {"U+FFFF", SdoList::Write, 1, R_OnChange, u"\xFFFF"sv, "ProfiBUS_OUT, row 1, column OnChange: the character U+FFFF"},
+        {"a high surrogate at the end", SdoList::Write, 2, R_Mnemonic, u"x\xD83D"sv,
+         "ProfiBUS_OUT, row 2, column Mnemonic: the character U+D83D"},
+        {"a high surrogate before no low one", SdoList::Read, 1, R_Mnemonic, u"\xD83Dx"sv,
+         "ProfiBUS_IN, row 1, column Mnemonic: the character U+D83D"},
+        {"a low surrogate alone", SdoList::Read, 1, R_Mnemonic, u"\xDE00"sv, "ProfiBUS_IN, row 1, column Mnemonic: the character U+DE00"},
+        {"tab, DEL, NEL, U+D7FF, U+E000, U+FFFD and a pair", SdoList::Read, 2, R_Mnemonic,
+         u"\t\x7F\x85\xD7FF\xE000\xFFFD\xD83D\xDE00"sv, nullptr},
+        {"past the end of the list", SdoList::Write, 4, R_Mnemonic, u"\x01"sv, nullptr},
+    };
+    for (const auto& c : cases) {
+        RequestTable& table = c.list == SdoList::Read ? read : write;
+        read.clear();
+        write.clear();
+        for (int r : {1, 2}) {
+            setValidRow(read, r);
+            setValidRow(write, r);
+        }
+        ASSERT_TRUE(saveRequestTables(sdo, read, write)) << c.what;
+        const QByteArray before = readFile(sdo);
+        const QString text = QString::fromUtf16(c.text.data(), qsizetype(c.text.size()));
+        table.setText(c.row, c.field, text);
+
+        const Result<> saved = saveRequestTables(sdo, read, write);
+        if (c.refusal) {
+            ASSERT_FALSE(saved) << c.what;
+            EXPECT_EQ(saved.error(), QDir::toNativeSeparators(sdo) + QStringLiteral(": ") + QLatin1String(c.refusal)
+                                         + QStringLiteral(" cannot be stored in sdo.xml"))
+                << c.what;
+            EXPECT_EQ(readFile(sdo), before) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(saved) << c.what << ": " << saved.error().toStdString();
+        ASSERT_TRUE(loadedCompletely(load())) << c.what;
+        EXPECT_EQ(table.text(c.row, c.field), c.row > table.listLength() ? QString() : text) << c.what;
+    }
 }
 
 TEST(SlaveAddressSplit, TakesThreeDottedPartsAndTheRest)

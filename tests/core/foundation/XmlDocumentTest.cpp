@@ -27,7 +27,7 @@ TEST(XmlDocument, RootIsTheFirstTopLevelNode)
         test::writeFile(path, c.content);
         XmlDocument xml;
         ASSERT_TRUE(xml.loadFromFile(path)) << c.content;
-        const auto v = XmlDocument::childText(xml.first(), "v");
+        const auto v = XmlDocument::childText(xml.root(), "v");
         EXPECT_EQ(v.has_value(), c.found) << c.content;
         if (c.found) {
             EXPECT_EQ(*v, "7");
@@ -56,7 +56,7 @@ TEST(XmlDocument, MalformedFileReportsWhereAndLeavesNothing)
         const QString& error = done.error();
         EXPECT_TRUE(error.contains(c.where)) << error.toStdString();
         EXPECT_TRUE(error.contains(path));
-        EXPECT_FALSE(xml.first());
+        EXPECT_FALSE(xml.root());
     }
 }
 
@@ -97,14 +97,14 @@ TEST(XmlDocument, OnlyWellFormedDocumentsLoad)
         if (!loaded) {
             EXPECT_TRUE(loaded.error().contains(path) && loaded.error().contains(QStringLiteral("line ")))
                 << loaded.error().toStdString();
-            EXPECT_FALSE(xml.first());
+            EXPECT_FALSE(xml.root());
         }
     }
     // What the tree gives for a well-formed file with character references.
     test::writeFile(path, "\xEF\xBB\xBF<R><v>&#x37;&amp;</v></R>");
     XmlDocument xml;
     ASSERT_TRUE(xml.loadFromFile(path));
-    EXPECT_EQ(XmlDocument::childText(xml.first(), "v"), QStringLiteral("7&"));
+    EXPECT_EQ(XmlDocument::childText(xml.root(), "v"), QStringLiteral("7&"));
 }
 
 // Nothing outside the document is read: an external entity is declared and referenced, and

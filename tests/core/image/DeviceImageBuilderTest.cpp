@@ -110,15 +110,17 @@ TEST(AttributeText, ConvertsLikeEveryOtherNumberOfTheProgram)
 
 // ---- the hardware probe ----
 
-TEST(HardwareProbe, OnlyTheExactText1SelectsTheCurrentLayout)
+TEST(HardwareProbe, DeviceTypeIsReadAsAnInteger)
 {
+    // Device_Type means the same to every part: the integer 1 is the hardware with DIP switch.
     struct Case {
         const char* deviceType; // nullptr: element missing
         Layout layout;
     };
-    const Case cases[] = {{"1", Layout::Current}, {"01", Layout::Older}, {" 1", Layout::Older},
-                          {"1 ", Layout::Older},  {"0", Layout::Older},  {"2", Layout::Older},
-                          {"", Layout::Older},    {"$1", Layout::Older}, {nullptr, Layout::Older}};
+    const Case cases[] = {{"1", Layout::Current},  {"01", Layout::Current}, {" 1", Layout::Current},
+                          {"+1", Layout::Current}, {"$1", Layout::Current}, {"0x1", Layout::Current},
+                          {"1 ", Layout::Older},   {"0", Layout::Older},    {"2", Layout::Older},
+                          {"-1", Layout::Older},   {"", Layout::Older},     {nullptr, Layout::Older}};
     for (const Case& c : cases) {
         ImageConfiguration config;
         config.putParGen(c.deviceType ? parGenXml({{"Device_Type", c.deviceType}})
@@ -130,15 +132,20 @@ TEST(HardwareProbe, OnlyTheExactText1SelectsTheCurrentLayout)
     }
 }
 
-TEST(HardwareProbe, ADeclarationAheadOfTheRootHidesDeviceType)
+TEST(HardwareProbe, WhatMayStandAheadOfTheRootElementIsPassedOver)
 {
-    // The first top-level node is the root: here the declaration, so Device_Type is not
-    // found and the older layout is built, which then misses its required elements.
-    ImageConfiguration config;
-    config.putParGen("<?xml version=\"1.0\"?>\n" + parGenXml());
-    const Built built = config.build();
-    ASSERT_FALSE(built);
-    EXPECT_TRUE(built.error().text.contains("TCP_IP_1")) << built.error().text.toStdString();
+    // A declaration, a comment and a processing instruction ahead of the root: the root is the
+    // first element, so the file reads as the same file without them.
+    for (const char* prolog : {"<?xml version=\"1.0\"?>\n", "<!-- by hand -->", "<?tool x?>\n<!-- c -->\n"}) {
+        SCOPED_TRACE(prolog);
+        ImageConfiguration config;
+        config.putParGen(prolog + parGenXml());
+        config.putSdo(prolog + sdoXml({readRow()}, {writeRow()}));
+        const Built built = config.build();
+        ASSERT_TRUE(built) << built.error().text.toStdString();
+        EXPECT_EQ(built->layout, Layout::Current);
+        EXPECT_EQ(built->requestCount, 2);
+    }
 }
 
 // ---- current layout: defaults ----
@@ -256,22 +263,9 @@ TEST(CurrentImage, RowWithOnlyItsRequiredAttributesTakesTheDefaults)
     EXPECT_EQ(u16At(r, 2), 0u);
 }
 
-TEST(CurrentImage, WideNumbersKeepTheirLowOrderBits)
-{
-    Row row = readRow();
-    row.set("PollTime", "4294967301").set("MaxError", "-1").set("Address_Mod", "65537").set("Slave_ID", "257")
-        .set("IP1", "266").set("Port", "70000");
-    const QByteArray r = recordOf(false, row);
-    EXPECT_EQ(u32At(r, 4), 5u);
-    EXPECT_EQ(u32At(r, 24), 0xFFFFFFFFu);
-    EXPECT_EQ(u16At(r, 10), 1u);
-    EXPECT_EQ(int(r.at(8)), 1);
-    EXPECT_EQ(r.mid(16, 4), hexBytes("03 02 01 0A"));
-    EXPECT_EQ(u16At(r, 14), 70000u & 0xFFFF);
-}
-
 TEST(CurrentImage, FunctionCodeAndDataByteCount)
 {
+    // The type is read trimmed and in any letter case, as the row check reads it.
     struct Case {
         bool write;
         const char* type;
@@ -280,13 +274,14 @@ TEST(CurrentImage, FunctionCodeAndDataByteCount)
         int bytes;
     };
     const Case cases[] = {
-        {false, "Coil Status", "16", 1, 2},     {false, "input status", "9", 2, 2},
+        {false, "Coil Status", "16", 1, 2},       {false, "input status", "9", 2, 2},
         {false, "HOLDING REGISTER", "10", 3, 20}, {false, "Input Register", "125", 4, 250},
-        {false, "Holding Register ", "3", 0, 6}, {false, "Analog", "1", 0, 2},
-        {true, "coil status", "1", 5, 1},       {true, "COIL STATUS", "16", 15, 2},
-        {true, "Coil Status", "1968", 15, 246}, {true, "Holding Register", "1", 6, 2},
-        {true, "holding register", "123", 16, 246}, {true, "Input Register", "1", 0, 2},
-        {true, "Input Status", "8", 0, 16},     {false, "Holding Register", "200", 3, 400 & 0xFF},
+        {false, "Holding Register ", "3", 3, 6},  {false, " Coil Status", "16", 1, 2},
+        {false, "\tinput status\n", "2040", 2, 255}, {false, "Input Register", "127", 4, 254},
+        {true, "coil status", "1", 5, 1},         {true, "COIL STATUS", "16", 15, 2},
+        {true, " coil status", "16", 15, 2},      {true, "Coil Status", "1968", 15, 246},
+        {true, "Holding Register", "1", 6, 2},    {true, "holding register", "123", 16, 246},
+        {true, "  Holding Register", "2", 16, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.write ? "write " : "read ") + c.type + " " + c.points);
@@ -379,6 +374,7 @@ struct RequiredCase {
     bool write;
     const char* attribute;
     const char* value; // nullptr: attribute missing
+    const char* says = nullptr; // what the error says; "not an integer" or "missing" when not given
 };
 
 // Row 2 of a list carries the fault; the error names file, list, row and attribute.
@@ -401,7 +397,7 @@ void expectRowFailure(bool currentLayout, const RequiredCase& c)
     EXPECT_NE(e.find(c.write ? "ProfiBUS_OUT" : "ProfiBUS_IN"), std::string::npos) << e;
     EXPECT_NE(e.find("row 2"), std::string::npos) << e;
     EXPECT_NE(e.find(std::string("attribute ") + c.attribute), std::string::npos) << e;
-    EXPECT_NE(e.find(c.value ? "not an integer" : "missing"), std::string::npos) << e;
+    EXPECT_NE(e.find(c.says ? c.says : c.value ? "not an integer" : "missing"), std::string::npos) << e;
     EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
 }
 
@@ -431,6 +427,98 @@ TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheOlderBuild)
     };
     for (const RequiredCase& c : cases)
         expectRowFailure(false, c);
+}
+
+TEST(RequiredValues, ValuesTheirFieldsCannotHoldAreRefusedNotCut)
+{
+    // Current layout: each value one past its field, and the types the list does not know.
+    const RequiredCase current[] = {
+        {"Address_Mod", false, "Address_Mod", "70000", "is 70000; the image takes 0 to 65535"},
+        {"Slave_ID", false, "Slave_ID", "256", "is 256; the image takes 0 to 255"},
+        {"Port", true, "Port", "70000", "is 70000; the image takes 0 to 65535"},
+        {"IP octet", false, "IP3", "256", "is 256; the image takes 0 to 255"},
+        {"negative IP octet", true, "IP1", "-1", "is -1; the image takes 0 to 255"},
+        {"PollTime", false, "PollTime", "4294967296", "is 4294967296; the image takes 0 to 4294967295"},
+        {"MaxError", true, "MaxError", "4294967299", "is 4294967299; the image takes 0 to 4294967295"},
+        {"negative MaxError", false, "MaxError", "-1", "is -1; the image takes 0 to 4294967295"},
+        {"Address_Profi", false, "Address_Profi", "65536", "is 65536; the image takes 0 to 65535"},
+        {"Bit", true, "Bit", "65536", "is 65536; the image takes 0 to 65535"},
+        {"registers past the byte count", false, "NPoint", "128", "is 128; the image takes 0 to 127"},
+        {"unknown read type", false, "Type", "Coils", "is \"Coils\", which is none of the types of this list"},
+        {"blank read type", false, "Type", " ", "which is none of the types"},
+        {"input status written", true, "Type", "Input Status",
+         "none of the types of this list: Coil Status, Holding Register"},
+        {"input register written", true, "Type", "input register", "none of the types"},
+    };
+    for (const RequiredCase& c : current)
+        expectRowFailure(true, c);
+    // Older layout: its narrower fields, every row.
+    const RequiredCase older[] = {
+        {"NPoint", false, "NPoint", "300", "is 300; the image takes 0 to 255"},
+        {"Address_Profi", true, "Address_Profi", "300", "is 300; the image takes 0 to 255"},
+        {"Address_Mod", true, "Address_Mod", "65536", "is 65536; the image takes 0 to 65535"},
+        {"IP octet", false, "IP1", "256", "is 256; the image takes 0 to 255"},
+        {"unknown read type", false, "Type", "Analog", "none of the types"},
+        {"unknown write type", true, "Type", "Input Register", "none of the types"},
+    };
+    for (const RequiredCase& c : older)
+        expectRowFailure(false, c);
+
+    // Coils take a bit a point: 2040 fill the byte count, 2041 do not.
+    ImageConfiguration config;
+    config.putSdo(sdoXml({readRow().set("Type", "Coil Status").set("NPoint", "2041")}, {}));
+    const Built built = config.build();
+    ASSERT_FALSE(built);
+    EXPECT_TRUE(built.error().text.contains("is 2041; the image takes 0 to 2040")) << built.error().text.toStdString();
+}
+
+TEST(RequiredValues, ParGenValuesTheirFieldsCannotHoldAreRefused)
+{
+    struct Case {
+        const char* deviceType;
+        const char* element;
+        const char* value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"1", "TCP_Port", "70000", "TCP_Port is 70000; the image takes 0 to 65535"},
+        {"1", "TCP_IP_2", "256", "TCP_IP_2 is 256; the image takes 0 to 255"},
+        {"1", "Profi_ID", "-1", "Profi_ID is -1; the image takes 0 to 255"},
+        {"1", "TCP_TimeOut", "4294967296", "TCP_TimeOut is 4294967296; the image takes 0 to 4294967295"},
+        {"0", "TCP_TimeOut", "65536", "TCP_TimeOut is 65536; the image takes 0 to 65535"},
+        {"0", "Profi_NB_IN", "300", "Profi_NB_IN is 300; the image takes 0 to 255"},
+        {"0", "TCP_GA_4", "256", "TCP_GA_4 is 256; the image takes 0 to 255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.value);
+        ImageConfiguration config;
+        config.putParGen(parGenXml({{"Device_Type", c.deviceType}, {c.element, c.value}}));
+        writeFile(config.bankPath(), "previous image");
+        const Built built = config.build();
+        ASSERT_FALSE(built);
+        EXPECT_TRUE(built.error().text.contains(QLatin1String(c.says))) << built.error().text.toStdString();
+        EXPECT_TRUE(built.error().text.contains(QLatin1String("ParGen.xml"))) << built.error().text.toStdString();
+        EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
+    }
+    // A gateway that is off does not go into the image, so its octets are not looked at.
+    ImageConfiguration config;
+    config.putParGen(parGenXml({{"TCP_EN_GAT", "0"}, {"TCP_GA_1", "999"}}));
+    EXPECT_TRUE(config.build());
+}
+
+TEST(RequiredValues, ADisabledOlderRowWithABlankTypeKeepsTheHoldingRegisterCode)
+{
+    // The dialogs write such rows; their type was never checked, and their bytes stay.
+    ImageConfiguration config;
+    config.putParGen(parGenXml({{"Device_Type", "0"}}));
+    config.putSdo(sdoXml({readRow().set("Enable", "N").set("Type", "")}, {writeRow().set("Enable", "N").set("Type", "")}));
+    const Built built = config.build();
+    ASSERT_TRUE(built) << built.error().text.toStdString();
+    EXPECT_EQ(int(built->bytes.at(8 + 4)), 3);
+    EXPECT_EQ(int(built->bytes.at(8 + 9 + 8)), 3);
+    // Enabled, the same blank type is refused, as the row check refuses it.
+    config.putSdo(sdoXml({readRow().set("Type", "")}, {}));
+    EXPECT_FALSE(config.build());
 }
 
 TEST(RequiredValues, OlderLayoutReadsEveryRowAndDefaultsOnlyTheWriteType)

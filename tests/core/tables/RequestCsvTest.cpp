@@ -6,6 +6,8 @@
 #include "core/tables/RequestCsv.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string_view>
 
 namespace marvex::test {
 namespace {
@@ -140,6 +142,52 @@ TEST(RequestCsv, FilesThatBreakTheFormAreRefused)
         EXPECT_EQ(problems(c.file, c.list), c.expected) << c.what;
     // 512 rows fit.
     EXPECT_TRUE(import(tooMany.left(tooMany.size() - row.size())));
+}
+
+// A field holding a character that sdo.xml cannot hold refuses the file, each such field a
+// problem of its own at its line and column, ahead of any row check; tab and line breaks in
+// quotes are text like any other.
+TEST(RequestCsv, CharactersSdoXmlCannotHoldRefuseTheFile)
+{
+    using namespace std::string_view_literals;
+    auto file = [](std::string_view rows) {
+        return kReadHeader.toUtf8() + "\r\nY,192,168,1,10,502,1,Holding Register,0,1,1000,0,0,0,Y,m\r\n"
+               + QByteArray(rows.data(), qsizetype(rows.size()));
+    };
+    auto at = [](const char* place, const char* character) {
+        return QStringLiteral("%1: the character %2 cannot be stored in sdo.xml").arg(QLatin1String(place), QLatin1String(character));
+    };
+    const struct {
+        const char* what;
+        QByteArray file;
+        QStringList expected;
+    } cases[] = {
+        {"0x01 in a Mnemonic", file("Y,192,168,1,11,502,1,Holding Register,0,1,1000,0,2,0,Y,a\x01" "b\r\n"sv),
+         {at("Line 3, column 16 (Mnemonic)", "U+0001")}},
+        // NPoint 0 fails its row check, which is not reached.
+        {"escape in IP1 of a row that fails a check", file("Y,\x1B" "192,168,1,11,502,1,Holding Register,0,0,1000,0,2,0,Y,m\r\n"sv),
+         {at("Line 3, column 2 (IP1)", "U+001B")}},
+        {"U+FFFE in a Type", file("Y,192,168,1,11,502,1,Holding Register\xEF\xBF\xBE,0,1,1000,0,2,0,Y,m\r\n"sv),
+         {at("Line 3, column 8 (Type)", "U+FFFE")}},
+        // The line is the one the record starts on, after a field over two lines.
+        {"NUL inside a field, after a field over two lines",
+         file("Y,192,168,1,11,502,1,Holding Register,0,1,1000,0,2,0,Y,\"two\r\nlines\"\r\n"
+              "Y,192,168,1,12,502,1,Holding Register,0,1,1000,0,4,0,Y,a\0b\r\n"sv),
+         {at("Line 5, column 16 (Mnemonic)", "U+0000")}},
+        {"every field on its own, in a row past the end of the list too",
+         file("Y,192,168,1,11,502\xEF\xBF\xBF,1,Holding Register,0,1,1000,0,2,0,Y,\x1F\r\n"
+              "Y,,,,,,,,,,,,,,,\"\x7F\x08\"\r\n"sv),
+         {at("Line 3, column 6 (Port)", "U+FFFF"), at("Line 3, column 16 (Mnemonic)", "U+001F"),
+          at("Line 4, column 16 (Mnemonic)", "U+0008")}},
+        {"tab, CR and LF in quotes", file("Y,192,168,1,11,502,1,Holding Register,0,1,1000,0,2,0,Y,\"a\tb\rc\nd\r\ne\"\r\n"sv),
+         {QStringLiteral("(imported)")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(problems(c.file), c.expected) << c.what;
+
+    const Expected<RequestTable, QStringList> quoted = import(cases[std::size(cases) - 1].file);
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->text(2, R_Mnemonic), QStringLiteral("a\tb\rc\nd\r\ne"));
 }
 
 TEST(Csv, QuotesOnlyWhatNeedsIt)

@@ -604,6 +604,63 @@ TEST_F(AccessDialogTest, OkAsksBeforeLeavingOutRowsBelowARowWithoutAddress)
     EXPECT_EQ(w.listLength(), 1);
 }
 
+// A character sdo.xml cannot hold, pasted into a cell's editor, stops OK before the row checks
+// and before anything is written: one error box names the list, row, heading and character,
+// and the cell is current on its tab.
+TEST_F(AccessDialogTest, OkRefusesACharacterSdoXmlCannotHoldAndWritesNothing)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable& write) {
+        for (int r = 1; r <= 3; ++r) {
+            setValidRow(read, r);
+            setValidRow(write, r);
+        }
+        // Rows past the end of the write list, which OK would ask about.
+        setValidRow(write, 5);
+    });
+    const QByteArray before = readFile(sdoPath());
+    const struct {
+        const char* gridName;
+        int row;
+        int column;
+        QString text;
+        const char* error;
+    } cases[] = {
+        {"ACG_Modbus_Read", 3, 13, QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"),
+         "Modbus Read, row 3, column Mnemonic: the character U+0001 cannot be stored in sdo.xml"},
+        {"ACG_Modbus_Write", 2, 2, QStringLiteral("192.168.1.2") + QChar(0x1B) + QStringLiteral("0"),
+         "Modbus Write, row 2, column Slave IP Address: the character U+001B cannot be stored in sdo.xml"},
+    };
+    for (const auto& c : cases) {
+        dialog.reset();
+        showActive();
+        QTableView* g = grid(c.gridName);
+        tabs()->setCurrentWidget(g->parentWidget());
+        // Read row 1 fails its port check, which comes later.
+        setCell(grid("ACG_Modbus_Read"), 1, 3, QString());
+        select(g, c.row, c.column);
+        g->edit(g->currentIndex());
+        auto* editor = openEditor<QLineEdit>(g);
+        ASSERT_NE(editor, nullptr) << c.gridName;
+        editor->selectAll();
+        editor->insert(c.text); // as a paste does: the keyboard cannot type a control character
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_EQ(cell(g, c.row, c.column), c.text) << c.gridName;
+        showReadTab();
+        select(grid("ACG_Modbus_Read"), 1, 1);
+
+        ws.prompter.clear();
+        click("Btn_OK");
+        EXPECT_EQ(ws.prompter.errors(), QStringList{QString::fromLatin1(c.error)}) << c.gridName;
+        EXPECT_TRUE(ws.prompter.questions().isEmpty()) << c.gridName;
+        EXPECT_EQ(readFile(sdoPath()), before) << c.gridName;
+        EXPECT_TRUE(dialog->isVisible()) << c.gridName;
+        EXPECT_EQ(tabs()->currentWidget(), g->parentWidget()) << c.gridName;
+        EXPECT_EQ(g->currentIndex(), g->model()->index(c.row - 1, c.column)) << c.gridName;
+        EXPECT_EQ(QApplication::focusWidget(), g) << c.gridName;
+    }
+}
+
 // After the error box of a failed check the failing cell is current on its tab, in view, and
 // the grid has the keyboard; the error text is the check's own.
 TEST_F(AccessDialogTest, ErrorBoxLeavesTheFailingCellCurrentOnItsTab)

@@ -69,7 +69,7 @@ TEST(Startup, FirstStartInAnEmptyFolderWritesTheDefaults)
 
     XmlDocument xml;
     ASSERT_TRUE(xml.loadFromFile(s.settingsPath()));
-    const pugi::xml_node root = xml.first();
+    const pugi::xml_node root = xml.root();
     EXPECT_STREQ(root.name(), "Conf_Settings");
     EXPECT_FALSE(root.next_sibling());
     // The exact element tree, in order.
@@ -144,7 +144,7 @@ TEST(Startup, LastConfigurationReopensOrIsRememberedWhenItsFolderIsGone)
     w->close();
     XmlDocument xml;
     ASSERT_TRUE(xml.loadFromFile(s.settingsPath()));
-    EXPECT_EQ(XmlDocument::childText(xml.first().child("lastproj"), "projectname"), "Plant A");
+    EXPECT_EQ(XmlDocument::childText(xml.root().child("lastproj"), "projectname"), "Plant A");
 }
 
 TEST(Startup, ARememberedNameOutsideProjectsIsNotOpened)
