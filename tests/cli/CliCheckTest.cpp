@@ -56,11 +56,11 @@ TEST_F(CliCheckTest, DefaultsOfMissingElementsAreChecked)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, line(122));
 
-    // A declaration ahead of the root: every default, all valid.
+    // A declaration ahead of the root is passed over: the root's values are checked.
     writeFile(parGenPath(), "<?xml version=\"1.0\"?><GeneralParameter><Profi_ID>0</Profi_ID></GeneralParameter>");
     r = check();
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, line(123));
 }
 
 TEST_F(CliCheckTest, UnreadableFileExitsTwo)

@@ -129,9 +129,10 @@ TEST_F(CliUpdateFixture, AWayOfUpdatingThatDoesNotFitTheHardwareIsRefused)
     const Case cases[] = {
         {"current", {}, {"--port", "COM1"}, "--ip"},
         {"older", {}, {"--ip", "127.0.0.1"}, "--port"},
-        // Only the exact text 1 is the current hardware, as for the image builder.
-        {"current", " 1", {"--ip", "127.0.0.1"}, "--port"},
-        {"current", "01", {"--ip", "127.0.0.1"}, "--port"},
+        // Device_Type is read as an integer, as the image builder reads it.
+        {"current", " 1", {"--port", "COM1"}, "--ip"},
+        {"current", "+1", {"--port", "COM1"}, "--ip"},
+        {"current", "1 ", {"--ip", "127.0.0.1"}, "--port"},
     };
     for (const Case& c : cases) {
         makeConfiguration(c.kind);

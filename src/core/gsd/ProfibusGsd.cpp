@@ -332,9 +332,7 @@ Expected<GsdAreaSizes, GsdSizesError> readGsdAreaSizes(const QString& parGenPath
         return fail(GsdSizesError{Kind::Unreadable, withReason(messages.msg(Msg::GsdParGenUnreadable), file.error())});
     if (!file->exists())
         return fail(GsdSizesError{Kind::NoParGen, QString()});
-    // The sizes as the image builder and the access lists read them (244 for a missing element
-    // or a text that is no integer), so that the PROFIBUS master and the gateway agree.
-    const GsdAreaSizes sizes{file->intOr("Profi_NB_IN", kDefaultAreaBytes), file->intOr("Profi_NB_OUT", kDefaultAreaBytes)};
+    const GsdAreaSizes sizes{file->intOr("Profi_NB_IN", 0), file->intOr("Profi_NB_OUT", 0)};
     if (const Result<> inRange = checkGsdAreaSizes(sizes.nbIn, sizes.nbOut, messages); !inRange)
         return fail(GsdSizesError{Kind::OutOfRange, inRange.error()});
     return sizes;

@@ -170,8 +170,9 @@ TEST(RowChecks, OnlyEnabledRowsUpToTheFirstBlankAddressAreChecked)
     setValidRow(table, 1);
     setRow(table, 2, {{R_Enable, "N"}, {R_IP, "999.1.1.1"}});       // disabled: not checked
     setRow(table, 3, {{R_Enable, ""}, {R_IP, "x"}});                 // opened by Insert Row: not checked
+    setRow(table, 3, {{R_Enable, " y "}, {R_IP, "x"}});              // not "Y": neither built nor checked
     setValidRow(table, 4);
-    setRow(table, 4, {{R_Enable, " y "}, {R_NPoint, "0"}});          // enabled, fails
+    setRow(table, 4, {{R_Enable, "Y"}, {R_NPoint, "0"}});            // enabled, fails
     setRow(table, 5, {{R_IP, ""}});                                  // ends the list
     setRow(table, 6, {{R_Enable, "Y"}, {R_IP, "not an address"}});   // below the end
     AccessParameters params;

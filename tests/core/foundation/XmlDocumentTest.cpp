@@ -9,7 +9,7 @@
 
 using namespace marvex;
 
-TEST(XmlDocument, RootIsTheFirstTopLevelNode)
+TEST(XmlDocument, RootIsTheFirstElement)
 {
     test::TempWorkspace ws;
     const QString path = ws.path("a.xml");
@@ -19,8 +19,10 @@ TEST(XmlDocument, RootIsTheFirstTopLevelNode)
     };
     const Case cases[] = {
         {"<Other><v>7</v></Other>", true},
-        {"<?xml version=\"1.0\"?><R><v>7</v></R>", false},
-        {"<!-- c --><R><v>7</v></R>", false},
+        {"<?xml version=\"1.0\"?><R><v>7</v></R>", true},
+        {"<!-- c --><R><v>7</v></R>", true},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE R>\n<?pi x?><!-- c -->\n<R><v>7</v></R>", true},
+        {"<?xml version=\"1.0\"?><R><w><v>7</v></w></R>", false},
         {"<R>\n  <w/>\n  <v>7</v>\n</R>\n<!--SW_VERSION = 2.008-->", true},
     };
     for (const Case& c : cases) {
@@ -146,8 +148,8 @@ TEST(XmlDocument, SaveAfterClearLeavesNoTraceAndWritesNoDeclaration)
     EXPECT_FALSE(bytes.contains("gone"));
     XmlDocument back;
     ASSERT_TRUE(back.loadFromFile(path));
-    EXPECT_EQ(XmlDocument::childText(back.first(), "v"), QStringLiteral("\u00E8 x"));
-    EXPECT_EQ(back.first().next_sibling().type(), pugi::node_comment);
+    EXPECT_EQ(XmlDocument::childText(back.root(), "v"), QStringLiteral("\u00E8 x"));
+    EXPECT_EQ(back.root().next_sibling().type(), pugi::node_comment);
 }
 
 TEST(XmlDocument, FailedSaveReportsAndKeepsTheOldFile)

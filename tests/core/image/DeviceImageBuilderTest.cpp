@@ -199,7 +199,7 @@ TEST(CurrentImage, GeneralBlockTakesTheParGenValuesWithTheirWidths)
     ImageConfiguration config;
     config.putParGen(parGenXml({{"TCP_Port", "0x1F90"}, {"TCP_TimeOut", "10000"}, {"TCP_CyclicT", "$64"},
                                 {"Profi_ID", "125"}, {"Profi_NB_IN", "7"}, {"Profi_NB_OUT", "0"},
-                                {"TCP_SM_4", "256"}}));
+                                {"TCP_SM_4", "255"}}));
     const Built built = config.build();
     ASSERT_TRUE(built);
     const QByteArray& b = built->bytes;
@@ -210,7 +210,7 @@ TEST(CurrentImage, GeneralBlockTakesTheParGenValuesWithTheirWidths)
     EXPECT_EQ(int(b.at(kBlock + 58)), 125);
     EXPECT_EQ(u32At(b, kBlock + 368), 7u);
     EXPECT_EQ(u32At(b, kBlock + 372), 0u);
-    EXPECT_EQ(b.mid(kBlock + 44, 4), hexBytes("FF FF FF 00")); // 256 keeps its low 8 bits
+    EXPECT_EQ(b.mid(kBlock + 44, 4), hexBytes("FF FF FF FF"));
     std::uint32_t sum = 0;
     for (int i = 0; i < 2044; ++i)
         sum += std::uint8_t(b.at(kBlock + i));
@@ -466,6 +466,7 @@ TEST(RequiredValues, ValuesTheirFieldsCannotHoldAreRefusedNotCut)
 
     // Coils take a bit a point: 2040 fill the byte count, 2041 do not.
     ImageConfiguration config;
+    config.putParGen(parGenXml());
     config.putSdo(sdoXml({readRow().set("Type", "Coil Status").set("NPoint", "2041")}, {}));
     const Built built = config.build();
     ASSERT_FALSE(built);

@@ -105,9 +105,16 @@ TEST_F(ParGenFileTest, MissingElementTakesItsDefaultAlone)
     EXPECT_EQ(readBack("<GeneralParameter/>"), fileDefaults());
 }
 
-TEST_F(ParGenFileTest, DeclarationAheadOfRootGivesEveryDefault)
+TEST_F(ParGenFileTest, DeclarationAheadOfRootIsPassedOver)
 {
-    EXPECT_EQ(readBack(fixture("core/params/fixtures/ParGen_declaration.xml")), fileDefaults());
+    // Every XML tool writes a declaration first; the root element after it is read.
+    const QByteArray withDeclaration = fixture("core/params/fixtures/ParGen_declaration.xml");
+    const qsizetype root = withDeclaration.indexOf("<GeneralParameter>");
+    ASSERT_GT(root, 0);
+    const GeneralParameters read = readBack(withDeclaration);
+    EXPECT_EQ(read, readBack(withDeclaration.mid(root)));
+    EXPECT_EQ(read.Device_Type, 1);
+    EXPECT_EQ(read.TCP_IP[0], "10");
 }
 
 TEST_F(ParGenFileTest, MissingFileProposesDipSwitchHardware)

@@ -116,7 +116,7 @@ TEST(Startup, SettingsAreReadValueByValue)
     }
 }
 
-TEST(Startup, RootIsTakenByPositionAndMissingValuesTakeDefaults)
+TEST(Startup, RootIsTheFirstElementAndMissingValuesTakeDefaults)
 {
     Start s("<Other><lastlang><language>English</language></lastlang></Other>");
     auto w = s.window();
@@ -124,7 +124,7 @@ TEST(Startup, RootIsTakenByPositionAndMissingValuesTakeDefaults)
     EXPECT_EQ(s.ctx->settings.projectname, "");
     Start d("<?xml version=\"1.0\"?><Conf_Settings><lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd></Conf_Settings>");
     auto w2 = d.window();
-    EXPECT_EQ(d.ctx->settings.ipaddress, "192.168.2.205");
+    EXPECT_EQ(d.ctx->settings.ipaddress, "1.2.3.4"); // the declaration ahead of the root is passed over
 }
 
 TEST(Startup, LastConfigurationReopensOrIsRememberedWhenItsFolderIsGone)

@@ -43,11 +43,12 @@ TEST(MainWindowUpdate, TheDialogMatchesTheImageJustBuilt)
         {"abc", "TFBootSer"},
         {"", "TFBootSer"},
         {nullptr, "TFBootSer"},
-        // Integers when converted, but not the exact text the builder takes for the
-        // current layout: the older image is built, so the serial update must follow.
-        {" 1", "TFBootSer"},
-        {"01", "TFBootSer"},
-        {"$1", "TFBootSer"},
+        // Device_Type is read as an integer by every part: these build the current image, and
+        // the Ethernet update follows.
+        {" 1", "TFBootTCP"},
+        {"01", "TFBootTCP"},
+        {"+1", "TFBootTCP"},
+        {"1 ", "TFBootSer"},
     };
     TempWorkspace ws;
     TFMarvexeFirmWare window(*ws.ctx);
