@@ -48,7 +48,7 @@ enum class SimState {
     Error,    // the last sending failed
     Failed,   // Max Error errors in a row; resting or tried again
     NotSent,  // a write request while writes are off
-    NotRun,   // a function code that cannot be sent, or no points
+    NotRun,   // a function code that cannot be sent, or points no Modbus frame carries
 };
 
 // The state in fixed words for machine-read reports ("answered", "not-sent"), whatever the language.

@@ -4,6 +4,7 @@
 // reached through address substitution only.
 #include "ImageTestSupport.h"
 #include "ModbusTestServer.h"
+#include "core/access/SdoFile.h"
 #include "core/simulate/Simulator.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,54 @@ TEST(Simulator, ARequestFailedOnItsConnectionStaysFailedUntilItIsAnswered)
     // Answered, it is polled at its poll time again, not after another pause.
     const qint64 first = s.status(0).answers;
     EXPECT_TRUE(runUntil([&] { return s.status(0).answers >= first + 5; }, 500));
+}
+
+TEST(Simulator, NeverSendsAFrameOutsideWhatModbusCarries)
+{
+    // Requests as an image can hold them (a hand-edited one, or an older layout) but no Modbus
+    // frame can carry: each is not run, with its reason, and nothing of it goes on the network.
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    auto request = [&](SdoList list, int function, int address, int points) {
+        SimRequest r;
+        r.list = list;
+        r.row = 1;
+        r.slaveIp = 0x7F000001;
+        r.port = server.port();
+        r.function = function;
+        r.address = address;
+        r.points = points;
+        return r;
+    };
+    SimSetup setup;
+    setup.requests = {
+        request(SdoList::Read, 3, 0, 126),     request(SdoList::Read, 3, 0, 65535),
+        request(SdoList::Read, 1, 0, 2001),    request(SdoList::Read, 2, 65535, 2),
+        request(SdoList::Write, 15, 0, 2048),  request(SdoList::Write, 16, 0, 124),
+        request(SdoList::Read, 4, 65534, 2),   // the last two addresses: sent
+    };
+    SimOptions options;
+    options.allowWrites = true;
+    Simulator sim(setup, options, english());
+    sim.start();
+    ASSERT_TRUE(runUntil([&] { return sim.statuses()[6].answers > 0 || sim.statuses()[6].errors > 0; }));
+    runFor(200);
+    const char* reasons[] = {
+        "126 points from address 0 cannot be sent with function code 3: Modbus carries 1 to 125 points",
+        "65535 points from address 0 cannot be sent with function code 3",
+        "2001 points from address 0 cannot be sent with function code 1: Modbus carries 1 to 2000 points",
+        "2 points from address 65535 cannot be sent with function code 2: Modbus carries 1 to 2000 points, up to address 65535",
+        "2048 points from address 0 cannot be sent with function code 15: Modbus carries 1 to 1968 points",
+        "124 points from address 0 cannot be sent with function code 16: Modbus carries 1 to 123 points",
+    };
+    for (std::size_t i = 0; i < std::size(reasons); ++i) {
+        const SimStatus& status = sim.statuses()[i];
+        EXPECT_EQ(status.state, SimState::NotRun) << i;
+        EXPECT_EQ(status.answers + status.errors, 0) << i;
+        EXPECT_TRUE(status.lastError.startsWith(QLatin1String(reasons[i]))) << status.lastError.toStdString();
+    }
+    EXPECT_NE(sim.statuses()[6].state, SimState::NotRun);
+    sim.stop();
 }
 
 TEST(Simulator, RunsTheOlderLayoutOnPort502Unit1)
