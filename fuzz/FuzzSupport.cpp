@@ -43,6 +43,22 @@ void fault(const char* what)
     std::abort();
 }
 
+void fault(const QString& what)
+{
+    fault(what.toUtf8().constData());
+}
+
+void writeInputOrRemove(const QString& path, const std::uint8_t* data, std::size_t size)
+{
+    if (size > 0) {
+        writeInput(path, data, size);
+        return;
+    }
+    QFile::remove(path);
+    if (QFile::exists(path))
+        fault("cannot remove a file of the run's folder");
+}
+
 const MessageTable& builtinMessages()
 {
     static const MessageTable messages = [] {

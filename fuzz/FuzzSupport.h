@@ -26,12 +26,18 @@ void writeInput(const QString& path, const std::uint8_t* data, std::size_t size)
 // properties the readers must keep whatever the input (a file written from what was read reads
 // back the same, a built image decodes).
 [[noreturn]] void fault(const char* what);
+// The same with a text composed at run time (the values that disagree, the reason given).
+[[noreturn]] void fault(const QString& what);
 
 // The built-in English texts, loaded once.
 const MessageTable& builtinMessages();
 
 // A configuration folder of that name in the run's folder, made at the first call.
 ActiveConfiguration runConfiguration(const QString& name);
+
+// Replaces the file at path with the input, or removes it for an empty input: an empty part
+// of an input that holds several files stands for a file that is not there.
+void writeInputOrRemove(const QString& path, const std::uint8_t* data, std::size_t size);
 
 // Builds the configuration's device image as Update Device does and, when it builds, decodes
 // it as `marvex-cli dump` does: the image must be told as the layout it was built in and carry

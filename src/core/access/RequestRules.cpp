@@ -4,6 +4,8 @@
 #include "foundation/Convert.h"
 #include "core/lang/MessageTable.h"
 
+#include <algorithm>
+
 namespace marvex {
 
 namespace {
@@ -98,7 +100,9 @@ std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int rowN
     const RequestRow& row = table.row(rowNumber);
     const bool current = params.Hard_Type == 1;
     const std::int64_t area = params.areaSize(list);
-    const std::int64_t maxPoint = maxPoints(list, row[R_Type]);
+    // The older image holds NPoint in one byte, so its bit rows take at most 255 points.
+    const std::int64_t maxPoint = current ? maxPoints(list, row[R_Type])
+                                          : std::min<std::int64_t>(maxPoints(list, row[R_Type]), kOlderMaxPoints);
 
     std::vector<RowCheckFailure> failures;
     auto check = [&](int n, bool passes, std::optional<std::int64_t> bound = std::nullopt) {

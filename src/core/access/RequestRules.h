@@ -29,7 +29,9 @@ bool isBitType(SdoList list, const QString& type);
 // the check box shows it ticked (a missing attribute loads as "Y").
 bool isRowEnabled(const RequestRow& row);
 
-// The highest NPoint of a row of that list and type: 125 / 2000 (read), 123 / 1968 (write).
+// The highest NPoint of a row of that list and type: 125 / 2000 (read), 123 / 1968 (write);
+// on the hardware with jumper at most kOlderMaxPoints, the most its image entry holds.
+inline constexpr int kOlderMaxPoints = 255;
 int maxPoints(SdoList list, const QString& type);
 
 // Where a row's data lies in its PROFIBUS area. A register type takes 2 bytes per point from
