@@ -67,10 +67,10 @@ bool isRowEnabled(const RequestRow& row)
 
 int maxPoints(SdoList list, const QString& type)
 {
-    const bool bits = isBitType(list, type);
-    if (list == SdoList::Read)
-        return bits ? 2000 : 125;
-    return bits ? 1968 : 123;
+    // The limit of the function that carries several points of the type; a text that is no
+    // type of the list counts as a register type.
+    const RequestType t = requestTypeOf(list, type).value_or(RequestType::HoldingRegister);
+    return modbusFunction(functionCodeOf(list, t, 2))->maxPoints;
 }
 
 RowExtent rowExtent(SdoList list, const RequestRow& row, int hardType)
