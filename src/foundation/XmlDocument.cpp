@@ -4,6 +4,7 @@
 #include "foundation/XmlWellFormed.h"
 
 #include <QDir>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -108,7 +109,7 @@ std::optional<QString> XmlDocument::childText(pugi::xml_node parent, const char*
     const pugi::xml_node node = child(parent, name);
     if (!node)
         return std::nullopt;
-    return QString::fromUtf8(node.child_value());
+    return textOf(node.child_value());
 }
 
 std::optional<QString> XmlDocument::attribute(pugi::xml_node element, const char* name)
@@ -116,7 +117,17 @@ std::optional<QString> XmlDocument::attribute(pugi::xml_node element, const char
     const pugi::xml_attribute attr = element.attribute(name);
     if (!attr)
         return std::nullopt;
-    return QString::fromUtf8(attr.value());
+    return textOf(attr.value());
+}
+
+QString XmlDocument::textOf(const char* utf8)
+{
+    // Only a text that starts with the first byte of U+FEFF needs the decoder that keeps it.
+    if (static_cast<unsigned char>(utf8[0]) != 0xEF)
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8));
 }
 
 pugi::xml_node XmlDocument::addTextChild(pugi::xml_node parent, const char* name, const QString& text)

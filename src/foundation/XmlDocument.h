@@ -49,6 +49,10 @@ public:
     static std::optional<QString> childText(pugi::xml_node parent, const char* name);
     // The value of the named attribute; nullopt when the element lacks it.
     static std::optional<QString> attribute(pugi::xml_node element, const char* name);
+    // A text of the loaded tree (UTF-8 up to its zero byte) with every character it holds, a
+    // U+FEFF at its start included, which QString::fromUtf8 would drop as a byte-order mark:
+    // a value read from a file is the value written into it.
+    static QString textOf(const char* utf8);
     // Appends a child element holding text.
     static pugi::xml_node addTextChild(pugi::xml_node parent, const char* name, const QString& text);
     static void setAttribute(pugi::xml_node element, const char* name, const QString& value);

@@ -177,7 +177,7 @@ Result<SdoFile> SdoFile::load(const QString& path, std::size_t rowLimit)
             SdoRawRow& row = list.rows.emplace_back();
             for (int f = 0; f < SdoFieldCount; ++f) {
                 if (viewRow.attr[f])
-                    row.attr[f] = QString::fromUtf8(viewRow.attr[f]);
+                    row.attr[f] = XmlDocument::textOf(viewRow.attr[f]);
             }
             return true;
         });

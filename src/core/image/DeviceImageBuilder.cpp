@@ -327,7 +327,9 @@ RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
     std::optional<std::int64_t> points;
     if (write)
         points = row.required(F_NPoint, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-    const RequestType type = row.requiredType(row.requiredAttribute(F_Type));
+    // A write row without Type is a holding register, as the access dialog reads it.
+    const RequestType type = write && !row.text(F_Type) ? RequestType::HoldingRegister
+                                                        : row.requiredType(row.requiredAttribute(F_Type));
     if (!write)
         points = row.required(F_NPoint, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
     const int function = functionCodeOf(list, type, *points);
@@ -342,7 +344,8 @@ RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
         r[R_Flags] |= kFlagOnChange;
     r[R_Position] = row.requiredField(F_Address_Profi, kRecordFields[R_Position].width);
     r[R_StartBit] = row.fieldOr(F_Bit, kRecordFields[R_StartBit].width, 0);
-    if (row.textIs(F_Swap, "Y"))
+    // A row without Swap swaps, as the access dialog reads it (ticked).
+    if (!row.text(F_Swap) || row.textIs(F_Swap, "Y"))
         r[R_Flags] |= kFlagSwap;
     return r;
 }

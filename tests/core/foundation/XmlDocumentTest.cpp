@@ -152,6 +152,26 @@ TEST(XmlDocument, SaveAfterClearLeavesNoTraceAndWritesNoDeclaration)
     EXPECT_EQ(back.root().next_sibling().type(), pugi::node_comment);
 }
 
+TEST(XmlDocument, ATextStartingWithU_FEFFReadsBackWhole)
+{
+    // QString::fromUtf8 takes a U+FEFF at the start of a text for a byte-order mark and drops
+    // it; a value read from the file must be the value written.
+    test::TempWorkspace ws;
+    const QString path = ws.path("a.xml");
+    for (const QString& value : {QStringLiteral("\uFEFF1"), QStringLiteral("\uFEFF\uFEFFx"), QStringLiteral("\uFFFDx"),
+                                 QStringLiteral("a\uFEFF")}) {
+        XmlDocument xml;
+        pugi::xml_node root = xml.addRoot("R");
+        XmlDocument::setAttribute(root, "a", value);
+        XmlDocument::addTextChild(root, "v", value);
+        ASSERT_TRUE(xml.saveToFile(path));
+        XmlDocument back;
+        ASSERT_TRUE(back.loadFromFile(path));
+        EXPECT_EQ(XmlDocument::attribute(back.root(), "a"), value);
+        EXPECT_EQ(XmlDocument::childText(back.root(), "v"), value);
+    }
+}
+
 TEST(XmlDocument, FailedSaveReportsAndKeepsTheOldFile)
 {
     test::TempWorkspace ws;

@@ -238,6 +238,8 @@ TEST(CurrentImage, RowWithOnlyItsRequiredAttributesTakesTheDefaults)
         Row row = write ? writeRow() : readRow();
         for (const char* a : {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap", "Mnemonic"})
             row.drop(a);
+        if (write)
+            row.drop("Type"); // a holding register, as the lists read it
         row.set("Address_Mod", "40").set("Address_Profi", "3").set("NPoint", "2");
         const QByteArray r = recordOf(write, row, parGenXml({{"TCP_Port", "5020"}}));
         EXPECT_EQ(u16At(r, 0), 3u);    // position
@@ -250,7 +252,7 @@ TEST(CurrentImage, RowWithOnlyItsRequiredAttributesTakesTheDefaults)
         EXPECT_EQ(u16At(r, 14), 5020u); // ParGen's TCP_Port
         EXPECT_EQ(u32At(r, 24), 0u);    // max errors
         EXPECT_EQ(int(r.at(30)), 4);
-        EXPECT_EQ(int(r.at(31)), 0); // no Swap, no OnChange: no flags
+        EXPECT_EQ(int(r.at(31)), 4); // no Swap: swap, as the lists read it; no OnChange: none
     }
     // Without TCP_Port in ParGen.xml the port is 502; values that are no integers default too.
     Row row = readRow();
@@ -304,7 +306,7 @@ TEST(CurrentImage, SwapAndOnChangeFlags)
     };
     const Case cases[] = {
         {true, "Y", "y", 5},        {true, "y", "Y", 1},          {true, "N", "N", 0},
-        {true, nullptr, nullptr, 0}, {true, " Y", "Y ", 0},       {false, "Y", nullptr, 4},
+        {true, nullptr, nullptr, 4}, {true, " Y", "Y ", 0},       {false, "Y", nullptr, 4},
         {false, "y", nullptr, 0},   {false, "Y", "Y", 4}, // a read row's OnChange is never read
     };
     for (const Case& c : cases) {
@@ -409,7 +411,7 @@ TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheCurrentBuild)
         {"read Type missing", false, "Type", nullptr},      {"read NPoint text", false, "NPoint", "ten"},
         {"read Address_Mod blank", false, "Address_Mod", "1 "}, {"read Address_Profi missing", false, "Address_Profi", nullptr},
         {"write IP1 text", true, "IP1", "10.1"},            {"write IP4 missing", true, "IP4", nullptr},
-        {"write NPoint missing", true, "NPoint", nullptr},  {"write Type missing", true, "Type", nullptr},
+        {"write NPoint missing", true, "NPoint", nullptr},
         {"write Address_Mod text", true, "Address_Mod", "0x"}, {"write Address_Profi text", true, "Address_Profi", "1.5"},
     };
     for (const RequiredCase& c : cases)
