@@ -144,6 +144,20 @@ std::uint32_t requiredElement(const ParGenFile& parGen, const QString& path, con
     return std::uint32_t(*value);
 }
 
+// A flag of the older layout's parameter block: required, and "0" or "1" exactly, the texts
+// Set Communication writes and shows; any other text would mean one thing in the dialog (off)
+// and another in the device, so it is refused.
+std::uint32_t requiredFlag(const ParGenFile& parGen, const QString& path, const char* element,
+                           const MessageTable& messages)
+{
+    const std::optional<QString> text = parGen.text(element);
+    if (!text)
+        stop(messages.msg(Msg::ImageElementMissing).arg(shown(path), QLatin1String(element)));
+    if (*text == QLatin1String("0") || *text == QLatin1String("1"))
+        return text->toUInt();
+    failRange(elementWhere(path, element, messages), *text, 0, 1, messages);
+}
+
 // An element of the current layout's general block: its default when missing or no integer,
 // refused when it is an integer its field cannot hold.
 std::uint32_t elementOr(const ParGenFile& parGen, const QString& path, const char* element, int fallback,
@@ -158,11 +172,11 @@ std::uint32_t elementOr(const ParGenFile& parGen, const QString& path, const cha
     return std::uint32_t(*value);
 }
 
-// The gateway is off when TCP_EN_GAT is missing or holds "0"; any other text leaves it on.
+// The gateway is on only for the text "1", as Set Communication shows the flag and checks the
+// gateway octets: a gateway the engineer saw switched off never goes into the image.
 bool gatewayOn(const ParGenFile& parGen)
 {
-    const std::optional<QString> text = parGen.text("TCP_EN_GAT");
-    return text && *text != QLatin1String("0");
+    return parGen.text("TCP_EN_GAT") == QLatin1String("1");
 }
 
 GeneralValues currentGeneralValues(const ParGenFile& parGen, const QString& path, const MessageTable& messages)
@@ -360,7 +374,7 @@ std::uint32_t olderType(const RowReader& row, SdoList list)
         text = row.requiredAttribute(F_Type);
     else if (!text)
         return std::uint32_t(olderTypeCodeOf(list, RequestType::HoldingRegister));
-    if (!requestTypeOf(list, std::string_view(text)) && trimControl(QString::fromUtf8(text)).isEmpty()
+    if (!requestTypeOf(list, std::string_view(text)) && trimControl(XmlDocument::textOf(text)).isEmpty()
         && !row.textIs(F_Enable, "Y") && row.text(F_Enable))
         return std::uint32_t(olderTypeCodeOf(list, RequestType::HoldingRegister));
     return std::uint32_t(olderTypeCodeOf(list, row.requiredType(text)));
@@ -482,6 +496,8 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
                 for (int i = 0; i < 4; ++i)
                     octet[i] = requiredElement(parGen, configuration.parGenPath(), v.elements[i], 1, messages);
                 p[v.field] = ipNumber(octet[0], octet[1], octet[2], octet[3]);
+            } else if (v.field == P_KeepSocket || v.field == P_WriteOnData) {
+                p[v.field] = requiredFlag(parGen, configuration.parGenPath(), v.elements[0], messages);
             } else {
                 p[v.field] = requiredElement(parGen, configuration.parGenPath(), v.elements[0],
                                              kOlderParameters[v.field].width, messages);

@@ -174,14 +174,15 @@ TEST(CurrentImage, MissingOrNonIntegerParGenValuesTakeTheirDefaults)
     }
 }
 
-TEST(CurrentImage, GatewayIsOffOnlyForTheText0OrAMissingElement)
+TEST(CurrentImage, GatewayIsOnOnlyForTheText1AsTheDialogShowsIt)
 {
     struct Case {
         const char* enGat; // nullptr: element missing
         const char* gateway;
     };
     const Case cases[] = {{nullptr, "FF FF FF FF"}, {"0", "FF FF FF FF"}, {"1", "0A A8 00 FE"},
-                          {"yes", "0A A8 00 FE"},   {"", "0A A8 00 FE"},  {"00", "0A A8 00 FE"}};
+                          {"yes", "FF FF FF FF"},   {"", "FF FF FF FF"},  {"00", "FF FF FF FF"},
+                          {"2", "FF FF FF FF"}};
     for (const Case& c : cases) {
         ImageConfiguration config;
         std::vector<std::pair<QString, QString>> set = {{"TCP_GA_1", "10"}, {"TCP_GA_4", "254"}};
@@ -491,6 +492,8 @@ TEST(RequiredValues, ParGenValuesTheirFieldsCannotHoldAreRefused)
         {"0", "TCP_TimeOut", "65536", "TCP_TimeOut is 65536; the image takes 0 to 65535"},
         {"0", "Profi_NB_IN", "300", "Profi_NB_IN is 300; the image takes 0 to 255"},
         {"0", "TCP_GA_4", "256", "TCP_GA_4 is 256; the image takes 0 to 255"},
+        {"0", "TCP_Disconnect", "5", "TCP_Disconnect is 5; the image takes 0 to 1"},
+        {"0", "TCP_Write_on_Data", "yes", "TCP_Write_on_Data is yes; the image takes 0 to 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.element) + " " + c.value);
@@ -561,7 +564,9 @@ TEST(RequiredValues, EveryParameterElementIsRequiredByTheOlderBuild)
             const Built built = config.build();
             ASSERT_FALSE(built) << element.toStdString();
             EXPECT_TRUE(built.error().text.contains("ParGen.xml")) << built.error().text.toStdString();
-            const QString expected = "element " + element + (missing ? " is missing" : " is not an integer");
+            const bool flag = element == "TCP_Disconnect" || element == "TCP_Write_on_Data";
+            const QString expected = "element " + element
+                                     + (missing ? " is missing" : flag ? " is 7a; the image takes 0 to 1" : " is not an integer");
             EXPECT_TRUE(built.error().text.contains(expected)) << built.error().text.toStdString();
         }
     }
