@@ -142,9 +142,6 @@ void XmlDocument::setAttribute(pugi::xml_node element, const char* name, const Q
     element.append_attribute(name).set_value(value.toUtf8().constData());
 }
 
-} // namespace marvex
-
-namespace marvex {
 
 std::optional<qsizetype> firstCharacterXmlCannotHold(QStringView text)
 {

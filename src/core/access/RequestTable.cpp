@@ -162,9 +162,6 @@ QString headingHint(const QStringList& hints, const std::vector<bool>& shown, in
     return shownNumber - 1 < hints.size() ? hints[shownNumber - 1] : QString();
 }
 
-} // namespace marvex
-
-namespace marvex {
 
 std::optional<UnstorableField> firstUnstorableField(const RequestTable& table)
 {

@@ -113,9 +113,6 @@ GridCell nextCellOnEnter(GridCell from, const std::vector<bool>& shown, int rowC
 // a hidden column or a list too short.
 QString headingHint(const QStringList& hints, const std::vector<bool>& shown, int column);
 
-} // namespace marvex
-
-namespace marvex {
 
 // A field of a list that sdo.xml cannot hold: the row (1-based), the field and the first
 // character in it that an XML document cannot hold (firstCharacterXmlCannotHold).

@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 namespace marvex {
@@ -127,20 +126,26 @@ constexpr std::int64_t widest(int width)
     stop(messages.msg(Msg::ImageOutOfRange).arg(where, text, QString::number(low), QString::number(high)));
 }
 
+// The text of an element the older layout's parameter block requires.
+QString requiredText(const ParGenFile& parGen, const QString& path, const char* element, const MessageTable& messages)
+{
+    std::optional<QString> text = parGen.text(element);
+    if (!text)
+        stop(messages.msg(Msg::ImageElementMissing).arg(shown(path), QLatin1String(element)));
+    return std::move(*text);
+}
+
 // An element of the older layout's parameter block: required, an integer, and within its field.
 std::uint32_t requiredElement(const ParGenFile& parGen, const QString& path, const char* element, int width,
                               const MessageTable& messages)
 {
-    const std::optional<QString> text = parGen.text(element);
-    if (!text)
-        stop(messages.msg(Msg::ImageElementMissing).arg(shown(path), QLatin1String(element)));
-    const std::optional<std::int64_t> value = toInt64(*text);
+    const QString text = requiredText(parGen, path, element, messages);
+    const std::optional<std::int64_t> value = toInt64(text);
     if (!value)
         stop(QStringLiteral("%1: %2").arg(
-            shown(path),
-            notAnInteger(messages.msg(Msg::ImageElement).arg(QLatin1String(element)), *text, messages)));
+            shown(path), notAnInteger(messages.msg(Msg::ImageElement).arg(QLatin1String(element)), text, messages)));
     if (*value < 0 || *value > widest(width))
-        failRange(elementWhere(path, element, messages), *text, 0, widest(width), messages);
+        failRange(elementWhere(path, element, messages), text, 0, widest(width), messages);
     return std::uint32_t(*value);
 }
 
@@ -150,12 +155,10 @@ std::uint32_t requiredElement(const ParGenFile& parGen, const QString& path, con
 std::uint32_t requiredFlag(const ParGenFile& parGen, const QString& path, const char* element,
                            const MessageTable& messages)
 {
-    const std::optional<QString> text = parGen.text(element);
-    if (!text)
-        stop(messages.msg(Msg::ImageElementMissing).arg(shown(path), QLatin1String(element)));
-    if (*text == QLatin1String("0") || *text == QLatin1String("1"))
-        return text->toUInt();
-    failRange(elementWhere(path, element, messages), *text, 0, 1, messages);
+    const QString text = requiredText(parGen, path, element, messages);
+    if (text == QLatin1String("0") || text == QLatin1String("1"))
+        return text.toUInt();
+    failRange(elementWhere(path, element, messages), text, 0, 1, messages);
 }
 
 // An element of the current layout's general block: its default when missing or no integer,
@@ -242,13 +245,18 @@ public:
             failMissing(f);
         return row_.attr[f];
     }
-    // A required number within low .. high.
-    std::int64_t required(SdoField f, std::int64_t low, std::int64_t high) const
+    // A required number, of any size.
+    std::int64_t requiredNumber(SdoField f) const
     {
         const std::optional<std::int64_t> v = toInt64Utf8(requiredAttribute(f));
         if (!v)
             failNotAnInteger(f);
-        return fitting(f, *v, low, high);
+        return *v;
+    }
+    // A required number within low .. high.
+    std::int64_t required(SdoField f, std::int64_t low, std::int64_t high) const
+    {
+        return fitting(f, requiredNumber(f), low, high);
     }
     // A required number for a field of width bytes.
     std::uint32_t requiredField(SdoField f, int width) const { return std::uint32_t(required(f, 0, widest(width))); }
@@ -340,12 +348,12 @@ RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
     // range of NPoint depends on the function, so it is checked once both are known.
     std::optional<std::int64_t> points;
     if (write)
-        points = row.required(F_NPoint, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+        points = row.requiredNumber(F_NPoint);
     // A write row without Type is a holding register, as the access dialog reads it.
     const RequestType type = write && !row.text(F_Type) ? RequestType::HoldingRegister
                                                         : row.requiredType(row.requiredAttribute(F_Type));
     if (!write)
-        points = row.required(F_NPoint, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+        points = row.requiredNumber(F_NPoint);
     const int function = functionCodeOf(list, type, *points);
     row.fitting(F_NPoint, *points, 0, mostPointsOf(function));
     r[R_Function] = std::uint32_t(function);

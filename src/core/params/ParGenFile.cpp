@@ -38,14 +38,9 @@ int ParGenFile::intOr(const char* element, int fallback) const
     return intValue(element).value_or(fallback);
 }
 
-Hardware hardwareOfDeviceType(std::optional<int> deviceType)
-{
-    return deviceType == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
-}
-
 Hardware hardwareOf(const ParGenFile& file)
 {
-    return hardwareOfDeviceType(file.intValue("Device_Type"));
+    return file.intValue("Device_Type") == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
 }
 
 bool isCurrentHardware(const ParGenFile& file)

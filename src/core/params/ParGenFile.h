@@ -37,8 +37,6 @@ private:
 // file is the hardware with jumper (older image layout, serial update).
 enum class Hardware { WithJumper, WithDipSwitch };
 Hardware hardwareOf(const ParGenFile& file);
-// The same reading of a Device_Type value already converted (nullopt: missing or no integer).
-Hardware hardwareOfDeviceType(std::optional<int> deviceType);
 
 bool isCurrentHardware(const ParGenFile& file);
 // The same for the file at parGenPath; a file that cannot be read counts as the hardware with
