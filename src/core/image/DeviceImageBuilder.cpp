@@ -175,16 +175,11 @@ std::uint32_t elementOr(const ParGenFile& parGen, const QString& path, const cha
     return std::uint32_t(*value);
 }
 
-// The gateway is on only for the text "1", as Set Communication shows the flag and checks the
-// gateway octets: a gateway the engineer saw switched off never goes into the image.
-bool gatewayOn(const ParGenFile& parGen)
-{
-    return parGen.text("TCP_EN_GAT") == QLatin1String("1");
-}
-
 GeneralValues currentGeneralValues(const ParGenFile& parGen, const QString& path, const MessageTable& messages)
 {
-    const bool gateway = gatewayOn(parGen);
+    // The gateway is on only as Set Communication shows it and checks its octets: a gateway
+    // the engineer saw switched off never goes into the image.
+    const bool gateway = parGen.flagOn("TCP_EN_GAT");
     GeneralValues g{};
     for (const CurrentParGenValue& v : kCurrentParGen) {
         // The gateway octets go into the image only while the gateway is on.

@@ -18,11 +18,6 @@ void readText(const ParGenFile& file, const char* element, QString& value)
         value = *t;
 }
 
-bool readFlag(const ParGenFile& file, const char* element)
-{
-    return file.text(element) == QStringLiteral("1");
-}
-
 const char* flagText(bool on) { return on ? "1" : "0"; }
 
 } // namespace
@@ -48,11 +43,11 @@ GeneralParameters GeneralParameters::fromFile(const ParGenFile& file)
         readText(file, kSm[i], p.TCP_SM[i]);
         readText(file, kGa[i], p.TCP_GA[i]);
     }
-    p.TCP_EN_GAT = readFlag(file, "TCP_EN_GAT");
+    p.TCP_EN_GAT = file.flagOn("TCP_EN_GAT");
     readText(file, "TCP_Port", p.TCP_Port);
-    p.TCP_Disconnect = readFlag(file, "TCP_Disconnect");
+    p.TCP_Disconnect = file.flagOn("TCP_Disconnect");
     readText(file, "TCP_TimeOut", p.TCP_TimeOut);
-    p.TCP_Write_on_Data = readFlag(file, "TCP_Write_on_Data");
+    p.TCP_Write_on_Data = file.flagOn("TCP_Write_on_Data");
     readText(file, "TCP_CyclicT", p.TCP_CyclicT);
     readText(file, "Profi_ID", p.Profi_ID);
     readText(file, "Profi_NB_IN", p.Profi_NB_IN);

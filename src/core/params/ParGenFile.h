@@ -24,6 +24,8 @@ public:
     // The element's text as an integer; fallback when missing or not an integer.
     int intOr(const char* element, int fallback) const;
     std::optional<int> intValue(const char* element) const;
+    // A flag element as Set Communication shows it: on only for the text "1".
+    bool flagOn(const char* element) const { return text(element) == QLatin1String("1"); }
 
 private:
     bool exists_ = false;
