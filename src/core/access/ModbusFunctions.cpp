@@ -24,17 +24,17 @@ constexpr TypeInfo kTypes[] = {
 };
 
 constexpr ModbusFunction kFunctions[] = {
-    {1, true, false, 2000, QModbusDataUnit::Coils, Msg::SimFunctionReadCoils, "read coil status"},
-    {2, true, false, 2000, QModbusDataUnit::DiscreteInputs, Msg::SimFunctionReadInputStatus, "read input status"},
-    {3, false, false, 125, QModbusDataUnit::HoldingRegisters, Msg::SimFunctionReadHoldingRegisters,
+    {1, true, false, 2000, Msg::SimFunctionReadCoils, "read coil status"},
+    {2, true, false, 2000, Msg::SimFunctionReadInputStatus, "read input status"},
+    {3, false, false, 125, Msg::SimFunctionReadHoldingRegisters,
      "read holding registers"},
-    {4, false, false, 125, QModbusDataUnit::InputRegisters, Msg::SimFunctionReadInputRegisters,
+    {4, false, false, 125, Msg::SimFunctionReadInputRegisters,
      "read input registers"},
-    {5, true, true, 1, QModbusDataUnit::Coils, Msg::SimFunctionWriteSingleCoil, "write single coil"},
-    {6, false, true, 1, QModbusDataUnit::HoldingRegisters, Msg::SimFunctionWriteSingleRegister,
+    {5, true, true, 1, Msg::SimFunctionWriteSingleCoil, "write single coil"},
+    {6, false, true, 1, Msg::SimFunctionWriteSingleRegister,
      "write single holding register"},
-    {15, true, true, 1968, QModbusDataUnit::Coils, Msg::SimFunctionWriteMultipleCoils, "write multiple coils"},
-    {16, false, true, 123, QModbusDataUnit::HoldingRegisters, Msg::SimFunctionWriteMultipleRegisters,
+    {15, true, true, 1968, Msg::SimFunctionWriteMultipleCoils, "write multiple coils"},
+    {16, false, true, 123, Msg::SimFunctionWriteMultipleRegisters,
      "write multiple holding registers"},
 };
 

@@ -13,7 +13,6 @@
 #include "core/access/SdoFile.h"
 #include "core/lang/MessageIds.h"
 
-#include <QModbusDataUnit>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -52,7 +51,6 @@ struct ModbusFunction {
     bool bits;      // one bit per point (coils, input status); else two bytes per register
     bool writes;    // writes to the slave, taking its data from the output area
     int maxPoints;  // the most points one frame carries (1 for the single-point writes)
-    QModbusDataUnit::RegisterType table; // the slave's table it reads or writes
     Msg name;       // "read holding registers", as the simulator shows it
     const char* dumpName; // the same in the dump of an image, which is not translated
 };

@@ -537,6 +537,18 @@ const char* const kTexts[] = {
     /* 527 */ "%1 points from address %2 cannot be sent with function code %3: Modbus carries 1 to %4 points, up to address 65535",
     /* 528 */ "the character %1 cannot be stored in sdo.xml",
     /* 529 */ "%1, row %2, column %3: the character %4 cannot be stored in sdo.xml",
+    /* 530 */ "malformed answer: %1",
+    /* 531 */ "protocol id %1 instead of 0",
+    /* 532 */ "length %1 in the frame header; a Modbus TCP answer has 3 to 254",
+    /* 533 */ "transaction %1 is not awaited",
+    /* 534 */ "unit %1 instead of %2",
+    /* 535 */ "function code %1 instead of %2",
+    /* 536 */ "byte count %1 where %2 points take %3",
+    /* 537 */ "byte count %1 with %2 bytes of data",
+    /* 538 */ "%1 bytes where an answer of function code %2 has %3",
+    /* 539 */ "the answer confirms address %1 and %2 instead of %3 and %4",
+    /* 540 */ "the connection to %1 was closed: %2",
+    /* 541 */ "an answer stopped in the middle of its frame",
 };
 
 } // namespace

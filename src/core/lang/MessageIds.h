@@ -369,6 +369,18 @@ enum class Msg : int {
     SimOutsideProtocol = 527, // points, address, function code, the most points of that function
     CsvXmlCharacter = 528, // the character (U+0001); follows 431
     AccessXmlCharacter = 529, // list (its tab caption), row, column heading, the character
+    SimMalformedAnswer = 530, // the fault
+    SimFaultProtocolId = 531, // the protocol id
+    SimFaultLength = 532, // the length field
+    SimFaultTransaction = 533, // the transaction
+    SimFaultUnit = 534, // unit answered, unit asked
+    SimFaultFunction = 535, // function code answered, function code asked
+    SimFaultByteCount = 536, // byte count, points asked, bytes they take
+    SimFaultData = 537, // byte count, bytes of data that follow
+    SimFaultSize = 538, // bytes of the PDU, function code, bytes it has
+    SimFaultConfirmation = 539, // address and value confirmed, address and value sent
+    SimConnectionClosed = 540, // the slave (HOST:PORT), the reason
+    SimStalled = 541,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -5,19 +5,17 @@
 #include "core/lang/MessageTable.h"
 #include "core/simulate/AreaMapping.h"
 
-#include <QDataStream>
 #include <QDateTime>
-#include <QModbusDataUnit>
-#include <QModbusReply>
-#include <QModbusTcpClient>
-#include <QVariant>
+#include <QTcpSocket>
 #include <algorithm>
+#include <utility>
 
 namespace marvex {
 
 namespace {
 
-// Qt's client takes no answer timeout below this.
+// The shortest answer timeout the simulator waits: a timeout of 0 would end every request
+// before its answer could come.
 constexpr int kShortestTimeoutMs = 10;
 // Requests sent in one pass of the event loop at the most.
 constexpr std::size_t kBatch = 32;
@@ -66,17 +64,6 @@ const StateInfo& stateInfo(SimState state)
     return kStates[0];
 }
 
-// The exception code of an exception answer, 0 for any other answer. Read from the answer's
-// bytes: Qt keeps the function code with its exception bit in a field of an enumeration that
-// has no such value, so its own accessors read a value the type does not hold.
-int exceptionCodeOf(const QModbusResponse& response)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << static_cast<const QModbusPdu&>(response);
-    return bytes.size() >= 2 && (quint8(bytes[0]) & 0x80) ? quint8(bytes[1]) : 0;
-}
-
 bool later(const std::pair<qint64, int>& a, const std::pair<qint64, int>& b)
 {
     return a.first > b.first;
@@ -90,12 +77,18 @@ const char* simStateWord(SimState state)
 }
 
 struct Simulator::Connection {
+    Connection(const MessageTable& messages, int answerTimeoutMs)
+        : session(messages, answerTimeoutMs)
+    {
+    }
     SlaveTarget target;
-    QModbusTcpClient* client = nullptr; // owned by the simulator (QObject child)
-    std::vector<int> requests;          // the requests sent over it
-    std::vector<int> waiting;           // requests due while it was not connected
+    QTcpSocket* socket = nullptr; // one for each attempt; owned by the simulator (QObject child)
+    ModbusTcpSession session;
+    std::vector<int> requests;    // the requests sent over it
+    std::vector<int> waiting;     // requests due while it was not connected
     QTimer reconnect;
     QTimer connectTimeout;
+    QTimer answerTimer;           // the next answer deadline or stall of the session
     bool connected = false;
 };
 
@@ -111,10 +104,12 @@ Simulator::Simulator(SimSetup setup, SimOptions options, const MessageTable& mes
     , lastSent_(setup_.requests.size())
     , sentOnce_(setup_.requests.size(), false)
     , restNext_(setup_.requests.size(), false)
+    , sending_(setup_.requests.size())
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Simulator::runDue);
+    const int timeout = std::max(setup_.answerTimeoutMs, kShortestTimeoutMs);
     for (std::size_t i = 0; i < setup_.requests.size(); ++i) {
         const SimRequest& r = setup_.requests[i];
         if (!runnable(r) || (r.writes() && !options_.allowWrites))
@@ -123,8 +118,19 @@ Simulator::Simulator(SimSetup setup, SimOptions options, const MessageTable& mes
         auto found = std::find_if(connections_.begin(), connections_.end(),
                                   [&](const auto& c) { return c->target == target; });
         if (found == connections_.end()) {
-            connections_.push_back(std::make_unique<Connection>());
-            connections_.back()->target = target;
+            auto connection = std::make_unique<Connection>(messages_, timeout);
+            connection->target = target;
+            Connection& c = *connection;
+            c.reconnect.setSingleShot(true);
+            c.connectTimeout.setSingleShot(true);
+            c.answerTimer.setSingleShot(true);
+            c.answerTimer.setTimerType(Qt::PreciseTimer);
+            connect(&c.reconnect, &QTimer::timeout, this, [this, &c] { openConnection(c); });
+            connect(&c.connectTimeout, &QTimer::timeout, this, [this, &c] {
+                connectionFailed(c, messages_.msg(Msg::SimNoAnswer).arg(setup_.answerTimeoutMs));
+            });
+            connect(&c.answerTimer, &QTimer::timeout, this, [this, &c] { answerTimeUp(c); });
+            connections_.push_back(std::move(connection));
             found = connections_.end() - 1;
         }
         (*found)->requests.push_back(int(i));
@@ -142,7 +148,6 @@ void Simulator::start()
     if (running_)
         return;
     running_ = true;
-    ++run_;
     clock_.start();
     input_.fill('\0');
     queue_.clear();
@@ -168,40 +173,9 @@ void Simulator::start()
             schedule(int(i), 0);
     }
     for (auto& c : connections_) {
-        Connection& connection = *c;
-        connection.client = new QModbusTcpClient(this);
-        connection.client->setConnectionParameter(QModbusDevice::NetworkAddressParameter, connection.target.host);
-        connection.client->setConnectionParameter(QModbusDevice::NetworkPortParameter, connection.target.port);
-        connection.client->setTimeout(std::max(setup_.answerTimeoutMs, kShortestTimeoutMs));
-        connection.client->setNumberOfRetries(0);
-        connection.reconnect.setSingleShot(true);
-        connection.connectTimeout.setSingleShot(true);
-        connection.waiting = connection.requests;
-        connection.connected = false;
-        connect(&connection.reconnect, &QTimer::timeout, connection.client, [this, &connection] {
-            openConnection(connection);
-        });
-        connect(&connection.connectTimeout, &QTimer::timeout, connection.client, [this, &connection] {
-            connectionFailed(connection, messages_.msg(Msg::SimNoAnswer).arg(setup_.answerTimeoutMs));
-        });
-        connect(connection.client, &QModbusClient::stateChanged, connection.client,
-                [this, &connection](QModbusDevice::State state) {
-                    if (state == QModbusDevice::ConnectedState) {
-                        connection.connectTimeout.stop();
-                        connection.connected = true;
-                        releaseWaiting(connection);
-                    } else if (state == QModbusDevice::UnconnectedState && running_) {
-                        connection.connectTimeout.stop();
-                        if (connection.connected) {
-                            // Dropped: its requests wait for the next connection.
-                            connection.connected = false;
-                            connection.reconnect.start(options_.reconnectDelayMs);
-                        } else if (!connection.reconnect.isActive()) {
-                            connectionFailed(connection, connection.client->errorString());
-                        }
-                    }
-                });
-        openConnection(connection);
+        c->waiting = c->requests;
+        c->connected = false;
+        openConnection(*c);
     }
     armTimer();
 }
@@ -216,16 +190,9 @@ void Simulator::stop()
     for (auto& c : connections_) {
         c->reconnect.stop();
         c->connectTimeout.stop();
-        c->reconnect.disconnect();
-        c->connectTimeout.disconnect();
-        if (c->client) {
-            c->client->disconnect(this);
-            c->client->disconnect();
-            c->client->disconnectDevice();
-            delete c->client; // its replies with it
-            c->client = nullptr;
-        }
-        c->connected = false;
+        c->answerTimer.stop();
+        closeSocket(*c);
+        c->session.reset();
         c->waiting.clear();
     }
 }
@@ -301,86 +268,65 @@ void Simulator::send(int request)
         schedule(request, now + intervalOf(request));
         return;
     }
-    const ModbusFunction* f = modbusFunction(r.function);
-    QModbusDataUnit unit(f->table, r.address, quint16(r.points));
-    QModbusReply* reply = nullptr;
-    if (r.writes()) {
-        unit.setValues(place.take(output_));
-        reply = connection.client->sendWriteRequest(unit, r.unitId);
-    } else {
-        reply = connection.client->sendReadRequest(unit, r.unitId);
-    }
-    if (!reply) {
-        recordError(request, messages_.msg(Msg::SimAnswerRefused).arg(connection.client->errorString()));
-        schedule(request, now + intervalOf(request));
+    ModbusAsk ask;
+    ask.function = r.function;
+    ask.address = r.address;
+    ask.points = r.points;
+    ask.unit = r.unitId;
+    if (r.writes())
+        ask.values = place.take(output_);
+    const int timeout = std::max(setup_.answerTimeoutMs, kShortestTimeoutMs);
+    sending_[i] = Sending{now, clock_.nsecsElapsed(), status.data};
+    const QByteArray frame = connection.session.send(request, ask, now + timeout);
+    if (connection.socket->write(frame) != frame.size()) {
+        reopen(connection, messages_.msg(Msg::SimAnswerRefused).arg(connection.socket->errorString()),
+               IdleCut::CountForAll);
         return;
     }
-    const QByteArray sent = status.data;
-    const quint64 run = run_;
-    const qint64 sentNs = clock_.nsecsElapsed();
-    auto finish = [this, request, reply, run, now, sent, sentNs] {
-        if (run == run_ && running_ && reply->error() == QModbusDevice::NoError && setup_.requests[std::size_t(request)].writes()) {
-            lastSent_[std::size_t(request)] = sent;
-            sentOnce_[std::size_t(request)] = true;
-        }
-        takeAnswer(request, reply, run);
-        if (run == run_ && running_ && reply->error() == QModbusDevice::NoError)
-            emit answeredAfter(request, (clock_.nsecsElapsed() - sentNs) / 1000);
-        reply->deleteLater();
-        if (run == run_ && running_) {
-            const bool rest = restNext_[std::size_t(request)];
-            restNext_[std::size_t(request)] = false;
-            const qint64 next = rest ? clock_.elapsed() + options_.failurePauseMs
-                                     : std::max(clock_.elapsed(), now + intervalOf(request));
-            schedule(request, next);
-            armTimer();
-        }
-    };
-    if (reply->isFinished())
-        finish();
-    else
-        connect(reply, &QModbusReply::finished, this, finish);
+    armAnswerTimer(connection);
 }
 
-void Simulator::takeAnswer(int request, QModbusReply* reply, quint64 run)
+void Simulator::takeAnswer(int request, const ModbusAnswer& answer)
 {
-    if (run != run_ || !running_)
-        return;
     const std::size_t i = std::size_t(request);
     const SimRequest& r = setup_.requests[i];
     SimStatus& status = status_[i];
-    switch (reply->error()) {
-    case QModbusDevice::NoError: {
-        if (!r.writes()) {
-            const QModbusDataUnit unit = reply->result();
-            if (unit.valueCount() < qsizetype(r.points)) {
-                recordError(request, messages_.msg(Msg::SimAnswerRefused)
-                                         .arg(messages_.msg(Msg::SimTooFewValues).arg(unit.valueCount()).arg(r.points)));
-                return;
-            }
+    switch (answer.kind) {
+    case ModbusAnswer::Kind::Values: {
+        if (r.writes()) {
+            lastSent_[i] = sending_[i].data;
+            sentOnce_[i] = true;
+        } else {
             const AreaPlace place = AreaPlace::of(r);
-            place.put(input_, unit.values());
+            place.put(input_, answer.values);
             status.data = input_.mid(place.firstByte(), place.byteSpan());
         }
         ++status.answers;
         status.errorsInRow = 0;
         status.state = SimState::Answered;
         status.lastAnswerMs = QDateTime::currentMSecsSinceEpoch();
-        return;
-    }
-    case QModbusDevice::ProtocolError:
-        if (const int code = exceptionCodeOf(reply->rawResult())) {
-            recordError(request, exceptionText(code), code);
-            return;
-        }
-        break;
-    case QModbusDevice::TimeoutError:
-        recordError(request, messages_.msg(Msg::SimNoAnswer).arg(setup_.answerTimeoutMs));
-        return;
-    default:
+        emit answeredAfter(request, (clock_.nsecsElapsed() - sending_[i].atNs) / 1000);
         break;
     }
-    recordError(request, messages_.msg(Msg::SimAnswerRefused).arg(reply->errorString()));
+    case ModbusAnswer::Kind::Exception:
+        recordError(request, exceptionText(answer.exception), answer.exception);
+        break;
+    case ModbusAnswer::Kind::Malformed:
+        recordError(request, answer.fault);
+        break;
+    }
+}
+
+void Simulator::sendingEnded(int request)
+{
+    if (!running_)
+        return;
+    const bool rest = restNext_[std::size_t(request)];
+    restNext_[std::size_t(request)] = false;
+    const qint64 now = clock_.elapsed();
+    schedule(request, rest ? now + options_.failurePauseMs
+                           : std::max(now, sending_[std::size_t(request)].atMs + intervalOf(request)));
+    armTimer();
 }
 
 void Simulator::recordError(int request, const QString& text, int exception)
@@ -411,12 +357,49 @@ void Simulator::recordError(int request, const QString& text, int exception)
 
 void Simulator::openConnection(Connection& connection)
 {
-    if (!running_ || !connection.client)
+    if (!running_)
         return;
+    closeSocket(connection);
+    connection.session.reset();
     connection.connected = false;
+    auto* socket = new QTcpSocket(this);
+    connection.socket = socket;
+    connect(socket, &QTcpSocket::connected, this, [this, &connection, socket] {
+        if (connection.socket != socket)
+            return;
+        connection.connectTimeout.stop();
+        connection.connected = true;
+        // Answers are small and awaited: no waiting to fill a segment.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        releaseWaiting(connection);
+    });
+    connect(socket, &QTcpSocket::readyRead, this, [this, &connection, socket] {
+        if (connection.socket == socket)
+            answersArrived(connection);
+    });
+    auto gone = [this, &connection, socket] {
+        if (connection.socket != socket || !running_)
+            return;
+        if (connection.connected)
+            reopen(connection, messages_.msg(Msg::SimConnectionClosed).arg(connection.target.text(), socket->errorString()),
+                   IdleCut::CountForAll);
+        else
+            connectionFailed(connection, socket->errorString());
+    };
+    connect(socket, &QTcpSocket::errorOccurred, this, gone);
+    connect(socket, &QTcpSocket::disconnected, this, gone);
     connection.connectTimeout.start(std::max(setup_.answerTimeoutMs, kShortestTimeoutMs));
-    if (!connection.client->connectDevice())
-        connectionFailed(connection, connection.client->errorString());
+    socket->connectToHost(connection.target.host, quint16(connection.target.port));
+}
+
+void Simulator::closeSocket(Connection& connection)
+{
+    connection.connected = false;
+    if (QTcpSocket* socket = std::exchange(connection.socket, nullptr)) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
 }
 
 void Simulator::connectionFailed(Connection& connection, const QString& reason)
@@ -424,14 +407,80 @@ void Simulator::connectionFailed(Connection& connection, const QString& reason)
     if (!running_ || connection.reconnect.isActive())
         return;
     connection.connectTimeout.stop();
-    const QString text = messages_.msg(Msg::SimConnectionFailed)
-                             .arg(connection.target.text(), reason);
+    closeSocket(connection);
+    const QString text = messages_.msg(Msg::SimConnectionFailed).arg(connection.target.text(), reason);
     // Each request counts the failed attempt once, as an error of its own.
     for (int request : connection.requests)
         recordError(request, text);
     connection.reconnect.start(options_.reconnectDelayMs);
-    if (connection.client->state() != QModbusDevice::UnconnectedState)
-        connection.client->disconnectDevice();
+}
+
+void Simulator::answersArrived(Connection& connection)
+{
+    std::vector<ModbusTcpSession::Outcome> outcomes;
+    connection.session.feed(connection.socket->readAll(), clock_.elapsed(), outcomes);
+    for (const ModbusTcpSession::Outcome& outcome : outcomes) {
+        if (outcome.request >= 0) {
+            takeAnswer(outcome.request, outcome.answer);
+            sendingEnded(outcome.request);
+        } else {
+            // Bytes that no request waited for: every request of the connection counts them,
+            // as a failed connection attempt is counted.
+            for (int request : connection.requests)
+                recordError(request, outcome.answer.fault);
+        }
+    }
+    if (connection.session.broken())
+        reopen(connection, connection.session.fault(), IdleCut::Counted);
+    else
+        armAnswerTimer(connection);
+}
+
+void Simulator::answerTimeUp(Connection& connection)
+{
+    if (!running_)
+        return;
+    for (int request : connection.session.expire(clock_.elapsed())) {
+        recordError(request, messages_.msg(Msg::SimNoAnswer).arg(setup_.answerTimeoutMs));
+        sendingEnded(request);
+    }
+    if (connection.session.stalled())
+        reopen(connection, messages_.msg(Msg::SimConnectionClosed).arg(connection.target.text(), messages_.msg(Msg::SimStalled)),
+               IdleCut::LogOnly);
+    else
+        armAnswerTimer(connection);
+}
+
+void Simulator::armAnswerTimer(Connection& connection)
+{
+    const qint64 next = connection.session.nextDeadline();
+    if (next < 0) {
+        connection.answerTimer.stop();
+        return;
+    }
+    const qint64 wait = std::max<qint64>(0, next - clock_.elapsed());
+    if (!connection.answerTimer.isActive() || connection.answerTimer.remainingTime() > wait)
+        connection.answerTimer.start(int(std::min<qint64>(wait, 0x7FFFFFFF)));
+}
+
+void Simulator::reopen(Connection& connection, const QString& reason, IdleCut idle)
+{
+    connection.answerTimer.stop();
+    closeSocket(connection);
+    const std::vector<int> cut = connection.session.reset();
+    if (cut.empty() && idle == IdleCut::LogOnly)
+        emit errorLogged(reason);
+    if (cut.empty() && idle == IdleCut::CountForAll) {
+        // Dropped while no request was on its way: counted as a failed connection attempt is.
+        for (int request : connection.requests)
+            recordError(request, reason);
+    }
+    for (int request : cut) {
+        recordError(request, reason);
+        sendingEnded(request);
+    }
+    if (running_ && !connection.reconnect.isActive())
+        connection.reconnect.start(options_.reconnectDelayMs);
 }
 
 void Simulator::releaseWaiting(Connection& connection)

@@ -14,10 +14,19 @@
 //   again; it stays failed until it is answered. Max Error 0 never marks it failed.
 // - A connection that cannot be made or drops is opened again after the reconnection delay;
 //   its requests wait meanwhile, and a failed attempt counts one error for each of them.
+// - Every answer is checked against its request before a byte of it is used (ModbusTcp.h);
+//   a malformed answer is an error of the requests on their way, nothing of it lands, and the
+//   connection is closed and opened again after the reconnection delay. The answer timeout
+//   bounds the whole answer, from sending to its last byte; a connection whose answer stops
+//   in the middle of a frame is closed and opened again too.
+// - Each sending ends once (answered, refused, timed out or cut with its connection), and
+//   the next sending of that request is scheduled only then: a request is never twice on its
+//   way, whatever the slave sends.
 // - Write requests are not sent unless writes are allowed: they are evaluated at their pace
 //   and show the data they would send. With writes allowed an on-change request is sent when
 //   its bytes of the output area differ from those of its last answered sending; the first
 //   sending after the start counts as a change.
+#include "core/simulate/ModbusTcp.h"
 #include "core/simulate/SimulationSetup.h"
 #include "core/simulate/SlaveSubstitution.h"
 
@@ -27,8 +36,6 @@
 #include <QTimer>
 #include <memory>
 #include <vector>
-
-class QModbusReply;
 
 namespace marvex {
 
@@ -98,17 +105,32 @@ signals:
 
 private:
     struct Connection;
-    struct Pending;
+    struct Sending {
+        qint64 atMs = 0;     // when it was sent, on the simulator's clock
+        qint64 atNs = 0;
+        QByteArray data;     // a write's bytes as sent
+    };
 
     int intervalOf(int request) const;
     void schedule(int request, qint64 due);
     void armTimer();
     void runDue();
     void send(int request);
-    void takeAnswer(int request, QModbusReply* reply, quint64 run);
+    void takeAnswer(int request, const ModbusAnswer& answer);
+    void sendingEnded(int request);
     void recordError(int request, const QString& text, int exception = 0);
     void connectionFailed(Connection& connection, const QString& text);
     void openConnection(Connection& connection);
+    void closeSocket(Connection& connection);
+    void answersArrived(Connection& connection);
+    void answerTimeUp(Connection& connection);
+    void armAnswerTimer(Connection& connection);
+    // What closing a connection with no request on its way says: nothing more (its errors are
+    // counted already), a line in the log, or an error of each of its requests.
+    enum class IdleCut { Counted, LogOnly, CountForAll };
+    // Closes the connection (it dropped, broke or stalled) and opens it again after the
+    // reconnection delay; the requests on their way end with the reason.
+    void reopen(Connection& connection, const QString& reason, IdleCut idle);
     void releaseWaiting(Connection& connection);
 
     SimSetup setup_;
@@ -121,12 +143,12 @@ private:
     std::vector<QByteArray> lastSent_;
     std::vector<bool> sentOnce_;
     std::vector<bool> restNext_; // marked failed: the next sending waits for the failure pause
+    std::vector<Sending> sending_; // the sending on its way, per request
     std::vector<std::unique_ptr<Connection>> connections_;
     std::vector<std::pair<qint64, int>> queue_; // min-heap of (due time, request)
     QTimer timer_;
     QElapsedTimer clock_;
     bool running_ = false;
-    quint64 run_ = 0; // counts the starts: answers of an earlier run are dropped
 };
 
 } // namespace marvex

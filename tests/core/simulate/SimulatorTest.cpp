@@ -2,8 +2,8 @@
 // known values (read back from the store itself after writes), and servers of our own that
 // stay silent or answer with a malformed frame. Slaves named elsewhere in a configuration are
 // reached through address substitution only.
-#include "ImageTestSupport.h"
 #include "ModbusTestServer.h"
+#include "SimulationTestSupport.h"
 #include "core/access/SdoFile.h"
 #include "core/simulate/Simulator.h"
 
@@ -11,51 +11,6 @@
 
 namespace marvex::test {
 namespace {
-
-Row at(Row row, int port)
-{
-    return row.set("IP1", "127").set("IP2", "0").set("IP3", "0").set("IP4", "1").set("Port", QString::number(port));
-}
-
-// A configuration built and run by the simulator, its error log kept.
-struct Simulation {
-    explicit Simulation(const std::vector<Row>& reads, const std::vector<Row>& writes, SimOptions options = {},
-                        const std::vector<std::pair<QString, QString>>& parGen = {})
-    {
-        config.putParGen(parGenXml(parGen));
-        config.putSdo(sdoXml(reads, writes));
-        const Expected<DeviceImage, BuildError> built = config.build();
-        EXPECT_TRUE(built) << built.error().text.toStdString();
-        if (!built)
-            return;
-        if (options.reconnectDelayMs == SimOptions{}.reconnectDelayMs)
-            options.reconnectDelayMs = 100;
-        sim = std::make_unique<Simulator>(readSimSetup(*built), options, english());
-        QObject::connect(sim.get(), &Simulator::errorLogged, [this](const QString& text) { log << text; });
-    }
-
-    const SimStatus& status(int request) const { return sim->statuses()[std::size_t(request)]; }
-    bool allAnswered() const
-    {
-        for (const SimStatus& s : sim->statuses())
-            if (s.answers == 0)
-                return false;
-        return true;
-    }
-    QByteArray input(int from, int count) const { return sim->input().mid(from, count); }
-
-    ImageConfiguration config;
-    std::unique_ptr<Simulator> sim;
-    QStringList log;
-};
-
-SimOptions optionsOf(bool allowWrites, std::vector<SlaveSubstitution> substitutions = {})
-{
-    SimOptions options;
-    options.allowWrites = allowWrites;
-    options.substitutions = std::move(substitutions);
-    return options;
-}
 
 QByteArray hex(const char* text)
 {
@@ -224,7 +179,7 @@ TEST(Simulator, ASilentOrMalformedSlaveIsAnErrorOfItsRequestsOnly)
     ASSERT_TRUE(runUntil([&] { return s.status(0).errors >= 2 && s.status(1).errors >= 2; }));
     EXPECT_EQ(s.status(0).lastError, QStringLiteral("no answer within 200 ms"));
     EXPECT_EQ(s.status(0).answers, 0);
-    EXPECT_TRUE(s.status(1).lastError.startsWith(QStringLiteral("the answer cannot be used: ")))
+    EXPECT_TRUE(s.status(1).lastError.startsWith(QStringLiteral("malformed answer: ")))
         << s.status(1).lastError.toStdString();
     EXPECT_EQ(s.status(1).answers, 0);
     EXPECT_EQ(s.status(2).state, SimState::Answered);

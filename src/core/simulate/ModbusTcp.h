@@ -1,0 +1,114 @@
+#pragma once
+// The Modbus TCP side of the simulator without the socket: request frames, the check of each
+// answer against the request it answers, and one connection's stream of answers.
+//
+// A frame is the 7-byte header (transaction, protocol id 0, length of what follows, unit)
+// and the PDU. An answer is taken only when every part of it fits its request: protocol id 0,
+// a transaction that is awaited, the request's unit, its function code (or the function code
+// with the exception bit and one exception code), a byte count that matches the quantity
+// asked and the data that byte count announces, and for a write the address and value or
+// quantity it confirms. Anything else is a malformed answer: nothing of it is used, and since
+// a Modbus TCP stream cannot be resynchronised after a frame that cannot be trusted, the
+// stream is broken and the connection must be opened again.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+namespace marvex {
+
+class MessageTable;
+
+// What one request asks of its slave.
+struct ModbusAsk {
+    int function = 3;
+    int address = 0;
+    int points = 1;
+    int unit = 1;
+    QList<quint16> values; // a write's registers, or its bits as 0 and 1
+};
+
+// The request frame of that transaction.
+QByteArray modbusRequestFrame(quint16 transaction, const ModbusAsk& ask);
+
+struct ModbusAnswer {
+    enum class Kind { Values, Exception, Malformed };
+    Kind kind = Kind::Malformed;
+    QList<quint16> values; // a read's registers, or its bits as 0 and 1 (points of them)
+    int exception = 0;     // the exception code of an exception answer
+    QString fault;         // what is wrong with a malformed answer ("unit 2 instead of 1")
+};
+
+// Reads the PDU of an answer (what follows the unit byte) against its request.
+ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu, const MessageTable& messages);
+
+// The longest a Modbus TCP frame's length field may be: the unit byte and a PDU of 253 bytes.
+inline constexpr int kModbusMaxLength = 254;
+
+// One connection's conversation: the requests on their way, matched to the answers by their
+// transaction, whatever the order in which they come. It ends each sending once: answered
+// (values or an exception), malformed, timed out, or abandoned with the connection.
+class ModbusTcpSession {
+public:
+    ModbusTcpSession(const MessageTable& messages, int answerTimeoutMs);
+
+    struct Outcome {
+        int request = -1; // -1: a malformed answer while no request was waiting
+        ModbusAnswer answer;
+    };
+
+    // A new transaction for the request, due by deadlineMs; returns the frame to send.
+    QByteArray send(int request, const ModbusAsk& ask, qint64 deadlineMs);
+    // Takes bytes of the stream that arrived at nowMs; each answer they complete is appended to
+    // outcomes. At the first malformed answer the session breaks: every request on its way
+    // ends with that fault (and the request a repeated answer belongs to), and nothing more is
+    // taken until reset().
+    void feed(QByteArrayView bytes, qint64 nowMs, std::vector<Outcome>& outcomes);
+    // Ends the requests whose deadline has passed, and returns them. An answer that comes for
+    // them later is dropped without a word. When the bytes of a frame begun have waited longer
+    // than the answer timeout for the rest, the stream has stalled (stalled() turns true).
+    std::vector<int> expire(qint64 nowMs);
+    // The next time expire() has something to do; -1 when nothing waits.
+    qint64 nextDeadline() const;
+    // Ends every request on its way (the connection is gone) and returns them; the session
+    // starts afresh, as for a new connection.
+    std::vector<int> reset();
+
+    bool broken() const { return broken_; }
+    const QString& fault() const { return fault_; }
+    bool stalled() const { return stalled_; }
+    std::size_t waiting() const { return onTheWay_.size(); }
+
+private:
+    struct Sent {
+        int request;
+        ModbusAsk ask;
+        qint64 deadlineMs;
+    };
+    struct Ended {
+        quint16 transaction;
+        int request;
+        bool timedOut;
+    };
+
+    void endedNow(quint16 transaction, int request, bool timedOut);
+    const Ended* endedBefore(quint16 transaction) const;
+    void breakWith(const QString& fault, int alsoRequest, std::vector<Outcome>& outcomes);
+
+    const MessageTable& messages_;
+    int answerTimeoutMs_;
+    quint16 nextTransaction_ = 1;
+    std::unordered_map<quint16, Sent> onTheWay_;
+    std::deque<Ended> ended_; // the latest transactions that ended, to know their late answers
+    QByteArray buffer_;       // bytes of a frame not yet complete
+    qint64 partialSinceMs_ = -1;
+    bool broken_ = false;
+    bool stalled_ = false;
+    QString fault_;
+};
+
+} // namespace marvex

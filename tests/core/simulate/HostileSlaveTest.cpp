@@ -1,0 +1,293 @@
+// The simulator against slaves that answer badly. Each case states what lands in the input
+// area (nothing of a bad answer: its data bytes are EE, a good answer's 03 E8 ...), what the
+// record says, whether the connection is opened again, and how soon good answers resume. The
+// slave counts the frames it receives, so that a request sent more often than scheduled shows.
+#include "HostileSlave.h"
+#include "ModbusTestServer.h"
+#include "SimulationTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr int kTimeoutMs = 300;
+constexpr int kReconnectMs = 100;
+// What the event loop and the machine may add to a pause before good answers resume.
+constexpr int kSlackMs = 700;
+
+// Holding registers 0 to 3 into bytes 0 to 7, every 50 ms, answer timeout 300 ms.
+Row readRegisters(int port)
+{
+    return at(readRow()
+                  .set("Type", "Holding Register")
+                  .set("Address_Mod", "0")
+                  .set("NPoint", "4")
+                  .set("Address_Profi", "0")
+                  .set("PollTime", QString::number(kPollMs))
+                  .set("MaxError", "0"),
+              port);
+}
+
+const std::vector<std::pair<QString, QString>> kParGen = {{"TCP_TimeOut", QString::number(kTimeoutMs)}};
+
+QByteArray goodBytes()
+{
+    return QByteArray::fromHex("03E803E903EA03EB");
+}
+
+// The answer PDU to registers 0 to 3 with byte count n and data bytes of EE.
+QByteArray registersPdu(int byteCount, int dataBytes)
+{
+    return QByteArray(1, '\x03') + char(byteCount) + QByteArray(dataBytes, '\xEE');
+}
+
+struct BadAnswer {
+    const char* name;
+    std::function<void(const Exchange&)> answer; // what the slave does with the first request
+    const char* error;                           // in the record's last error
+    bool reconnects;                             // the connection is closed and opened again
+    bool holdsConnection = false;                // later requests on that connection go unanswered
+};
+
+void PrintTo(const BadAnswer& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QByteArray exceptionFrame(const Exchange& e, int code)
+{
+    return e.frameOf(QByteArray(1, char(0x83)) + char(code));
+}
+
+std::vector<BadAnswer> badAnswers()
+{
+    const auto malformed = "malformed answer: ";
+    std::vector<BadAnswer> cases = {
+        {"MbapLength0", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), 0)); }, malformed, true},
+        {"MbapLength1", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), 1)); }, malformed, true},
+        {"MbapLength2", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), 2)); }, malformed, true},
+        {"MbapLength65535", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), 65535)); }, malformed, true},
+        {"ProtocolId1", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), -1, 1)); }, malformed, true},
+        {"TransactionNeverAsked",
+         [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), -1, 0, (e.transaction + 0x1234) & 0xFFFF)); },
+         malformed, true},
+        {"WrongUnit", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), -1, 0, -1, e.unit + 1)); }, malformed, true},
+        {"OtherFunction",
+         [](const Exchange& e) { e.reply(e.frameOf(QByteArray(1, '\x04') + char(8) + QByteArray(8, '\xEE'))); },
+         malformed, true},
+        {"ByteCountLargerThanData", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(10, 8))); }, malformed, true},
+        {"ByteCountSmallerThanData", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(6, 8))); }, malformed, true},
+        {"MoreValuesThanAsked", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(10, 10))); }, malformed, true},
+        {"FewerValuesThanAsked", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(6, 6))); }, malformed, true},
+        {"SameAnswerTwiceInOneSegment", [](const Exchange& e) { e.reply(e.answer() + e.answer()); }, malformed, true},
+        {"SameAnswerTwiceInTwoSegments",
+         [](const Exchange& e) {
+             e.reply(e.answer());
+             e.dribble(e.answer(), 0);
+         },
+         malformed, true},
+        // The request times out; its answer still trickles in, and the next request waits
+        // behind it until the stalled frame closes the connection.
+        {"DribbledSlowerThanTheTimeout", [](const Exchange& e) { e.dribble(e.answer(), 100); },
+         "was closed: an answer stopped in the middle of its frame", true, true},
+        {"ResetInTheMiddleOfAFrame",
+         [](const Exchange& e) {
+             e.reply(e.answer().left(9));
+             e.socket->abort();
+         },
+         "the connection to 127.0.0.1:", true},
+        {"NeverAnswers", [](const Exchange&) {}, "no answer within 300 ms", false},
+    };
+    for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0x7F}) {
+        const QByteArray name = "Exception" + QByteArray::number(code);
+        static std::vector<QByteArray> names; // the names outlive the table
+        names.push_back(name);
+        static std::vector<QByteArray> texts;
+        texts.push_back("exception " + QByteArray::number(code, 16).toUpper().rightJustified(2, '0') + ' ');
+        cases.push_back({names.back().constData(), [code](const Exchange& e) { e.reply(exceptionFrame(e, code)); },
+                         texts.back().constData(), false});
+    }
+    return cases;
+}
+
+class BadFirstAnswer : public ::testing::TestWithParam<BadAnswer> {};
+
+TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
+{
+    const BadAnswer& c = GetParam();
+    QPointer<QTcpSocket> first;
+    HostileSlave slave([&c, &first](const Exchange& e) {
+        if (e.index == 0) {
+            first = e.socket;
+            c.answer(e);
+        } else if (!c.holdsConnection || e.socket != first) {
+            e.reply(e.answer());
+        }
+    });
+    SimOptions options;
+    options.reconnectDelayMs = kReconnectMs;
+    Simulation s({readRegisters(slave.port())}, {}, options, kParGen);
+    ASSERT_TRUE(s.sim);
+    bool landedBad = false;
+    QObject::connect(s.sim.get(), &Simulator::answeredAfter, [&] { landedBad |= s.input(0, 8).contains('\xEE'); });
+    QElapsedTimer sinceError;
+    qint64 resumedAfterMs = -1;
+    int connectionsAtResume = 0;
+    QObject::connect(s.sim.get(), &Simulator::answeredAfter, [&] {
+        if (sinceError.isValid() && resumedAfterMs < 0) {
+            resumedAfterMs = sinceError.elapsed();
+            connectionsAtResume = slave.connections();
+        }
+    });
+    QObject::connect(s.sim.get(), &Simulator::errorLogged, [&] {
+        if (!sinceError.isValid())
+            sinceError.start();
+    });
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return resumedAfterMs >= 0; }, 5000)) << s.log.join('\n').toStdString();
+
+    EXPECT_FALSE(landedBad);
+    EXPECT_EQ(s.input(0, 8).toHex(' '), goodBytes().toHex(' '));
+    EXPECT_GE(s.status(0).errors, 1);
+    EXPECT_TRUE(s.status(0).lastError.contains(QString::fromLatin1(c.error))) << s.status(0).lastError.toStdString();
+    EXPECT_EQ(s.status(0).state, SimState::Answered);
+    EXPECT_EQ(connectionsAtResume, c.reconnects ? 2 : 1);
+    EXPECT_LE(resumedAfterMs, (c.reconnects ? kReconnectMs : 0) + kPollMs + kSlackMs);
+    EXPECT_LE(slave.frames(), 3) << "one sending per request until good answers resume";
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulator, BadFirstAnswer, ::testing::ValuesIn(badAnswers()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A slave that answers every request twice: each request is still sent once per poll time,
+// reads and writes alike.
+TEST(HostileSlave, AnAnswerSentTwiceNeverMultipliesTheRequests)
+{
+    HostileSlave slave([](const Exchange& e) { e.reply(e.answer() + e.answer()); });
+    SimOptions options;
+    options.allowWrites = true;
+    options.reconnectDelayMs = kReconnectMs;
+    Simulation s({readRegisters(slave.port())},
+                 {at(writeRow()
+                         .set("Type", "Holding Register")
+                         .set("Address_Mod", "10")
+                         .set("NPoint", "2")
+                         .set("Address_Profi", "0")
+                         .set("PollTime", "100")
+                         .set("OnChange", "N"),
+                     slave.port())},
+                 options, kParGen);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    runFor(2000);
+    s.sim->stop();
+    // At most one sending every poll time; every doubled answer costs a reconnection.
+    EXPECT_LE(slave.framesOf(3), 2000 / kPollMs + 2);
+    EXPECT_LE(slave.framesOf(16), 2000 / 100 + 2);
+    EXPECT_GE(slave.framesOf(3), 3);
+    EXPECT_GE(slave.framesOf(16), 3);
+    EXPECT_GT(s.status(0).answers, 0);
+    EXPECT_TRUE(s.status(0).lastError.startsWith(QStringLiteral("malformed answer: "))) << s.status(0).lastError.toStdString();
+}
+
+// A frame split over several segments within the timeout is one good answer.
+TEST(HostileSlave, AFrameSplitOverSegmentsIsOneAnswer)
+{
+    HostileSlave slave([](const Exchange& e) { e.dribble(e.answer(), 10); });
+    Simulation s({readRegisters(slave.port())}, {}, {}, kParGen);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).answers >= 3; }, 5000));
+    EXPECT_EQ(s.status(0).errors, 0) << s.status(0).lastError.toStdString();
+    EXPECT_EQ(s.input(0, 8), goodBytes());
+    EXPECT_EQ(slave.connections(), 1);
+}
+
+// Megabytes of bytes nobody asked for, sent on accepting: the connection is dropped at the
+// first frame header and good answers resume on the next one.
+TEST(HostileSlave, AFloodOfUnaskedBytesIsCutAtTheFirstFrame)
+{
+    HostileSlave slave;
+    slave.onAccept([&slave](QTcpSocket* socket) {
+        if (slave.connections() == 1)
+            socket->write(QByteArray(4 << 20, '\xEE'));
+    });
+    SimOptions options;
+    options.reconnectDelayMs = kReconnectMs;
+    Simulation s({readRegisters(slave.port())}, {}, options, kParGen);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).answers >= 1; }, 5000)) << s.log.join('\n').toStdString();
+    EXPECT_EQ(s.input(0, 8), goodBytes());
+    EXPECT_EQ(slave.connections(), 2);
+    EXPECT_GE(s.status(0).errors, 1);
+    EXPECT_TRUE(s.log.join('\n').contains(QStringLiteral("malformed answer: protocol id 61166"))) << s.log.join('\n').toStdString();
+}
+
+// A slave that closes every connection right after accepting it: each attempt is an error,
+// the next one waits for the reconnection pause, and answers come once it accepts again.
+TEST(HostileSlave, ASlaveThatClosesOnAcceptIsTriedAgainAfterThePause)
+{
+    HostileSlave slave;
+    bool closing = true;
+    slave.onAccept([&closing](QTcpSocket* socket) {
+        if (closing)
+            socket->abort();
+    });
+    SimOptions options;
+    options.reconnectDelayMs = 200;
+    Simulation s({readRegisters(slave.port())}, {}, options, kParGen);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    runFor(1000);
+    EXPECT_GE(slave.connections(), 2);
+    EXPECT_LE(slave.connections(), 6) << "one attempt per reconnection pause";
+    EXPECT_EQ(s.status(0).state, SimState::Error);
+    EXPECT_GE(s.status(0).errors, 2);
+    EXPECT_EQ(s.status(0).answers, 0);
+    closing = false;
+    ASSERT_TRUE(runUntil([&] { return s.status(0).answers >= 1; }, 2000));
+    EXPECT_EQ(s.input(0, 8), goodBytes());
+}
+
+// 100 rows to one slave, the answers of each burst sent back in the reverse order of the
+// requests: every answer lands in its own row's bytes.
+TEST(HostileSlave, AnswersOutOfOrderLandInTheirOwnRows)
+{
+    HostileSlave slave;
+    std::vector<Exchange> held;
+    slave.setScript([&held](const Exchange& e) {
+        held.push_back(e);
+        if (held.size() == 10) {
+            for (auto it = held.rbegin(); it != held.rend(); ++it)
+                it->reply(it->answer());
+            held.clear();
+        }
+    });
+    std::vector<Row> rows;
+    for (int k = 0; k < 100; ++k)
+        rows.push_back(at(readRow()
+                              .set("Type", "Holding Register")
+                              .set("Address_Mod", QString::number(k))
+                              .set("NPoint", "1")
+                              .set("Address_Profi", QString::number(2 * k))
+                              .set("PollTime", "1000")
+                              .set("MaxError", "0"),
+                          slave.port()));
+    Simulation s(rows, {}, {}, {{"TCP_TimeOut", "2000"}});
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.allAnswered(); }, 5000)) << s.log.join('\n').toStdString();
+    for (int k = 0; k < 100; ++k) {
+        ASSERT_EQ(s.input(2 * k, 2), QByteArray::fromHex(QByteArray::number(1000 + k, 16).rightJustified(4, '0'))) << k;
+        EXPECT_EQ(s.status(k).errors, 0) << k;
+    }
+    EXPECT_EQ(slave.connections(), 1);
+}
+
+} // namespace
+} // namespace marvex::test
