@@ -9,6 +9,7 @@
 
 #include "core/simulate/ModbusTcp.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -109,11 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype at = 0; at < stream.size(); at += piece, ++now) {
         const bool wasBroken = session.broken();
         std::vector<ModbusTcpSession::Outcome> outcomes;
-        session.feed(QByteArrayView(stream).mid(at, piece), now, outcomes);
+        session.feed(QByteArrayView(stream.constData() + at, std::min<qsizetype>(piece, stream.size() - at)), now, outcomes);
         if (wasBroken && !outcomes.empty())
             fuzz::fault("a broken session took an answer");
         for (const ModbusTcpSession::Outcome& o : outcomes) {
-            end(o.request);
+            if (o.ends)
+                end(o.request);
+            else if (!ended.count(o.request))
+                fuzz::fault(QStringLiteral("request %1 told of a repeated answer before it ended").arg(o.request));
             if (o.answer.kind == ModbusAnswer::Kind::Malformed) {
                 if (!session.broken())
                     fuzz::fault("a malformed answer left the session unbroken");

@@ -549,6 +549,7 @@ const char* const kTexts[] = {
     /* 539 */ "the answer confirms address %1 and %2 instead of %3 and %4",
     /* 540 */ "the connection to %1 was closed: %2",
     /* 541 */ "an answer stopped in the middle of its frame",
+    /* 542 */ "bits are set past the %1 points asked",
 };
 
 } // namespace

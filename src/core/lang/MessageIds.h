@@ -381,6 +381,7 @@ enum class Msg : int {
     SimFaultConfirmation = 539, // address and value confirmed, address and value sent
     SimConnectionClosed = 540, // the slave (HOST:PORT), the reason
     SimStalled = 541,
+    SimFaultPadding = 542, // the points asked
 };
 
 // The entry `offset` places after m, for the runs above.

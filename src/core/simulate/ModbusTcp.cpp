@@ -131,6 +131,8 @@ ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu, const Me
                 messages.msg(Msg::SimFaultConfirmation).arg(address).arg(value).arg(ask.address).arg(confirmedValue(ask)));
         return a;
     }
+    if (pdu.size() < 2)
+        return malformed(messages.msg(Msg::SimFaultSize).arg(pdu.size()).arg(function).arg(2));
     const int byteCount = quint8(pdu[1]);
     if (byteCount != pdu.size() - 2)
         return malformed(messages.msg(Msg::SimFaultData).arg(byteCount).arg(pdu.size() - 2));
@@ -140,6 +142,10 @@ ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu, const Me
             return malformed(messages.msg(Msg::SimTooFewValues).arg(byteCount / 2).arg(ask.points));
         return malformed(messages.msg(Msg::SimFaultByteCount).arg(byteCount).arg(ask.points).arg(asked));
     }
+    // The bits of the last byte past the points asked are sent as 0: a bit set there is a
+    // point the slave was not asked for.
+    if (f->bits && ask.points % 8 != 0 && (quint8(pdu[1 + byteCount]) >> (ask.points % 8)) != 0)
+        return malformed(messages.msg(Msg::SimFaultPadding).arg(ask.points));
     a.values.reserve(ask.points);
     for (int k = 0; k < ask.points; ++k) {
         if (f->bits)
@@ -181,21 +187,20 @@ const ModbusTcpSession::Ended* ModbusTcpSession::endedBefore(quint16 transaction
     return nullptr;
 }
 
-void ModbusTcpSession::breakWith(const QString& fault, int alsoRequest, std::vector<Outcome>& outcomes)
+void ModbusTcpSession::breakWith(const QString& fault, int endedRequest, std::vector<Outcome>& outcomes)
 {
     broken_ = true;
     fault_ = fault;
     const ModbusAnswer answer = malformed(fault);
     bool any = false;
-    if (alsoRequest >= 0) {
-        outcomes.push_back(Outcome{alsoRequest, answer});
+    for (const auto& [transaction, sent] : onTheWay_) {
+        outcomes.push_back(Outcome{sent.request, answer, true});
         any = true;
     }
-    for (const auto& [transaction, sent] : onTheWay_) {
-        if (sent.request != alsoRequest) {
-            outcomes.push_back(Outcome{sent.request, answer});
-            any = true;
-        }
+    if (endedRequest >= 0 && std::none_of(outcomes.end() - qsizetype(onTheWay_.size()), outcomes.end(),
+                                          [&](const Outcome& o) { return o.request == endedRequest; })) {
+        outcomes.push_back(Outcome{endedRequest, answer, false});
+        any = true;
     }
     onTheWay_.clear();
     buffer_.clear();
@@ -248,12 +253,13 @@ void ModbusTcpSession::feed(QByteArrayView bytes, qint64 nowMs, std::vector<Outc
         ModbusAnswer answer = unit == sent.ask.unit
                                   ? readModbusAnswer(sent.ask, pdu, messages_)
                                   : malformed(messages_.msg(Msg::SimFaultUnit).arg(unit).arg(sent.ask.unit));
-        onTheWay_.erase(found);
-        endedNow(transaction, sent.request, false);
         if (answer.kind == ModbusAnswer::Kind::Malformed) {
-            breakWith(messages_.msg(Msg::SimMalformedAnswer).arg(answer.fault), sent.request, outcomes);
+            // Still on its way: it ends with the others.
+            breakWith(messages_.msg(Msg::SimMalformedAnswer).arg(answer.fault), -1, outcomes);
             return;
         }
+        onTheWay_.erase(found);
+        endedNow(transaction, sent.request, false);
         outcomes.push_back(Outcome{sent.request, std::move(answer)});
     }
     buffer_.remove(0, at);

@@ -57,16 +57,17 @@ public:
     ModbusTcpSession(const MessageTable& messages, int answerTimeoutMs);
 
     struct Outcome {
-        int request = -1; // -1: a malformed answer while no request was waiting
+        int request = -1;  // -1: a malformed answer while no request was waiting
         ModbusAnswer answer;
+        bool ends = true;  // false: the request's sending had ended before (a repeated answer)
     };
 
     // A new transaction for the request, due by deadlineMs; returns the frame to send.
     QByteArray send(int request, const ModbusAsk& ask, qint64 deadlineMs);
     // Takes bytes of the stream that arrived at nowMs; each answer they complete is appended to
     // outcomes. At the first malformed answer the session breaks: every request on its way
-    // ends with that fault (and the request a repeated answer belongs to), and nothing more is
-    // taken until reset().
+    // ends with that fault (the request a repeated answer belongs to gets it too, without an
+    // ending of its own), and nothing more is taken until reset().
     void feed(QByteArrayView bytes, qint64 nowMs, std::vector<Outcome>& outcomes);
     // Ends the requests whose deadline has passed, and returns them. An answer that comes for
     // them later is dropped without a word. When the bytes of a frame begun have waited longer
@@ -97,7 +98,9 @@ private:
 
     void endedNow(quint16 transaction, int request, bool timedOut);
     const Ended* endedBefore(quint16 transaction) const;
-    void breakWith(const QString& fault, int alsoRequest, std::vector<Outcome>& outcomes);
+    // Breaks the session: the requests on their way end with the fault; endedRequest (whose
+    // sending ended before, -1 for none) is told the fault without an ending.
+    void breakWith(const QString& fault, int endedRequest, std::vector<Outcome>& outcomes);
 
     const MessageTable& messages_;
     int answerTimeoutMs_;

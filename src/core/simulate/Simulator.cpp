@@ -422,7 +422,8 @@ void Simulator::answersArrived(Connection& connection)
     for (const ModbusTcpSession::Outcome& outcome : outcomes) {
         if (outcome.request >= 0) {
             takeAnswer(outcome.request, outcome.answer);
-            sendingEnded(outcome.request);
+            if (outcome.ends)
+                sendingEnded(outcome.request);
         } else {
             // Bytes that no request waited for: every request of the connection counts them,
             // as a failed connection attempt is counted.
