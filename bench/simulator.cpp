@@ -2,9 +2,9 @@
 // local Modbus TCP slaves (Qt SerialBus's own QModbusTcpServer, in a thread of their own so
 // that they are not the bottleneck). Figures: requests completed per second, the median and
 // 99th-percentile round trip, and the longest stall of the event loop the engine runs on (a
-// 5 ms timer measures it; the window needs it under 50 ms). Beside it, a plain blocking loop
-// of the same requests written with libmodbus, one after the other, against the same slaves;
-// and the simulator window (offscreen) running a configuration of 512 read and 512 write rows
+// 5 ms timer measures it; the window needs it under 16 ms, one frame at 60 Hz). Beside it, a
+// plain blocking loop of the same requests written with libmodbus, one after the other, against
+// the same slaves; and the simulator window (offscreen) running a configuration of 512 read and 512 write rows
 // at their shortest poll times with writes allowed.
 #include "BenchConfiguration.h"
 #include "core/access/SdoFile.h"
@@ -151,7 +151,7 @@ void measure(benchmark::State& state, const std::function<const marvex::Simulato
     stop();
     report(state, completed, roundTrips, ms);
     state.counters["longest_stall_ms"] = double(longestStallMs);
-    state.SetLabel(longestStallMs < 50 ? "event loop free (stalls under 50 ms)" : "EVENT LOOP STALLED 50 ms OR MORE");
+    state.SetLabel(longestStallMs < 16 ? "event loop free (stalls under 16 ms)" : "EVENT LOOP STALLED 16 ms OR MORE");
 }
 
 void BM_SimulatorEngine(benchmark::State& state)
