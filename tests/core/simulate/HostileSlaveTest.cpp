@@ -158,6 +158,10 @@ TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
     EXPECT_EQ(connectionsAtResume, c.reconnects ? 2 : 1);
     EXPECT_LE(resumedAfterMs, (c.reconnects ? kReconnectMs : 0) + kPollMs + kSlackMs);
     EXPECT_LE(slave.frames(), 3) << "one sending per request until good answers resume";
+    // And one sending per poll time afterwards: the bad answer left no second sending behind.
+    const int framesAtResume = slave.frames();
+    runFor(500);
+    EXPECT_LE(slave.frames() - framesAtResume, 500 / kPollMs + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Simulator, BadFirstAnswer, ::testing::ValuesIn(badAnswers()),
