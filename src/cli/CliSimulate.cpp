@@ -6,6 +6,7 @@
 #include "core/access/SdoFile.h"
 #include "core/simulate/Simulator.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,10 +78,34 @@ public:
         Simulator simulator(readSimSetup(*built), options_, cli.ctx.messages);
         for (const auto& [position, bytes] : outputs_)
             simulator.setOutput(position, bytes);
+        QElapsedTimer clock;
+        clock.start();
         simulator.start();
-        QEventLoop loop;
-        QTimer::singleShot(runMs_, &loop, &QEventLoop::quit);
-        loop.exec();
+        if (simulator.readingBack()) {
+            // The slaves' own values go into the output area before the first write; --out then
+            // puts its bytes over them, and the option stands for the confirmation.
+            QEventLoop readBack;
+            QObject::connect(&simulator, &Simulator::writeTargetsRead, &readBack, &QEventLoop::quit);
+            QTimer::singleShot(runMs_, &readBack, &QEventLoop::quit);
+            readBack.exec();
+            if (simulator.awaitingConfirmation()) {
+                const WriteReadBack& found = simulator.readBack();
+                cli.err << cli.ctx.msg(Msg::SimReadBackDone).arg(found.requests).arg(found.slaves) << Qt::endl;
+                for (const QString& text : found.unreadable)
+                    cli.err << text << Qt::endl;
+                for (const auto& [position, bytes] : outputs_)
+                    simulator.setOutput(position, bytes);
+                simulator.confirmWrites();
+            } else {
+                cli.err << cli.ctx.msg(Msg::SimReadBackNotDone).arg(double(runMs_) / 1000.0) << Qt::endl;
+            }
+        }
+        const qint64 left = runMs_ - clock.elapsed();
+        if (left > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(int(left), &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         simulator.stop();
 
         if (parser().isSet(jsonOption))
@@ -170,6 +195,8 @@ private:
                 {QStringLiteral("state"), QLatin1String(simStateWord(s.state))},
                 {QStringLiteral("answers"), s.answers},
                 {QStringLiteral("errors"), s.errors},
+                {QStringLiteral("times_failed"), s.timesFailed},
+                {QStringLiteral("stale"), simulator.stale(int(i))},
                 {QStringLiteral("last_exception"), s.lastException ? QJsonValue(s.lastException) : QJsonValue()},
                 {QStringLiteral("last_error"), s.lastError},
                 {QStringLiteral("data"), QString::fromLatin1(s.data.toHex())},

@@ -54,7 +54,9 @@ TEST(CliSimulate, PrintsTheAreasAndRecordsAsJsonAndWritesWithAllowWrites)
     const CliResult r = p.simulate({"--seconds", "1.5", "--json", "--allow-writes", "--out", "0=abcd", "--out", "3=07",
                                     "--slave", QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(server.port())});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    // The write target is read before the first write; --out then puts its bytes over it.
+    EXPECT_EQ(r.err, QByteArray("Before the first write, the values of 1 write requests were read from 1 slaves "
+                                "into the output area.\n"));
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
     EXPECT_EQ(json["input"].toString(), QStringLiteral("03e803e909000000"));
     EXPECT_EQ(json["output"].toString(), QStringLiteral("abcd0007"));
@@ -69,6 +71,8 @@ TEST(CliSimulate, PrintsTheAreasAndRecordsAsJsonAndWritesWithAllowWrites)
     EXPECT_GT(coils["answers"].toInt(), 3);
     EXPECT_EQ(coils["errors"].toInt(), 0);
     EXPECT_TRUE(coils["last_exception"].isNull());
+    EXPECT_EQ(coils["stale"], QJsonValue(false));
+    EXPECT_EQ(coils["times_failed"].toInt(), 0);
     const QJsonObject write = records[2].toObject();
     EXPECT_EQ(write["list"].toString(), QStringLiteral("write"));
     EXPECT_EQ(write["function"].toInt(), 6);

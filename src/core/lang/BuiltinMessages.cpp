@@ -550,6 +550,22 @@ const char* const kTexts[] = {
     /* 540 */ "the connection to %1 was closed: %2",
     /* 541 */ "an answer stopped in the middle of its frame",
     /* 542 */ "bits are set past the %1 points asked",
+    /* 543 */ "held",
+    /* 544 */ "Send the write requests now? %1 write requests to %2 slaves; the output area holds the values read from the slaves.",
+    /* 545 */ "%1: its registers or coils could not be read from the slave (%2); it is not sent until its bytes of the output area are edited",
+    /* 546 */ "Before the first write, the values of %1 write requests were read from %2 slaves into the output area.",
+    /* 547 */ "The write targets were not all read within %1 s; no write request was sent.",
+    /* 548 */ "%1: answered again after %2",
+    /* 549 */ "%1 ms",
+    /* 550 */ "%1 s",
+    /* 551 */ "%1 min %2 s",
+    /* 552 */ "%1 h %2 min",
+    /* 553 */ "last answered at %1",
+    /* 554 */ "not answered since the start",
+    /* 555 */ "%1 (%2 times)",
+    /* 556 */ "Save Log...",
+    /* 557 */ "The log was written to %1.",
+    /* 558 */ "Mnemonic",
 };
 
 } // namespace

@@ -382,6 +382,22 @@ enum class Msg : int {
     SimConnectionClosed = 540, // the slave (HOST:PORT), the reason
     SimStalled = 541,
     SimFaultPadding = 542, // the points asked
+    SimStateHeld = 543,
+    SimConfirmWrites = 544, // write requests, slaves
+    SimUnreadableTarget = 545, // the request (write list, row 2), the reason
+    SimReadBackDone = 546, // write requests, slaves
+    SimReadBackNotDone = 547, // seconds
+    SimAnsweredAgain = 548, // the request, the time since its first error
+    SimDurationMs = 549, // milliseconds
+    SimDurationS = 550, // seconds
+    SimDurationMinS = 551, // minutes, seconds
+    SimDurationHMin = 552, // hours, minutes
+    SimStaleTip = 553, // the time of the last answer
+    SimNeverAnsweredTip = 554,
+    SimTimesFailed = 555, // the state, times marked failed
+    SimSaveLog = 556,
+    SimLogSaved = 557, // the file
+    SimColMnemonic = 558,
 };
 
 // The entry `offset` places after m, for the runs above.

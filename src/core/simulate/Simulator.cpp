@@ -52,7 +52,7 @@ constexpr StateInfo kStates[] = {
     {SimState::Stopped, "stopped", Msg::SimStateStopped},     {SimState::Waiting, "waiting", Msg::SimStateWaiting},
     {SimState::Answered, "answered", Msg::SimStateAnswered},  {SimState::Error, "error", Msg::SimStateError},
     {SimState::Failed, "failed", Msg::SimStateFailed},        {SimState::NotSent, "not-sent", Msg::SimStateNotSent},
-    {SimState::NotRun, "not-run", Msg::SimStateNotRun},
+    {SimState::NotRun, "not-run", Msg::SimStateNotRun},       {SimState::Held, "held", Msg::SimStateHeld},
 };
 
 const StateInfo& stateInfo(SimState state)
@@ -90,6 +90,7 @@ struct Simulator::Connection {
     QTimer connectTimeout;
     QTimer answerTimer;           // the next answer deadline or stall of the session
     bool connected = false;
+    bool everConnected = false;   // in this run
 };
 
 Simulator::Simulator(SimSetup setup, SimOptions options, const MessageTable& messages, QObject* parent)
@@ -100,11 +101,7 @@ Simulator::Simulator(SimSetup setup, SimOptions options, const MessageTable& mes
     , input_(setup_.inputBytes, '\0')
     , output_(setup_.outputBytes, '\0')
     , status_(setup_.requests.size())
-    , connectionOf_(setup_.requests.size(), -1)
-    , lastSent_(setup_.requests.size())
-    , sentOnce_(setup_.requests.size(), false)
-    , restNext_(setup_.requests.size(), false)
-    , sending_(setup_.requests.size())
+    , track_(setup_.requests.size())
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -134,7 +131,7 @@ Simulator::Simulator(SimSetup setup, SimOptions options, const MessageTable& mes
             found = connections_.end() - 1;
         }
         (*found)->requests.push_back(int(i));
-        connectionOf_[i] = int(found - connections_.begin());
+        track_[i].connection = int(found - connections_.begin());
     }
 }
 
@@ -148,15 +145,19 @@ void Simulator::start()
     if (running_)
         return;
     running_ = true;
+    stoppedAtMs_ = -1;
     clock_.start();
     input_.fill('\0');
     queue_.clear();
+    readBack_ = WriteReadBack{};
+    QStringList slaves;
     for (std::size_t i = 0; i < status_.size(); ++i) {
         const SimRequest& r = setup_.requests[i];
+        Track& t = track_[i];
+        const int connection = t.connection;
+        t = Track{};
+        t.connection = connection;
         status_[i] = SimStatus{};
-        sentOnce_[i] = false;
-        restNext_[i] = false;
-        lastSent_[i].clear();
         if (!runnable(r)) {
             status_[i].state = SimState::NotRun;
             const ModbusFunction* f = modbusFunction(r.function);
@@ -168,13 +169,27 @@ void Simulator::start()
                                      : messages_.msg(Msg::SimFunctionNotRun).arg(r.function);
             continue;
         }
-        status_[i].state = connectionOf_[i] < 0 ? SimState::NotSent : SimState::Waiting;
-        if (connectionOf_[i] < 0)
+        if (connection < 0) {
+            status_[i].state = SimState::NotSent;
             schedule(int(i), 0);
+            continue;
+        }
+        status_[i].state = r.writes() ? SimState::Held : SimState::Waiting;
+        if (r.writes()) {
+            ++readBack_.requests;
+            const QString target = connections_[std::size_t(connection)]->target.text();
+            if (!slaves.contains(target))
+                slaves << target;
+        }
     }
+    readBack_.slaves = int(slaves.size());
+    writes_ = !options_.allowWrites ? Writes::Off : readBack_.requests > 0 ? Writes::ReadingBack : Writes::Sending;
     for (auto& c : connections_) {
         c->waiting = c->requests;
+        for (int request : c->requests)
+            track_[std::size_t(request)].queued = true;
         c->connected = false;
+        c->everConnected = false;
         openConnection(*c);
     }
     armTimer();
@@ -185,6 +200,7 @@ void Simulator::stop()
     if (!running_)
         return;
     running_ = false;
+    stoppedAtMs_ = clock_.elapsed();
     timer_.stop();
     queue_.clear();
     for (auto& c : connections_) {
@@ -203,6 +219,61 @@ void Simulator::setOutput(int position, const QByteArray& bytes)
         if (position + i >= 0 && position + i < output_.size())
             output_[position + i] = bytes[i];
     }
+    // A write held for an unreadable target goes out once its bytes are edited.
+    const qint64 now = clock_.elapsed();
+    for (std::size_t i = 0; i < track_.size(); ++i) {
+        Track& t = track_[i];
+        const AreaPlace place = AreaPlace::of(setup_.requests[i]);
+        if (!t.heldUntilEdited || place.firstByte() >= position + bytes.size()
+            || place.firstByte() + place.byteSpan() <= position)
+            continue;
+        t.heldUntilEdited = false;
+        if (running_ && writes_ == Writes::Sending)
+            schedule(int(i), now);
+    }
+    armTimer();
+}
+
+bool Simulator::stale(int request) const
+{
+    const std::size_t i = std::size_t(request);
+    const Track& t = track_[i];
+    const SimState state = status_[i].state;
+    if (t.connection < 0 || state == SimState::NotSent || state == SimState::NotRun || state == SimState::Held
+        || state == SimState::Stopped || (!running_ && stoppedAtMs_ < 0))
+        return false;
+    const qint64 now = running_ ? clock_.elapsed() : stoppedAtMs_;
+    const qint64 since = t.answeredAtMs >= 0 ? t.answeredAtMs : 0;
+    return now - since > intervalOf(request) + std::max(setup_.answerTimeoutMs, kShortestTimeoutMs);
+}
+
+void Simulator::confirmWrites()
+{
+    if (writes_ != Writes::Confirming)
+        return;
+    writes_ = Writes::Sending;
+    const qint64 now = clock_.elapsed();
+    for (std::size_t i = 0; i < track_.size(); ++i)
+        if (setup_.requests[i].writes() && track_[i].connection >= 0 && !track_[i].heldUntilEdited)
+            schedule(int(i), now);
+    armTimer();
+}
+
+void Simulator::declineWrites()
+{
+    if (writes_ != Writes::Confirming && writes_ != Writes::ReadingBack)
+        return;
+    writes_ = Writes::Declined;
+    const qint64 now = clock_.elapsed();
+    for (std::size_t i = 0; i < track_.size(); ++i) {
+        if (!setup_.requests[i].writes() || track_[i].connection < 0)
+            continue;
+        track_[i].heldUntilEdited = false;
+        status_[i].state = SimState::NotSent;
+        if (track_[i].readBack != ReadBack::Pending)
+            schedule(int(i), now);
+    }
+    armTimer();
 }
 
 int Simulator::intervalOf(int request) const
@@ -213,6 +284,11 @@ int Simulator::intervalOf(int request) const
 
 void Simulator::schedule(int request, qint64 due)
 {
+    // A request is in the queue, or waiting for its connection, once at the most.
+    Track& t = track_[std::size_t(request)];
+    if (t.queued)
+        return;
+    t.queued = true;
     queue_.emplace_back(due, request);
     std::push_heap(queue_.begin(), queue_.end(), later);
 }
@@ -235,6 +311,7 @@ void Simulator::runDue()
     while (!queue_.empty() && queue_.front().first <= now && due.size() < kBatch) {
         std::pop_heap(queue_.begin(), queue_.end(), later);
         due.push_back(queue_.back().second);
+        track_[std::size_t(due.back())].queued = false;
         queue_.pop_back();
     }
     for (int request : due) {
@@ -250,21 +327,32 @@ void Simulator::send(int request)
     const std::size_t i = std::size_t(request);
     const SimRequest& r = setup_.requests[i];
     SimStatus& status = status_[i];
+    Track& t = track_[i];
     const AreaPlace place = AreaPlace::of(r);
     const qint64 now = clock_.elapsed();
     if (r.writes())
         status.data = output_.mid(place.firstByte(), place.byteSpan());
-    if (connectionOf_[i] < 0) {
+    if (t.connection < 0 || (r.writes() && writes_ == Writes::Declined)) {
         // A write request while writes are off: evaluated, never sent.
         schedule(request, now + intervalOf(request));
         return;
     }
-    Connection& connection = *connections_[std::size_t(connectionOf_[i])];
+    Connection& connection = *connections_[std::size_t(t.connection)];
     if (!connection.connected) {
+        t.queued = true;
         connection.waiting.push_back(request);
         return;
     }
-    if (r.writes() && r.onChange && sentOnce_[i] && status.data == lastSent_[i]) {
+    if (r.writes() && t.readBack == ReadBack::Pending) {
+        sendReadBack(request, connection);
+        return;
+    }
+    if (r.writes() && (writes_ != Writes::Sending || t.heldUntilEdited)) {
+        // Held: confirmWrites() or an edit of its bytes schedules it again.
+        status.state = SimState::Held;
+        return;
+    }
+    if (r.writes() && r.onChange && t.sentOnce && status.data == t.lastSent) {
         schedule(request, now + intervalOf(request));
         return;
     }
@@ -276,7 +364,9 @@ void Simulator::send(int request)
     if (r.writes())
         ask.values = place.take(output_);
     const int timeout = std::max(setup_.answerTimeoutMs, kShortestTimeoutMs);
-    sending_[i] = Sending{now, clock_.nsecsElapsed(), status.data};
+    t.sentAtMs = now;
+    t.sentAtNs = clock_.nsecsElapsed();
+    t.sending = status.data;
     const QByteArray frame = connection.session.send(request, ask, now + timeout);
     if (connection.socket->write(frame) != frame.size()) {
         reopen(connection, messages_.msg(Msg::SimAnswerRefused).arg(connection.socket->errorString()),
@@ -286,26 +376,128 @@ void Simulator::send(int request)
     armAnswerTimer(connection);
 }
 
+// Reads the registers or coils a write request would write (function 3 or 1, same address
+// and quantity), so that the output area starts from the plant's values.
+void Simulator::sendReadBack(int request, Connection& connection)
+{
+    const SimRequest& r = setup_.requests[std::size_t(request)];
+    Track& t = track_[std::size_t(request)];
+    const ModbusFunction* f = modbusFunction(r.function);
+    ModbusAsk ask;
+    ask.function = f->bits ? 1 : 3;
+    ask.address = r.address;
+    ask.points = r.points;
+    ask.unit = r.unitId;
+    const qint64 now = clock_.elapsed();
+    t.sentAtMs = now;
+    t.sentAtNs = clock_.nsecsElapsed();
+    const QByteArray frame = connection.session.send(request + int(track_.size()), ask,
+                                                      now + std::max(setup_.answerTimeoutMs, kShortestTimeoutMs));
+    if (connection.socket->write(frame) != frame.size()) {
+        reopen(connection, messages_.msg(Msg::SimAnswerRefused).arg(connection.socket->errorString()),
+               IdleCut::CountForAll);
+        return;
+    }
+    armAnswerTimer(connection);
+}
+
+void Simulator::takeOutcome(int id, const ModbusAnswer& answer, bool ends)
+{
+    const int count = int(track_.size());
+    if (id >= count) {
+        if (!ends) {
+            recordError(id - count, answer.fault);
+            status_[std::size_t(id - count)].state = SimState::Held;
+        } else {
+            readBackEnded(id - count, &answer, {});
+        }
+        return;
+    }
+    takeAnswer(id, answer);
+    if (ends)
+        sendingEnded(id);
+}
+
+void Simulator::takeFailure(int id, const QString& text)
+{
+    const int count = int(track_.size());
+    if (id >= count) {
+        readBackEnded(id - count, nullptr, text);
+        return;
+    }
+    recordError(id, text);
+    sendingEnded(id);
+}
+
+void Simulator::readBackEnded(int request, const ModbusAnswer* answer, const QString& error)
+{
+    const std::size_t i = std::size_t(request);
+    const SimRequest& r = setup_.requests[i];
+    SimStatus& status = status_[i];
+    Track& t = track_[i];
+    if (answer && answer->kind == ModbusAnswer::Kind::Values) {
+        const AreaPlace place = AreaPlace::of(r);
+        place.put(output_, answer->values);
+        status.data = output_.mid(place.firstByte(), place.byteSpan());
+        t.lastSent = status.data;
+        t.sentOnce = true; // an on-change write waits for a change of these bytes
+        t.readBack = ReadBack::Read;
+    } else {
+        const QString text = !answer ? error
+                             : answer->kind == ModbusAnswer::Kind::Exception ? exceptionText(answer->exception)
+                                                                             : answer->fault;
+        recordError(request, text, answer && answer->kind == ModbusAnswer::Kind::Exception ? answer->exception : 0);
+        t.restNext = false;
+        t.readBack = ReadBack::Unreadable;
+        t.heldUntilEdited = true;
+        readBack_.unreadable << messages_.msg(Msg::SimUnreadableTarget).arg(requestName(request), text);
+    }
+    status.state = writes_ == Writes::Declined ? SimState::NotSent : SimState::Held;
+    if (writes_ == Writes::Declined && running_)
+        schedule(request, clock_.elapsed() + intervalOf(request));
+    readBackProgress();
+}
+
+void Simulator::readBackProgress()
+{
+    if (writes_ != Writes::ReadingBack)
+        return;
+    for (std::size_t i = 0; i < track_.size(); ++i)
+        if (setup_.requests[i].writes() && track_[i].connection >= 0 && track_[i].readBack == ReadBack::Pending)
+            return;
+    writes_ = Writes::Confirming;
+    emit writeTargetsRead();
+}
+
 void Simulator::takeAnswer(int request, const ModbusAnswer& answer)
 {
     const std::size_t i = std::size_t(request);
     const SimRequest& r = setup_.requests[i];
     SimStatus& status = status_[i];
+    Track& t = track_[i];
     switch (answer.kind) {
     case ModbusAnswer::Kind::Values: {
         if (r.writes()) {
-            lastSent_[i] = sending_[i].data;
-            sentOnce_[i] = true;
+            t.lastSent = t.sending;
+            t.sentOnce = true;
         } else {
             const AreaPlace place = AreaPlace::of(r);
             place.put(input_, answer.values);
             status.data = input_.mid(place.firstByte(), place.byteSpan());
         }
+        const qint64 now = clock_.elapsed();
+        if ((status.state == SimState::Error || status.state == SimState::Failed) && t.failingSinceMs >= 0) {
+            emit errorLogged(messages_.msg(Msg::SimAnsweredAgain).arg(requestName(request), durationText(now - t.failingSinceMs)));
+            status.lastError.clear();
+            status.lastException = 0;
+        }
+        t.failingSinceMs = -1;
+        t.answeredAtMs = now;
         ++status.answers;
         status.errorsInRow = 0;
         status.state = SimState::Answered;
         status.lastAnswerMs = QDateTime::currentMSecsSinceEpoch();
-        emit answeredAfter(request, (clock_.nsecsElapsed() - sending_[i].atNs) / 1000);
+        emit answeredAfter(request, (clock_.nsecsElapsed() - t.sentAtNs) / 1000);
         break;
     }
     case ModbusAnswer::Kind::Exception:
@@ -321,22 +513,25 @@ void Simulator::sendingEnded(int request)
 {
     if (!running_)
         return;
-    const bool rest = restNext_[std::size_t(request)];
-    restNext_[std::size_t(request)] = false;
+    Track& t = track_[std::size_t(request)];
+    const bool rest = t.restNext;
+    t.restNext = false;
     const qint64 now = clock_.elapsed();
-    schedule(request, rest ? now + options_.failurePauseMs
-                           : std::max(now, sending_[std::size_t(request)].atMs + intervalOf(request)));
+    schedule(request, rest ? now + options_.failurePauseMs : std::max(now, t.sentAtMs + intervalOf(request)));
     armTimer();
 }
 
 void Simulator::recordError(int request, const QString& text, int exception)
 {
     SimStatus& status = status_[std::size_t(request)];
+    Track& t = track_[std::size_t(request)];
     const SimRequest& r = setup_.requests[std::size_t(request)];
     ++status.errors;
     ++status.errorsInRow;
     if (exception)
         status.lastException = exception;
+    if (t.failingSinceMs < 0)
+        t.failingSinceMs = clock_.elapsed();
     const bool changed = status.lastError != text || status.state == SimState::Answered;
     status.lastError = text;
     if (status.state != SimState::Failed)
@@ -344,14 +539,18 @@ void Simulator::recordError(int request, const QString& text, int exception)
     if (changed)
         emit errorLogged(QStringLiteral("%1: %2").arg(requestName(request), text));
     if (r.maxErrors > 0 && status.errorsInRow >= r.maxErrors) {
-        // Marked failed: its next sending waits for the failure pause.
+        // Marked failed: its next sending waits for the failure pause. The log says so when it
+        // becomes failed, not each time it fails again while resting and trying.
+        const bool wasFailed = status.state == SimState::Failed;
         status.state = SimState::Failed;
         status.errorsInRow = 0;
-        restNext_[std::size_t(request)] = true;
-        emit errorLogged(messages_.msg(Msg::SimPaused)
-                             .arg(requestName(request))
-                             .arg(r.maxErrors)
-                             .arg(options_.failurePauseMs));
+        ++status.timesFailed;
+        t.restNext = true;
+        if (!wasFailed)
+            emit errorLogged(messages_.msg(Msg::SimPaused)
+                                 .arg(requestName(request))
+                                 .arg(r.maxErrors)
+                                 .arg(options_.failurePauseMs));
     }
 }
 
@@ -371,6 +570,13 @@ void Simulator::openConnection(Connection& connection)
         connection.connected = true;
         // Answers are small and awaited: no waiting to fill a segment.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        if (connection.everConnected && writes_ == Writes::Sending) {
+            // The slave may have restarted while the connection was down: its on-change
+            // writes go out again.
+            for (int request : connection.requests)
+                track_[std::size_t(request)].sentOnce = false;
+        }
+        connection.everConnected = true;
         releaseWaiting(connection);
     });
     connect(socket, &QTcpSocket::readyRead, this, [this, &connection, socket] {
@@ -409,9 +615,15 @@ void Simulator::connectionFailed(Connection& connection, const QString& reason)
     connection.connectTimeout.stop();
     closeSocket(connection);
     const QString text = messages_.msg(Msg::SimConnectionFailed).arg(connection.target.text(), reason);
-    // Each request counts the failed attempt once, as an error of its own.
-    for (int request : connection.requests)
-        recordError(request, text);
+    // Each request counts the failed attempt once, as an error of its own; a write request
+    // whose target was still to be read back finds it unreadable.
+    for (int request : connection.requests) {
+        if (writes_ == Writes::ReadingBack && setup_.requests[std::size_t(request)].writes()
+            && track_[std::size_t(request)].readBack == ReadBack::Pending)
+            readBackEnded(request, nullptr, text);
+        else
+            recordError(request, text);
+    }
     connection.reconnect.start(options_.reconnectDelayMs);
 }
 
@@ -421,9 +633,7 @@ void Simulator::answersArrived(Connection& connection)
     connection.session.feed(connection.socket->readAll(), clock_.elapsed(), outcomes);
     for (const ModbusTcpSession::Outcome& outcome : outcomes) {
         if (outcome.request >= 0) {
-            takeAnswer(outcome.request, outcome.answer);
-            if (outcome.ends)
-                sendingEnded(outcome.request);
+            takeOutcome(outcome.request, outcome.answer, outcome.ends);
         } else {
             // Bytes that no request waited for: every request of the connection counts them,
             // as a failed connection attempt is counted.
@@ -441,10 +651,8 @@ void Simulator::answerTimeUp(Connection& connection)
 {
     if (!running_)
         return;
-    for (int request : connection.session.expire(clock_.elapsed())) {
-        recordError(request, messages_.msg(Msg::SimNoAnswer).arg(setup_.answerTimeoutMs));
-        sendingEnded(request);
-    }
+    for (int id : connection.session.expire(clock_.elapsed()))
+        takeFailure(id, messages_.msg(Msg::SimNoAnswer).arg(setup_.answerTimeoutMs));
     if (connection.session.stalled())
         reopen(connection, messages_.msg(Msg::SimConnectionClosed).arg(connection.target.text(), messages_.msg(Msg::SimStalled)),
                IdleCut::LogOnly);
@@ -476,10 +684,8 @@ void Simulator::reopen(Connection& connection, const QString& reason, IdleCut id
         for (int request : connection.requests)
             recordError(request, reason);
     }
-    for (int request : cut) {
-        recordError(request, reason);
-        sendingEnded(request);
-    }
+    for (int id : cut)
+        takeFailure(id, reason);
     if (running_ && !connection.reconnect.isActive())
         connection.reconnect.start(options_.reconnectDelayMs);
 }
@@ -489,12 +695,26 @@ void Simulator::releaseWaiting(Connection& connection)
     const qint64 now = clock_.elapsed();
     for (int request : connection.waiting) {
         // A request that failed on the connection attempts rests before it is sent.
-        const bool rest = restNext_[std::size_t(request)];
-        restNext_[std::size_t(request)] = false;
+        Track& t = track_[std::size_t(request)];
+        const bool rest = t.restNext;
+        t.restNext = false;
+        t.queued = false;
         schedule(request, rest ? now + options_.failurePauseMs : now);
     }
     connection.waiting.clear();
     armTimer();
+}
+
+QString Simulator::durationText(qint64 ms) const
+{
+    if (ms < 1000)
+        return messages_.msg(Msg::SimDurationMs).arg(ms);
+    const qint64 seconds = ms / 1000;
+    if (seconds < 60)
+        return messages_.msg(Msg::SimDurationS).arg(seconds);
+    if (seconds < 3600)
+        return messages_.msg(Msg::SimDurationMinS).arg(seconds / 60).arg(seconds % 60);
+    return messages_.msg(Msg::SimDurationHMin).arg(seconds / 3600).arg(seconds / 60 % 60);
 }
 
 QString Simulator::requestName(int request) const
@@ -507,7 +727,11 @@ QString Simulator::requestName(int request) const
 
 QString Simulator::stateText(int request) const
 {
-    return messages_.msg(stateInfo(status_[std::size_t(request)].state).text);
+    const SimStatus& status = status_[std::size_t(request)];
+    const QString text = messages_.msg(stateInfo(status.state).text);
+    return status.state == SimState::Failed && status.timesFailed > 1
+               ? messages_.msg(Msg::SimTimesFailed).arg(text).arg(status.timesFailed)
+               : text;
 }
 
 QString Simulator::exceptionText(int code) const

@@ -2,6 +2,7 @@
 
 #include "core/image/ImageEncoding.h"
 #include "core/lang/MessageTable.h"
+#include "foundation/Files.h"
 
 #include <QRegularExpression>
 
@@ -47,6 +48,40 @@ SlaveTarget targetOf(std::uint32_t slaveIp, int port, const std::vector<SlaveSub
             return {s.host, s.port};
     }
     return {image::dottedIp(slaveIp), port};
+}
+
+QString substitutionText(const SlaveSubstitution& substitution)
+{
+    return QStringLiteral("%1:%2=%3:%4")
+        .arg(image::dottedIp(substitution.slaveIp))
+        .arg(substitution.slavePort)
+        .arg(substitution.host)
+        .arg(substitution.port);
+}
+
+std::vector<SlaveSubstitution> loadSubstitutions(const QString& path, const MessageTable& messages)
+{
+    std::vector<SlaveSubstitution> substitutions;
+    // A few lines; anything larger is no file of ours.
+    const Result<QByteArray> bytes = readWholeFile(path, ReadLimit{64 * 1024});
+    if (!bytes)
+        return substitutions;
+    for (const QString& line : QString::fromUtf8(*bytes).split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (Result<SlaveSubstitution> s = parseSlaveSubstitution(text, messages))
+            substitutions.push_back(std::move(s).value());
+    }
+    return substitutions;
+}
+
+Result<> saveSubstitutions(const QString& path, const std::vector<SlaveSubstitution>& substitutions)
+{
+    QByteArray bytes;
+    for (const SlaveSubstitution& s : substitutions)
+        bytes += substitutionText(s).toUtf8() + '\n';
+    return writeFileAtomically(path, bytes);
 }
 
 } // namespace marvex

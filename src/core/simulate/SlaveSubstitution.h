@@ -34,4 +34,12 @@ struct SlaveTarget {
 };
 SlaveTarget targetOf(std::uint32_t slaveIp, int port, const std::vector<SlaveSubstitution>& substitutions);
 
+// "A.B.C.D:PORT=HOST:PORT", the form parseSlaveSubstitution reads.
+QString substitutionText(const SlaveSubstitution& substitution);
+// The substitutions a configuration's simulator used last, one a line in its folder
+// (substitutions.txt): read back as parseSlaveSubstitution reads them, a line it refuses left out.
+// A missing file gives none.
+std::vector<SlaveSubstitution> loadSubstitutions(const QString& path, const MessageTable& messages);
+Result<> saveSubstitutions(const QString& path, const std::vector<SlaveSubstitution>& substitutions);
+
 } // namespace marvex

@@ -1,13 +1,18 @@
 #include "gui/simulate/USimulator.h"
 
+#include "core/access/RequestTable.h"
+#include "core/access/RequestTableFile.h"
 #include "core/access/SdoFile.h"
 #include "core/shell/AppContext.h"
 #include "core/simulate/AreaMapping.h"
+#include "foundation/Files.h"
 #include "foundation/Prompter.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,15 +34,23 @@ constexpr int kGridColumns = 8; // bytes a line: room for the eight bits of a by
 constexpr int kLogLines = 2000;
 
 enum Column {
-    C_List, C_Row, C_Slave, C_Type, C_Address, C_Points, C_State, C_LastAnswer, C_Answers, C_Errors, C_Exception,
+    C_List, C_Row, C_Mnemonic, C_Slave, C_Type, C_Address, C_Points, C_State, C_LastAnswer, C_Answers, C_Errors, C_Exception,
     C_Data, ColumnCount
 };
 
 constexpr Msg kColumnTitles[ColumnCount] = {
-    Msg::SimColList,   Msg::SimColRow,        Msg::SimColSlave,   Msg::SimColType,
+    Msg::SimColList,   Msg::SimColRow,        Msg::SimColMnemonic, Msg::SimColSlave,   Msg::SimColType,
     Msg::SimColAddress, Msg::SimColPoints,    Msg::SimColState,   Msg::SimColLastAnswer,
     Msg::SimColAnswers, Msg::SimColErrors,    Msg::SimColException, Msg::SimColData,
 };
+
+// The background of an input byte whose request has not been answered lately.
+const QColor kStaleColour(255, 214, 153);
+// The item roles of a grid cell: the bits its bit requests use, its tooltip without the mark
+// of old values, and whether it is marked.
+constexpr int kBitMaskRole = Qt::UserRole;
+constexpr int kTipRole = Qt::UserRole + 1;
+constexpr int kStaleRole = Qt::UserRole + 2;
 
 QString hexByte(char byte)
 {
@@ -55,6 +68,7 @@ public:
     {
     }
 
+    void setMnemonics(std::vector<QString> mnemonics) { mnemonics_ = std::move(mnemonics); }
     void setSimulator(const Simulator* simulator)
     {
         beginResetModel();
@@ -92,8 +106,15 @@ public:
             return ctx_.msg(r.list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList);
         case C_Row:
             return r.row;
-        case C_Slave:
-            return QStringLiteral("%1 (%2)").arg(SlaveTarget{slaveAddressText(r.slaveIp), r.port}.text()).arg(r.unitId);
+        case C_Mnemonic:
+            return i < mnemonics_.size() ? mnemonics_[i] : QString();
+        case C_Slave: {
+            // The slave the image names, and where its requests go when it is substituted.
+            const QString slave = SlaveTarget{slaveAddressText(r.slaveIp), r.port}.text();
+            const QString target = simulator_->targetText(index.row());
+            return target == slave ? QStringLiteral("%1 (%2)").arg(slave).arg(r.unitId)
+                                   : QStringLiteral("%1 \u2192 %2 (%3)").arg(slave, target).arg(r.unitId);
+        }
         case C_Type:
             return simulator_->functionText(r.function);
         case C_Address:
@@ -120,6 +141,7 @@ public:
 private:
     const AppContext& ctx_;
     const Simulator* simulator_ = nullptr;
+    std::vector<QString> mnemonics_; // per request, from the configuration's rows
 };
 
 TFSimulator::TFSimulator(AppContext& context, QWidget* parent)
@@ -224,8 +246,17 @@ void TFSimulator::FormCreate()
     M_Errors = named<QPlainTextEdit>(this, "M_Errors");
     M_Errors->setReadOnly(true);
     M_Errors->setMaximumBlockCount(kLogLines);
-    outer->addWidget(L_Errors);
+    Btn_Save_Log = named<QPushButton>(this, "Btn_Save_Log");
+    auto* logHeading = new QHBoxLayout;
+    logHeading->addWidget(L_Errors);
+    logHeading->addStretch();
+    logHeading->addWidget(Btn_Save_Log);
+    outer->addLayout(logHeading);
     outer->addWidget(M_Errors, 1);
+    connect(Btn_Save_Log, &QPushButton::clicked, this, &TFSimulator::Btn_Save_LogClick);
+    chooseLogFile_ = [](QWidget* parent, const QString& caption) {
+        return QFileDialog::getSaveFileName(parent, caption, QString(), QStringLiteral("*.txt"));
+    };
 
     Timer_Refresh = new QTimer(this);
     Timer_Refresh->setObjectName(QStringLiteral("Timer_Refresh"));
@@ -247,6 +278,7 @@ void TFSimulator::Set_Lang()
     L_Input->setText(ctx_.msg(Msg::SimInputArea));
     L_Output->setText(ctx_.msg(Msg::SimOutputArea));
     L_Errors->setText(ctx_.msg(Msg::SimErrorLog));
+    Btn_Save_Log->setText(ctx_.msg(Msg::SimSaveLog));
     model_->refresh();
     if (setup_)
         fillGrids();
@@ -267,6 +299,26 @@ bool TFSimulator::Load_Configuration()
     M_Errors->clear();
     // Writing to a plant is chosen anew at each opening.
     CB_Allow_Writes->setChecked(false);
+    // The substitutions this configuration was tried with last.
+    G_Substitutions->setRowCount(0);
+    for (const SlaveSubstitution& sub : loadSubstitutions(substitutionsPath(), ctx_.messages)) {
+        const QString text = substitutionText(sub);
+        const int row = G_Substitutions->rowCount();
+        G_Substitutions->insertRow(row);
+        G_Substitutions->setItem(row, 0, new QTableWidgetItem(text.section(QLatin1Char('='), 0, 0)));
+        G_Substitutions->setItem(row, 1, new QTableWidgetItem(text.section(QLatin1Char('='), 1)));
+    }
+    // The Mnemonic of each request's row.
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    std::vector<QString> mnemonics;
+    if (loadRequestTables(ctx_.configuration.sdoPath(), kDefaultTcpPort, read, write, ctx_.messages)) {
+        for (const SimRequest& r : setup_->requests) {
+            const RequestTable& table = r.list == SdoList::Read ? read : write;
+            mnemonics.push_back(r.row >= 1 && r.row <= RequestTable::MaxRows ? table.text(r.row, R_Mnemonic) : QString());
+        }
+    }
+    model_->setMnemonics(std::move(mnemonics));
     // The table shows the requests before the start.
     simulator_ = std::make_unique<Simulator>(*setup_, SimOptions{}, ctx_.messages);
     model_->setSimulator(simulator_.get());
@@ -323,11 +375,55 @@ void TFSimulator::Btn_StartClick()
     connect(simulator_.get(), &Simulator::errorLogged, M_Errors, [this](const QString& text) {
         M_Errors->appendPlainText(QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")), text));
     });
+    connect(simulator_.get(), &Simulator::writeTargetsRead, this, &TFSimulator::writeTargetsRead, Qt::QueuedConnection);
+    // Remembered for the next opening of this configuration; a folder that takes no file only
+    // loses that convenience.
+    (void)saveSubstitutions(substitutionsPath(), *table);
     simulator_->setOutput(0, output_);
     model_->setSimulator(simulator_.get());
     simulator_->start();
     Timer_Refresh->start();
     showRunning();
+}
+
+void TFSimulator::writeTargetsRead()
+{
+    if (!simulator_ || !simulator_->awaitingConfirmation())
+        return;
+    // The output area now holds the slaves' values: the window shows them and keeps them.
+    output_ = simulator_->output();
+    filling_ = true;
+    for (int i = 0; i < output_.size(); ++i)
+        if (QTableWidgetItem* item = G_Output->item(i / kGridColumns, i % kGridColumns))
+            item->setText(hexByte(output_[i]));
+    filling_ = false;
+    const WriteReadBack& found = simulator_->readBack();
+    QString text = ctx_.msg(Msg::SimConfirmWrites).arg(found.requests).arg(found.slaves);
+    if (!found.unreadable.isEmpty())
+        text += QStringLiteral("\n\n") + found.unreadable.join(QLatin1Char('\n'));
+    if (ctx_.prompter->question(this, text)) {
+        if (simulator_)
+            simulator_->confirmWrites();
+    } else if (simulator_) {
+        simulator_->declineWrites();
+    }
+}
+
+void TFSimulator::Btn_Save_LogClick()
+{
+    const QString path = chooseLogFile_(this, Btn_Save_Log->text());
+    if (path.isEmpty())
+        return;
+    if (const Result<> written = writeFileAtomically(path, M_Errors->toPlainText().toUtf8() + '\n'); !written) {
+        ctx_.prompter->error(this, written.error());
+        return;
+    }
+    ctx_.prompter->information(this, ctx_.msg(Msg::SimLogSaved).arg(QDir::toNativeSeparators(path)));
+}
+
+QString TFSimulator::substitutionsPath() const
+{
+    return ctx_.configuration.folder + QStringLiteral("/substitutions.txt");
 }
 
 void TFSimulator::Btn_StopClick()
@@ -355,13 +451,35 @@ void TFSimulator::refresh()
     if (!simulator_)
         return;
     const QByteArray& input = simulator_->input();
+    std::vector<char> stale(simulator_->statuses().size());
+    for (std::size_t n = 0; n < stale.size(); ++n)
+        stale[n] = simulator_->stale(int(n));
     for (int i = 0; i < input.size(); ++i) {
         QTableWidgetItem* item = G_Input->item(i / kGridColumns, i % kGridColumns);
         if (!item)
             continue;
+        // A byte whose request has not been answered lately is marked, its tooltip saying when
+        // it was answered last.
+        int oldest = -1;
+        for (int n : inputUsers_[std::size_t(i)])
+            if (stale[std::size_t(n)] && (oldest < 0 || simulator_->statuses()[std::size_t(n)].lastAnswerMs
+                                                            < simulator_->statuses()[std::size_t(oldest)].lastAnswerMs))
+                oldest = n;
+        if ((oldest >= 0) != item->data(kStaleRole).toBool()) {
+            item->setData(kStaleRole, oldest >= 0);
+            item->setBackground(oldest >= 0 ? QBrush(kStaleColour) : QBrush());
+        }
+        QString tip = item->data(kTipRole).toString();
+        if (oldest >= 0) {
+            const qint64 at = simulator_->statuses()[std::size_t(oldest)].lastAnswerMs;
+            tip += QLatin1Char('\n') + (at == 0 ? ctx_.msg(Msg::SimNeverAnsweredTip)
+                                                : ctx_.msg(Msg::SimStaleTip).arg(QDateTime::fromMSecsSinceEpoch(at).toString(QStringLiteral("HH:mm:ss"))));
+        }
+        if (item->toolTip() != tip)
+            item->setToolTip(tip);
         // Bytes of bit requests show their bits under the hex value, bits of no request as a dot.
         QString text = hexByte(input[i]);
-        const QVariant mask = item->data(Qt::UserRole);
+        const QVariant mask = item->data(kBitMaskRole);
         if (mask.toInt() != 0) {
             QString bits;
             for (int b = 7; b >= 0; --b)
@@ -393,6 +511,7 @@ void TFSimulator::fillGrids()
                 continue;
             }
             QStringList users;
+            std::vector<int> userIndices;
             int bitMask = 0;
             for (std::size_t n = 0; n < setup_->requests.size(); ++n) {
                 const SimRequest& r = setup_->requests[n];
@@ -403,16 +522,22 @@ void TFSimulator::fillGrids()
                 if (!used)
                     continue;
                 users << simulator_->requestName(int(n));
+                userIndices.push_back(int(n));
                 if (place.bits)
                     bitMask |= used;
             }
-            item->setToolTip(users.isEmpty() ? ctx_.msg(Msg::SimByteFree).arg(i)
-                                             : ctx_.msg(Msg::SimByteTip).arg(i).arg(users.join(QStringLiteral("; "))));
-            item->setData(Qt::UserRole, bitMask);
+            const QString tip = users.isEmpty() ? ctx_.msg(Msg::SimByteFree).arg(i)
+                                                : ctx_.msg(Msg::SimByteTip).arg(i).arg(users.join(QStringLiteral("; ")));
+            item->setToolTip(tip);
+            item->setData(kTipRole, tip);
+            item->setData(kBitMaskRole, bitMask);
+            if (list == SdoList::Read)
+                inputUsers_[std::size_t(i)] = std::move(userIndices);
             item->setText(hexByte(i < bytes.size() ? bytes[i] : char(0)));
             grid->setItem(i / kGridColumns, i % kGridColumns, item);
         }
     };
+    inputUsers_.assign(std::size_t(setup_->inputBytes), {});
     fill(G_Input, setup_->inputBytes, SdoList::Read, QByteArray(setup_->inputBytes, '\0'));
     fill(G_Output, setup_->outputBytes, SdoList::Write, output_);
     filling_ = false;

@@ -7,6 +7,7 @@
 #include "core/simulate/Simulator.h"
 #include "gui/common/MarvexDialog.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,11 @@ public:
     // The engine while it runs (for the window's tests); nullptr when stopped.
     const Simulator* simulator() const { return simulator_.get(); }
 
+    // Where Save Log writes: a file name chosen by the user, empty when cancelled.
+    using LogFileChooser = std::function<QString(QWidget* parent, const QString& caption)>;
+    void setLogFileChooser(LogFileChooser chooser) { chooseLogFile_ = std::move(chooser); }
+    void Btn_Save_LogClick();
+
 protected:
     void FormShow() override;
     void done(int result) override;
@@ -50,6 +56,10 @@ private:
     void fillGrids();
     void showRunning();
     void outputEdited(int row, int column);
+    // With writes allowed: the slaves' values were read into the output area; asks whether the
+    // writes go out now.
+    void writeTargetsRead();
+    QString substitutionsPath() const;
     // The substitutions of the table; the first refused one gets an error box and the keyboard.
     std::optional<std::vector<SlaveSubstitution>> substitutions();
 
@@ -67,6 +77,7 @@ private:
     QTableWidget* G_Output = nullptr;
     QLabel* L_Errors = nullptr;
     QPlainTextEdit* M_Errors = nullptr;
+    QPushButton* Btn_Save_Log = nullptr;
     QTimer* Timer_Refresh = nullptr;
 
     AppContext& ctx_;
@@ -75,6 +86,8 @@ private:
     std::unique_ptr<Simulator> simulator_;
     SimRequestModel* model_ = nullptr;
     bool filling_ = false;
+    LogFileChooser chooseLogFile_;
+    std::vector<std::vector<int>> inputUsers_; // the requests that use each byte of the input area
 };
 
 } // namespace marvex

@@ -93,7 +93,7 @@ std::vector<BadAnswer> badAnswers()
         // The request times out; its answer still trickles in, and the next request waits
         // behind it until the stalled frame closes the connection.
         {"DribbledSlowerThanTheTimeout", [](const Exchange& e) { e.dribble(e.answer(), 100); },
-         "was closed: an answer stopped in the middle of its frame", true, true},
+         "no answer within 300 ms", true, true},
         {"ResetInTheMiddleOfAFrame",
          [](const Exchange& e) {
              e.reply(e.answer().left(9));
@@ -143,9 +143,12 @@ TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
             connectionsAtResume = slave.connections();
         }
     });
-    QObject::connect(s.sim.get(), &Simulator::errorLogged, [&] {
-        if (!sinceError.isValid())
+    QString firstError;
+    QObject::connect(s.sim.get(), &Simulator::errorLogged, [&](const QString& text) {
+        if (!sinceError.isValid()) {
             sinceError.start();
+            firstError = text;
+        }
     });
     s.sim->start();
     ASSERT_TRUE(runUntil([&] { return resumedAfterMs >= 0; }, 5000)) << s.log.join('\n').toStdString();
@@ -153,8 +156,10 @@ TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
     EXPECT_FALSE(landedBad);
     EXPECT_EQ(s.input(0, 8).toHex(' '), goodBytes().toHex(' '));
     EXPECT_GE(s.status(0).errors, 1);
-    EXPECT_TRUE(s.status(0).lastError.contains(QString::fromLatin1(c.error))) << s.status(0).lastError.toStdString();
+    EXPECT_TRUE(firstError.contains(QString::fromLatin1(c.error))) << firstError.toStdString();
     EXPECT_EQ(s.status(0).state, SimState::Answered);
+    EXPECT_TRUE(s.status(0).lastError.isEmpty()) << "answered again: the error is dropped";
+    EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("read list, row 1: answered again after "))) << s.log.last().toStdString();
     EXPECT_EQ(connectionsAtResume, c.reconnects ? 2 : 1);
     EXPECT_LE(resumedAfterMs, (c.reconnects ? kReconnectMs : 0) + kPollMs + kSlackMs);
     EXPECT_LE(slave.frames(), 3) << "one sending per request until good answers resume";
@@ -187,6 +192,10 @@ TEST(HostileSlave, AnAnswerSentTwiceNeverMultipliesTheRequests)
                  options, kParGen);
     ASSERT_TRUE(s.sim);
     s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.sim->awaitingConfirmation(); }));
+    s.sim->confirmWrites();
+    // Its read-back may have been cut by the doubled answer of the read: its bytes are given.
+    s.sim->setOutput(0, QByteArray::fromHex("00010002"));
     runFor(2000);
     s.sim->stop();
     // At most one sending every poll time; every doubled answer costs a reconnection.
@@ -195,7 +204,36 @@ TEST(HostileSlave, AnAnswerSentTwiceNeverMultipliesTheRequests)
     EXPECT_GE(slave.framesOf(3), 3);
     EXPECT_GE(slave.framesOf(16), 3);
     EXPECT_GT(s.status(0).answers, 0);
-    EXPECT_TRUE(s.status(0).lastError.startsWith(QStringLiteral("malformed answer: "))) << s.status(0).lastError.toStdString();
+    EXPECT_TRUE(s.log.join('\n').contains(QStringLiteral("read list, row 1: malformed answer: "))) << s.log.join('\n').toStdString();
+}
+
+// A slave that goes silent for a while: its request's bytes are stale from its poll time plus
+// the answer timeout after the last answer, and live again with the next answer, which the
+// log tells.
+TEST(HostileSlave, BytesOfASilentSlaveAreStaleUntilItAnswersAgain)
+{
+    bool silent = false;
+    HostileSlave slave([&silent](const Exchange& e) {
+        if (!silent)
+            e.reply(e.answer());
+    });
+    Simulation s({readRegisters(slave.port())}, {}, {}, kParGen);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).answers >= 2; }));
+    EXPECT_FALSE(s.sim->stale(0));
+    silent = true;
+    QElapsedTimer quiet;
+    quiet.start();
+    ASSERT_TRUE(runUntil([&] { return s.sim->stale(0); }, 3000));
+    EXPECT_GE(quiet.elapsed(), kPollMs + kTimeoutMs - kPollMs) << "not before poll time plus timeout";
+    EXPECT_EQ(s.input(0, 8), goodBytes()) << "the last values stay, marked";
+    silent = false;
+    ASSERT_TRUE(runUntil([&] { return !s.sim->stale(0); }, 3000));
+    EXPECT_EQ(s.status(0).state, SimState::Answered);
+    EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("read list, row 1: answered again after "))) << s.log.last().toStdString();
+    s.sim->stop();
+    EXPECT_FALSE(s.sim->stale(0)) << "as at the stop";
 }
 
 // A frame split over several segments within the timeout is one good answer.

@@ -83,44 +83,90 @@ TEST(Simulator, WritesNothingUnlessWritesAreAllowed)
     EXPECT_EQ(server.get("hr", 50, 2), (QList<int>{1050, 1051}));
 }
 
-TEST(Simulator, WritesEachWriteFunctionFromTheOutputAreaWhenAllowed)
+TEST(Simulator, ReadsTheWriteTargetsFirstAndWritesEachWriteFunctionOnlyWhenConfirmed)
 {
     PyModbusServer server;
     ASSERT_TRUE(server.ready());
-    Simulation s({}, writeRows(server.port()), optionsOf(true));
+    std::vector<Row> rows = writeRows(server.port());
+    // A fifth write row past the slave's tables: its target cannot be read.
+    rows.push_back(at(writeRow().set("Address_Mod", "500").set("Address_Profi", "10"), server.port()));
+    Simulation s({}, rows, optionsOf(true), {{"Profi_NB_OUT", "12"}});
     ASSERT_TRUE(s.sim);
     s.sim->setOutput(0, hex(kOutput));
+    int readSignals = 0;
+    QObject::connect(s.sim.get(), &Simulator::writeTargetsRead, [&] { ++readSignals; });
     s.sim->start();
-    ASSERT_TRUE(runUntil([&] { return s.allAnswered(); })) << s.log.join('\n').toStdString();
+    EXPECT_TRUE(s.sim->readingBack());
+    ASSERT_TRUE(runUntil([&] { return s.sim->awaitingConfirmation(); })) << s.log.join('\n').toStdString();
+    EXPECT_EQ(readSignals, 1);
+    // The slave's values (coil 20 off; register 30 = 1030; coils 40-42 off, off, on; registers
+    // 50-51 = 1050, 1051 swapped) replace what the output area held; the unreadable target
+    // keeps its bytes.
+    EXPECT_EQ(s.sim->output().left(10).toHex(' '), hex("00 00 04 06 00 01 1A 04 1B 04").toHex(' '));
+    EXPECT_EQ(s.sim->readBack().requests, 5);
+    EXPECT_EQ(s.sim->readBack().slaves, 1);
+    EXPECT_EQ(s.sim->readBack().unreadable,
+              QStringList{QStringLiteral("write list, row 5: its registers or coils could not be read from the slave "
+                                         "(exception 02 Illegal Data Address); it is not sent until its bytes of the "
+                                         "output area are edited")});
+    runFor(300);
+    EXPECT_EQ(server.get("hr", 30, 1), (QList<int>{1030})) << "nothing is written before the confirmation";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(s.status(i).state, SimState::Held) << i;
+
+    s.sim->setOutput(0, hex(kOutput));
+    s.sim->confirmWrites();
+    ASSERT_TRUE(runUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (s.status(i).answers == 0)
+                return false;
+        return true;
+    })) << s.log.join('\n').toStdString();
     EXPECT_EQ(server.get("co", 20, 1), (QList<int>{1}));          // function 5, bit 2 of byte 0
     EXPECT_EQ(server.get("hr", 30, 1), (QList<int>{0x1234}));     // function 6
     EXPECT_EQ(server.get("co", 40, 3), (QList<int>{1, 0, 1}));    // function 15, bit 6 of byte 4 on
     EXPECT_EQ(server.get("hr", 50, 2), (QList<int>{0x5678, 0x4321})); // function 16, swapped
+    runFor(200);
+    EXPECT_EQ(s.status(4).state, SimState::Held) << "held until its bytes are edited";
+    const qint64 errors = s.status(4).errors;
+    s.sim->setOutput(10, hex("00 05"));
+    ASSERT_TRUE(runUntil([&] { return s.status(4).errors > errors; })) << "sent once edited";
 }
 
-TEST(Simulator, SendsAnOnChangeWriteOnlyAfterItsBytesChanged)
+TEST(Simulator, SendsAnOnChangeWriteOnlyAfterItsBytesChangedAndAgainWhenItsConnectionIsBack)
 {
-    PyModbusServer server;
-    ASSERT_TRUE(server.ready());
+    const int port = freeLocalPort();
+    auto server = std::make_unique<PyModbusServer>(100, port);
+    ASSERT_TRUE(server->ready());
     auto row = [&](const char* onChange, int address, int position) {
         return at(writeRow().set("OnChange", onChange).set("PollTime", "30").set("Address_Mod", QString::number(address))
-                      .set("Address_Profi", QString::number(position)), server.port());
+                      .set("Address_Profi", QString::number(position)), port);
     };
     Simulation s({}, {row("Y", 60, 0), row("N", 61, 2)}, optionsOf(true));
     ASSERT_TRUE(s.sim);
-    s.sim->setOutput(0, hex("00 01 00 01"));
     s.sim->start();
-    // The first sending after the start counts as a change.
-    ASSERT_TRUE(runUntil([&] { return server.get("hr", 60, 2) == QList<int>{1, 1}; }));
-    server.set("hr", 60, {999, 999});
-    runFor(500);
-    EXPECT_EQ(server.get("hr", 60, 2), (QList<int>{999, 1})) << "only the cyclic row writes again";
+    ASSERT_TRUE(runUntil([&] { return s.sim->awaitingConfirmation(); }));
+    s.sim->confirmWrites();
+    // The read-back is its last sending: no change, no write.
+    ASSERT_TRUE(runUntil([&] { return s.status(1).answers > 5; }));
+    EXPECT_EQ(s.status(0).answers, 0);
+    s.sim->setOutput(0, hex("00 01"));
+    ASSERT_TRUE(runUntil([&] { return server->get("hr", 60, 1) == QList<int>{1}; }));
+    server->set("hr", 60, {999});
+    runFor(300);
+    EXPECT_EQ(server->get("hr", 60, 1), (QList<int>{999})) << "unchanged bytes are not written again";
     EXPECT_EQ(s.status(0).answers, 1);
     s.sim->setOutput(0, hex("00 02"));
-    ASSERT_TRUE(runUntil([&] { return server.get("hr", 60, 1) == QList<int>{2}; }));
-    runFor(300);
-    EXPECT_EQ(s.status(0).answers, 2);
-    EXPECT_GT(s.status(1).answers, 5);
+    ASSERT_TRUE(runUntil([&] { return server->get("hr", 60, 1) == QList<int>{2}; }));
+
+    // The slave restarts with its own values: once the connection is back, the on-change write
+    // goes out again.
+    server->kill();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).state != SimState::Answered || s.status(1).state != SimState::Answered; }));
+    runFor(200);
+    server = std::make_unique<PyModbusServer>(100, port);
+    ASSERT_TRUE(server->ready());
+    ASSERT_TRUE(runUntil([&] { return server->get("hr", 60, 1) == QList<int>{2}; })) << s.log.join('\n').toStdString();
 }
 
 TEST(Simulator, ShowsAnExceptionAnswerWithItsCodeAndName)
@@ -159,9 +205,13 @@ TEST(Simulator, MarksARequestFailedAfterMaxErrorsInARowAndLetsItRest)
     EXPECT_EQ(s.status(0).errors, 3) << "resting";
     EXPECT_EQ(s.status(1).state, SimState::Error) << "Max Error 0 never fails";
     EXPECT_GT(s.status(1).errors, 10);
-    ASSERT_TRUE(runUntil([&] { return s.status(0).errors > 3; }, 3000)) << "tried again after the pause";
+    ASSERT_TRUE(runUntil([&] { return s.status(0).timesFailed >= 2; }, 5000)) << "tried again after the pause";
     EXPECT_EQ(s.status(0).state, SimState::Failed);
-    EXPECT_TRUE(s.log.contains(QStringLiteral("read list, row 1: 3 errors in a row; the request is marked failed and rests for 1500 ms")));
+    EXPECT_EQ(s.sim->stateText(0), QStringLiteral("failed (2 times)"));
+    // One line when it becomes failed, none for each repeat while it rests and fails again.
+    EXPECT_EQ(s.log.filter(QStringLiteral("marked failed")),
+              QStringList{QStringLiteral("read list, row 1: 3 errors in a row; the request is marked failed and rests for 1500 ms")});
+    EXPECT_EQ(s.log.filter(QStringLiteral("read list, row 1: exception 02")).size(), 1);
 }
 
 TEST(Simulator, ASilentOrMalformedSlaveIsAnErrorOfItsRequestsOnly)
@@ -296,8 +346,11 @@ TEST(Simulator, RunsTheOlderLayoutOnPort502Unit1)
                  optionsOf(true, {*toLocal}), {{"Device_Type", "0"}, {"TCP_CyclicT", "20"}, {"TCP_Write_on_Data", "1"}});
     ASSERT_TRUE(s.sim);
     EXPECT_EQ(s.sim->setup().layout, DeviceImage::Layout::Older);
-    s.sim->setOutput(0, hex("AB CD"));
     s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.sim->awaitingConfirmation(); }));
+    EXPECT_EQ(s.sim->output().left(2), hex("04 2E")) << "register 70 read back";
+    s.sim->setOutput(0, hex("AB CD"));
+    s.sim->confirmWrites();
     ASSERT_TRUE(runUntil([&] { return s.allAnswered(); })) << s.log.join('\n').toStdString();
     EXPECT_EQ(s.input(0, 5), hex("03 EB 03 EC 09"));
     EXPECT_EQ(server.get("hr", 70, 1), (QList<int>{0xABCD}));

@@ -23,7 +23,7 @@ Row plant(Row row)
     return row.set("IP1", "10").set("IP2", "1").set("IP3", "2").set("IP4", "3").set("Port", "502").set("PollTime", "50");
 }
 
-enum Column { C_State = 6, C_Exception = 10, C_Data = 11 };
+enum Column { C_Mnemonic = 2, C_Slave = 3, C_State = 7, C_Exception = 11, C_Data = 12 };
 
 struct SimulatorWindow : ::testing::Test {
     SimulatorWindow()
@@ -109,16 +109,66 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
     EXPECT_EQ(cell(3, C_State), QStringLiteral("not sent: writes are off"));
     EXPECT_EQ(server.get("hr", 90, 1), (QList<int>{1090}));
 
-    // Stopped, writes allowed, started again: the output area as edited is written.
+    // Stopped, writes allowed, started again: the slave's register is read into the output
+    // area first, and nothing is written until the question is answered.
     child<QPushButton>(window, "Btn_Stop")->click();
     EXPECT_FALSE(running());
     child<QCheckBox>(window, "CB_Allow_Writes")->setChecked(true);
+    config.ws.prompter.answers = {true};
     child<QPushButton>(window, "Btn_Start")->click();
-    ASSERT_TRUE(runUntil([&] { return server.get("hr", 90, 1) == QList<int>{0xABCD}; }));
+    ASSERT_TRUE(runUntil([&] { return !config.ws.prompter.questions().isEmpty(); }));
+    EXPECT_EQ(config.ws.prompter.questions(),
+              QStringList{QStringLiteral("Send the write requests now? 1 write requests to 1 slaves; the output area "
+                                         "holds the values read from the slaves.")});
+    EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 0)->text(), QStringLiteral("04"));
+    EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 1)->text(), QStringLiteral("42"));
+    runFor(200);
+    EXPECT_EQ(server.get("hr", 90, 1), (QList<int>{1090})) << "the plant keeps its value";
+    setOutput(0, "ab");
     setOutput(1, "01");
     ASSERT_TRUE(runUntil([&] { return server.get("hr", 90, 1) == QList<int>{0xAB01}; }));
     window.reject();
     EXPECT_FALSE(running()) << "closing the window stops the run";
+}
+
+TEST_F(SimulatorWindow, MarksOldValuesSavesTheLogAndRemembersTheSubstitutions)
+{
+    config.putSdo(sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2").set("Mnemonic", "Tank level"))}, {}));
+    auto server = std::make_unique<PyModbusServer>();
+    ASSERT_TRUE(server->ready());
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    const QString target = QStringLiteral("127.0.0.1:%1").arg(server->port());
+    substitute(QStringLiteral("10.1.2.3"), target);
+    child<QPushButton>(window, "Btn_Start")->click();
+    ASSERT_TRUE(runUntil([&] { return cell(0, C_State) == QLatin1String("answered"); }));
+    EXPECT_EQ(cell(0, C_Mnemonic), QStringLiteral("Tank level"));
+    EXPECT_EQ(cell(0, C_Slave), QStringLiteral("10.1.2.3:502 \u2192 %1 (1)").arg(target));
+    EXPECT_EQ(input(0)->background(), QBrush());
+
+    // The slave stops: its bytes keep their values and are marked, the tooltip telling when.
+    server->kill();
+    ASSERT_TRUE(runUntil([&] { return input(0)->background() != QBrush(); }, 5000));
+    EXPECT_EQ(input(0)->text(), QStringLiteral("03"));
+    EXPECT_TRUE(input(1)->toolTip().startsWith(QStringLiteral("Byte 1: read list, row 1\nlast answered at ")))
+        << input(1)->toolTip().toStdString();
+    EXPECT_EQ(input(4)->background(), QBrush()) << "a byte of no request is never marked";
+
+    // Save Log writes the log as shown.
+    const QString logPath = config.ws.path() + QStringLiteral("/simulator.log");
+    window.setLogFileChooser([&](QWidget*, const QString&) { return logPath; });
+    window.Btn_Save_LogClick();
+    EXPECT_EQ(QString::fromUtf8(readFile(logPath)).trimmed(), child<QPlainTextEdit>(window, "M_Errors")->toPlainText().trimmed());
+    EXPECT_FALSE(child<QPlainTextEdit>(window, "M_Errors")->toPlainText().isEmpty());
+    EXPECT_EQ(config.ws.prompter.informations(), QStringList{QStringLiteral("The log was written to %1.").arg(logPath)});
+
+    // The substitutions come back with the configuration.
+    child<QPushButton>(window, "Btn_Stop")->click();
+    ASSERT_TRUE(window.Load_Configuration());
+    QTableWidget* table = child<QTableWidget>(window, "G_Substitutions");
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("10.1.2.3:502"));
+    EXPECT_EQ(table->item(0, 1)->text(), target);
 }
 
 TEST_F(SimulatorWindow, RefusesASubstitutionOfTheWrongFormAndDoesNotStart)
