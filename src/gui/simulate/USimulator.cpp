@@ -160,7 +160,7 @@ TFSimulator::~TFSimulator()
 
 void TFSimulator::FormCreate()
 {
-    resize(1100, 760);
+    resize(1100, 680); // fits a 1366 x 768 screen with its frame and a panel
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
 
@@ -212,14 +212,17 @@ void TFSimulator::FormCreate()
     for (Column narrow : {C_Row, C_Address, C_Points, C_Answers, C_Errors})
         G_Requests->setColumnWidth(narrow, 60);
     G_Requests->setColumnWidth(C_List, 80);
+    G_Requests->setColumnWidth(C_Slave, 250); // the slave and where its requests go
     outer->addWidget(G_Requests, 3);
 
     auto makeGrid = [this](const char* name, bool editable) {
         auto* grid = named<QTableWidget>(this, name, 0, kGridColumns);
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
         grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        // Room for the eight bits of a byte; a narrow window scrolls instead of cutting them.
+        grid->horizontalHeader()->setMinimumSectionSize(grid->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 14);
+        grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
         QStringList columns;
         for (int c = 0; c < kGridColumns; ++c)
             columns << QString::number(c);
