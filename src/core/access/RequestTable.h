@@ -28,6 +28,7 @@ struct RequestRow {
 
     const QString& operator[](RequestField f) const { return text[f]; }
     QString& operator[](RequestField f) { return text[f]; }
+    bool operator==(const RequestRow&) const = default;
 };
 
 // Whether a field is edited with a check box ("Y" checked, anything else unchecked).
@@ -40,6 +41,8 @@ public:
     static constexpr int MaxRows = 512;
 
     explicit RequestTable(SdoList list = SdoList::Read);
+    // The same list with the same texts in every row.
+    bool operator==(const RequestTable&) const = default;
 
     SdoList list() const { return list_; }
     // Number of fields after the row number column: 13 for the read list, 14 for the write list.

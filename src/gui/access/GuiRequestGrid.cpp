@@ -72,7 +72,12 @@ bool RequestTableModel::setData(const QModelIndex& index, const QVariant& value,
         text = value.toString();
     else
         return false;
-    table_.setText(index.row() + 1, table_.columnField(index.column()), text);
+    const RequestField field = table_.columnField(index.column());
+    if (table_.text(index.row() + 1, field) == text)
+        return true;
+    if (beforeEdit_)
+        beforeEdit_();
+    table_.setText(index.row() + 1, field, text);
     emit dataChanged(index, index);
     return true;
 }

@@ -30,6 +30,8 @@ public:
     void setHeadings(const QStringList& headings);
     // The heading hint of a column, asked when the user rests the mouse on a heading.
     void setHintProvider(std::function<QString(int column)> provider) { hint_ = std::move(provider); }
+    // Called before an edit changes a cell's text, so that the change can be undone.
+    void setBeforeEdit(std::function<void()> beforeEdit) { beforeEdit_ = std::move(beforeEdit); }
 
     // The whole table changed (loaded or cleared).
     void tableReset();
@@ -43,6 +45,7 @@ private:
     RequestTable& table_;
     QStringList headings_;
     std::function<QString(int)> hint_;
+    std::function<void()> beforeEdit_;
 };
 
 // Text cells: the standard line editor; Enter commits and closes it, then the Enter handler

@@ -15,7 +15,10 @@
 #include "core/tables/RequestCsv.h"
 
 #include <algorithm>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QFileDialog>
 #include <QLabel>
 #include <QScrollArea>
@@ -141,6 +144,7 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, &TFModbus_TCP_Master_Set_Access::undo);
     connect(Btn_DelRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_InsRowClick);
     connect(Btn_CopyRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick);
@@ -240,6 +244,7 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
     (read ? L_MapSummary_Read : L_MapSummary_Write) = summary;
 
     // The map follows every change of the table at once: an edit, a row operation, a load.
+    model->setBeforeEdit([this, model] { rememberForUndo(model->table()); });
     connect(model, &QAbstractItemModel::dataChanged, this, [this, list] { refreshMap(list); });
     connect(model, &QAbstractItemModel::modelReset, this, [this, list] { refreshMap(list); });
     connect(view, &AreaMapView::rowClicked, this, [this, list](int row) { showCell(list, row, R_Address_Profi); });
@@ -356,6 +361,9 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
 
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
+    openedRead_ = readTable;
+    openedWrite_ = writeTable;
+    undo_.clear();
     ACG_Modbus_Read->setCurrentIndex(readModel->index(0, 1));
     ACG_Modbus_Write->setCurrentIndex(writeModel->index(0, 1));
     ACG_Modbus_Read->scrollToTop();
@@ -479,14 +487,14 @@ void TFModbus_TCP_Master_Set_Access::Btn_DelRowClick()
     if (row == 0)
         return;
     if (ctx_.prompter->question(this, ctx_.msg(Msg::AccessDeleteRowQuestion) + QString::number(row)))
-        Delete_Row(grid, row);
+        undoable(requestModel(grid)->table().list(), [&] { Delete_Row(grid, row); });
 }
 
 void TFModbus_TCP_Master_Set_Access::Btn_InsRowClick()
 {
     QTableView* grid = shownGrid();
     if (const int row = currentRow(grid))
-        Insert_Row(grid, row);
+        undoable(requestModel(grid)->table().list(), [&] { Insert_Row(grid, row); });
 }
 
 void TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick()
@@ -506,8 +514,10 @@ void TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick()
     const int row = currentRow(grid);
     if (row == 0)
         return;
-    Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, ctx_.clipboard,
-              *ctx_.prompter, ctx_.messages);
+    undoable(requestModel(grid)->table().list(), [&] {
+        Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, ctx_.clipboard,
+                  *ctx_.prompter, ctx_.messages);
+    });
 }
 
 void TFModbus_TCP_Master_Set_Access::Btn_ExportClick()
@@ -539,6 +549,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()
         ctx_.prompter->error(this, lines.join(QLatin1Char('\n')));
         return;
     }
+    rememberForUndo(model->table());
     model->table() = std::move(*imported);
     model->tableReset();
 }
@@ -564,10 +575,164 @@ void TFModbus_TCP_Master_Set_Access::ACG_Modbus_DblClickCell(QTableView* grid, i
 bool TFModbus_TCP_Master_Set_Access::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == ACG_Modbus_Read || watched == ACG_Modbus_Write)) {
-        if (ACG_Modbus_KeyPress(static_cast<QTableView*>(watched), static_cast<QKeyEvent*>(event)->key()))
+        auto* grid = static_cast<QTableView*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            copyCells(grid);
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            pasteCells(grid);
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            clearCells(grid);
+            return true;
+        }
+        if (ACG_Modbus_KeyPress(grid, key->key()))
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TFModbus_TCP_Master_Set_Access::changed() const
+{
+    return readTable != openedRead_ || writeTable != openedWrite_;
+}
+
+void TFModbus_TCP_Master_Set_Access::reject()
+{
+    if (isVisible() && changed() && !ctx_.prompter->question(this, ctx_.msg(Msg::ExitWithoutSaving)))
+        return;
+    MarvexDialog::reject();
+}
+
+void TFModbus_TCP_Master_Set_Access::rememberForUndo(const RequestTable& table)
+{
+    // Each entry shares its texts with the list until they change, so a long history is cheap;
+    // it is still bounded.
+    constexpr std::size_t kUndoSteps = 200;
+    undo_.push_back(table);
+    if (undo_.size() > kUndoSteps)
+        undo_.erase(undo_.begin());
+}
+
+void TFModbus_TCP_Master_Set_Access::undoable(SdoList list, const std::function<void()>& action)
+{
+    const RequestTable before = list == SdoList::Read ? readTable : writeTable;
+    action();
+    if ((list == SdoList::Read ? readTable : writeTable) != before)
+        rememberForUndo(before);
+}
+
+void TFModbus_TCP_Master_Set_Access::undo()
+{
+    if (undo_.empty())
+        return;
+    RequestTable before = std::move(undo_.back());
+    undo_.pop_back();
+    const bool reads = before.list() == SdoList::Read;
+    (reads ? readTable : writeTable) = std::move(before);
+    (reads ? readModel : writeModel)->tableReset();
+    PageControl1->setCurrentWidget(reads ? TS_Modbus_Read : TS_Modbus_Write);
+}
+
+namespace {
+
+// The selected cells of a grid as one rectangle of rows and grid columns (the row number
+// column left out); empty when nothing is selected.
+struct CellBlock {
+    int top = -1, bottom = -1, left = -1, right = -1;
+    bool empty() const { return top < 0; }
+};
+
+CellBlock selectedBlock(const QTableView* grid)
+{
+    CellBlock b;
+    for (const QModelIndex& index : grid->selectionModel()->selectedIndexes()) {
+        if (index.column() == 0 || grid->isColumnHidden(index.column()))
+            continue;
+        if (b.empty()) {
+            b = {index.row(), index.row(), index.column(), index.column()};
+            continue;
+        }
+        b.top = std::min(b.top, index.row());
+        b.bottom = std::max(b.bottom, index.row());
+        b.left = std::min(b.left, index.column());
+        b.right = std::max(b.right, index.column());
+    }
+    if (b.empty() && grid->currentIndex().isValid() && grid->currentIndex().column() > 0) {
+        const QModelIndex c = grid->currentIndex();
+        b = {c.row(), c.row(), c.column(), c.column()};
+    }
+    return b;
+}
+
+} // namespace
+
+void TFModbus_TCP_Master_Set_Access::copyCells(QTableView* grid)
+{
+    const CellBlock b = selectedBlock(grid);
+    if (b.empty())
+        return;
+    const RequestTable& table = requestModel(grid)->table();
+    QStringList lines;
+    for (int row = b.top; row <= b.bottom; ++row) {
+        QStringList cells;
+        for (int column = b.left; column <= b.right; ++column)
+            if (!grid->isColumnHidden(column))
+                cells << table.text(row + 1, table.columnField(column));
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void TFModbus_TCP_Master_Set_Access::pasteCells(QTableView* grid)
+{
+    const QModelIndex start = grid->currentIndex();
+    if (!start.isValid() || start.column() == 0)
+        return;
+    QString text = QGuiApplication::clipboard()->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (text.isEmpty())
+        return;
+    RequestTableModel* model = requestModel(grid);
+    RequestTable& table = model->table();
+    undoable(table.list(), [&] {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype l = 0; l < lines.size() && start.row() + l < RequestTable::MaxRows; ++l) {
+            const QStringList cells = lines[l].split(QLatin1Char('\t'));
+            // The cells go to the shown columns from the current one on, as they were copied.
+            int column = start.column();
+            for (const QString& cell : cells) {
+                while (column <= table.fieldCount() && grid->isColumnHidden(column))
+                    ++column;
+                if (column > table.fieldCount())
+                    break;
+                table.setText(int(start.row() + l) + 1, table.columnField(column), cell);
+                ++column;
+            }
+        }
+        model->rowsChanged(start.row() + 1, std::min<int>(RequestTable::MaxRows, start.row() + int(lines.size())));
+    });
+}
+
+void TFModbus_TCP_Master_Set_Access::clearCells(QTableView* grid)
+{
+    const CellBlock b = selectedBlock(grid);
+    if (b.empty())
+        return;
+    RequestTableModel* model = requestModel(grid);
+    RequestTable& table = model->table();
+    undoable(table.list(), [&] {
+        for (int row = b.top; row <= b.bottom; ++row)
+            for (int column = b.left; column <= b.right; ++column)
+                if (!grid->isColumnHidden(column) && !isCheckBoxField(table.columnField(column)))
+                    table.setText(row + 1, table.columnField(column), QString());
+        model->rowsChanged(b.top + 1, b.bottom + 1);
+    });
 }
 
 } // namespace marvex

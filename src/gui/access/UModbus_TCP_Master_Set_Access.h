@@ -14,6 +14,7 @@ class QTableView;
 class QWidget;
 
 #include <functional>
+#include <vector>
 
 namespace marvex {
 
@@ -94,6 +95,9 @@ public slots:
     QString ACG_Modbus_GridHint(QTableView* grid, int row, int column) const;
     void ACG_Modbus_DblClickCell(QTableView* grid, int row, int column);
 
+    // Cancel, Escape and the close box: asks before dropping edits.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -117,12 +121,29 @@ private:
     // OK after a load that stopped part-way: keep the file as sdo.xml.bad (or the next free
     // numbered name) first, if the user agrees. False when OK must not write.
     bool keepIncompleteFile();
+    // Runs an edit of a list; when it changed the list, the list as it was goes on the undo
+    // stack.
+    void undoable(SdoList list, const std::function<void()>& action);
+    void rememberForUndo(const RequestTable& table);
+    // Ctrl+Z: the list before its last edit (cell, Delete Row, Insert Row, Paste, import, the
+    // grid's own Paste and Delete) comes back.
+    void undo();
+    // The grid's Ctrl+C, Ctrl+V and Delete on the selected cells: copied as tab-separated
+    // lines, pasted from the current cell on, emptied.
+    void copyCells(QTableView* grid);
+    void pasteCells(QTableView* grid);
+    void clearCells(QTableView* grid);
+    // Whether the lists differ from those the window opened with.
+    bool changed() const;
 
     AppContext& ctx_;
     QStringList positionsIn_;
     QStringList positionsOut_;
     CsvFileChooser chooseCsvFile_;
     bool loadStopped_ = false; // sdo.xml could not be read when the window opened, or only part-way
+    RequestTable openedRead_{SdoList::Read};
+    RequestTable openedWrite_{SdoList::Write};
+    std::vector<RequestTable> undo_; // lists before their edits, the latest last
 };
 
 } // namespace marvex

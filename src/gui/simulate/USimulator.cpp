@@ -160,7 +160,7 @@ TFSimulator::~TFSimulator()
 
 void TFSimulator::FormCreate()
 {
-    resize(1100, 680); // fits a 1366 x 768 screen with its frame and a panel
+    resize(1260, 680); // fits a 1366 x 768 screen with its frame and a panel
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
 
@@ -221,7 +221,7 @@ void TFSimulator::FormCreate()
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         // Room for the eight bits of a byte; a narrow window scrolls instead of cutting them.
-        grid->horizontalHeader()->setMinimumSectionSize(grid->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 14);
+        grid->horizontalHeader()->setMinimumSectionSize(grid->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 8);
         grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
         QStringList columns;
         for (int c = 0; c < kGridColumns; ++c)

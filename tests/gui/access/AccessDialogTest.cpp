@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -298,6 +300,95 @@ TEST_F(AccessDialogTest, CancelWritesNothingAndTheNextShowReloads)
     EXPECT_EQ(readFile(sdoPath()), before);
     show();
     EXPECT_EQ(cell(read, 1, 13), QStringLiteral("m"));
+}
+
+TEST_F(AccessDialogTest, CancelAndEscapeAskBeforeDroppingEditsWhichCtrlZUndoes)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable&) {
+        for (int r = 1; r <= 3; ++r) {
+            setValidRow(read, r);
+            read.setText(r, R_Mnemonic, QString::number(r));
+        }
+    });
+    const QString exitQuestion = ws.ctx->msg(Msg::ExitWithoutSaving);
+    showActive();
+    click("Btn_Cancel");
+    EXPECT_TRUE(ws.prompter.boxes.empty()) << "nothing changed: no question";
+    EXPECT_FALSE(dialog->isVisible());
+
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    setCell(read, 1, 13, QStringLiteral("edited"));
+    ws.prompter.answers = {false};
+    QTest::keyClick(read, Qt::Key_Escape);
+    EXPECT_EQ(ws.prompter.questions(), QStringList{exitQuestion});
+    ASSERT_TRUE(dialog->isVisible()) << "No keeps the window and its rows";
+    EXPECT_EQ(cell(read, 1, 13), QStringLiteral("edited"));
+
+    // Ctrl+Z takes back the cell edit, Delete Row and Insert Row, one step each.
+    select(read, 2, 5);
+    ws.prompter.answers = {true};
+    click("Btn_DelRow");
+    EXPECT_EQ(cell(read, 2, 13), QStringLiteral("3"));
+    click("Btn_InsRow");
+    EXPECT_EQ(cell(read, 2, 13), QString());
+    QTest::keyClick(read, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 2, 13), QStringLiteral("3"));
+    QTest::keyClick(read, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 2, 13), QStringLiteral("2"));
+    QTest::keyClick(read, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 1, 13), QStringLiteral("1"));
+
+    // Back as opened: Escape leaves without a question; Cancel after an edit with Yes leaves.
+    ws.prompter.clear();
+    QTest::keyClick(read, Qt::Key_Escape);
+    EXPECT_TRUE(ws.prompter.boxes.empty());
+    EXPECT_FALSE(dialog->isVisible());
+    showActive();
+    setCell(read, 3, 13, QStringLiteral("x"));
+    ws.prompter.answers = {true};
+    click("Btn_Cancel");
+    EXPECT_EQ(ws.prompter.questions(), QStringList{exitQuestion});
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(AccessDialogTest, CtrlCCtrlVAndDeleteWorkOnTheSelectedCells)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable&) {
+        for (int r = 1; r <= 3; ++r) {
+            setValidRow(read, r);
+            read.setText(r, R_Mnemonic, QStringLiteral("m%1").arg(r));
+            read.setText(r, R_Address_Mod, QString::number(10 * r));
+        }
+    });
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    const int address = list(read).fieldColumn(R_Address_Mod);
+    const int mnemonic = list(read).fieldColumn(R_Mnemonic);
+    // Rows 1 and 2 of the Modbus address column.
+    read->setCurrentIndex(read->model()->index(0, address));
+    read->selectionModel()->select(QItemSelection(read->model()->index(0, address), read->model()->index(1, address)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(read, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10\n20\n"));
+
+    select(read, 3, mnemonic);
+    QTest::keyClick(read, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 3, mnemonic), QStringLiteral("10"));
+    EXPECT_EQ(cell(read, 4, mnemonic), QStringLiteral("20"));
+
+    read->selectionModel()->select(QItemSelection(read->model()->index(2, mnemonic), read->model()->index(3, mnemonic)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(read, Qt::Key_Delete);
+    EXPECT_EQ(cell(read, 3, mnemonic), QString());
+    EXPECT_EQ(cell(read, 4, mnemonic), QString());
+    QTest::keyClick(read, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 3, mnemonic), QStringLiteral("10"));
+    QTest::keyClick(read, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 3, mnemonic), QStringLiteral("m3"));
+    EXPECT_EQ(cell(read, 4, mnemonic), QString());
 }
 
 TEST_F(AccessDialogTest, DeleteAsksAndInsertDoesNot)
