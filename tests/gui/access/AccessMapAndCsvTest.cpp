@@ -104,17 +104,20 @@ TEST_F(AccessMapTest, ExportWritesTheShownListAndImportReplacesItOrNothing)
     writeFile(chosen, "Enable;IP1;IP2;IP3;IP4;Port;Slave_ID;Type;Address_Mod;NPoint;PollTime;OnChange;MaxError;"
                       "Address_Profi;Bit;Swap;Mnemonic\r\n"
                       "Y;10;0;0;1;502;1;Coil Status;0;8;0;N;0;7;0;N;valve\r\n"
-                      "Y;10;0;0;1;502;0;Coil Status;0;8;0;N;0;1;0;N;bad slave\r\n");
+                      "Y;10;0;0;1;502;0;Coils;0;8;0;N;0;1;0;N;bad slave\r\n");
     QTest::mouseClick(get<QPushButton>("Btn_Import"), Qt::LeftButton);
     ASSERT_EQ(ws.prompter.errors().size(), 1);
-    EXPECT_EQ(ws.prompter.errors().front(),
-              chosen + QStringLiteral(" was not imported; nothing was changed.\n"
-                                      "Line 3, column 7 (Slave_ID): Error row 2!! [Modbus Write] Slave ID must be between 1 and 255"));
+    // A Type outside the list's own is refused with the type message, as OK refuses it.
+    EXPECT_TRUE(ws.prompter.errors().front().startsWith(
+        chosen + QStringLiteral(" was not imported; nothing was changed.\n"
+                                "Line 3, column 7 (Slave_ID): Error row 2!! [Modbus Write] Slave ID must be between 1 and 255\n"
+                                "Line 3, column 8 (Type): Error row 2!! [Modbus Write] Type must be Coil Status or Holding Register\n")))
+        << ws.prompter.errors().front().toStdString();
     EXPECT_EQ(write->model()->index(0, 14).data().toString(), QStringLiteral("m"));
 
     // Corrected, it replaces the list; the map follows; OK saves it.
     QByteArray fixed = readFile(chosen);
-    writeFile(chosen, fixed.replace(";502;0;", ";502;7;"));
+    writeFile(chosen, fixed.replace(";502;0;", ";502;7;").replace(";Coils;", ";Coil Status;"));
     QTest::mouseClick(get<QPushButton>("Btn_Import"), Qt::LeftButton);
     EXPECT_EQ(ws.prompter.errors().size(), 1);
     EXPECT_EQ(write->model()->index(0, 14).data().toString(), QStringLiteral("valve"));
