@@ -566,6 +566,7 @@ const char* const kTexts[] = {
     /* 556 */ "Save Log...",
     /* 557 */ "The log was written to %1.",
     /* 558 */ "Mnemonic",
+    /* 559 */ "This row is not saved: row %1 has no Slave IP Address and ends the list above it.",
 };
 
 } // namespace

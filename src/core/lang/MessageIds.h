@@ -398,6 +398,7 @@ enum class Msg : int {
     SimSaveLog = 556,
     SimLogSaved = 557, // the file
     SimColMnemonic = 558,
+    AccessRowNotSaved = 559, // the row that ends the list
 };
 
 // The entry `offset` places after m, for the runs above.

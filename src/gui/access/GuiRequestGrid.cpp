@@ -48,6 +48,8 @@ QVariant RequestTableModel::data(const QModelIndex& index, int role) const
         default: return {};
         }
     }
+    if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::ToolTipRole) && decoration_)
+        return decoration_(number, column, role);
     const QString& text = table_.text(number, table_.columnField(column));
     if (isCheckBoxColumn(column)) {
         if (role == Qt::CheckStateRole)

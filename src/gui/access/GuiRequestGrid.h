@@ -32,6 +32,12 @@ public:
     void setHintProvider(std::function<QString(int column)> provider) { hint_ = std::move(provider); }
     // Called before an edit changes a cell's text, so that the change can be undone.
     void setBeforeEdit(std::function<void()> beforeEdit) { beforeEdit_ = std::move(beforeEdit); }
+    // The colour, text colour and tooltip of a cell (row 1-based, grid column), from the
+    // window that knows the map and the end of the list; an invalid value for none.
+    void setDecoration(std::function<QVariant(int row, int column, int role)> decoration)
+    {
+        decoration_ = std::move(decoration);
+    }
 
     // The whole table changed (loaded or cleared).
     void tableReset();
@@ -46,6 +52,7 @@ private:
     QStringList headings_;
     std::function<QString(int)> hint_;
     std::function<void()> beforeEdit_;
+    std::function<QVariant(int, int, int)> decoration_;
 };
 
 // Text cells: the standard line editor; Enter commits and closes it, then the Enter handler

@@ -20,7 +20,9 @@
 #include <QGuiApplication>
 #include <QShortcut>
 #include <QFileDialog>
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -240,12 +242,46 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
     auto* summary = named<QLabel>(tab, read ? "L_MapSummary_Read" : "L_MapSummary_Write");
     static_cast<QVBoxLayout*>(tab->layout())->addWidget(summary);
     tab->layout()->addWidget(scroll);
+    // The map's conflicts, one a line; a click shows the row.
+    auto* conflicts = named<QListWidget>(tab, read ? "LB_Conflicts_Read" : "LB_Conflicts_Write");
+    conflicts->setMaximumHeight(4 * conflicts->fontMetrics().height() + 8);
+    conflicts->hide();
+    tab->layout()->addWidget(conflicts);
+    (read ? LB_Conflicts_Read : LB_Conflicts_Write) = conflicts;
+    connect(conflicts, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) {
+        showCell(list, item->data(Qt::UserRole).toInt(), R_Address_Profi);
+    });
+    // Rows a save leaves out are grey with a tooltip saying why; the Position cell of a row on
+    // the map has the row's colour there.
+    model->setDecoration([this, model](int row, int column, int role) -> QVariant {
+        const RequestTable& table = model->table();
+        if (role == Qt::BackgroundRole) {
+            if (table.columnField(column) != R_Address_Profi)
+                return {};
+            const AreaMap& map = table.list() == SdoList::Read ? readMap : writeMap;
+            for (const PlacedRow& placed : map.rows())
+                if (placed.row == row)
+                    return QColor(QRgb(rowColour(row)));
+            return {};
+        }
+        const int length = table.listLength();
+        if (row <= length + 1 || !table.rowHoldsText(row))
+            return {};
+        if (role == Qt::ForegroundRole)
+            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return ctx_.msg(Msg::AccessRowNotSaved).arg(length + 1);
+    });
     (read ? Map_Read : Map_Write) = view;
     (read ? L_MapSummary_Read : L_MapSummary_Write) = summary;
 
     // The map follows every change of the table at once: an edit, a row operation, a load.
     model->setBeforeEdit([this, model] { rememberForUndo(model->table()); });
-    connect(model, &QAbstractItemModel::dataChanged, this, [this, list] { refreshMap(list); });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this, list](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                // The map's own repaint of the Position colours is no change of the table.
+                if (roles != QList<int>{Qt::BackgroundRole})
+                    refreshMap(list);
+            });
     connect(model, &QAbstractItemModel::modelReset, this, [this, list] { refreshMap(list); });
     connect(view, &AreaMapView::rowClicked, this, [this, list](int row) { showCell(list, row, R_Address_Profi); });
 }
@@ -266,6 +302,23 @@ void TFModbus_TCP_Master_Set_Access::refreshMap(SdoList list)
     map.rebuild(read ? readTable : writeTable, parameters());
     (read ? L_MapSummary_Read : L_MapSummary_Write)->setText(areaSummaryText(map, ctx_.messages));
     (read ? Map_Read : Map_Write)->mapChanged();
+    QListWidget* conflicts = read ? LB_Conflicts_Read : LB_Conflicts_Write;
+    conflicts->clear();
+    for (const RowOverlap& o : map.overlaps()) {
+        auto* item = new QListWidgetItem(ctx_.msg(Msg::MapOverlap).arg(o.first).arg(o.second).arg(o.firstByte).arg(o.lastByte));
+        item->setData(Qt::UserRole, o.second);
+        conflicts->addItem(item);
+    }
+    for (const RowPastEnd& p : map.pastEnd()) {
+        auto* item = new QListWidgetItem(ctx_.msg(Msg::MapPastEnd).arg(p.row).arg(p.firstByte).arg(p.lastByte));
+        item->setData(Qt::UserRole, p.row);
+        conflicts->addItem(item);
+    }
+    conflicts->setVisible(conflicts->count() > 0);
+    // The Position cells take the rows' new colours.
+    RequestTableModel* model = read ? readModel : writeModel;
+    const int column = (read ? readTable : writeTable).fieldColumn(R_Address_Profi);
+    emit model->dataChanged(model->index(0, column), model->index(RequestTable::MaxRows - 1, column), {Qt::BackgroundRole});
 }
 
 void TFModbus_TCP_Master_Set_Access::Set_Lang()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -71,6 +72,9 @@ private:
     AreaMapView* Map_Write = nullptr;
     QLabel* L_MapSummary_Read = nullptr;
     QLabel* L_MapSummary_Write = nullptr;
+    // The map's overlapping pairs and rows past the area's end, named.
+    QListWidget* LB_Conflicts_Read = nullptr;
+    QListWidget* LB_Conflicts_Write = nullptr;
 
     // The request lists shown in the grids.
     RequestTable readTable{SdoList::Read};

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -89,6 +90,35 @@ TEST_F(AccessMapTest, MapFollowsEditsNamesRowsAndShowsAClickedRow)
     // Delete Row changes the map as well.
     dialog->Btn_DelRowClick();
     EXPECT_EQ(summary("L_MapSummary_Read"), QStringLiteral("Input area (read list): 16 bytes, 2 used, 14 free, 0 overlaps"));
+}
+
+TEST_F(AccessMapTest, ConflictsAreListedUnderTheMapAndRowsThatAreNotSavedAreGrey)
+{
+    QListWidget* conflicts = get<QListWidget>("LB_Conflicts_Read");
+    QTableView* read = get<QTableView>("ACG_Modbus_Read");
+    const int position = requestModel(read)->table().fieldColumn(R_Address_Profi);
+    // The overlap of rows 1 and 2, named; a click shows the second row's Position.
+    ASSERT_EQ(conflicts->count(), 1);
+    EXPECT_FALSE(conflicts->isHidden());
+    EXPECT_EQ(conflicts->item(0)->text(), ws.ctx->msg(Msg::MapOverlap).arg(1).arg(2).arg(3).arg(3));
+    read->setCurrentIndex(read->model()->index(0, 1));
+    QTest::mouseClick(conflicts->viewport(), Qt::LeftButton, {}, conflicts->visualItemRect(conflicts->item(0)).center());
+    EXPECT_EQ(read->currentIndex().row(), 1);
+    EXPECT_EQ(read->currentIndex().column(), position);
+    // Each row's Position cell has its colour on the map.
+    EXPECT_EQ(read->model()->index(0, position).data(Qt::BackgroundRole).value<QColor>(), QColor(QRgb(rowColour(1))));
+    EXPECT_EQ(read->model()->index(1, position).data(Qt::BackgroundRole).value<QColor>(), QColor(QRgb(rowColour(2))));
+
+    // A row inserted above row 2 without an address ends the list: row 2, now row 3, is grey
+    // with a tooltip, leaves the map, and the conflict list is empty and hidden.
+    read->setCurrentIndex(read->model()->index(1, 1));
+    dialog->Btn_InsRowClick();
+    EXPECT_TRUE(read->model()->index(2, 2).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(read->model()->index(2, 2).data(Qt::ToolTipRole).toString(), ws.ctx->msg(Msg::AccessRowNotSaved).arg(2));
+    EXPECT_FALSE(read->model()->index(0, 2).data(Qt::ForegroundRole).isValid()) << "a saved row keeps its colours";
+    EXPECT_FALSE(read->model()->index(1, 2).data(Qt::ToolTipRole).isValid()) << "the empty row that ends the list";
+    EXPECT_EQ(conflicts->count(), 0);
+    EXPECT_TRUE(conflicts->isHidden());
 }
 
 TEST_F(AccessMapTest, ExportWritesTheShownListAndImportReplacesItOrNothing)
