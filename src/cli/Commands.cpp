@@ -9,7 +9,8 @@ namespace marvex::cli {
 namespace {
 
 const QCommandLineOption workspaceOption(QStringLiteral("workspace"),
-                                         QStringLiteral("use DIR in place of the executable's folder"),
+                                         QStringLiteral("use DIR as the workspace (by default the executable's folder, or for an installed "
+                                                        "copy the user's data folder)"),
                                          QStringLiteral("DIR"));
 const QCommandLineOption globalHelpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                           QStringLiteral("show this text"));

@@ -4,6 +4,7 @@
 #include "core/shell/AppContext.h"
 #include "core/shell/Startup.h"
 #include "foundation/ProductIdentity.h"
+#include "gui/common/GuiIcons.h"
 #include "gui/common/GuiPrompter.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 
@@ -17,6 +18,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("marvex"));
+    // The program's own icon on every window, and the desktop entry that docks and task bars
+    // tie its windows to.
+    QApplication::setWindowIcon(marvex::programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.korvane.marvex"));
     QApplication::setApplicationVersion(QString::fromUtf8(marvex::ProductIdentity::kVersion));
     QFont font = QApplication::font();
     font.setPointSize(8);
@@ -27,7 +32,8 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption workspaceOption(QStringLiteral("workspace"),
-                                             QStringLiteral("Use DIR in place of the executable's folder."),
+                                             QStringLiteral("Use DIR as the workspace (by default the executable's folder, or for an "
+                                                            "installed copy the user's data folder)."),
                                              QStringLiteral("DIR"));
     const QCommandLineOption smokeOption(QStringLiteral("smoke"),
                                          QStringLiteral("Start, then exit at once without saving the settings."));

@@ -10,5 +10,7 @@ namespace marvex {
 // ":/pictures/<name>.png": "info", "options", "close", "about".
 QPixmap marvexPicture(const QString& name);
 QIcon marvexIcon(const QString& name);
+// The program's own icon (the one of its desktop entry), in every size it is drawn in.
+QIcon programIcon();
 
 } // namespace marvex

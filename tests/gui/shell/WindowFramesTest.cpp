@@ -5,6 +5,7 @@
 #include "ModalWatch.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
+#include "gui/common/GuiIcons.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 
 #include <QDialog>
@@ -74,4 +75,13 @@ TEST(WindowFrames, AModalDialogMinimisedByTheWindowSystemComesBackAtOnce)
     });
     QTest::mouseClick(child<QToolButton>(main, "Btn_Info"), Qt::LeftButton);
     EXPECT_TRUE(cameBack);
+}
+
+// The program's icon, which main() gives every window and the desktop entry names: every size
+// the packaging ships, from the program's own resources.
+TEST(WindowFrames, TheProgramIconHoldsEverySizeOfTheDesktopEntry)
+{
+    const QIcon icon = programIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
 }
