@@ -29,6 +29,11 @@ TEST(Cli, NewListAndTemplate)
     r = test::runCli(dir.path(), {"list"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Press 2\n");
+    // In alphabetical order, case aside.
+    for (const char* name : {"line b", "Line A", "boiler", "Zone"})
+        QDir().mkpath(dir.path() + "/PROJECTS/" + name);
+    r = test::runCli(dir.path(), {"list"});
+    EXPECT_EQ(r.out, "boiler\nLine A\nline b\nPress 2\nZone\n");
 
     test::writeFile(dir.path() + "/mine.lng", "STR017 = Aggiorna\r\n");
     r = test::runCli(dir.path(), {"lang", "template", "--from", dir.path() + "/mine.lng"});

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <algorithm>
 #include <QFileInfo>
 
 namespace marvex {
@@ -55,7 +56,6 @@ Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QSt
 QStringList listConfigurations(const Workspace& workspace)
 {
     QStringList names;
-    // Unsorted: the dialog keeps the file system's order.
     QDirIterator it(workspace.projects(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     while (it.hasNext()) {
         it.next();
@@ -64,6 +64,12 @@ QStringList listConfigurations(const Workspace& workspace)
             continue;
         names.append(info.fileName());
     }
+    // In alphabetical order without regard to case (the file system's order means nothing to
+    // the user); names that differ only in case in the order of their characters.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
     return names;
 }
 

@@ -22,7 +22,7 @@ Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QSt
 // Marvex.xml) are opened only when this holds.
 bool isPlainConfigurationName(const QString& name);
 
-// The configuration folders in PROJECTS, in the file system's order, skipping hidden and
+// The configuration folders in PROJECTS in alphabetical order (case aside), skipping hidden and
 // system entries, files, "." and "..".
 QStringList listConfigurations(const Workspace& workspace);
 
