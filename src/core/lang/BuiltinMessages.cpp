@@ -567,6 +567,7 @@ const char* const kTexts[] = {
     /* 557 */ "The log was written to %1.",
     /* 558 */ "Mnemonic",
     /* 559 */ "This row is not saved: row %1 has no Slave IP Address and ends the list above it.",
+    /* 560 */ "%1 was written.",
 };
 
 } // namespace

@@ -399,6 +399,7 @@ enum class Msg : int {
     SimLogSaved = 557, // the file
     SimColMnemonic = 558,
     AccessRowNotSaved = 559, // the row that ends the list
+    FileWritten = 560, // the file
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QShortcut>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -576,11 +577,17 @@ void TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick()
 void TFModbus_TCP_Master_Set_Access::Btn_ExportClick()
 {
     const RequestTable& table = requestModel(shownGrid())->table();
-    const QString path = chooseCsvFile_(this, true, Btn_Export->toolTip());
+    QString path = chooseCsvFile_(this, true, Btn_Export->toolTip());
     if (path.isEmpty())
         return;
-    if (const Result<> written = writeRequestTableCsv(path, table, ctx_.messages); !written)
+    // A name without an extension gets the one spreadsheet programs know the file by.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    if (const Result<> written = writeRequestTableCsv(path, table, ctx_.messages); !written) {
         ctx_.prompter->error(this, written.error());
+        return;
+    }
+    ctx_.prompter->information(this, ctx_.msg(Msg::FileWritten).arg(QDir::toNativeSeparators(path)));
 }
 
 void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()

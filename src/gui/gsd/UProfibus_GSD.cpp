@@ -5,6 +5,7 @@
 #include "core/gsd/ProfibusGsd.h"
 
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 
 namespace marvex {
@@ -48,6 +49,7 @@ bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& cho
         ctx.prompter->error(parent, written.error());
         return false;
     }
+    ctx.prompter->information(parent, ctx.msg(Msg::FileWritten).arg(QDir::toNativeSeparators(fileName)));
     return true;
 }
 

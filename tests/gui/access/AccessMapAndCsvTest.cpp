@@ -11,6 +11,7 @@
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -125,10 +126,13 @@ TEST_F(AccessMapTest, ExportWritesTheShownListAndImportReplacesItOrNothing)
 {
     get<QTabWidget>("PageControl1")->setCurrentWidget(get<QWidget>("TS_Modbus_Write"));
     QTableView* write = get<QTableView>("ACG_Modbus_Write");
-    chosen = ws.path(QStringLiteral("write.csv"));
+    // A name without an extension gets .csv, and the window says what it wrote.
+    chosen = ws.path(QStringLiteral("write"));
     QTest::mouseClick(get<QPushButton>("Btn_Export"), Qt::LeftButton);
+    chosen += QStringLiteral(".csv");
     EXPECT_EQ(readFile(chosen), requestTableCsv(requestModel(write)->table()));
-    EXPECT_TRUE(ws.prompter.boxes.empty());
+    EXPECT_EQ(ws.prompter.informations(), QStringList{QStringLiteral("%1 was written.").arg(QDir::toNativeSeparators(chosen))});
+    ws.prompter.clear();
 
     // One bad cell: an error box naming line and column, the grid as it was.
     writeFile(chosen, "Enable;IP1;IP2;IP3;IP4;Port;Slave_ID;Type;Address_Mod;NPoint;PollTime;OnChange;MaxError;"

@@ -73,7 +73,10 @@ TEST_F(GsdStep, DialogStartsInTheConfigurationFolderWithTheGsdFilter)
     EXPECT_EQ(chooserCalls, 1);
     EXPECT_EQ(shownFolder, folder);
     EXPECT_EQ(shownFilter, QStringLiteral("Generic Station Description (*.gsd)"));
-    EXPECT_TRUE(ws.prompter.boxes.empty()); // a new file needs no question
+    // A new file needs no question; the step says what it wrote.
+    EXPECT_TRUE(ws.prompter.questions().isEmpty());
+    EXPECT_EQ(ws.prompter.informations(),
+              QStringList{QStringLiteral("%1 was written.").arg(QDir::toNativeSeparators(inFolder(QStringLiteral("Plant.gsd"))))});
     EXPECT_EQ(readFile(inFolder(QStringLiteral("Plant.gsd"))), gsdText(10, 100));
 }
 
@@ -101,7 +104,8 @@ TEST_F(GsdStep, SavedNameFollowsTheNameRule)
     }
     EXPECT_EQ(gsdFiles().size(), 3) << gsdFiles().join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(inFolder(QStringLiteral("Plant"))));
-    EXPECT_TRUE(ws.prompter.boxes.empty());
+    EXPECT_TRUE(ws.prompter.questions().isEmpty());
+    EXPECT_TRUE(ws.prompter.errors().isEmpty());
 }
 
 TEST_F(GsdStep, ExistingFileIsReplacedOnlyAfterYes)
