@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace marvex {
 
@@ -37,6 +39,12 @@ void setWindowFrame(QWidget* window, Qt::WindowType kind, WindowFrame frame)
     if (frame != WindowFrame::Sizeable)
         flags |= Qt::MSWindowsFixedSizeDialogHint;
     window->setWindowFlags(flags);
+}
+
+void takeOctetDigitsOnly(QLineEdit* box)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]{0,3}"));
+    box->setValidator(new QRegularExpressionValidator(digits, box));
 }
 
 bool moveFocusTo(QWidget* w)

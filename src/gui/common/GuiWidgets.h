@@ -2,6 +2,7 @@
 // Small helpers shared by the windows: named controls and the title panel that every dialog
 // but the About box carries (software code large and grey, a bold grey description).
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -37,6 +38,10 @@ void setWindowFrame(QWidget* window, Qt::WindowType kind, WindowFrame frame);
 // An edit that takes it has its whole text selected, so that what is typed next replaces the
 // old value, as an edit with automatic selection behaves. True when the focus moved.
 bool moveFocusTo(QWidget* w);
+
+// An IP address box takes typed digits only, three at the most; a value set by the program
+// (one read from a file) is shown as it stands, so that its check can name it.
+void takeOctetDigitsOnly(QLineEdit* box);
 
 // Shows picture in box at its own size, centred; a picture larger than the box is scaled
 // down to fit, keeping its proportions. A null picture clears the box.

@@ -88,6 +88,7 @@ void TFParGen::FormCreate()
             edits[i] = named<QLineEdit>(GB_Modbus_TCP_Master, name.constData());
             place(edits[i], kOctetLeft + i * (kOctetWidth + kDotWidth), top, kOctetWidth, kEditHeight);
             edits[i]->installEventFilter(this);
+            takeOctetDigitsOnly(edits[i]);
             if (i < 3) {
                 const QByteArray dotName = QByteArray(dotPrefix) + QByteArray::number(i + 1);
                 dots[i] = named<QLabel>(GB_Modbus_TCP_Master, dotName.constData(), QStringLiteral("."));

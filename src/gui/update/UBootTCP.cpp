@@ -21,6 +21,7 @@ TFBootTCP::TFBootTCP(AppContext& context, QWidget* parent, DeviceUpdateServices 
         *boxes[i] = named<QLineEdit>(TS_First, QStringLiteral("E_IP%1").arg(i + 1).toLatin1().constData(),
                                      QStringLiteral("0"));
         placeOnPage(*boxes[i], lefts[i], 97, 41, 22);
+        takeOctetDigitsOnly(*boxes[i]);
     }
     // E_IP1 to E_IP3 turn a typed "." into a jump to the next box.
     for (QLineEdit* box : {E_IP1, E_IP2, E_IP3})

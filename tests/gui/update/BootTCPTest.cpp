@@ -72,7 +72,7 @@ TEST_F(BootTcpFixture, ShowingFillsTheBoxesFromAValidStoredAddress)
     }
 }
 
-TEST_F(BootTcpFixture, ADotJumpsToTheNextBoxExceptInTheLast)
+TEST_F(BootTcpFixture, ADotJumpsToTheNextBoxAndTheBoxesTakeDigitsOnly)
 {
     show();
     auto* e1 = child<QLineEdit>(dialog, "E_IP1");
@@ -87,9 +87,10 @@ TEST_F(BootTcpFixture, ADotJumpsToTheNextBoxExceptInTheLast)
     EXPECT_TRUE(e2->hasFocus());
     QTest::keyClicks(e2, QStringLiteral("7"));
     EXPECT_EQ(e2->text(), QStringLiteral("7"));
+    // The last box has no box to jump to: a dot, a letter or a fourth digit is not taken.
     e4->setFocus();
-    QTest::keyClicks(e4, QStringLiteral("1.2"));
-    EXPECT_EQ(e4->text(), QStringLiteral("1.2"));
+    QTest::keyClicks(e4, QStringLiteral("1.2a34"));
+    EXPECT_EQ(e4->text(), QStringLiteral("123"));
 }
 
 TEST_F(BootTcpFixture, TypingAnAddressOverTheProposedOneReplacesEveryBox)
