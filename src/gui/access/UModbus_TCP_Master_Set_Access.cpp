@@ -2,6 +2,7 @@
 
 #include "gui/access/GuiAreaMap.h"
 #include "gui/access/GuiRequestGrid.h"
+#include "core/access/ModbusFunctions.h"
 #include "core/access/RequestRules.h"
 #include "gui/access/UComon.h"
 #include "core/shell/AppContext.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QShortcut>
@@ -82,6 +84,13 @@ void fitColumnsToHeadings(QTableView* grid)
         if (!grid->isColumnHidden(c))
             grid->setColumnWidth(
                 c, std::max({grid->columnWidth(c), columnWidth(table.columnField(c)), header->sectionSizeHint(c)}));
+    // The Type cell's drop-down shows its longest entry whole, beside its arrow.
+    QComboBox probe;
+    probe.setFont(grid->font());
+    probe.addItems(requestTypeTexts(table.list()));
+    const int type = table.fieldColumn(R_Type);
+    // (The editor covers the cell less its grid line.)
+    grid->setColumnWidth(type, std::max(grid->columnWidth(type), probe.sizeHint().width() + 1));
 }
 
 Msg listCaption(SdoList list)

@@ -156,6 +156,7 @@ TFSimulator::~TFSimulator()
 {
     if (simulator_)
         simulator_->stop();
+    model_->setSimulator(nullptr);
 }
 
 void TFSimulator::FormCreate()
@@ -295,8 +296,9 @@ bool TFSimulator::Load_Configuration()
         ctx_.prompter->error(this, built.error().text);
         return false;
     }
-    simulator_.reset();
+    // The table lets go of the engine before the engine goes.
     model_->setSimulator(nullptr);
+    simulator_.reset();
     setup_ = readSimSetup(*built);
     output_ = QByteArray(setup_->outputBytes, '\0');
     M_Errors->clear();

@@ -881,6 +881,19 @@ TEST_F(AccessDialogTest, ColumnsWidenToTheirHeadingsAtEveryLanguageSwitch)
     expectHeadingsFit(longer, "back to English");
 }
 
+TEST_F(AccessDialogTest, TheTypeDropDownShowsItsLongestEntryWhole)
+{
+    currentHardware();
+    showActive();
+    for (QTableView* g : {grid("ACG_Modbus_Read"), grid("ACG_Modbus_Write")}) {
+        g == grid("ACG_Modbus_Read") ? showReadTab() : showWriteTab();
+        QComboBox* combo = openDropDown(g, 1, list(g).fieldColumn(R_Type));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_GE(combo->width(), combo->sizeHint().width()) << "the editor is narrower than \"Holding Register\"";
+        QTest::keyClick(combo, Qt::Key_Escape);
+    }
+}
+
 TEST_F(AccessDialogTest, DoubleClickOnAHeadingFitsTheColumnWhenTheSettingIsOn)
 {
     currentHardware();
