@@ -18,9 +18,14 @@ namespace marvex::bench {
 class SilentPrompter : public Prompter {
 public:
     void error(QWidget*, const QString&) override { ++boxes; }
-    bool question(QWidget*, const QString&) override { ++boxes; return false; }
+    bool question(QWidget*, const QString&) override
+    {
+        ++boxes;
+        return answer;
+    }
     void information(QWidget*, const QString&) override { ++boxes; }
     int boxes = 0;
+    bool answer = false; // what every question is answered
 };
 
 struct BenchConfiguration {

@@ -243,6 +243,8 @@ void BM_SimulatorWindow(benchmark::State& state)
         "<GeneralParameter><Device_Type>1</Device_Type><TCP_Port>502</TCP_Port><TCP_TimeOut>1000</TCP_TimeOut>"
         "<TCP_CyclicT>0</TCP_CyclicT><Profi_NB_IN>244</Profi_NB_IN><Profi_NB_OUT>244</Profi_NB_OUT></GeneralParameter>",
         fillSimulatedTables);
+    // Yes to the question before the first write: the writes go out.
+    cfg.prompter.answer = true;
     marvex::TFSimulator window(*cfg.ctx);
     if (!window.Load_Configuration() || window.simulator()->statuses().size() != 1024) {
         state.SkipWithError("the configuration did not give 1024 requests");
