@@ -109,6 +109,10 @@ void TFBootTCP::LbButton1Click()
 
 void TFBootTCP::LbButton2Click()
 {
+    // Next without a successful Ping tries the device first, so that "not found" is only said
+    // of a device that was looked for.
+    if (!Esegui_Ping)
+        LbButton1Click();
     if (!Esegui_Ping) {
         ctx_.prompter->error(this, ctx_.msg(Msg::DeviceNotFoundInNetwork));
         return;

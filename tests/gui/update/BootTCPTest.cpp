@@ -112,7 +112,10 @@ TEST_F(BootTcpFixture, NextNeedsASuccessfulPingSinceTheDialogWasShown)
 {
     show();
     auto* next = child<QPushButton>(dialog, "Btn_Next");
+    // Next without Ping looks for the device first; only then is it "not found".
+    fakes.echo->setScript([](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(0); });
     next->click();
+    EXPECT_EQ(lping()->text(), QStringLiteral("Device Not Found!"));
     EXPECT_EQ(ws.prompter.errors(), QStringList{QStringLiteral("Device not found in network")});
     EXPECT_TRUE(child<QWidget>(dialog, "TS_First")->isVisible());
 
@@ -139,12 +142,19 @@ TEST_F(BootTcpFixture, NextNeedsASuccessfulPingSinceTheDialogWasShown)
         EXPECT_EQ(child<QWidget>(dialog, "TS_Options")->isVisible(), c.nextGoesOn) << c.status;
     }
 
-    // Showing again clears the success.
+    // Showing again clears the success: Next looks for the device again.
     dialog.hide();
     show();
     ws.prompter.clear();
+    fakes.echo->setScript([](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(0); });
     next->click();
     EXPECT_EQ(ws.prompter.errors(), QStringList{QStringLiteral("Device not found in network")});
+    // A device that answers by now is found by Next alone.
+    ws.prompter.clear();
+    fakes.echo->setScript([](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(32); });
+    next->click();
+    EXPECT_TRUE(ws.prompter.errors().isEmpty());
+    EXPECT_TRUE(child<QWidget>(dialog, "TS_Options")->isVisible());
 }
 
 TEST_F(BootTcpFixture, PingNextAndUpdateUseTheAddressAsTyped)
