@@ -192,6 +192,8 @@ void TFMarvexeFirmWare::Set_Lang()
 void TFMarvexeFirmWare::Change_Language()
 {
     Set_Lang();
+    // The box naming the open configuration speaks the new language at once.
+    showActiveConfiguration();
     // The buttons of the message boxes follow.
     useQtTranslations(ctx_.messages.language());
     FBootSer->Set_Lang();

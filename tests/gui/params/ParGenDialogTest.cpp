@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -620,8 +621,10 @@ TEST(ParGenMainWindow, StepTwoOpensTheDialogAndLanguageChangesReachIt)
     ASSERT_NE(dialog, nullptr);
 
     ws.ctx->messages.replace(90, "Kommunikation");
+    ws.ctx->messages.replace(int(Msg::MainNoConfiguration), "Keine Konfiguration geöffnet");
     main.Change_Language();
     EXPECT_EQ(dialog->windowTitle(), "Kommunikation");
+    EXPECT_EQ(child<QLabel>(main, "L_Name_Conf")->text(), "Keine Konfiguration geöffnet") << "the main window's own box follows";
 
     ws.makeConfiguration("Conf");
     QString shown;
