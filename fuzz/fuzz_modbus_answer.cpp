@@ -24,23 +24,14 @@ struct Asked {
 
 std::vector<ModbusAsk> asks()
 {
-    auto ask = [](int function, int address, int points, int unit, QList<quint16> values = {}) {
-        ModbusAsk a;
-        a.function = function;
-        a.address = address;
-        a.points = points;
-        a.unit = unit;
-        a.values = std::move(values);
-        return a;
-    };
-    return {ask(1, 0, 10, 1),
-            ask(2, 7, 3, 2),
-            ask(3, 0, 4, 1),
-            ask(4, 65535, 1, 1),
-            ask(5, 20, 1, 1, {1}),
-            ask(6, 30, 1, 2, {0x1234}),
-            ask(15, 40, 10, 1, {1, 0, 1, 1, 0, 0, 0, 0, 1, 1}),
-            ask(16, 50, 3, 1, {1, 2, 0xFFFF})};
+    return {{.function = 1, .address = 0, .points = 10, .unit = 1},
+            {.function = 2, .address = 7, .points = 3, .unit = 2},
+            {.function = 3, .address = 0, .points = 4, .unit = 1},
+            {.function = 4, .address = 65535, .points = 1, .unit = 1},
+            {.function = 5, .address = 20, .points = 1, .unit = 1, .values = {1}},
+            {.function = 6, .address = 30, .points = 1, .unit = 2, .values = {0x1234}},
+            {.function = 15, .address = 40, .points = 10, .unit = 1, .values = {1, 0, 1, 1, 0, 0, 0, 0, 1, 1}},
+            {.function = 16, .address = 50, .points = 3, .unit = 1, .values = {1, 2, 0xFFFF}}};
 }
 
 void putWord(QByteArray& bytes, int value)

@@ -15,6 +15,11 @@ void ActiveConfiguration::close()
     folder.clear();
 }
 
+QString ActiveConfiguration::substitutionsPath() const
+{
+    return folder + QStringLiteral("/substitutions.txt");
+}
+
 QString ActiveConfiguration::parGenPath() const
 {
     return folder + QStringLiteral("/ParGen.xml");

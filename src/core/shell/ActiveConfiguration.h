@@ -21,6 +21,8 @@ struct ActiveConfiguration {
     QString parGenPath() const;
     QString sdoPath() const;
     QString bankPath() const;
+    // The slave substitutions the simulator used last with this configuration.
+    QString substitutionsPath() const;
 };
 
 } // namespace marvex

@@ -363,11 +363,18 @@ void Simulator::send(int request)
     ask.unit = r.unitId;
     if (r.writes())
         ask.values = place.take(output_);
-    const int timeout = std::max(setup_.answerTimeoutMs, kShortestTimeoutMs);
+    t.sending = status.data;
+    sendFrame(connection, request, ask);
+}
+
+void Simulator::sendFrame(Connection& connection, int id, const ModbusAsk& ask)
+{
+    Track& t = track_[std::size_t(id % int(track_.size()))];
+    const qint64 now = clock_.elapsed();
     t.sentAtMs = now;
     t.sentAtNs = clock_.nsecsElapsed();
-    t.sending = status.data;
-    const QByteArray frame = connection.session.send(request, ask, now + timeout);
+    const QByteArray frame =
+        connection.session.send(id, ask, now + std::max(setup_.answerTimeoutMs, kShortestTimeoutMs));
     if (connection.socket->write(frame) != frame.size()) {
         reopen(connection, messages_.msg(Msg::SimAnswerRefused).arg(connection.socket->errorString()),
                IdleCut::CountForAll);
@@ -381,24 +388,12 @@ void Simulator::send(int request)
 void Simulator::sendReadBack(int request, Connection& connection)
 {
     const SimRequest& r = setup_.requests[std::size_t(request)];
-    Track& t = track_[std::size_t(request)];
-    const ModbusFunction* f = modbusFunction(r.function);
     ModbusAsk ask;
-    ask.function = f->bits ? 1 : 3;
+    ask.function = modbusFunction(r.function)->bits ? 1 : 3;
     ask.address = r.address;
     ask.points = r.points;
     ask.unit = r.unitId;
-    const qint64 now = clock_.elapsed();
-    t.sentAtMs = now;
-    t.sentAtNs = clock_.nsecsElapsed();
-    const QByteArray frame = connection.session.send(request + int(track_.size()), ask,
-                                                      now + std::max(setup_.answerTimeoutMs, kShortestTimeoutMs));
-    if (connection.socket->write(frame) != frame.size()) {
-        reopen(connection, messages_.msg(Msg::SimAnswerRefused).arg(connection.socket->errorString()),
-               IdleCut::CountForAll);
-        return;
-    }
-    armAnswerTimer(connection);
+    sendFrame(connection, request + int(track_.size()), ask);
 }
 
 void Simulator::takeOutcome(int id, const ModbusAnswer& answer, bool ends)

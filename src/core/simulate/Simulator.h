@@ -165,6 +165,9 @@ private:
     void runDue();
     void send(int request);
     void sendReadBack(int request, Connection& connection);
+    // Puts the frame of a sending id (a request, or its read-back: request + count) on the
+    // connection, due within the answer timeout.
+    void sendFrame(Connection& connection, int id, const ModbusAsk& ask);
     // An ending the session gave for a sending id: a request, or a read-back (request + count).
     void takeOutcome(int id, const ModbusAnswer& answer, bool ends);
     void takeFailure(int id, const QString& text);

@@ -306,7 +306,7 @@ bool TFSimulator::Load_Configuration()
     CB_Allow_Writes->setChecked(false);
     // The substitutions this configuration was tried with last.
     G_Substitutions->setRowCount(0);
-    for (const SlaveSubstitution& sub : loadSubstitutions(substitutionsPath(), ctx_.messages)) {
+    for (const SlaveSubstitution& sub : loadSubstitutions(ctx_.configuration.substitutionsPath(), ctx_.messages)) {
         const QString text = substitutionText(sub);
         const int row = G_Substitutions->rowCount();
         G_Substitutions->insertRow(row);
@@ -383,7 +383,7 @@ void TFSimulator::Btn_StartClick()
     connect(simulator_.get(), &Simulator::writeTargetsRead, this, &TFSimulator::writeTargetsRead, Qt::QueuedConnection);
     // Remembered for the next opening of this configuration; a folder that takes no file only
     // loses that convenience.
-    (void)saveSubstitutions(substitutionsPath(), *table);
+    (void)saveSubstitutions(ctx_.configuration.substitutionsPath(), *table);
     simulator_->setOutput(0, output_);
     model_->setSimulator(simulator_.get());
     simulator_->start();
@@ -424,11 +424,6 @@ void TFSimulator::Btn_Save_LogClick()
         return;
     }
     ctx_.prompter->information(this, ctx_.msg(Msg::SimLogSaved).arg(QDir::toNativeSeparators(path)));
-}
-
-QString TFSimulator::substitutionsPath() const
-{
-    return ctx_.configuration.folder + QStringLiteral("/substitutions.txt");
 }
 
 void TFSimulator::Btn_StopClick()

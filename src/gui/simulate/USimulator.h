@@ -59,7 +59,6 @@ private:
     // With writes allowed: the slaves' values were read into the output area; asks whether the
     // writes go out now.
     void writeTargetsRead();
-    QString substitutionsPath() const;
     // The substitutions of the table; the first refused one gets an error box and the keyboard.
     std::optional<std::vector<SlaveSubstitution>> substitutions();
 
