@@ -58,6 +58,10 @@ Exit runProgram(QTextStream& out, QTextStream& err)
             err << usable.error() << Qt::endl;
             return Exit::FileOrUsage;
         }
+        // A command that only reads writes nothing into the workspace, shipped languages
+        // included (it may run in a folder that takes no file).
+        if (access == WorkspaceAccess::Read)
+            context.shippedLanguages.clear();
         // An unreadable Marvex.xml is reported and left as it is; the defaults are in use.
         const StartupReport started = startUp(context, UnreadableSettings::LeaveAlone);
         for (const QString& problem : started.languageProblems)

@@ -276,3 +276,15 @@ TEST_F(CliUsage, AWorkspaceThatCannotBeUsedIsRefused)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
     EXPECT_EQ(readFile(file), "x");
 }
+
+// A folder named with --workspace gets the languages shipped with the program, as the user's
+// data folder of an installed copy does, so the language page offers them.
+TEST_F(CliUsage, ANamedWorkspaceGetsTheShippedLanguages)
+{
+    const CliResult r = run({QStringLiteral("new"), QStringLiteral("Press")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QDir language(QDir(dir.path()).filePath(QStringLiteral("LANGUAGE")));
+    for (const char* name : {"English.lng", "French.lng", "German.lng", "Italian.lng", "Spanish.lng", "German.bmp"})
+        EXPECT_TRUE(QFileInfo(language.filePath(QLatin1String(name))).isFile()) << name;
+    EXPECT_EQ(readFile(language.filePath(QStringLiteral("German.lng"))), fixture(QStringLiteral("../languages/German.lng")));
+}

@@ -568,6 +568,8 @@ const char* const kTexts[] = {
     /* 558 */ "Mnemonic",
     /* 559 */ "This row is not saved: row %1 has no Slave IP Address and ends the list above it.",
     /* 560 */ "%1 was written.",
+    /* 561 */ "Back",
+    /* 562 */ "Back to the first page",
 };
 
 } // namespace

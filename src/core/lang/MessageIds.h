@@ -400,6 +400,8 @@ enum class Msg : int {
     SimColMnemonic = 558,
     AccessRowNotSaved = 559, // the row that ends the list
     FileWritten = 560, // the file
+    UpdateBack = 561, // the options page of both update dialogs goes back to the first page
+    UpdateBackHint = 562,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -13,6 +13,9 @@ namespace marvex {
 
 class MessageTable {
 public:
+    // A table holds the built-in texts from the start, so that whatever is told before a
+    // language is loaded (a language file that could not be copied) has its text.
+    MessageTable() { Load_Default_Messages(); }
     // Clears the table and fills it with the built-in English texts.
     void Load_Default_Messages();
     // Applies one language file to the table. Fails when the file cannot be read; the table

@@ -31,15 +31,24 @@ QString userDataFolder()
 Result<WorkspaceChoice> chooseWorkspace(const std::optional<QString>& named, const QString& programFolder,
                                         const QString& userData, const MessageTable& messages)
 {
+    const QString installed = installedLanguageFolder(programFolder);
     if (named) {
         if (named->isEmpty())
             return fail(messages.msg(Msg::WorkspaceNameEmpty));
-        return WorkspaceChoice{*named, QString()};
+        // A named folder gets the languages the program came with, as the user's data folder
+        // does: those of the installation, or those beside a portable program.
+        QString shipped = installed;
+        if (shipped.isEmpty()) {
+            const QFileInfo beside(QDir(programFolder).filePath(QStringLiteral("LANGUAGE")));
+            const QFileInfo target(QDir(*named).filePath(QStringLiteral("LANGUAGE")));
+            if (beside.isDir() && beside.canonicalFilePath() != target.canonicalFilePath())
+                shipped = beside.absoluteFilePath();
+        }
+        return WorkspaceChoice{*named, shipped};
     }
     // An installed copy keeps the user's files in the user's data folder even when the user
     // could write beside it (root could write into /usr/bin): its folder is shared by all users
     // and belongs to the package manager.
-    const QString installed = installedLanguageFolder(programFolder);
     if (installed.isEmpty() && QFileInfo(programFolder).isWritable())
         return WorkspaceChoice{programFolder, QString()};
     return WorkspaceChoice{userData, installed};
@@ -138,14 +147,10 @@ StartupReport startUp(AppContext& context, UnreadableSettings unreadable)
 {
     StartupReport report;
     context.workspace.createFolders();
-    if (!context.shippedLanguages.isEmpty()) {
-        for (const QString& problem : copyShippedLanguages(context.shippedLanguages, context.workspace.language()))
-            report.languageProblems << withReason(
-                context.messages.msg(Msg::ShippedLanguageNotCopied)
-                    .arg(QDir::toNativeSeparators(context.shippedLanguages),
-                         QDir::toNativeSeparators(context.workspace.language())),
-                problem);
-    }
+    // The languages are copied before one is loaded; their problems are told in it.
+    const QStringList copyProblems = context.shippedLanguages.isEmpty()
+                                         ? QStringList()
+                                         : copyShippedLanguages(context.shippedLanguages, context.workspace.language());
 
     const QString& settingsPath = context.settingsFile.path();
     const Result<> loaded = context.settings.load(settingsPath);
@@ -153,6 +158,11 @@ StartupReport startUp(AppContext& context, UnreadableSettings unreadable)
     context.settings.language = languageInEffect(context.workspace.language(), context.settings.language);
     // A language file that cannot be read leaves the built-in English texts, without a word.
     static_cast<void>(context.messages.Load_Language(context.workspace.language(), context.settings.language));
+    for (const QString& problem : copyProblems)
+        report.languageProblems << withReason(context.messages.msg(Msg::ShippedLanguageNotCopied)
+                                                  .arg(QDir::toNativeSeparators(context.shippedLanguages),
+                                                       QDir::toNativeSeparators(context.workspace.language())),
+                                              problem);
 
     // Told in the language just loaded: the one of the defaults when Marvex.xml was unreadable.
     if (!loaded) {

@@ -13,7 +13,7 @@ namespace marvex {
 struct WorkspaceChoice {
     QString root;
     // The shipped language files and flags to be copied into the workspace's LANGUAGE at
-    // start-up; empty when the workspace is beside the program or named with --workspace.
+    // start-up; empty when the workspace is beside the program (its LANGUAGE is theirs).
     QString shippedLanguages;
 };
 

@@ -144,10 +144,7 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     Btn_PasteRow = named<QPushButton>(P_Button, "Btn_PasteRow");
     Btn_Export = named<QPushButton>(P_Button, "Btn_Export");
     Btn_Import = named<QPushButton>(P_Button, "Btn_Import");
-    int left = 8;
     for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export, Btn_Import}) {
-        place(b, left, 7, 90, 26);
-        left += 96;
         // Enter belongs to the grids; no button is pressed by it.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -345,9 +342,14 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
         {Btn_Export, Msg::AccessExportCsv, Msg::AccessExportCsvHint},
         {Btn_Import, Msg::AccessImportCsv, Msg::AccessImportCsvHint},
     };
+    // A row of buttons 90 wide, each wider where its text needs it.
+    int left = 8;
     for (const auto& [button, text, hint] : buttons) {
         button->setText(ctx_.msg(text));
         button->setToolTip(ctx_.msg(hint));
+        const int width = std::max(90, button->fontMetrics().horizontalAdvance(button->text()) + 24);
+        place(button, left, 7, width, 26);
+        left += width + 6;
     }
     PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Read), ctx_.msg(Msg::AccessReadTab));
     PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Write), ctx_.msg(Msg::AccessWriteTab));
@@ -362,6 +364,22 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
     writeModel->setHeadings(writeHeadings);
     fitColumnsToHeadings(ACG_Modbus_Read);
     fitColumnsToHeadings(ACG_Modbus_Write);
+    // Before it is shown, the window is made wide enough for every column of the wider list
+    // (the write list, Mnemonic last), within the screen.
+    if (!isVisible()) {
+        int columns = 0;
+        for (QTableView* grid : {ACG_Modbus_Read, ACG_Modbus_Write}) {
+            int sum = grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                sum += grid->columnWidth(c);
+            columns = std::max(columns, sum);
+        }
+        int wanted = columns + 2 * ACG_Modbus_Read->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                     + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+        if (const QScreen* s = screen())
+            wanted = std::min(wanted, s->availableGeometry().width() - 40);
+        resize(std::max(width(), wanted), height());
+    }
 
     Hint_ModbusTCP_Master_Read.clear();
     for (int c = 1; c <= readTable.fieldCount(); ++c)

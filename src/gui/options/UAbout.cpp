@@ -34,7 +34,7 @@ TFAbout::TFAbout(const MessageTable& messages, const QString& workspace, QWidget
     Image2->installEventFilter(this);
 
     constexpr int textLeft = 105;
-    constexpr int valueLeft = 215;
+    constexpr int valueLeft = 255; // room for the longest translation of the captions
     Label1 = named<QLabel>(this, "Label1", QStringLiteral("Software Marvex "));
     QFont bold = Label1->font();
     bold.setBold(true);

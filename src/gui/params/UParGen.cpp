@@ -23,15 +23,16 @@ namespace marvex {
 
 namespace {
 
-constexpr int kClientWidth = 312;
+// Wide enough for the longest translation of every label and drop-down entry.
+constexpr int kClientWidth = 360;
 constexpr int kGroupLeft = 8;
-constexpr int kGroupWidth = 296;
+constexpr int kGroupWidth = kClientWidth - 2 * kGroupLeft;
 constexpr int kFirstGroupTop = 70;
 constexpr int kGroupGap = 6;
 constexpr int kCollapsedHeight = 26;
 constexpr int kBottomMargin = 15;
 constexpr int kEditHeight = 21;
-constexpr int kValueLeft = 130;
+constexpr int kValueLeft = 146;
 
 // Octet edits in a row: four edits with a dot label between each two.
 constexpr int kOctetLeft = 16;
@@ -49,7 +50,7 @@ QToolButton* makeGroupButton(QGroupBox* group, const char* name, Qt::ArrowType a
     b->setArrowType(arrow);
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);
-    place(b, 280, 10, 11, 11);
+    place(b, kGroupWidth - 16, 10, 11, 11);
     return b;
 }
 
@@ -74,7 +75,7 @@ void TFParGen::FormCreate()
     // Select Device
     GB_select_Device = named<QGroupBox>(this, "GB_select_Device");
     CB_Select_Device = named<QComboBox>(GB_select_Device, "CB_Select_Device");
-    place(CB_Select_Device, 16, 20, 260, 23);
+    place(CB_Select_Device, 16, 20, kGroupWidth - 32, 23);
     Btn_Select_Device_Collapse = makeGroupButton(GB_select_Device, "Btn_Select_Device_Collapse", Qt::UpArrow);
     Btn_Select_Device_Expande = makeGroupButton(GB_select_Device, "Btn_Select_Device_Expande", Qt::DownArrow);
 
@@ -99,13 +100,13 @@ void TFParGen::FormCreate()
         }
     };
     L_Modbus_TCP_Master_IP = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_TCP_Master_IP");
-    place(L_Modbus_TCP_Master_IP, 16, 20, 250, 13);
+    place(L_Modbus_TCP_Master_IP, 16, 20, kGroupWidth - 32, 13);
     octetRow(E_Modbus_TCP_Master_IP, L_Point_IP, "E_Modbus_TCP_Master_IP", "L_Point_IP_", 36);
     L_Modbus_TCP_Master_SM = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_TCP_Master_SM");
-    place(L_Modbus_TCP_Master_SM, 16, 66, 250, 13);
+    place(L_Modbus_TCP_Master_SM, 16, 66, kGroupWidth - 32, 13);
     octetRow(E_Modbus_TCP_Master_SM, L_Point_SM, "E_Modbus_TCP_Master_SM", "L_Point_SM_", 82);
     CB_Modbus_TCP_Master_EN_GAT = named<QCheckBox>(GB_Modbus_TCP_Master, "CB_Modbus_TCP_Master_EN_GAT");
-    place(CB_Modbus_TCP_Master_EN_GAT, 16, 112, 250, 17);
+    place(CB_Modbus_TCP_Master_EN_GAT, 16, 112, kGroupWidth - 32, 17);
     octetRow(E_Modbus_TCP_Master_GAT, L_Point_GAT, "E_Modbus_TCP_Master_GAT", "L_Point_GAT_", 132);
 
     L_Modbus_TCP_Master_Port = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_TCP_Master_Port");
@@ -131,7 +132,7 @@ void TFParGen::FormCreate()
     E_ID_DEV_PROFI_Slave = named<QLineEdit>(GB_PROFIBUS_Slave, "E_ID_DEV_PROFI_Slave");
     valueRow(L_PROFIBUS_Slave_ID_Dev, "L_PROFIBUS_Slave_ID_Dev", E_ID_DEV_PROFI_Slave, 24, 60);
     CB_Baud_PROFI_Slave = named<QComboBox>(GB_PROFIBUS_Slave, "CB_Baud_PROFI_Slave");
-    valueRow(L_PROFIBUS_Slave_Baud, "L_PROFIBUS_Slave_Baud", CB_Baud_PROFI_Slave, 57, 150);
+    valueRow(L_PROFIBUS_Slave_Baud, "L_PROFIBUS_Slave_Baud", CB_Baud_PROFI_Slave, 57, 180);
     E_B_IN_PROFI_Slave = named<QLineEdit>(GB_PROFIBUS_Slave, "E_B_IN_PROFI_Slave");
     valueRow(L_PROFIBUS_Slave_NByteIn, "L_PROFIBUS_Slave_NByteIn", E_B_IN_PROFI_Slave, 90, 60);
     E_B_OUT_PROFI_Slave = named<QLineEdit>(GB_PROFIBUS_Slave, "E_B_OUT_PROFI_Slave");
@@ -147,6 +148,8 @@ void TFParGen::FormCreate()
     Btn_Cancel = named<QPushButton>(this, "Btn_Cancel");
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
+    // Enter in any box presses OK, which checks the entries first.
+    Btn_OK->setDefault(true);
 
     // Design values, replaced at every show.
     const QString ip[4] = {"192", "168", "0", "10"};
@@ -368,9 +371,9 @@ void TFParGen::RePosition_Objects_418()
         valueRow(L_Modbus_RTU_Master_Cyclic_Delay, E_Modbus_RTU_Master_Cyclic_Delay, 225, 222);
     } else {
         valueRow(L_Modbus_TCP_Master_Port, E_Modbus_TCP_Master_Port, 135, 132);
-        place(CB_Modbus_TCP_Master_Dont_Disco_Socket, 16, 169, 270, 17);
+        place(CB_Modbus_TCP_Master_Dont_Disco_Socket, 16, 169, kGroupWidth - 32, 17);
         valueRow(L_Modbus_TCP_Master_TimeOut, E_Modbus_TCP_Master_TimeOut, 203, 200);
-        place(CB_Modbus_TCP_Master_Write_Only_OnChange, 16, 237, 270, 17);
+        place(CB_Modbus_TCP_Master_Write_Only_OnChange, 16, 237, kGroupWidth - 32, 17);
         valueRow(L_Modbus_RTU_Master_Cyclic_Delay, E_Modbus_RTU_Master_Cyclic_Delay, 271, 268);
     }
     GB_Modbus_TCP_Master->show();
@@ -384,8 +387,8 @@ void TFParGen::RePosition_Objects_418()
     place(GB_PROFIBUS_Slave, kGroupLeft, bottomOf(GB_Modbus_TCP_Master) + kGroupGap, kGroupWidth, slaveHeight);
 
     const int bottom = bottomOf(GB_PROFIBUS_Slave);
-    place(Btn_OK, 74, bottom + 13, 112, 28);
-    place(Btn_Cancel, 192, bottom + 13, 112, 28);
+    place(Btn_OK, kClientWidth - 238, bottom + 13, 112, 28);
+    place(Btn_Cancel, kClientWidth - 120, bottom + 13, 112, 28);
     setFixedSize(kClientWidth, bottom + 54);
 }
 

@@ -14,7 +14,8 @@
 namespace marvex {
 
 namespace {
-constexpr int kClientWidth = 350;
+// Wide enough for the longest translation of the boxes and for Back, Cancel and Update in a row.
+constexpr int kClientWidth = 460;
 constexpr int kClientHeight = 233;
 constexpr int kTitleHeight = 69;
 constexpr int kButtonPanelHeight = 40;
@@ -72,31 +73,33 @@ UpdateDialog::UpdateDialog(AppContext& context, DeviceUpdateServices services, c
     place(TS_Options, 0, kTitleHeight, kClientWidth, pageHeight);
 
     L_Options = named<QLabel>(TS_Options, "L_Options");
-    placeOnPage(L_Options, 16, 75, 320, 16);
+    placeOnPage(L_Options, 16, 75, kClientWidth - 26, 16);
     CB_Firmware = named<QCheckBox>(TS_Options, "CB_Firmware");
-    placeOnPage(CB_Firmware, 36, 96, 290, 19);
+    placeOnPage(CB_Firmware, 36, 96, kClientWidth - 46, 19);
     CB_Read_Firm = named<QCheckBox>(TS_Options, "CB_Read_Firm");
-    placeOnPage(CB_Read_Firm, 56, 119, 270, 19);
+    placeOnPage(CB_Read_Firm, 56, 119, kClientWidth - 66, 19);
     CB_Conf = named<QCheckBox>(TS_Options, "CB_Conf");
-    placeOnPage(CB_Conf, 36, 142, 290, 19);
+    placeOnPage(CB_Conf, 36, 142, kClientWidth - 46, 19);
     CB_Read_Conf = named<QCheckBox>(TS_Options, "CB_Read_Conf");
-    placeOnPage(CB_Read_Conf, 56, 165, 270, 19);
+    placeOnPage(CB_Read_Conf, 56, 165, kClientWidth - 66, 19);
     for (QCheckBox* box : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
         box->setChecked(true);
 
     P_Button = named<QWidget>(this, "P_Button");
     place(P_Button, 0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight);
+    // The first page: Cancel, Next; the options page: Back, Cancel, Update (placed by the page).
+    Btn_Back = named<QPushButton>(P_Button, "Btn_Back");
     Btn_Cancel = named<QPushButton>(P_Button, "Btn_Cancel");
-    place(Btn_Cancel, 16, 6, 110, 28);
     Btn_Next = named<QPushButton>(P_Button, "Btn_Next");
     place(Btn_Next, 134, 6, 110, 28);
     Btn_Update = named<QPushButton>(P_Button, "Btn_Update");
-    place(Btn_Update, 16, 6, 228, 28);
+    place(Btn_Update, 198, 6, 164, 28);
     P_Busy = new BusyIndicator(P_Button);
-    place(P_Busy, 254, 4, 86, 32);
-    for (QPushButton* b : {Btn_Cancel, Btn_Next, Btn_Update})
+    place(P_Busy, kClientWidth - 94, 4, 86, 32);
+    for (QPushButton* b : {Btn_Back, Btn_Cancel, Btn_Next, Btn_Update})
         b->setAutoDefault(false);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Back, &QPushButton::clicked, this, &UpdateDialog::showFirstPage);
 }
 
 void UpdateDialog::placeOnPage(QWidget* w, int left, int top, int width, int height)
@@ -115,6 +118,8 @@ void UpdateDialog::applyTexts(const Texts& t)
         boxes[i]->setText(ctx_.msg(boxTexts[i]));
         boxes[i]->setToolTip(ctx_.msg(t.firmwareHint + i));
     }
+    Btn_Back->setText(ctx_.msg(Msg::UpdateBack));
+    Btn_Back->setToolTip(ctx_.msg(Msg::UpdateBackHint));
     Btn_Cancel->setText(ctx_.msg(t.cancel));
     Btn_Cancel->setToolTip(ctx_.msg(t.cancelHint));
     Btn_Next->setText(ctx_.msg(t.next));
@@ -131,8 +136,10 @@ UpdateActions UpdateDialog::actions() const
 void UpdateDialog::showFirstPage()
 {
     TS_Options->hide();
+    Btn_Back->hide();
     Btn_Update->hide();
     TS_First->show();
+    place(Btn_Cancel, 16, 6, 110, 28);
     Btn_Cancel->show();
     Btn_Next->show();
 }
@@ -140,10 +147,12 @@ void UpdateDialog::showFirstPage()
 void UpdateDialog::showOptionsPage()
 {
     TS_First->hide();
-    Btn_Cancel->hide();
     Btn_Next->hide();
     TS_Options->show();
-    Btn_Update->move(16, Btn_Update->y());
+    place(Btn_Back, 16, 6, 80, 28);
+    Btn_Back->show();
+    place(Btn_Cancel, 102, 6, 90, 28);
+    Btn_Cancel->show();
     Btn_Update->show();
 }
 

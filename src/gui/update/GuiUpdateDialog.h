@@ -1,7 +1,8 @@
 #pragma once
 // What the serial and the Ethernet update dialogs share: the title panel, two pages in the
 // same area (the first page, then the options page with the four action boxes), the button
-// panel, and the busy indicator that runs while the updater or a ping is waited for. While
+// panel (Cancel and Next on the first page; Back, Cancel and Update on the options page), and
+// the busy indicator that runs while the updater or a ping is waited for. While
 // busy, the dialog's buttons are disabled and the dialog cannot be closed, so no second
 // update starts meanwhile.
 #include "gui/common/MarvexDialog.h"
@@ -65,6 +66,7 @@ protected:
     QCheckBox* CB_Conf = nullptr;
     QCheckBox* CB_Read_Conf = nullptr;
     QWidget* P_Button = nullptr;
+    QPushButton* Btn_Back = nullptr; // the options page back to the first
     QPushButton* Btn_Cancel = nullptr;
     QPushButton* Btn_Next = nullptr;
     QPushButton* Btn_Update = nullptr;

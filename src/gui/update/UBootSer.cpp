@@ -14,12 +14,12 @@ TFBootSer::TFBootSer(AppContext& context, QWidget* parent, DeviceUpdateServices 
     : UpdateDialog(context, std::move(services), "TFBootSer", parent)
 {
     L_Steps1 = named<QLabel>(TS_First, "L_Steps1");
-    placeOnPage(L_Steps1, 16, 75, 320, 16);
+    placeOnPage(L_Steps1, 16, 75, 420, 16);
     QLabel** steps[] = {&L_Steps2, &L_Steps3, &L_Steps4};
     const int tops[] = {93, 112, 131};
     for (int i = 0; i < 3; ++i) {
         *steps[i] = named<QLabel>(TS_First, QStringLiteral("L_Steps%1").arg(i + 2).toLatin1().constData());
-        placeOnPage(*steps[i], 36, tops[i], 300, 16);
+        placeOnPage(*steps[i], 36, tops[i], 400, 16);
     }
     CB_Com = named<QComboBox>(TS_First, "CB_Com");
     CB_Com->setEditable(false);
@@ -28,7 +28,7 @@ TFBootSer::TFBootSer(AppContext& context, QWidget* parent, DeviceUpdateServices 
     Btn_COM_List->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     placeOnPage(Btn_COM_List, 209, 148, 28, 28);
     L_Steps5 = named<QLabel>(TS_First, "L_Steps5");
-    placeOnPage(L_Steps5, 36, 176, 300, 16);
+    placeOnPage(L_Steps5, 36, 176, 400, 16);
 
     connect(Btn_COM_List, &QToolButton::clicked, this, &TFBootSer::Btn_COM_ListClick);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootSer::Btn_NextClick);

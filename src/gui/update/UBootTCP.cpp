@@ -14,7 +14,7 @@ TFBootTCP::TFBootTCP(AppContext& context, QWidget* parent, DeviceUpdateServices 
     : UpdateDialog(context, std::move(services), "TFBootTCP", parent)
 {
     L_IP_Address = named<QLabel>(TS_First, "L_IP_Address");
-    placeOnPage(L_IP_Address, 16, 75, 320, 16);
+    placeOnPage(L_IP_Address, 16, 75, 420, 16);
     QLineEdit** boxes[] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
     const int lefts[] = {35, 91, 147, 203};
     for (int i = 0; i < 4; ++i) {
@@ -34,12 +34,12 @@ TFBootTCP::TFBootTCP(AppContext& context, QWidget* parent, DeviceUpdateServices 
         placeOnPage(*dots[i], dotLefts[i], 105, 6, 14);
     }
     L_Ping = named<QLabel>(TS_First, "L_Ping");
-    placeOnPage(L_Ping, 16, 136, 320, 16);
+    placeOnPage(L_Ping, 16, 136, 420, 16);
     Btn_Ping = named<QPushButton>(TS_First, "Btn_Ping");
     Btn_Ping->setAutoDefault(false);
     placeOnPage(Btn_Ping, 35, 155, 110, 28);
     LPing = named<QLabel>(TS_First, "LPing");
-    placeOnPage(LPing, 151, 163, 190, 16);
+    placeOnPage(LPing, 151, 163, 290, 16);
 
     connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);

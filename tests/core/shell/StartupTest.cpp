@@ -155,9 +155,28 @@ TEST(StartUp, TheChosenLanguageOrEnglishIsInEffect)
     EXPECT_EQ(t.ctx.msg(1), "Passo 1");
 }
 
+// A copy that cannot be completed is told in the language in use, and the files are copied.
+TEST(StartUp, AShippedLanguageThatCannotBeCopiedIsToldInTheLanguageInUse)
+{
+    Started s("<Conf_Settings><lastlang><language>Italian</language></lastlang></Conf_Settings>");
+    QTemporaryDir shipped;
+    test::writeFile(QDir(shipped.path()).filePath("Italian.lng"), "STR521 = Non copiato: %1 -> %2\r\n");
+    test::writeFile(QDir(shipped.path()).filePath("German.lng"), "STR001 = Schritt 1\r\n");
+    QDir(s.dir.path()).mkpath("LANGUAGE/.shipped"); // a folder where the record of the copies goes
+    s.ctx.shippedLanguages = shipped.path();
+    const StartupReport report = s.start(UnreadableSettings::KeepAside);
+    ASSERT_EQ(report.languageProblems.size(), 1);
+    EXPECT_TRUE(report.languageProblems[0].startsWith("Non copiato: " + QDir::toNativeSeparators(shipped.path())))
+        << report.languageProblems[0].toStdString();
+    for (const char* file : {"LANGUAGE/Italian.lng", "LANGUAGE/German.lng"})
+        EXPECT_TRUE(QFileInfo(QDir(s.dir.path()).filePath(file)).isFile()) << file;
+}
+
 // A named workspace wins; without one a program folder of its own (a build folder, a copied
 // portable folder) keeps everything, and an installed program (PREFIX/bin beside
-// PREFIX/share/marvex/LANGUAGE) uses the user's data folder, with its shipped languages.
+// PREFIX/share/marvex/LANGUAGE) uses the user's data folder, with its shipped languages. A
+// named workspace gets the shipped languages too: the installation's, or those beside a
+// portable program (unless it is the program's folder itself).
 TEST(Workspace, TheNamedFolderThenThePortableFolderThenTheUsersDataFolder)
 {
     QTemporaryDir dir;
@@ -175,7 +194,10 @@ TEST(Workspace, TheNamedFolderThenThePortableFolderThenTheUsersDataFolder)
         QString shipped;
     };
     const Case cases[] = {
-        {QString("plant"), root.filePath("usr/bin"), "plant", ""},
+        {QString("plant"), root.filePath("usr/bin"), "plant", root.filePath("usr/share/marvex/LANGUAGE")},
+        {QString("plant"), root.filePath("portable"), "plant", root.filePath("portable/LANGUAGE")},
+        {QString("plant"), root.filePath("opt/bin"), "plant", ""},
+        {root.filePath("portable"), root.filePath("portable"), root.filePath("portable"), ""},
         {std::nullopt, root.filePath("portable"), root.filePath("portable"), ""},
         {std::nullopt, root.filePath("opt/bin"), root.filePath("opt/bin"), ""},
         {std::nullopt, root.filePath("usr/bin"), user, root.filePath("usr/share/marvex/LANGUAGE")},

@@ -219,7 +219,7 @@ TEST_F(ParGenDialogTest, HardwareChoiceSwitchesTheModbusGroup)
     EXPECT_EQ(profibus->y(), group->y() + groupHeight + 6);
     EXPECT_EQ(get<QWidget>("Btn_OK")->y(), profibus->y() + 159 + 13);
     EXPECT_EQ(dlg->height(), profibus->y() + 159 + 54);
-    EXPECT_EQ(dlg->width(), 312);
+    EXPECT_EQ(dlg->width(), 360);
 }
 
 TEST_F(ParGenDialogTest, CollapseAndExpandEachGroup)
@@ -313,6 +313,23 @@ TEST_F(ParGenDialogTest, FirstFailingCheckShowsItsMessageAndNothingIsWritten)
         }
         dlg->hide();
     }
+}
+
+// Enter in a box presses OK: an entry that fails its check is said and kept, a sound one saved.
+TEST_F(ParGenDialogTest, EnterPressesOk)
+{
+    openActive();
+    type("E_ID_DEV_PROFI_Slave", "0");
+    QTest::keyClick(edit("E_ID_DEV_PROFI_Slave"), Qt::Key_Return);
+    EXPECT_EQ(ws.prompter.errors(), QStringList{msg(123)});
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(parGenPath()));
+
+    type("E_ID_DEV_PROFI_Slave", "9");
+    QTest::keyClick(edit("E_ID_DEV_PROFI_Slave"), Qt::Key_Enter);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(readFile(parGenPath()).contains("<Profi_ID>9</Profi_ID>")) << readFile(parGenPath()).toStdString();
 }
 
 // After the error box the failing entry has the keyboard, its text selected, and can be seen:

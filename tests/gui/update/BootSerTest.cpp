@@ -47,7 +47,7 @@ struct BootSerFixture : ::testing::Test {
 
 TEST_F(BootSerFixture, IsBuiltWithItsTextsAndAllFourBoxesChecked)
 {
-    EXPECT_EQ(dialog.size(), QSize(350, 233));
+    EXPECT_EQ(dialog.size(), QSize(460, 233));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Update Device by Serial"));
     EXPECT_EQ(child<QLabel>(dialog, "L_SW_Code")->text(), QStringLiteral("RO30418"));
     EXPECT_EQ(child<QLabel>(dialog, "L_SW_Desc")->text(), QStringLiteral("Update Device Using the Serial Port"));
@@ -99,17 +99,45 @@ TEST_F(BootSerFixture, NoPortRefusesNextWithMessage89)
     EXPECT_FALSE(child<QWidget>(dialog, "TS_Options")->isVisible());
 }
 
+TEST_F(BootSerFixture, TheOptionsPageGoesBackOrCancelsWithoutStartingAnything)
+{
+    show();
+    child<QComboBox>(dialog, "CB_Com")->setCurrentIndex(1);
+    child<QPushButton>(dialog, "Btn_Next")->click();
+    auto* back = child<QPushButton>(dialog, "Btn_Back");
+    auto* cancel = child<QPushButton>(dialog, "Btn_Cancel");
+    ASSERT_TRUE(back->isVisible());
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_EQ(back->text(), QStringLiteral("Back"));
+    // The three buttons side by side, clear of the busy indicator.
+    const QRect update = child<QPushButton>(dialog, "Btn_Update")->geometry();
+    EXPECT_LT(back->geometry().right(), cancel->x());
+    EXPECT_LT(cancel->geometry().right(), update.x());
+    EXPECT_LT(update.right(), child<QWidget>(dialog, "P_Busy")->x());
+
+    back->click();
+    EXPECT_TRUE(child<QWidget>(dialog, "TS_First")->isVisible());
+    EXPECT_FALSE(child<QWidget>(dialog, "TS_Options")->isVisible());
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_EQ(child<QComboBox>(dialog, "CB_Com")->currentText(), QStringLiteral("COM3"));
+
+    child<QPushButton>(dialog, "Btn_Next")->click();
+    cancel->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(fakes.launcher->started.empty());
+    EXPECT_TRUE(ws.prompter.errors().isEmpty());
+}
+
 TEST_F(BootSerFixture, UpdateStartsTheSerialUpdaterWithThePortAndTheBoxes)
 {
     show();
     child<QComboBox>(dialog, "CB_Com")->setCurrentIndex(2);
     child<QPushButton>(dialog, "Btn_Next")->click();
     EXPECT_FALSE(child<QWidget>(dialog, "TS_First")->isVisible());
-    EXPECT_FALSE(child<QPushButton>(dialog, "Btn_Cancel")->isVisible());
     EXPECT_TRUE(child<QWidget>(dialog, "TS_Options")->isVisible());
     auto* update = child<QPushButton>(dialog, "Btn_Update");
     EXPECT_TRUE(update->isVisible());
-    EXPECT_EQ(update->x(), 16);
 
     update->click();
     ASSERT_EQ(fakes.launcher->started.size(), 1u);

@@ -53,7 +53,7 @@ struct BootTcpFixture : ::testing::Test {
 
 TEST_F(BootTcpFixture, ShowingFillsTheBoxesFromAValidStoredAddress)
 {
-    EXPECT_EQ(dialog.size(), QSize(350, 233));
+    EXPECT_EQ(dialog.size(), QSize(460, 233));
     EXPECT_EQ(boxes(), QStringList({"0", "0", "0", "0"}));
     ws.ctx->settings.ipaddress = QStringLiteral("192.168.2.205");
     show();
@@ -168,7 +168,6 @@ TEST_F(BootTcpFixture, PingNextAndUpdateUseTheAddressAsTyped)
     EXPECT_EQ(ws.ctx->settings.ipaddress, QStringLiteral("127.0.00.1"));
     auto* update = child<QPushButton>(dialog, "Btn_Update");
     EXPECT_TRUE(update->isVisible());
-    EXPECT_EQ(update->x(), 16);
 
     child<QCheckBox>(dialog, "CB_Read_Firm")->setChecked(false);
     update->click();
