@@ -1,6 +1,7 @@
 #include "core/access/RequestRules.h"
 
 #include "core/access/ModbusFunctions.h"
+#include "core/access/SdoFile.h"
 #include "foundation/Convert.h"
 #include "core/lang/MessageTable.h"
 
@@ -63,6 +64,13 @@ bool isBitType(SdoList list, const QString& type)
 bool isRowEnabled(const RequestRow& row)
 {
     return row[R_Enable] == QLatin1String("Y");
+}
+
+bool isFlagCellTicked(RequestField field, const QString& text)
+{
+    if (field == R_OnChange)
+        return isOnChangeOn(text.toStdString());
+    return text == QLatin1String("Y");
 }
 
 int maxPoints(SdoList list, const QString& type)

@@ -29,6 +29,10 @@ bool isBitType(SdoList list, const QString& type);
 // the check box shows it ticked (a missing attribute loads as "Y").
 bool isRowEnabled(const RequestRow& row);
 
+// Whether a check-box cell of a row (Enable, OnChange, Swap) is ticked: the meaning the image
+// gives its text, so that the grid shows what the gateway will do.
+bool isFlagCellTicked(RequestField field, const QString& text);
+
 // The highest NPoint of a row of that list and type: 125 / 2000 (read), 123 / 1968 (write);
 // on the hardware with jumper at most kOlderMaxPoints, the most its image entry holds.
 inline constexpr int kOlderMaxPoints = 255;

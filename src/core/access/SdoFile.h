@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace marvex {
@@ -30,6 +31,9 @@ enum class SdoList : int { Read = 0, Write = 1 };
 const char* sdoListElement(SdoList list);
 // Whether the field is an attribute of that list (OnChange only in the write list).
 bool sdoListHasField(SdoList list, SdoField field);
+// Whether a write row's OnChange text is on: "Y" or "y", as the device image takes it (Enable
+// and Swap are on for "Y" only).
+inline bool isOnChangeOn(std::string_view text) { return text == "Y" || text == "y"; }
 
 struct SdoRawRow {
     std::array<std::optional<QString>, SdoFieldCount> attr;

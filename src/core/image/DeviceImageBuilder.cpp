@@ -357,7 +357,7 @@ RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
     r[R_ModbusAddress] = row.requiredField(F_Address_Mod, kRecordFields[R_ModbusAddress].width);
     r[R_PollTime] = row.fieldOr(F_PollTime, kRecordFields[R_PollTime].width, 1000);
     r[R_MaxErrors] = row.fieldOr(F_MaxError, kRecordFields[R_MaxErrors].width, 0);
-    if (write && (row.textIs(F_OnChange, "Y") || row.textIs(F_OnChange, "y")))
+    if (write && row.text(F_OnChange) && isOnChangeOn(row.text(F_OnChange)))
         r[R_Flags] |= kFlagOnChange;
     r[R_Position] = row.requiredField(F_Address_Profi, kRecordFields[R_Position].width);
     r[R_StartBit] = row.fieldOr(F_Bit, kRecordFields[R_StartBit].width, 0);

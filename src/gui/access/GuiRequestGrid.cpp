@@ -1,5 +1,7 @@
 #include "gui/access/GuiRequestGrid.h"
 
+#include "core/access/RequestRules.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -53,7 +55,7 @@ QVariant RequestTableModel::data(const QModelIndex& index, int role) const
     const QString& text = table_.text(number, table_.columnField(column));
     if (isCheckBoxColumn(column)) {
         if (role == Qt::CheckStateRole)
-            return text == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+            return isFlagCellTicked(table_.columnField(column), text) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::EditRole)
             return text;
         return {};
@@ -303,7 +305,7 @@ bool RequestCheckBoxDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
     }
     if (!toggle)
         return false;
-    const bool checked = model->data(index, Qt::EditRole).toString() == QLatin1String("Y");
+    const bool checked = model->data(index, Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
     return model->setData(index, checked ? QStringLiteral("N") : QStringLiteral("Y"), Qt::EditRole);
 }
 

@@ -185,6 +185,7 @@ TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
         setValidRow(read, 1);
         setValidRow(write, 1);
         write.setText(1, R_Mnemonic, QStringLiteral("out"));
+        write.setText(1, R_OnChange, QStringLiteral("y")); // hand-edited: the image takes it as on
     });
     TFModbus_TCP_Master_Set_Access& d = show();
     EXPECT_TRUE(ws.prompter.boxes.empty()) << ws.prompter.texts().join('\n').toStdString();
@@ -217,6 +218,8 @@ TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
     EXPECT_EQ(cell(read, 1, 2), QStringLiteral("192.168.1.10"));
     EXPECT_EQ(read->model()->index(0, 1).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
     EXPECT_EQ(cell(write, 1, 14), QStringLiteral("out"));
+    EXPECT_EQ(write->model()->index(0, 9).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked)
+        << "OnChange \"y\" is ticked, as the gateway writes on change";
     EXPECT_EQ(cell(read, 2, 1), QStringLiteral("Y")) << "blank rows are prepared enabled";
     EXPECT_EQ(cell(read, 2, 3), QString());
 }
