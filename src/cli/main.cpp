@@ -5,6 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace marvex::cli {
 
 namespace {
@@ -79,6 +84,13 @@ Exit runProgram(QTextStream& out, QTextStream& err)
 
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    // The bytes written are the bytes meant, as on Linux: a language template keeps its CR LF
+    // and the lines end with LF, as scripts that read them expect, instead of the C runtime's
+    // text mode turning every LF into CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

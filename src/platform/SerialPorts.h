@@ -4,6 +4,12 @@
 #include <string_view>
 #include <vector>
 
+// windows.h (through winspool.h) names its printer-port function EnumPorts as a macro, which
+// would rename this function to EnumPortsA or EnumPortsW wherever windows.h comes first.
+#ifdef EnumPorts
+#undef EnumPorts
+#endif
+
 namespace marvex::platform {
 
 // The numbers of the serial ports present, ascending, without repeats. A port that another

@@ -1,10 +1,10 @@
 // Serial ports on Windows: each of \\.\COM1 to \\.\COM256 is opened for reading and writing
 // without sharing; it is present when that works or when another program holds it (access
 // denied).
-#include "platform/SerialPorts.h"
-
 #include <string>
 #include <windows.h>
+
+#include "platform/SerialPorts.h" // after windows.h, whose EnumPorts macro it takes back
 
 namespace marvex::platform {
 

@@ -48,6 +48,7 @@ struct CliPlant {
 
 TEST(CliSimulate, PrintsTheAreasAndRecordsAsJsonAndWritesWithAllowWrites)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server;
     ASSERT_TRUE(server.ready());
     const CliPlant p(false);
@@ -83,6 +84,7 @@ TEST(CliSimulate, PrintsTheAreasAndRecordsAsJsonAndWritesWithAllowWrites)
 
 TEST(CliSimulate, NamesEachReadRequestNeverAnsweredAndWritesNothingByDefault)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server;
     ASSERT_TRUE(server.ready());
     const CliPlant p(true);

@@ -1,6 +1,7 @@
 // marvex-cli map, export, import and diff: the table tools run as a program.
 #include "AccessTestSupport.h"
 
+#include <QDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST_F(CliTablesTest, ImportReplacesOneListOrNothing)
     CliResult r = cli({QStringLiteral("import"), QStringLiteral("Line1"), QStringLiteral("--write"), csv});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(QString::fromUtf8(r.err),
-              csv + QStringLiteral(" was not imported; nothing was changed.\n"
+              QDir::toNativeSeparators(csv) + QStringLiteral(" was not imported; nothing was changed.\n"
                                    "Line 3, column 14 (Address_Profi): Error row 2!! [Modbus Write] Too many bytes to read "
                                    "starting from the Position indicate\n"));
     EXPECT_EQ(readFile(cfg().sdoPath()), sdo);

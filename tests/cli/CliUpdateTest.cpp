@@ -5,10 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "platform/EchoClient.h"
+
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace marvex;
 using namespace marvex::test;
@@ -36,16 +35,13 @@ QStringList updaterArguments(const TempWorkspace& ws, const char* name)
     return QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Whether this system lets a program ping 127.0.0.1 (Linux: a ping socket or root; Wine: the
+// same, underneath the Windows ICMP helper).
 bool icmpSocketAvailable()
 {
-    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
-        const int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-    }
-    return false;
+    platform::SystemEchoClient echo;
+    const platform::EchoOutcome answer = echo.echo("127.0.0.1", "marvex", 1000);
+    return answer && *answer > 0;
 }
 
 struct CliUpdateFixture : ::testing::Test {
@@ -93,6 +89,7 @@ TEST_F(CliUpdateFixture, UsageErrorsExitWith2)
 
 TEST_F(CliUpdateFixture, SerialUpdateStartsTheUpdaterWithTheChosenActions)
 {
+    MARVEX_SKIP_ON_WINDOWS("the fake updaters are shell scripts (the Windows launcher is tested with a Windows program by windows_Launcher)");
     makeConfiguration("older");
     putFakeUpdater(ws, "Ser_30418_Update.exe");
     const QString master = ws.path(QStringLiteral("MASTER/sim30418.sim"));
@@ -223,6 +220,7 @@ TEST_F(CliUpdateFixture, AFileThatCannotBeReadOrWrittenExitsTwo)
 
 TEST_F(CliUpdateFixture, EthernetUpdatePingsLoopbackThenStartsTheUpdater)
 {
+    MARVEX_SKIP_ON_WINDOWS("the fake updaters are shell scripts (the Windows launcher is tested with a Windows program by windows_Launcher)");
     if (!icmpSocketAvailable())
         GTEST_SKIP() << "no ICMP socket can be opened here";
     makeConfiguration("current");
@@ -238,6 +236,7 @@ TEST_F(CliUpdateFixture, EthernetUpdatePingsLoopbackThenStartsTheUpdater)
 
 TEST_F(CliUpdateFixture, AWindowsUpdaterIsStartedThroughWineFromThePath)
 {
+    MARVEX_SKIP_ON_WINDOWS("how Linux starts a Windows updater");
     makeConfiguration("older");
     writeFile(ws.path(QStringLiteral("Ser_30418_Update.exe")), QByteArray("MZ\x90\x00", 4));
     QTemporaryDir bin;

@@ -208,8 +208,8 @@ TEST_F(CliUsage, DashDashEndsTheOptionsOfEveryCommand)
         {{"--", "list"}, 0, {}, {}},
         {{"list", "--"}, 0, {}, {}},
         {{"check", "--", "--help"}, 0, {}, {}},
-        {{"build", "--", "--"}, 0, projects + "/--/bin/bank.bin: older layout", {}},
-        {{"gsd", "--force", "--", "--help", gsdOut}, 0, gsdOut, {}},
+        {{"build", "--", "--"}, 0, QDir::toNativeSeparators(projects + "/--/bin/bank.bin") + ": older layout", {}},
+        {{"gsd", "--force", "--", "--help", gsdOut}, 0, QDir::toNativeSeparators(gsdOut), {}},
         // The hardware of --help is updated over Ethernet: the refusal names the configuration.
         {{"update", "--port", "COM3", "--", "--help"}, 1, {}, "marvex-cli update: --help is for the hardware with DIP switch"},
         {{"update", "--", "--help", "--port", "COM3"},
@@ -259,11 +259,13 @@ TEST_F(CliUsage, AWorkspaceThatCannotBeUsedIsRefused)
         {{"--workspace", file, "help"}, 0, {}},
         {{"--workspace", file, "new"}, 2, "marvex-cli new: NAME is missing"},
     };
+#ifndef Q_OS_WIN // a folder no file can be created in; Windows has none at a fixed place
     if (QFileInfo(QStringLiteral("/proc")).isDir()) {
         cases.push_back({{"--workspace", "/proc", "build", "Press"}, 2,
                          "The workspace /proc cannot be used.\nNo file can be created in it.\n"});
         cases.push_back({{"--workspace", "/proc", "list"}, 0, {}});
     }
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const CliResult r = run(c.args);

@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace marvex::test {
 
 TempWorkspace::TempWorkspace()
@@ -86,6 +90,17 @@ CliResult runCli(const QString& root, const QStringList& args, const QByteArray&
     p.closeWriteChannel();
     p.waitForFinished(120000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+bool runningUnderWine()
+{
+#ifdef _WIN32
+    // Wine's ntdll has a function that Windows's lacks.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
 }
 
 } // namespace marvex::test

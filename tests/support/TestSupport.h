@@ -103,4 +103,19 @@ struct CliResult {
 // Runs marvex-cli with --workspace root and the arguments.
 CliResult runCli(const QString& root, const QStringList& args, const QByteArray& input = {});
 
+// Whether this Windows test program runs under Wine, whose fonts and desktop are not Windows's.
+bool runningUnderWine();
+
 } // namespace marvex::test
+
+// Skips a test of a POSIX mechanism in a Windows build, with the reason.
+#ifdef _WIN32
+#define MARVEX_SKIP_ON_WINDOWS(reason) GTEST_SKIP() << "not on Windows: " << (reason)
+#else
+#define MARVEX_SKIP_ON_WINDOWS(reason) static_cast<void>(0)
+#endif
+// The test slave of the simulator tests is a Python program (pymodbus); a Windows build cannot
+// start it.
+#define MARVEX_NEEDS_PYTHON_SLAVE()                                                                          \
+    MARVEX_SKIP_ON_WINDOWS("the test slave is a Python program (pymodbus); the framing and the answer "     \
+                           "checks run here through the hostile-slave suite")

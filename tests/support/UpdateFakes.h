@@ -27,6 +27,36 @@ public:
     int pauses = 0;
 };
 
+// The tokens a started updater gets: its arguments on POSIX; on Windows the command line
+// split at blanks outside double quotes, the quotes taken off (the paths are quoted).
+inline std::vector<std::string> startedTokens(const platform::LaunchCommand& command)
+{
+#ifdef _WIN32
+    std::vector<std::string> tokens;
+    std::string token;
+    bool quoted = false, inToken = false;
+    for (const char c : command.commandLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            inToken = true;
+        } else if (c == ' ' && !quoted) {
+            if (inToken)
+                tokens.push_back(token);
+            token.clear();
+            inToken = false;
+        } else {
+            token += c;
+            inToken = true;
+        }
+    }
+    if (inToken)
+        tokens.push_back(token);
+    return tokens;
+#else
+    return command.arguments;
+#endif
+}
+
 class FakeLauncher : public platform::ProcessLauncher {
 public:
     void Start_Program(const platform::LaunchCommand& command) override

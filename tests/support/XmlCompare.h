@@ -15,17 +15,18 @@ inline std::string describeTree(const pugi::xml_node& node, int depth = 0)
         out += std::string(size_t(depth) * 2, ' ');
         switch (n.type()) {
         case pugi::node_element:
-            out += "<" + std::string(n.name());
+            // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about "x" + std::string.
+            out.append("<").append(n.name());
             for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-                out += " " + std::string(a.name()) + "=\"" + a.value() + "\"";
-            out += ">\n" + describeTree(n, depth + 1);
+                out.append(" ").append(a.name()).append("=\"").append(a.value()).append("\"");
+            out.append(">\n").append(describeTree(n, depth + 1));
             break;
         case pugi::node_pcdata:
         case pugi::node_cdata:
-            out += "text \"" + std::string(n.value()) + "\"\n";
+            out.append("text \"").append(n.value()).append("\"\n");
             break;
         case pugi::node_comment:
-            out += "comment \"" + std::string(n.value()) + "\"\n";
+            out.append("comment \"").append(n.value()).append("\"\n");
             break;
         case pugi::node_declaration:
             out += "declaration\n";

@@ -25,7 +25,13 @@ QString installedLanguageFolder(const QString& programFolder)
 
 QString userDataFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("marvex"));
+    // ~/.local/share/marvex on Linux, %LOCALAPPDATA%\Marvex on Windows.
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("Marvex");
+#else
+    const QString name = QStringLiteral("marvex");
+#endif
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(name);
 }
 
 Result<WorkspaceChoice> chooseWorkspace(const std::optional<QString>& named, const QString& programFolder,

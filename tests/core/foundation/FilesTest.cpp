@@ -51,7 +51,13 @@ TEST(KeptCopy, EachCopyTakesTheFirstFreeNumberAndEarlierCopiesStay)
 TEST(KeptCopy, WhateverHoldsANameIsPassedOver)
 {
     enum Holder { ReadOnlyFile, SubFolder, LinkToNowhere };
-    for (const Holder holder : {ReadOnlyFile, SubFolder, LinkToNowhere}) {
+#ifdef Q_OS_WIN
+    // QFile::link makes a shortcut file (.lnk) on Windows, not a link the file system follows.
+    const Holder holders[] = {ReadOnlyFile, SubFolder};
+#else
+    const Holder holders[] = {ReadOnlyFile, SubFolder, LinkToNowhere};
+#endif
+    for (const Holder holder : holders) {
         SCOPED_TRACE(int(holder));
         Folder f;
         test::writeFile(f.file, "<broken");

@@ -2,6 +2,7 @@
 #include "foundation/Convert.h"
 #include "foundation/XmlDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 #include <cstdint>
@@ -57,7 +58,7 @@ TEST(XmlDocument, MalformedFileReportsWhereAndLeavesNothing)
         ASSERT_FALSE(done.ok());
         const QString& error = done.error();
         EXPECT_TRUE(error.contains(c.where)) << error.toStdString();
-        EXPECT_TRUE(error.contains(path));
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
         EXPECT_FALSE(xml.root());
     }
 }
@@ -97,7 +98,7 @@ TEST(XmlDocument, OnlyWellFormedDocumentsLoad)
         const Result<> loaded = xml.loadFromFile(path);
         EXPECT_EQ(loaded.ok(), c.loads) << c.content.toStdString() << (loaded ? "" : loaded.error().toStdString());
         if (!loaded) {
-            EXPECT_TRUE(loaded.error().contains(path) && loaded.error().contains(QStringLiteral("line ")))
+            EXPECT_TRUE(loaded.error().contains(QDir::toNativeSeparators(path)) && loaded.error().contains(QStringLiteral("line ")))
                 << loaded.error().toStdString();
             EXPECT_FALSE(xml.root());
         }

@@ -26,6 +26,7 @@ TEST_F(LanguageFolder, SortsWithoutRegardToCase)
 
 TEST_F(LanguageFolder, ListsOnlyWritableRegularLngFiles)
 {
+    MARVEX_SKIP_ON_WINDOWS("POSIX permissions (the Windows attributes are tested by windows_LanguageFiles)");
     add(QStringLiteral("English.lng"));
     add(QStringLiteral(".Hidden.lng"));
     add(QStringLiteral("Locked.lng"));

@@ -19,6 +19,7 @@ QByteArray hex(const char* text)
 
 TEST(Simulator, ReadsEachReadFunctionIntoTheInputAreaThroughASubstitutedAddress)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server;
     ASSERT_TRUE(server.ready());
     // The configuration names a plant slave; its requests go to the local server.
@@ -63,6 +64,7 @@ const char* const kOutput = "04 00 12 34 40 01 78 56 21 43";
 
 TEST(Simulator, WritesNothingUnlessWritesAreAllowed)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server;
     ASSERT_TRUE(server.ready());
     Simulation s({}, writeRows(server.port()));
@@ -85,6 +87,7 @@ TEST(Simulator, WritesNothingUnlessWritesAreAllowed)
 
 TEST(Simulator, ReadsTheWriteTargetsFirstAndWritesEachWriteFunctionOnlyWhenConfirmed)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server;
     ASSERT_TRUE(server.ready());
     std::vector<Row> rows = writeRows(server.port());
@@ -135,6 +138,7 @@ TEST(Simulator, ReadsTheWriteTargetsFirstAndWritesEachWriteFunctionOnlyWhenConfi
 
 TEST(Simulator, SendsAnOnChangeWriteOnlyAfterItsBytesChangedAndAgainWhenItsConnectionIsBack)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     const int port = freeLocalPort();
     auto server = std::make_unique<PyModbusServer>(100, port);
     ASSERT_TRUE(server->ready());
@@ -171,6 +175,7 @@ TEST(Simulator, SendsAnOnChangeWriteOnlyAfterItsBytesChangedAndAgainWhenItsConne
 
 TEST(Simulator, ShowsAnExceptionAnswerWithItsCodeAndName)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server(100);
     ASSERT_TRUE(server.ready());
     Simulation s({at(readRow().set("Address_Mod", "500").set("PollTime", "50"), server.port()),
@@ -190,6 +195,7 @@ TEST(Simulator, ShowsAnExceptionAnswerWithItsCodeAndName)
 
 TEST(Simulator, MarksARequestFailedAfterMaxErrorsInARowAndLetsItRest)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server(100);
     ASSERT_TRUE(server.ready());
     SimOptions options;
@@ -216,6 +222,7 @@ TEST(Simulator, MarksARequestFailedAfterMaxErrorsInARowAndLetsItRest)
 
 TEST(Simulator, ASilentOrMalformedSlaveIsAnErrorOfItsRequestsOnly)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     SilentServer silent;
     MalformedServer malformed;
     PyModbusServer server;
@@ -239,6 +246,7 @@ TEST(Simulator, ASilentOrMalformedSlaveIsAnErrorOfItsRequestsOnly)
 
 TEST(Simulator, ARefusedConnectionIsTriedAgainUntilTheSlaveIsThere)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     const int port = freeLocalPort();
     Simulation s({at(readRow().set("PollTime", "50"), port)}, {});
     ASSERT_TRUE(s.sim);
@@ -266,6 +274,7 @@ TEST(Simulator, ARefusedConnectionIsTriedAgainUntilTheSlaveIsThere)
 
 TEST(Simulator, ARequestFailedOnItsConnectionStaysFailedUntilItIsAnswered)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     const int port = freeLocalPort();
     SimOptions options;
     options.failurePauseMs = 600;
@@ -286,6 +295,7 @@ TEST(Simulator, ARequestFailedOnItsConnectionStaysFailedUntilItIsAnswered)
 
 TEST(Simulator, NeverSendsAFrameOutsideWhatModbusCarries)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     // Requests as an image can hold them (a hand-edited one, or an older layout) but no Modbus
     // frame can carry: each is not run, with its reason, and nothing of it goes on the network.
     PyModbusServer server;
@@ -334,6 +344,7 @@ TEST(Simulator, NeverSendsAFrameOutsideWhatModbusCarries)
 
 TEST(Simulator, RunsTheOlderLayoutOnPort502Unit1)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server;
     ASSERT_TRUE(server.ready());
     const Result<SlaveSubstitution> toLocal =

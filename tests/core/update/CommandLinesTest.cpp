@@ -92,6 +92,7 @@ TEST(CommandLines, FoldersComeFromTheWorkspaceAndTheOpenConfiguration)
 
 TEST(CommandLines, PosixLaunchStartsAWindowsProgramThroughWineWhenThereIsOne)
 {
+    MARVEX_SKIP_ON_WINDOWS("how Linux starts a Windows updater");
     TempWorkspace ws;
     ws.makeConfiguration(QStringLiteral("c"));
     const QString updater = ws.path(QStringLiteral("Ser_30418_Update.exe"));

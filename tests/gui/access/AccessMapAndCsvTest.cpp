@@ -143,7 +143,7 @@ TEST_F(AccessMapTest, ExportWritesTheShownListAndImportReplacesItOrNothing)
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     // A Type outside the list's own is refused with the type message, as OK refuses it.
     EXPECT_TRUE(ws.prompter.errors().front().startsWith(
-        chosen + QStringLiteral(" was not imported; nothing was changed.\n"
+        QDir::toNativeSeparators(chosen) + QStringLiteral(" was not imported; nothing was changed.\n"
                                 "Line 3, column 7 (Slave_ID): Error row 2!! [Modbus Write] Slave ID must be between 1 and 255\n"
                                 "Line 3, column 8 (Type): Error row 2!! [Modbus Write] Type must be Coil Status or Holding Register\n")))
         << ws.prompter.errors().front().toStdString();

@@ -197,7 +197,8 @@ TEST(Smoke, AWorkspaceThatCannotBeUsedEndsTheProgramBeforeItOpens)
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 2);
-        const QString err = QString::fromUtf8(p.readAllStandardError());
+        // marvex.exe writes its lines in the system's text mode: CR LF on Windows.
+        const QString err = QString::fromUtf8(p.readAllStandardError()).remove(QLatin1Char('\r'));
         EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"notes.txt"});

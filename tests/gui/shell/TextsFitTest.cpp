@@ -57,6 +57,8 @@ QStringList cutTexts(QWidget& window)
 
 TEST(TextsFit, EveryPlacedTextFitsInEveryShippedLanguage)
 {
+    if (test::runningUnderWine())
+        GTEST_SKIP() << "Wine's fonts are not Windows's: the texts are measured on Linux and on Windows itself";
     TempWorkspace ws;
     for (const char* language : {"English", "French", "German", "Italian", "Spanish"})
         QFile::copy(fixturePath(QStringLiteral("../languages/%1.lng").arg(QLatin1String(language))),

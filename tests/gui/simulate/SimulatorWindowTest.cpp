@@ -65,6 +65,7 @@ struct SimulatorWindow : ::testing::Test {
 
 TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequests)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server;
     ASSERT_TRUE(server.ready());
     ASSERT_TRUE(window.Load_Configuration());
@@ -133,6 +134,7 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
 
 TEST_F(SimulatorWindow, MarksOldValuesSavesTheLogAndRemembersTheSubstitutions)
 {
+    MARVEX_NEEDS_PYTHON_SLAVE();
     config.putSdo(sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2").set("Mnemonic", "Tank level"))}, {}));
     auto server = std::make_unique<PyModbusServer>();
     ASSERT_TRUE(server->ready());

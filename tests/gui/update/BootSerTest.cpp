@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include "gui/update/UBootSer.h"
 
+#include <QDir>
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
@@ -35,7 +36,7 @@ struct BootSerFixture : ::testing::Test {
     void show() { showAndWait(dialog); }
     std::vector<std::string> startedArguments() const
     {
-        return fakes.launcher->started.empty() ? std::vector<std::string>{} : fakes.launcher->started.back().arguments;
+        return fakes.launcher->started.empty() ? std::vector<std::string>{} : startedTokens(fakes.launcher->started.back());
     }
 
     TempWorkspace ws;
@@ -141,9 +142,9 @@ TEST_F(BootSerFixture, UpdateStartsTheSerialUpdaterWithThePortAndTheBoxes)
 
     update->click();
     ASSERT_EQ(fakes.launcher->started.size(), 1u);
-    EXPECT_EQ(fakes.launcher->started[0].program, ws.path(QStringLiteral("Ser_30418_Update.exe")).toStdString());
-    const std::string master = ws.path(QStringLiteral("MASTER/sim30418.sim")).toStdString();
-    const std::string bin = ws.path(QStringLiteral("PROJECTS/line 4/bin/")).toStdString();
+    EXPECT_EQ(fakes.launcher->started[0].program, QDir::toNativeSeparators(ws.path(QStringLiteral("Ser_30418_Update.exe"))).toStdString());
+    const std::string master = QDir::toNativeSeparators(ws.path(QStringLiteral("MASTER/sim30418.sim"))).toStdString();
+    const std::string bin = QDir::toNativeSeparators(ws.path(QStringLiteral("PROJECTS/line 4/bin/"))).toStdString();
     EXPECT_EQ(startedArguments(), (std::vector<std::string>{"\\\\.\\COM12", "FW", "FR", "PW", "PR", master, bin}));
 
     // The dialog stays on the options page; the boxes keep their state to the next showing.

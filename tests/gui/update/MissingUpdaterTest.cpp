@@ -58,6 +58,6 @@ TEST(MissingUpdater, ExecuteNamesTheProgramAndItsFolderAndStartsNothing)
         QTest::mouseClick(execute, Qt::LeftButton);
         EXPECT_TRUE(ws.prompter.boxes.empty());
         ASSERT_EQ(fakes.launcher->started.size(), 1u);
-        EXPECT_EQ(fakes.launcher->started[0].program, ws.path(QString::fromLatin1(c.program)).toStdString());
+        EXPECT_EQ(fakes.launcher->started[0].program, QDir::toNativeSeparators(ws.path(QString::fromLatin1(c.program))).toStdString());
     }
 }
