@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include "platform/EchoClient.h"
-
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 using namespace marvex;
 using namespace marvex::test;
@@ -35,13 +39,20 @@ QStringList updaterArguments(const TempWorkspace& ws, const char* name)
     return QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// Whether this system lets a program ping 127.0.0.1 (Linux: a ping socket or root; Wine: the
-// same, underneath the Windows ICMP helper).
 bool icmpSocketAvailable()
 {
-    platform::SystemEchoClient echo;
-    const platform::EchoOutcome answer = echo.echo("127.0.0.1", "marvex", 1000);
-    return answer && *answer > 0;
+#ifdef _WIN32
+    return false; // the test that asks is for POSIX only
+#else
+    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
+        const int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+    }
+    return false;
+#endif
 }
 
 struct CliUpdateFixture : ::testing::Test {
