@@ -66,48 +66,78 @@ TFParGen::TFParGen(AppContext& context, QWidget* parent)
 void TFParGen::FormCreate()
 {
     setFont(QFont(QStringLiteral("Verdana"), 8));
+    createHeading();
+    createSelectDeviceGroup();
+    createModbusTcpMasterGroup();
+    createProfibusSlaveGroup();
+    createButtons();
+    putDesignValues();
+    connectHandlers();
 
+    // The groups appear with the first layout.
+    for (QGroupBox* g : {GB_select_Device, GB_Modbus_TCP_Master, GB_PROFIBUS_Slave})
+        g->hide();
+    CB_Select_Device->setCurrentIndex(0);
+    Collapse_Expand_Creation();
+    setKeyboardOrder();
+    Move_GroupBoxs();
+    Set_Lang();
+}
+
+void TFParGen::createHeading()
+{
     L_SW_Code = makeSwCodeLabel(this);
     place(L_SW_Code, 8, 4, kGroupWidth, 34);
     L_SW_Desc = makeSwDescLabel(this);
     place(L_SW_Desc, 8, 42, kGroupWidth, 20);
+}
 
-    // Select Device
+void TFParGen::createGroupButtons(QGroupBox* group, const char* prefix, QToolButton*& collapse,
+                                  QToolButton*& expand)
+{
+    collapse = makeGroupButton(group, (QByteArray(prefix) + "_Collapse").constData(), Qt::UpArrow);
+    expand = makeGroupButton(group, (QByteArray(prefix) + "_Expande").constData(), Qt::DownArrow);
+}
+
+void TFParGen::createSelectDeviceGroup()
+{
     GB_select_Device = named<QGroupBox>(this, "GB_select_Device");
     CB_Select_Device = named<QComboBox>(GB_select_Device, "CB_Select_Device");
     place(CB_Select_Device, 16, 20, kGroupWidth - 32, 23);
-    Btn_Select_Device_Collapse = makeGroupButton(GB_select_Device, "Btn_Select_Device_Collapse", Qt::UpArrow);
-    Btn_Select_Device_Expande = makeGroupButton(GB_select_Device, "Btn_Select_Device_Expande", Qt::DownArrow);
+    createGroupButtons(GB_select_Device, "Btn_Select_Device", Btn_Select_Device_Collapse, Btn_Select_Device_Expande);
+}
 
-    // Modbus TCP Master. Rows that only one hardware generation uses are placed by
-    // RePosition_Objects_418.
-    GB_Modbus_TCP_Master = named<QGroupBox>(this, "GB_Modbus_TCP_Master");
-    auto octetRow = [this](QLineEdit* edits[4], QLabel* dots[3], const char* editPrefix, const char* dotPrefix,
-                           int top) {
-        for (int i = 0; i < 4; ++i) {
-            const QByteArray name = QByteArray(editPrefix) + QByteArray::number(i + 1);
-            edits[i] = named<QLineEdit>(GB_Modbus_TCP_Master, name.constData());
-            place(edits[i], kOctetLeft + i * (kOctetWidth + kDotWidth), top, kOctetWidth, kEditHeight);
-            edits[i]->installEventFilter(this);
-            takeOctetDigitsOnly(edits[i]);
-            if (i < 3) {
-                const QByteArray dotName = QByteArray(dotPrefix) + QByteArray::number(i + 1);
-                dots[i] = named<QLabel>(GB_Modbus_TCP_Master, dotName.constData(), QStringLiteral("."));
-                dots[i]->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-                place(dots[i], kOctetLeft + kOctetWidth + i * (kOctetWidth + kDotWidth), top, kDotWidth,
-                      kEditHeight - 4);
-            }
+void TFParGen::createOctetRow(QLineEdit* (&edits)[4], QLabel* (&dots)[3], const char* editPrefix,
+                              const char* dotPrefix, int top)
+{
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray name = QByteArray(editPrefix) + QByteArray::number(i + 1);
+        edits[i] = named<QLineEdit>(GB_Modbus_TCP_Master, name.constData());
+        place(edits[i], kOctetLeft + i * (kOctetWidth + kDotWidth), top, kOctetWidth, kEditHeight);
+        edits[i]->installEventFilter(this);
+        takeOctetDigitsOnly(edits[i]);
+        if (i < 3) {
+            const QByteArray dotName = QByteArray(dotPrefix) + QByteArray::number(i + 1);
+            dots[i] = named<QLabel>(GB_Modbus_TCP_Master, dotName.constData(), QStringLiteral("."));
+            dots[i]->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+            place(dots[i], kOctetLeft + kOctetWidth + i * (kOctetWidth + kDotWidth), top, kDotWidth, kEditHeight - 4);
         }
-    };
+    }
+}
+
+// Rows that only one hardware generation uses are placed by RePosition_Objects_418.
+void TFParGen::createModbusTcpMasterGroup()
+{
+    GB_Modbus_TCP_Master = named<QGroupBox>(this, "GB_Modbus_TCP_Master");
     L_Modbus_TCP_Master_IP = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_TCP_Master_IP");
     place(L_Modbus_TCP_Master_IP, 16, 20, kGroupWidth - 32, 13);
-    octetRow(E_Modbus_TCP_Master_IP, L_Point_IP, "E_Modbus_TCP_Master_IP", "L_Point_IP_", 36);
+    createOctetRow(E_Modbus_TCP_Master_IP, L_Point_IP, "E_Modbus_TCP_Master_IP", "L_Point_IP_", 36);
     L_Modbus_TCP_Master_SM = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_TCP_Master_SM");
     place(L_Modbus_TCP_Master_SM, 16, 66, kGroupWidth - 32, 13);
-    octetRow(E_Modbus_TCP_Master_SM, L_Point_SM, "E_Modbus_TCP_Master_SM", "L_Point_SM_", 82);
+    createOctetRow(E_Modbus_TCP_Master_SM, L_Point_SM, "E_Modbus_TCP_Master_SM", "L_Point_SM_", 82);
     CB_Modbus_TCP_Master_EN_GAT = named<QCheckBox>(GB_Modbus_TCP_Master, "CB_Modbus_TCP_Master_EN_GAT");
     place(CB_Modbus_TCP_Master_EN_GAT, 16, 112, kGroupWidth - 32, 17);
-    octetRow(E_Modbus_TCP_Master_GAT, L_Point_GAT, "E_Modbus_TCP_Master_GAT", "L_Point_GAT_", 132);
+    createOctetRow(E_Modbus_TCP_Master_GAT, L_Point_GAT, "E_Modbus_TCP_Master_GAT", "L_Point_GAT_", 132);
 
     L_Modbus_TCP_Master_Port = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_TCP_Master_Port");
     E_Modbus_TCP_Master_Port = named<QLineEdit>(GB_Modbus_TCP_Master, "E_Modbus_TCP_Master_Port");
@@ -119,39 +149,49 @@ void TFParGen::FormCreate()
         = named<QCheckBox>(GB_Modbus_TCP_Master, "CB_Modbus_TCP_Master_Write_Only_OnChange");
     L_Modbus_RTU_Master_Cyclic_Delay = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_RTU_Master_Cyclic_Delay");
     E_Modbus_RTU_Master_Cyclic_Delay = named<QLineEdit>(GB_Modbus_TCP_Master, "E_Modbus_RTU_Master_Cyclic_Delay");
-    Btn_Modbus_TCP_Master_Collapse = makeGroupButton(GB_Modbus_TCP_Master, "Btn_Modbus_TCP_Master_Collapse", Qt::UpArrow);
-    Btn_Modbus_TCP_Master_Expande = makeGroupButton(GB_Modbus_TCP_Master, "Btn_Modbus_TCP_Master_Expande", Qt::DownArrow);
+    createGroupButtons(GB_Modbus_TCP_Master, "Btn_Modbus_TCP_Master", Btn_Modbus_TCP_Master_Collapse,
+                       Btn_Modbus_TCP_Master_Expande);
+}
 
-    // PROFIBUS Slave
+void TFParGen::createValueRow(QLabel*& label, const char* labelName, QWidget* value, int top, int width)
+{
+    label = named<QLabel>(GB_PROFIBUS_Slave, labelName);
+    place(label, 16, top + 3, kValueLeft - 20, 13);
+    place(value, kValueLeft, top, width, kEditHeight);
+}
+
+void TFParGen::createProfibusSlaveGroup()
+{
     GB_PROFIBUS_Slave = named<QGroupBox>(this, "GB_PROFIBUS_Slave");
-    auto valueRow = [this](QLabel*& label, const char* labelName, QWidget* value, int top, int width) {
-        label = named<QLabel>(GB_PROFIBUS_Slave, labelName);
-        place(label, 16, top + 3, kValueLeft - 20, 13);
-        place(value, kValueLeft, top, width, kEditHeight);
-    };
     E_ID_DEV_PROFI_Slave = named<QLineEdit>(GB_PROFIBUS_Slave, "E_ID_DEV_PROFI_Slave");
-    valueRow(L_PROFIBUS_Slave_ID_Dev, "L_PROFIBUS_Slave_ID_Dev", E_ID_DEV_PROFI_Slave, 24, 60);
+    createValueRow(L_PROFIBUS_Slave_ID_Dev, "L_PROFIBUS_Slave_ID_Dev", E_ID_DEV_PROFI_Slave, 24, 60);
     CB_Baud_PROFI_Slave = named<QComboBox>(GB_PROFIBUS_Slave, "CB_Baud_PROFI_Slave");
-    valueRow(L_PROFIBUS_Slave_Baud, "L_PROFIBUS_Slave_Baud", CB_Baud_PROFI_Slave, 57, 180);
+    createValueRow(L_PROFIBUS_Slave_Baud, "L_PROFIBUS_Slave_Baud", CB_Baud_PROFI_Slave, 57, 180);
     E_B_IN_PROFI_Slave = named<QLineEdit>(GB_PROFIBUS_Slave, "E_B_IN_PROFI_Slave");
-    valueRow(L_PROFIBUS_Slave_NByteIn, "L_PROFIBUS_Slave_NByteIn", E_B_IN_PROFI_Slave, 90, 60);
+    createValueRow(L_PROFIBUS_Slave_NByteIn, "L_PROFIBUS_Slave_NByteIn", E_B_IN_PROFI_Slave, 90, 60);
     E_B_OUT_PROFI_Slave = named<QLineEdit>(GB_PROFIBUS_Slave, "E_B_OUT_PROFI_Slave");
-    valueRow(L_PROFIBUS_Slave_NByteOut, "L_PROFIBUS_Slave_NByteOut", E_B_OUT_PROFI_Slave, 123, 60);
+    createValueRow(L_PROFIBUS_Slave_NByteOut, "L_PROFIBUS_Slave_NByteOut", E_B_OUT_PROFI_Slave, 123, 60);
     // The gateway detects the PROFIBUS baud rate by itself.
     CB_Baud_PROFI_Slave->addItem(QString());
     CB_Baud_PROFI_Slave->setCurrentIndex(0);
     CB_Baud_PROFI_Slave->setEnabled(false);
-    Btn_PROFIBUS_Slave_Collapse = makeGroupButton(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Collapse", Qt::UpArrow);
-    Btn_PROFIBUS_Slave_Expande = makeGroupButton(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave_Expande", Qt::DownArrow);
+    createGroupButtons(GB_PROFIBUS_Slave, "Btn_PROFIBUS_Slave", Btn_PROFIBUS_Slave_Collapse,
+                       Btn_PROFIBUS_Slave_Expande);
+}
 
+void TFParGen::createButtons()
+{
     Btn_OK = named<QPushButton>(this, "Btn_OK");
     Btn_Cancel = named<QPushButton>(this, "Btn_Cancel");
     Btn_OK->setAutoDefault(false);
     Btn_Cancel->setAutoDefault(false);
     // Enter in any box presses OK, which checks the entries first.
     Btn_OK->setDefault(true);
+}
 
-    // Design values, replaced at every show.
+// Design values, replaced at every show.
+void TFParGen::putDesignValues()
+{
     const QString ip[4] = {"192", "168", "0", "10"};
     const QString sm[4] = {"255", "255", "255", "0"};
     const QString gat[4] = {"192", "168", "0", "1"};
@@ -164,8 +204,10 @@ void TFParGen::FormCreate()
     for (QLineEdit* e : {E_Modbus_TCP_Master_TimeOut, E_Modbus_RTU_Master_Cyclic_Delay, E_ID_DEV_PROFI_Slave,
                          E_B_IN_PROFI_Slave, E_B_OUT_PROFI_Slave})
         e->setText(QStringLiteral("0"));
+}
 
-    // Handlers.
+void TFParGen::connectHandlers()
+{
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
     for (QToolButton* b : {Btn_Select_Device_Collapse, Btn_Modbus_TCP_Master_Collapse, Btn_PROFIBUS_Slave_Collapse})
@@ -178,14 +220,11 @@ void TFParGen::FormCreate()
         connect(c, &QComboBox::currentIndexChanged, this, [this, c] { On_Change(c); });
     for (QCheckBox* c : {CB_Modbus_TCP_Master_Dont_Disco_Socket, CB_Modbus_TCP_Master_Write_Only_OnChange})
         connect(c, &QCheckBox::toggled, this, &TFParGen::On_Click);
+}
 
-    // The groups appear with the first layout.
-    for (QGroupBox* g : {GB_select_Device, GB_Modbus_TCP_Master, GB_PROFIBUS_Slave})
-        g->hide();
-    CB_Select_Device->setCurrentIndex(0);
-    Collapse_Expand_Creation();
-
-    // Keyboard order: Select Device, Modbus TCP Master, PROFIBUS Slave, OK, Cancel.
+// Select Device, Modbus TCP Master, PROFIBUS Slave, OK, Cancel.
+void TFParGen::setKeyboardOrder()
+{
     QList<QWidget*> order{CB_Select_Device};
     for (QLineEdit* e : E_Modbus_TCP_Master_IP)
         order << e;
@@ -199,9 +238,6 @@ void TFParGen::FormCreate()
           << CB_Baud_PROFI_Slave << E_B_IN_PROFI_Slave << E_B_OUT_PROFI_Slave << Btn_OK << Btn_Cancel;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-
-    Move_GroupBoxs();
-    Set_Lang();
 }
 
 void TFParGen::Collapse_Expand_Creation()

@@ -100,6 +100,24 @@ protected:
     bool KeyPress(QObject* sender, QChar key);
 
 private:
+    // The steps of FormCreate, in their order.
+    void createHeading();
+    void createSelectDeviceGroup();
+    void createModbusTcpMasterGroup();
+    void createProfibusSlaveGroup();
+    void createButtons();
+    void putDesignValues();
+    void connectHandlers();
+    void setKeyboardOrder();
+    // The collapse and expand buttons of a group, named PREFIX_Collapse and PREFIX_Expande.
+    void createGroupButtons(QGroupBox* group, const char* prefix, QToolButton*& collapse, QToolButton*& expand);
+    // Four octet edits of the Modbus TCP Master group, named EDITPREFIX1..4, with the dot
+    // labels DOTPREFIX1..3 between them.
+    void createOctetRow(QLineEdit* (&edits)[4], QLabel* (&dots)[3], const char* editPrefix, const char* dotPrefix,
+                        int top);
+    // A label of the PROFIBUS Slave group with its value control on the same row.
+    void createValueRow(QLabel*& label, const char* labelName, QWidget* value, int top, int width);
+
     // The controls that collapsing and expanding a group touch.
     struct GroupParts {
         QGroupBox* group = nullptr;
