@@ -146,8 +146,8 @@ void measure(benchmark::State& state, const std::function<const marvex::Simulato
     loop.exec();
     const qint64 ms = clock.elapsed();
     std::int64_t completed = 0;
-    for (const marvex::SimStatus& s : simulator->statuses())
-        completed += s.answers;
+    for (int i = 0; i < simulator->requestCount(); ++i)
+        completed += simulator->status(i).answers;
     stop();
     report(state, completed, roundTrips, ms);
     state.counters["longest_stall_ms"] = double(longestStallMs);
@@ -246,7 +246,7 @@ void BM_SimulatorWindow(benchmark::State& state)
     // Yes to the question before the first write: the writes go out.
     cfg.prompter.answer = true;
     marvex::TFSimulator window(*cfg.ctx);
-    if (!window.Load_Configuration() || window.simulator()->statuses().size() != 1024) {
+    if (!window.Load_Configuration() || window.simulator()->requestCount() != 1024) {
         state.SkipWithError("the configuration did not give 1024 requests");
         return;
     }

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int piece = data[0] % 16 + 1;
     const QByteArray stream(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
-    ModbusTcpSession session(fuzz::builtinMessages(), 50);
+    ModbusTcpSession session(50);
     std::vector<Asked> asked;
     for (const ModbusAsk& a : asks()) {
         const QByteArray frame = session.send(int(asked.size()), a, 20 + 5 * qint64(asked.size()));

@@ -91,7 +91,7 @@ public:
             if (simulator.awaitingConfirmation()) {
                 const WriteReadBack& found = simulator.readBack();
                 cli.err << cli.ctx.msg(Msg::SimReadBackDone).arg(found.requests).arg(found.slaves) << Qt::endl;
-                for (const QString& text : found.unreadable)
+                for (const QString& text : simulator.texts().unreadableTexts(found))
                     cli.err << text << Qt::endl;
                 for (const auto& [position, bytes] : outputs_)
                     simulator.setOutput(position, bytes);
@@ -113,14 +113,15 @@ public:
         else
             printText(cli, simulator);
         bool allAnswered = true;
-        for (std::size_t i = 0; i < simulator.statuses().size(); ++i) {
-            const SimStatus& status = simulator.statuses()[i];
-            if (simulator.setup().requests[i].list != SdoList::Read || status.answers > 0)
+        const SimulatorTexts& texts = simulator.texts();
+        for (int i = 0; i < simulator.requestCount(); ++i) {
+            const SimStatus& status = simulator.status(i);
+            if (simulator.setup().requests[std::size_t(i)].list != SdoList::Read || status.answers > 0)
                 continue;
             allAnswered = false;
             cli.err << cli.ctx.msg(Msg::SimNotAnswered)
-                           .arg(simulator.requestName(int(i)),
-                                status.lastError.isEmpty() ? cli.ctx.msg(Msg::SimNoAnswerYet) : status.lastError)
+                           .arg(texts.requestName(i),
+                                status.lastError ? texts.errorText(status.lastError) : cli.ctx.msg(Msg::SimNoAnswerYet))
                     << Qt::endl;
         }
         return allAnswered ? Exit::Done : Exit::Refused;
@@ -151,23 +152,22 @@ private:
     void printText(Cli& cli, const Simulator& simulator) const
     {
         const MessageTable& m = cli.ctx.messages;
-        for (std::size_t i = 0; i < simulator.statuses().size(); ++i) {
-            const SimRequest& r = simulator.setup().requests[i];
-            const SimStatus& s = simulator.statuses()[i];
+        const SimulatorTexts& texts = simulator.texts();
+        for (int i = 0; i < simulator.requestCount(); ++i) {
+            const SimRequest& r = simulator.setup().requests[std::size_t(i)];
+            const SimStatus& s = simulator.status(i);
             // "read list, row 1: 127.0.0.1:502 read holding registers, Address 0, Points 2: answered,
             // Answers 20, Errors 0"
             QString line = QStringLiteral("%1: %2 %3, %4 %5, %6 %7: %8")
-                               .arg(simulator.requestName(int(i)), simulator.targetText(int(i)),
-                                    simulator.functionText(r.function), m.msg(Msg::SimColAddress))
+                               .arg(texts.requestName(i), simulator.targetText(i), texts.functionText(r.function),
+                                    m.msg(Msg::SimColAddress))
                                .arg(r.address)
                                .arg(m.msg(Msg::SimColPoints))
                                .arg(r.points)
-                               .arg(simulator.stateText(int(i)));
+                               .arg(texts.stateText(s));
             line += QStringLiteral(", %1 %2, %3 %4").arg(m.msg(Msg::SimColAnswers)).arg(s.answers).arg(m.msg(Msg::SimColErrors)).arg(s.errors);
-            if (s.lastException)
-                line += QStringLiteral(", %1").arg(simulator.exceptionText(s.lastException));
-            else if (!s.lastError.isEmpty())
-                line += QStringLiteral(", %1").arg(s.lastError);
+            if (const QString problem = texts.problemText(s); !problem.isEmpty())
+                line += QStringLiteral(", %1").arg(problem);
             if (s.state == SimState::NotSent)
                 line += QStringLiteral(", %1").arg(m.msg(Msg::SimWouldSend).arg(QString::fromLatin1(s.data.toHex(' '))));
             cli.out << line << '\n';
@@ -180,14 +180,14 @@ private:
     void printJson(Cli& cli, const Simulator& simulator) const
     {
         QJsonArray records;
-        for (std::size_t i = 0; i < simulator.statuses().size(); ++i) {
-            const SimRequest& r = simulator.setup().requests[i];
-            const SimStatus& s = simulator.statuses()[i];
+        for (int i = 0; i < simulator.requestCount(); ++i) {
+            const SimRequest& r = simulator.setup().requests[std::size_t(i)];
+            const SimStatus& s = simulator.status(i);
             QJsonObject record{
                 {QStringLiteral("list"), r.list == SdoList::Read ? QStringLiteral("read") : QStringLiteral("write")},
                 {QStringLiteral("row"), r.row},
                 {QStringLiteral("slave"), SlaveTarget{slaveAddressText(r.slaveIp), r.port}.text()},
-                {QStringLiteral("target"), simulator.targetText(int(i))},
+                {QStringLiteral("target"), simulator.targetText(i)},
                 {QStringLiteral("unit"), r.unitId},
                 {QStringLiteral("function"), r.function},
                 {QStringLiteral("address"), r.address},
@@ -196,9 +196,9 @@ private:
                 {QStringLiteral("answers"), s.answers},
                 {QStringLiteral("errors"), s.errors},
                 {QStringLiteral("times_failed"), s.timesFailed},
-                {QStringLiteral("stale"), simulator.stale(int(i))},
+                {QStringLiteral("stale"), simulator.stale(i)},
                 {QStringLiteral("last_exception"), s.lastException ? QJsonValue(s.lastException) : QJsonValue()},
-                {QStringLiteral("last_error"), s.lastError},
+                {QStringLiteral("last_error"), simulator.texts().errorText(s.lastError)},
                 {QStringLiteral("data"), QString::fromLatin1(s.data.toHex())},
             };
             records.append(record);

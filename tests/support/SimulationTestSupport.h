@@ -30,14 +30,17 @@ struct Simulation {
         if (options.reconnectDelayMs == SimOptions{}.reconnectDelayMs)
             options.reconnectDelayMs = 100;
         sim = std::make_unique<Simulator>(readSimSetup(*built), options, english());
-        QObject::connect(sim.get(), &Simulator::errorLogged, [this](const QString& text) { log << text; });
+        QObject::connect(sim.get(), &Simulator::errorLogged,
+                         [this](const SimLogEntry& entry) { log << sim->texts().logText(entry); });
     }
 
-    const SimStatus& status(int request) const { return sim->statuses()[std::size_t(request)]; }
+    const SimStatus& status(int request) const { return sim->status(request); }
+    // The request's last error as shown.
+    QString lastError(int request) const { return sim->texts().errorText(status(request).lastError); }
     bool allAnswered() const
     {
-        for (const SimStatus& s : sim->statuses())
-            if (s.answers == 0)
+        for (int i = 0; i < sim->requestCount(); ++i)
+            if (status(i).answers == 0)
                 return false;
         return true;
     }

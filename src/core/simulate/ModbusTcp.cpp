@@ -1,7 +1,6 @@
 #include "core/simulate/ModbusTcp.h"
 
 #include "core/access/ModbusFunctions.h"
-#include "core/lang/MessageTable.h"
 
 #include <algorithm>
 
@@ -57,12 +56,12 @@ int confirmedValue(const ModbusAsk& ask)
     }
 }
 
-ModbusAnswer malformed(QString fault)
+ModbusAnswer malformed(ModbusFault::Kind kind, int a = 0, int b = 0, int c = 0, int d = 0)
 {
-    ModbusAnswer a;
-    a.kind = ModbusAnswer::Kind::Malformed;
-    a.fault = std::move(fault);
-    return a;
+    ModbusAnswer answer;
+    answer.kind = ModbusAnswer::Kind::Malformed;
+    answer.fault = ModbusFault{kind, {a, b, c, d}};
+    return answer;
 }
 
 } // namespace
@@ -102,50 +101,51 @@ QByteArray modbusRequestFrame(quint16 transaction, const ModbusAsk& ask)
     return frame + pdu;
 }
 
-ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu, const MessageTable& messages)
+ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu)
 {
+    using Fault = ModbusFault::Kind;
+    const int size = int(pdu.size()); // a frame's length field keeps it within 253
     const ModbusFunction* f = modbusFunction(ask.function);
     if (!f || pdu.isEmpty())
-        return malformed(messages.msg(Msg::SimFaultSize).arg(pdu.size()).arg(ask.function).arg(2));
+        return malformed(Fault::Size, size, ask.function, 2);
     const int function = quint8(pdu[0]);
     if (function == (ask.function | 0x80)) {
-        if (pdu.size() != 2)
-            return malformed(messages.msg(Msg::SimFaultSize).arg(pdu.size()).arg(function).arg(2));
+        if (size != 2)
+            return malformed(Fault::Size, size, function, 2);
         ModbusAnswer a;
         a.kind = ModbusAnswer::Kind::Exception;
         a.exception = quint8(pdu[1]);
         return a;
     }
     if (function != ask.function)
-        return malformed(messages.msg(Msg::SimFaultFunction).arg(function).arg(ask.function));
+        return malformed(Fault::Function, function, ask.function);
 
     ModbusAnswer a;
     a.kind = ModbusAnswer::Kind::Values;
     if (f->writes) {
-        if (pdu.size() != 5)
-            return malformed(messages.msg(Msg::SimFaultSize).arg(pdu.size()).arg(function).arg(5));
+        if (size != 5)
+            return malformed(Fault::Size, size, function, 5);
         const int address = wordAt(pdu, 1);
         const int value = wordAt(pdu, 3);
         if (address != ask.address || value != confirmedValue(ask))
-            return malformed(
-                messages.msg(Msg::SimFaultConfirmation).arg(address).arg(value).arg(ask.address).arg(confirmedValue(ask)));
+            return malformed(Fault::Confirmation, address, value, ask.address, confirmedValue(ask));
         return a;
     }
-    if (pdu.size() < 2)
-        return malformed(messages.msg(Msg::SimFaultSize).arg(pdu.size()).arg(function).arg(2));
+    if (size < 2)
+        return malformed(Fault::Size, size, function, 2);
     const int byteCount = quint8(pdu[1]);
-    if (byteCount != pdu.size() - 2)
-        return malformed(messages.msg(Msg::SimFaultData).arg(byteCount).arg(pdu.size() - 2));
+    if (byteCount != size - 2)
+        return malformed(Fault::Data, byteCount, size - 2);
     const int asked = dataBytesAsked(*f, ask.points);
     if (byteCount != asked) {
         if (!f->bits && byteCount % 2 == 0)
-            return malformed(messages.msg(Msg::SimTooFewValues).arg(byteCount / 2).arg(ask.points));
-        return malformed(messages.msg(Msg::SimFaultByteCount).arg(byteCount).arg(ask.points).arg(asked));
+            return malformed(Fault::ValueCount, byteCount / 2, ask.points);
+        return malformed(Fault::ByteCount, byteCount, ask.points, asked);
     }
     // The bits of the last byte past the points asked are sent as 0: a bit set there is a
     // point the slave was not asked for.
     if (f->bits && ask.points % 8 != 0 && (quint8(pdu[1 + byteCount]) >> (ask.points % 8)) != 0)
-        return malformed(messages.msg(Msg::SimFaultPadding).arg(ask.points));
+        return malformed(Fault::Padding, ask.points);
     a.values.reserve(ask.points);
     for (int k = 0; k < ask.points; ++k) {
         if (f->bits)
@@ -156,9 +156,8 @@ ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu, const Me
     return a;
 }
 
-ModbusTcpSession::ModbusTcpSession(const MessageTable& messages, int answerTimeoutMs)
-    : messages_(messages)
-    , answerTimeoutMs_(answerTimeoutMs)
+ModbusTcpSession::ModbusTcpSession(int answerTimeoutMs)
+    : answerTimeoutMs_(answerTimeoutMs)
 {
 }
 
@@ -187,11 +186,12 @@ const ModbusTcpSession::Ended* ModbusTcpSession::endedBefore(quint16 transaction
     return nullptr;
 }
 
-void ModbusTcpSession::breakWith(const QString& fault, int endedRequest, std::vector<Outcome>& outcomes)
+void ModbusTcpSession::breakWith(const ModbusFault& fault, int endedRequest, std::vector<Outcome>& outcomes)
 {
     broken_ = true;
     fault_ = fault;
-    const ModbusAnswer answer = malformed(fault);
+    ModbusAnswer answer;
+    answer.fault = fault;
     bool any = false;
     for (const auto& [transaction, sent] : onTheWay_) {
         outcomes.push_back(Outcome{sent.request, answer, true});
@@ -222,13 +222,11 @@ void ModbusTcpSession::feed(QByteArrayView bytes, qint64 nowMs, std::vector<Outc
         const int protocol = wordAt(header, 2);
         const int length = wordAt(header, 4);
         if (protocol != 0) {
-            breakWith(messages_.msg(Msg::SimMalformedAnswer).arg(messages_.msg(Msg::SimFaultProtocolId).arg(protocol)),
-                      -1, outcomes);
+            breakWith(ModbusFault{ModbusFault::Kind::ProtocolId, {protocol}}, -1, outcomes);
             return;
         }
         if (length < 3 || length > kModbusMaxLength) {
-            breakWith(messages_.msg(Msg::SimMalformedAnswer).arg(messages_.msg(Msg::SimFaultLength).arg(length)), -1,
-                      outcomes);
+            breakWith(ModbusFault{ModbusFault::Kind::Length, {length}}, -1, outcomes);
             return;
         }
         if (buffer_.size() - at < 6 + length)
@@ -244,18 +242,15 @@ void ModbusTcpSession::feed(QByteArrayView bytes, qint64 nowMs, std::vector<Outc
             const Ended* ended = endedBefore(transaction);
             if (ended && ended->timedOut)
                 continue; // the late answer of a request already counted as unanswered
-            breakWith(
-                messages_.msg(Msg::SimMalformedAnswer).arg(messages_.msg(Msg::SimFaultTransaction).arg(transaction)),
-                ended ? ended->request : -1, outcomes);
+            breakWith(ModbusFault{ModbusFault::Kind::Transaction, {transaction}}, ended ? ended->request : -1, outcomes);
             return;
         }
         const Sent sent = found->second;
-        ModbusAnswer answer = unit == sent.ask.unit
-                                  ? readModbusAnswer(sent.ask, pdu, messages_)
-                                  : malformed(messages_.msg(Msg::SimFaultUnit).arg(unit).arg(sent.ask.unit));
+        ModbusAnswer answer = unit == sent.ask.unit ? readModbusAnswer(sent.ask, pdu)
+                                                    : malformed(ModbusFault::Kind::Unit, unit, sent.ask.unit);
         if (answer.kind == ModbusAnswer::Kind::Malformed) {
             // Still on its way: it ends with the others.
-            breakWith(messages_.msg(Msg::SimMalformedAnswer).arg(answer.fault), -1, outcomes);
+            breakWith(answer.fault, -1, outcomes);
             return;
         }
         onTheWay_.erase(found);
@@ -304,7 +299,7 @@ std::vector<int> ModbusTcpSession::reset()
     partialSinceMs_ = -1;
     broken_ = false;
     stalled_ = false;
-    fault_.clear();
+    fault_ = {};
     return abandoned;
 }
 

@@ -13,15 +13,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QString>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
 #include <vector>
 
 namespace marvex {
-
-class MessageTable;
 
 // What one request asks of its slave.
 struct ModbusAsk {
@@ -35,16 +33,39 @@ struct ModbusAsk {
 // The request frame of that transaction.
 QByteArray modbusRequestFrame(quint16 transaction, const ModbusAsk& ask);
 
+// What is wrong with an answer that cannot be used, with the values that say so; its text is
+// composed by SimulatorTexts ("unit 2 instead of 1").
+struct ModbusFault {
+    enum class Kind : std::uint8_t {
+        None,
+        ProtocolId,   // the protocol id
+        Length,       // the length field of the header
+        Transaction,  // the transaction, not awaited
+        Unit,         // the unit answered, the unit asked
+        Function,     // the function code answered, the function code asked
+        ByteCount,    // the byte count, the points asked, the bytes they take
+        Data,         // the byte count, the bytes of data that follow
+        Size,         // the bytes of the PDU, its function code, the bytes it has
+        Confirmation, // the address and value confirmed, the address and value sent
+        Padding,      // the points asked, with bits set past them
+        ValueCount,   // the values answered, the points asked
+    };
+    Kind kind = Kind::None;
+    std::array<int, 4> values{};
+
+    bool operator==(const ModbusFault&) const = default;
+};
+
 struct ModbusAnswer {
     enum class Kind { Values, Exception, Malformed };
     Kind kind = Kind::Malformed;
     QList<quint16> values; // a read's registers, or its bits as 0 and 1 (points of them)
     int exception = 0;     // the exception code of an exception answer
-    QString fault;         // what is wrong with a malformed answer ("unit 2 instead of 1")
+    ModbusFault fault;     // what is wrong with a malformed answer
 };
 
 // Reads the PDU of an answer (what follows the unit byte) against its request.
-ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu, const MessageTable& messages);
+ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu);
 
 // The longest a Modbus TCP frame's length field may be: the unit byte and a PDU of 253 bytes.
 inline constexpr int kModbusMaxLength = 254;
@@ -54,7 +75,7 @@ inline constexpr int kModbusMaxLength = 254;
 // (values or an exception), malformed, timed out, or abandoned with the connection.
 class ModbusTcpSession {
 public:
-    ModbusTcpSession(const MessageTable& messages, int answerTimeoutMs);
+    explicit ModbusTcpSession(int answerTimeoutMs);
 
     struct Outcome {
         int request = -1;  // -1: a malformed answer while no request was waiting
@@ -80,7 +101,7 @@ public:
     std::vector<int> reset();
 
     bool broken() const { return broken_; }
-    const QString& fault() const { return fault_; }
+    const ModbusFault& fault() const { return fault_; }
     bool stalled() const { return stalled_; }
     std::size_t waiting() const { return onTheWay_.size(); }
 
@@ -100,9 +121,8 @@ private:
     const Ended* endedBefore(quint16 transaction) const;
     // Breaks the session: the requests on their way end with the fault; endedRequest (whose
     // sending ended before, -1 for none) is told the fault without an ending.
-    void breakWith(const QString& fault, int endedRequest, std::vector<Outcome>& outcomes);
+    void breakWith(const ModbusFault& fault, int endedRequest, std::vector<Outcome>& outcomes);
 
-    const MessageTable& messages_;
     int answerTimeoutMs_;
     quint16 nextTransaction_ = 1;
     std::unordered_map<quint16, Sent> onTheWay_;
@@ -111,7 +131,7 @@ private:
     qint64 partialSinceMs_ = -1;
     bool broken_ = false;
     bool stalled_ = false;
-    QString fault_;
+    ModbusFault fault_;
 };
 
 } // namespace marvex

@@ -83,7 +83,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return simulator_ && !parent.isValid() ? int(simulator_->statuses().size()) : 0;
+        return simulator_ && !parent.isValid() ? simulator_->requestCount() : 0;
     }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
 
@@ -100,7 +100,8 @@ public:
             return {};
         const std::size_t i = std::size_t(index.row());
         const SimRequest& r = simulator_->setup().requests[i];
-        const SimStatus& s = simulator_->statuses()[i];
+        const SimStatus& s = simulator_->status(index.row());
+        const SimulatorTexts& texts = simulator_->texts();
         switch (index.column()) {
         case C_List:
             return ctx_.msg(r.list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList);
@@ -116,13 +117,13 @@ public:
                                    : QStringLiteral("%1 \u2192 %2 (%3)").arg(slave, target).arg(r.unitId);
         }
         case C_Type:
-            return simulator_->functionText(r.function);
+            return texts.functionText(r.function);
         case C_Address:
             return r.address;
         case C_Points:
             return r.points;
         case C_State:
-            return simulator_->stateText(index.row());
+            return texts.stateText(s);
         case C_LastAnswer:
             return s.lastAnswerMs == 0 ? QString()
                                        : QDateTime::fromMSecsSinceEpoch(s.lastAnswerMs).toString(QStringLiteral("HH:mm:ss.zzz"));
@@ -131,7 +132,7 @@ public:
         case C_Errors:
             return s.errors;
         case C_Exception:
-            return s.lastException ? simulator_->exceptionText(s.lastException) : s.lastError;
+            return texts.problemText(s);
         case C_Data:
             return QString::fromLatin1(s.data.toHex(' ')).toUpper();
         }
@@ -377,8 +378,9 @@ void TFSimulator::Btn_StartClick()
     options.substitutions = *table;
     model_->setSimulator(nullptr);
     simulator_ = std::make_unique<Simulator>(*setup_, options, ctx_.messages);
-    connect(simulator_.get(), &Simulator::errorLogged, M_Errors, [this](const QString& text) {
-        M_Errors->appendPlainText(QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")), text));
+    connect(simulator_.get(), &Simulator::errorLogged, M_Errors, [this](const SimLogEntry& entry) {
+        M_Errors->appendPlainText(QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")),
+                                                               simulator_->texts().logText(entry)));
     });
     connect(simulator_.get(), &Simulator::writeTargetsRead, this, &TFSimulator::writeTargetsRead, Qt::QueuedConnection);
     // Remembered for the next opening of this configuration; a folder that takes no file only
@@ -404,8 +406,8 @@ void TFSimulator::writeTargetsRead()
     filling_ = false;
     const WriteReadBack& found = simulator_->readBack();
     QString text = ctx_.msg(Msg::SimConfirmWrites).arg(found.requests).arg(found.slaves);
-    if (!found.unreadable.isEmpty())
-        text += QStringLiteral("\n\n") + found.unreadable.join(QLatin1Char('\n'));
+    if (!found.unreadable.empty())
+        text += QStringLiteral("\n\n") + simulator_->texts().unreadableTexts(found).join(QLatin1Char('\n'));
     if (ctx_.prompter->question(this, text)) {
         if (simulator_)
             simulator_->confirmWrites();
@@ -451,7 +453,7 @@ void TFSimulator::refresh()
     if (!simulator_)
         return;
     const QByteArray& input = simulator_->input();
-    std::vector<char> stale(simulator_->statuses().size());
+    std::vector<char> stale(std::size_t(simulator_->requestCount()));
     for (std::size_t n = 0; n < stale.size(); ++n)
         stale[n] = simulator_->stale(int(n));
     for (int i = 0; i < input.size(); ++i) {
@@ -462,8 +464,8 @@ void TFSimulator::refresh()
         // it was answered last.
         int oldest = -1;
         for (int n : inputUsers_[std::size_t(i)])
-            if (stale[std::size_t(n)] && (oldest < 0 || simulator_->statuses()[std::size_t(n)].lastAnswerMs
-                                                            < simulator_->statuses()[std::size_t(oldest)].lastAnswerMs))
+            if (stale[std::size_t(n)]
+                && (oldest < 0 || simulator_->status(n).lastAnswerMs < simulator_->status(oldest).lastAnswerMs))
                 oldest = n;
         if ((oldest >= 0) != item->data(kStaleRole).toBool()) {
             item->setData(kStaleRole, oldest >= 0);
@@ -471,7 +473,7 @@ void TFSimulator::refresh()
         }
         QString tip = item->data(kTipRole).toString();
         if (oldest >= 0) {
-            const qint64 at = simulator_->statuses()[std::size_t(oldest)].lastAnswerMs;
+            const qint64 at = simulator_->status(oldest).lastAnswerMs;
             tip += QLatin1Char('\n') + (at == 0 ? ctx_.msg(Msg::SimNeverAnsweredTip)
                                                 : ctx_.msg(Msg::SimStaleTip).arg(QDateTime::fromMSecsSinceEpoch(at).toString(QStringLiteral("HH:mm:ss"))));
         }
@@ -521,7 +523,7 @@ void TFSimulator::fillGrids()
                 const std::uint8_t used = place.bitsUsedIn(i);
                 if (!used)
                     continue;
-                users << simulator_->requestName(int(n));
+                users << simulator_->texts().requestName(int(n));
                 userIndices.push_back(int(n));
                 if (place.bits)
                     bitMask |= used;

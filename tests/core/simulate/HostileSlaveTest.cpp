@@ -144,10 +144,10 @@ TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
         }
     });
     QString firstError;
-    QObject::connect(s.sim.get(), &Simulator::errorLogged, [&](const QString& text) {
+    QObject::connect(s.sim.get(), &Simulator::errorLogged, [&](const SimLogEntry& entry) {
         if (!sinceError.isValid()) {
             sinceError.start();
-            firstError = text;
+            firstError = s.sim->texts().logText(entry);
         }
     });
     s.sim->start();
@@ -158,7 +158,7 @@ TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
     EXPECT_GE(s.status(0).errors, 1);
     EXPECT_TRUE(firstError.contains(QString::fromLatin1(c.error))) << firstError.toStdString();
     EXPECT_EQ(s.status(0).state, SimState::Answered);
-    EXPECT_TRUE(s.status(0).lastError.isEmpty()) << "answered again: the error is dropped";
+    EXPECT_FALSE(s.status(0).lastError) << "answered again: the error is dropped";
     EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("read list, row 1: answered again after "))) << s.log.last().toStdString();
     EXPECT_EQ(connectionsAtResume, c.reconnects ? 2 : 1);
     EXPECT_LE(resumedAfterMs, (c.reconnects ? kReconnectMs : 0) + kPollMs + kSlackMs);
@@ -244,7 +244,7 @@ TEST(HostileSlave, AFrameSplitOverSegmentsIsOneAnswer)
     ASSERT_TRUE(s.sim);
     s.sim->start();
     ASSERT_TRUE(runUntil([&] { return s.status(0).answers >= 3; }, 5000));
-    EXPECT_EQ(s.status(0).errors, 0) << s.status(0).lastError.toStdString();
+    EXPECT_EQ(s.status(0).errors, 0) << s.lastError(0).toStdString();
     EXPECT_EQ(s.input(0, 8), goodBytes());
     EXPECT_EQ(slave.connections(), 1);
 }

@@ -2,6 +2,7 @@
 // against its request, without a socket.
 #include "TestSupport.h"
 #include "core/simulate/ModbusTcp.h"
+#include "core/simulate/SimulatorTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +67,15 @@ TEST(ModbusTcp, AnAnswerIsTakenOnlyWhenEveryPartFitsItsRequest)
         {ask(16, 50, 2, {1, 2}), "10 00 33 00 02", Kind::Malformed, "the answer confirms address 51 and 2 instead of 50 and 2"},
         {ask(16, 50, 2, {1, 2}), "10 00 32 00 02 00", Kind::Malformed, "6 bytes where an answer of function code 16 has 5"},
     };
+    const SimSetup noRequests;
+    const SimulatorTexts texts(english(), noRequests);
     for (const auto& c : cases) {
         const QByteArray pdu = QByteArray::fromHex(c.pdu);
-        const ModbusAnswer a = readModbusAnswer(c.ask, pdu, english());
+        const ModbusAnswer a = readModbusAnswer(c.ask, pdu);
         SCOPED_TRACE(c.pdu);
-        ASSERT_EQ(a.kind, c.kind) << a.fault.toStdString();
+        ASSERT_EQ(a.kind, c.kind) << texts.faultText(a.fault).toStdString();
         if (c.kind == Kind::Malformed) {
-            EXPECT_TRUE(a.fault.startsWith(QLatin1String(c.fault))) << a.fault.toStdString();
+            EXPECT_EQ(texts.faultText(a.fault), QLatin1String(c.fault));
         } else if (c.kind == Kind::Exception) {
             EXPECT_EQ(a.exception, QByteArray(c.fault).toInt());
         } else {

@@ -108,7 +108,7 @@ TEST(Simulator, ReadsTheWriteTargetsFirstAndWritesEachWriteFunctionOnlyWhenConfi
     EXPECT_EQ(s.sim->output().left(10).toHex(' '), hex("00 00 04 06 00 01 1A 04 1B 04").toHex(' '));
     EXPECT_EQ(s.sim->readBack().requests, 5);
     EXPECT_EQ(s.sim->readBack().slaves, 1);
-    EXPECT_EQ(s.sim->readBack().unreadable,
+    EXPECT_EQ(s.sim->texts().unreadableTexts(s.sim->readBack()),
               QStringList{QStringLiteral("write list, row 5: its registers or coils could not be read from the slave "
                                          "(exception 02 Illegal Data Address); it is not sent until its bytes of the "
                                          "output area are edited")});
@@ -186,8 +186,8 @@ TEST(Simulator, ShowsAnExceptionAnswerWithItsCodeAndName)
     ASSERT_TRUE(runUntil([&] { return s.status(0).errors >= 2 && s.status(1).answers >= 2; }));
     EXPECT_EQ(s.status(0).state, SimState::Error);
     EXPECT_EQ(s.status(0).lastException, 2);
-    EXPECT_EQ(s.status(0).lastError, QStringLiteral("exception 02 Illegal Data Address"));
-    EXPECT_EQ(s.sim->stateText(0), QStringLiteral("error"));
+    EXPECT_EQ(s.lastError(0), QStringLiteral("exception 02 Illegal Data Address"));
+    EXPECT_EQ(s.sim->texts().stateText(s.status(0)), QStringLiteral("error"));
     EXPECT_EQ(s.input(0, 4), hex("00 00 03 E9")) << "the failing row's bytes stay 0";
     // One line in the log while the error stays the same.
     EXPECT_EQ(s.log, QStringList{QStringLiteral("read list, row 1: exception 02 Illegal Data Address")});
@@ -213,7 +213,7 @@ TEST(Simulator, MarksARequestFailedAfterMaxErrorsInARowAndLetsItRest)
     EXPECT_GT(s.status(1).errors, 10);
     ASSERT_TRUE(runUntil([&] { return s.status(0).timesFailed >= 2; }, 5000)) << "tried again after the pause";
     EXPECT_EQ(s.status(0).state, SimState::Failed);
-    EXPECT_EQ(s.sim->stateText(0), QStringLiteral("failed (2 times)"));
+    EXPECT_EQ(s.sim->texts().stateText(s.status(0)), QStringLiteral("failed (2 times)"));
     // One line when it becomes failed, none for each repeat while it rests and fails again.
     EXPECT_EQ(s.log.filter(QStringLiteral("marked failed")),
               QStringList{QStringLiteral("read list, row 1: 3 errors in a row; the request is marked failed and rests for 1500 ms")});
@@ -234,10 +234,9 @@ TEST(Simulator, ASilentOrMalformedSlaveIsAnErrorOfItsRequestsOnly)
     ASSERT_TRUE(s.sim);
     s.sim->start();
     ASSERT_TRUE(runUntil([&] { return s.status(0).errors >= 2 && s.status(1).errors >= 2; }));
-    EXPECT_EQ(s.status(0).lastError, QStringLiteral("no answer within 200 ms"));
+    EXPECT_EQ(s.lastError(0), QStringLiteral("no answer within 200 ms"));
     EXPECT_EQ(s.status(0).answers, 0);
-    EXPECT_TRUE(s.status(1).lastError.startsWith(QStringLiteral("malformed answer: ")))
-        << s.status(1).lastError.toStdString();
+    EXPECT_TRUE(s.lastError(1).startsWith(QStringLiteral("malformed answer: "))) << s.lastError(1).toStdString();
     EXPECT_EQ(s.status(1).answers, 0);
     EXPECT_EQ(s.status(2).state, SimState::Answered);
     EXPECT_GT(s.status(2).answers, 5) << "requests to other slaves are not held up";
@@ -252,8 +251,8 @@ TEST(Simulator, ARefusedConnectionIsTriedAgainUntilTheSlaveIsThere)
     ASSERT_TRUE(s.sim);
     s.sim->start();
     ASSERT_TRUE(runUntil([&] { return s.status(0).errors >= 2; }));
-    EXPECT_TRUE(s.status(0).lastError.startsWith(QStringLiteral("no connection to 127.0.0.1:%1: ").arg(port)))
-        << s.status(0).lastError.toStdString();
+    EXPECT_TRUE(s.lastError(0).startsWith(QStringLiteral("no connection to 127.0.0.1:%1: ").arg(port)))
+        << s.lastError(0).toStdString();
     EXPECT_EQ(s.status(0).state, SimState::Error);
 
     // The slave comes up, then drops: the connection is opened again each time.
@@ -322,7 +321,7 @@ TEST(Simulator, NeverSendsAFrameOutsideWhatModbusCarries)
     options.allowWrites = true;
     Simulator sim(setup, options, english());
     sim.start();
-    ASSERT_TRUE(runUntil([&] { return sim.statuses()[6].answers > 0 || sim.statuses()[6].errors > 0; }));
+    ASSERT_TRUE(runUntil([&] { return sim.status(6).answers > 0 || sim.status(6).errors > 0; }));
     runFor(200);
     const char* reasons[] = {
         "126 points from address 0 cannot be sent with function code 3: Modbus carries 1 to 125 points",
@@ -333,12 +332,13 @@ TEST(Simulator, NeverSendsAFrameOutsideWhatModbusCarries)
         "124 points from address 0 cannot be sent with function code 16: Modbus carries 1 to 123 points",
     };
     for (std::size_t i = 0; i < std::size(reasons); ++i) {
-        const SimStatus& status = sim.statuses()[i];
+        const SimStatus& status = sim.status(int(i));
         EXPECT_EQ(status.state, SimState::NotRun) << i;
         EXPECT_EQ(status.answers + status.errors, 0) << i;
-        EXPECT_TRUE(status.lastError.startsWith(QLatin1String(reasons[i]))) << status.lastError.toStdString();
+        const QString reason = sim.texts().errorText(status.lastError);
+        EXPECT_TRUE(reason.startsWith(QLatin1String(reasons[i]))) << reason.toStdString();
     }
-    EXPECT_NE(sim.statuses()[6].state, SimState::NotRun);
+    EXPECT_NE(sim.status(6).state, SimState::NotRun);
     sim.stop();
 }
 

@@ -1,0 +1,196 @@
+#include "core/simulate/SimulatorTexts.h"
+
+#include "core/access/ModbusFunctions.h"
+#include "core/access/SdoFile.h"
+#include "core/lang/MessageTable.h"
+
+namespace marvex {
+
+namespace {
+
+struct ExceptionName {
+    int code;
+    Msg name;
+};
+
+constexpr ExceptionName kExceptionNames[] = {
+    {0x01, Msg::SimExceptionIllegalFunction},     {0x02, Msg::SimExceptionIllegalDataAddress},
+    {0x03, Msg::SimExceptionIllegalDataValue},    {0x04, Msg::SimExceptionServerDeviceFailure},
+    {0x05, Msg::SimExceptionAcknowledge},         {0x06, Msg::SimExceptionServerDeviceBusy},
+    {0x08, Msg::SimExceptionMemoryParityError},   {0x0A, Msg::SimExceptionGatewayPathUnavailable},
+    {0x0B, Msg::SimExceptionGatewayTargetFailed},
+};
+
+struct StateInfo {
+    SimState state;
+    const char* word;
+    Msg text;
+};
+
+constexpr StateInfo kStates[] = {
+    {SimState::Stopped, "stopped", Msg::SimStateStopped},     {SimState::Waiting, "waiting", Msg::SimStateWaiting},
+    {SimState::Answered, "answered", Msg::SimStateAnswered},  {SimState::Error, "error", Msg::SimStateError},
+    {SimState::Failed, "failed", Msg::SimStateFailed},        {SimState::NotSent, "not-sent", Msg::SimStateNotSent},
+    {SimState::NotRun, "not-run", Msg::SimStateNotRun},       {SimState::Held, "held", Msg::SimStateHeld},
+};
+
+const StateInfo& stateInfo(SimState state)
+{
+    for (const StateInfo& s : kStates) {
+        if (s.state == state)
+            return s;
+    }
+    return kStates[0];
+}
+
+// The entry of each fault and how many of its values it names, in their order.
+struct FaultText {
+    ModbusFault::Kind kind;
+    Msg text;
+    int values;
+};
+
+constexpr FaultText kFaultTexts[] = {
+    {ModbusFault::Kind::ProtocolId, Msg::SimFaultProtocolId, 1},
+    {ModbusFault::Kind::Length, Msg::SimFaultLength, 1},
+    {ModbusFault::Kind::Transaction, Msg::SimFaultTransaction, 1},
+    {ModbusFault::Kind::Unit, Msg::SimFaultUnit, 2},
+    {ModbusFault::Kind::Function, Msg::SimFaultFunction, 2},
+    {ModbusFault::Kind::ByteCount, Msg::SimFaultByteCount, 3},
+    {ModbusFault::Kind::Data, Msg::SimFaultData, 2},
+    {ModbusFault::Kind::Size, Msg::SimFaultSize, 3},
+    {ModbusFault::Kind::Confirmation, Msg::SimFaultConfirmation, 4},
+    {ModbusFault::Kind::Padding, Msg::SimFaultPadding, 1},
+    {ModbusFault::Kind::ValueCount, Msg::SimTooFewValues, 2},
+};
+
+} // namespace
+
+const char* simStateWord(SimState state)
+{
+    return stateInfo(state).word;
+}
+
+SimulatorTexts::SimulatorTexts(const MessageTable& messages, const SimSetup& setup)
+    : messages_(messages)
+    , setup_(setup)
+{
+}
+
+QString SimulatorTexts::requestName(int request) const
+{
+    const SimRequest& r = setup_.requests[std::size_t(request)];
+    return messages_.msg(Msg::SimRequestName)
+        .arg(messages_.msg(r.list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList))
+        .arg(r.row);
+}
+
+QString SimulatorTexts::stateText(const SimStatus& status) const
+{
+    const QString text = messages_.msg(stateInfo(status.state).text);
+    return status.state == SimState::Failed && status.timesFailed > 1
+               ? messages_.msg(Msg::SimTimesFailed).arg(text).arg(status.timesFailed)
+               : text;
+}
+
+QString SimulatorTexts::exceptionText(int code) const
+{
+    Msg name = Msg::SimExceptionUnknown;
+    for (const ExceptionName& e : kExceptionNames) {
+        if (e.code == code)
+            name = e.name;
+    }
+    return messages_.msg(Msg::SimException)
+        .arg(QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper(), messages_.msg(name));
+}
+
+QString SimulatorTexts::functionText(int function) const
+{
+    const ModbusFunction* f = modbusFunction(function);
+    return f ? messages_.msg(f->name) : QString::number(function);
+}
+
+QString SimulatorTexts::faultText(const ModbusFault& fault) const
+{
+    for (const FaultText& f : kFaultTexts) {
+        if (f.kind != fault.kind)
+            continue;
+        QString text = messages_.msg(f.text);
+        for (int k = 0; k < f.values; ++k)
+            text = text.arg(fault.values[std::size_t(k)]);
+        return text;
+    }
+    return {};
+}
+
+QString SimulatorTexts::errorText(const SimError& error) const
+{
+    using Kind = SimError::Kind;
+    const auto value = [&](std::size_t k) { return error.values[k]; };
+    switch (error.kind) {
+    case Kind::None:
+        return {};
+    case Kind::Exception:
+        return exceptionText(value(0));
+    case Kind::NoAnswer:
+        return messages_.msg(Msg::SimNoAnswer).arg(value(0));
+    case Kind::Malformed:
+        return messages_.msg(Msg::SimMalformedAnswer).arg(faultText(error.fault));
+    case Kind::SendFailed:
+        return messages_.msg(Msg::SimAnswerRefused).arg(error.socket.text);
+    case Kind::ConnectionFailed:
+        return messages_.msg(Msg::SimConnectionFailed).arg(error.slave, error.socket.text);
+    case Kind::ConnectionTimedOut:
+        return messages_.msg(Msg::SimConnectionFailed).arg(error.slave, messages_.msg(Msg::SimNoAnswer).arg(value(0)));
+    case Kind::ConnectionClosed:
+        return messages_.msg(Msg::SimConnectionClosed).arg(error.slave, error.socket.text);
+    case Kind::ConnectionStalled:
+        return messages_.msg(Msg::SimConnectionClosed).arg(error.slave, messages_.msg(Msg::SimStalled));
+    case Kind::FunctionNotRun:
+        return messages_.msg(Msg::SimFunctionNotRun).arg(value(0));
+    case Kind::OutsideProtocol:
+        return messages_.msg(Msg::SimOutsideProtocol).arg(value(0)).arg(value(1)).arg(value(2)).arg(value(3));
+    }
+    return {};
+}
+
+QString SimulatorTexts::problemText(const SimStatus& status) const
+{
+    return status.lastException ? exceptionText(status.lastException) : errorText(status.lastError);
+}
+
+QString SimulatorTexts::logText(const SimLogEntry& entry) const
+{
+    switch (entry.kind) {
+    case SimLogEntry::Kind::Error:
+        return entry.request < 0 ? errorText(entry.error)
+                                 : QStringLiteral("%1: %2").arg(requestName(entry.request), errorText(entry.error));
+    case SimLogEntry::Kind::MarkedFailed:
+        return messages_.msg(Msg::SimPaused).arg(requestName(entry.request)).arg(entry.errorsInRow).arg(entry.ms);
+    case SimLogEntry::Kind::AnsweredAgain:
+        return messages_.msg(Msg::SimAnsweredAgain).arg(requestName(entry.request), durationText(entry.ms));
+    }
+    return {};
+}
+
+QStringList SimulatorTexts::unreadableTexts(const WriteReadBack& readBack) const
+{
+    QStringList texts;
+    for (const UnreadableTarget& target : readBack.unreadable)
+        texts << messages_.msg(Msg::SimUnreadableTarget).arg(requestName(target.request), errorText(target.error));
+    return texts;
+}
+
+QString SimulatorTexts::durationText(qint64 ms) const
+{
+    if (ms < 1000)
+        return messages_.msg(Msg::SimDurationMs).arg(ms);
+    const qint64 seconds = ms / 1000;
+    if (seconds < 60)
+        return messages_.msg(Msg::SimDurationS).arg(seconds);
+    if (seconds < 3600)
+        return messages_.msg(Msg::SimDurationMinS).arg(seconds / 60).arg(seconds % 60);
+    return messages_.msg(Msg::SimDurationHMin).arg(seconds / 3600).arg(seconds / 60 % 60);
+}
+
+} // namespace marvex
