@@ -57,6 +57,23 @@ QString hexByte(char byte)
     return QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// A grid of one area: a cell a byte, eight bytes a line, in a fixed font.
+QTableWidget* makeAreaGrid(QWidget* parent, const char* name, bool editable)
+{
+    auto* grid = named<QTableWidget>(parent, name, 0, kGridColumns);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Room for the eight bits of a byte; a narrow window scrolls instead of cutting them.
+    grid->horizontalHeader()->setMinimumSectionSize(grid->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 8);
+    grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    QStringList columns;
+    for (int c = 0; c < kGridColumns; ++c)
+        columns << QString::number(c);
+    grid->setHorizontalHeaderLabels(columns);
+    return grid;
+}
+
 } // namespace
 
 // The request table over the engine's statuses; refresh() repaints it as a whole.
@@ -165,7 +182,22 @@ void TFSimulator::FormCreate()
     resize(1260, 680); // fits a 1366 x 768 screen with its frame and a panel
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
+    createRunControls(*outer);
+    createSubstitutionTable(*outer);
+    createRequestTable(*outer);
+    createAreaGrids(*outer);
+    createErrorLog(*outer);
 
+    Timer_Refresh = new QTimer(this);
+    Timer_Refresh->setObjectName(QStringLiteral("Timer_Refresh"));
+    Timer_Refresh->setInterval(kRefreshMs);
+    connect(Timer_Refresh, &QTimer::timeout, this, &TFSimulator::refresh);
+    showRunning();
+}
+
+// Start, Stop and the choice to write to the plant, in red.
+void TFSimulator::createRunControls(QVBoxLayout& outer)
+{
     auto* controls = new QHBoxLayout;
     Btn_Start = named<QPushButton>(this, "Btn_Start");
     Btn_Stop = named<QPushButton>(this, "Btn_Stop");
@@ -176,10 +208,14 @@ void TFSimulator::FormCreate()
     controls->addSpacing(16);
     controls->addWidget(CB_Allow_Writes);
     controls->addStretch();
-    outer->addLayout(controls);
+    outer.addLayout(controls);
     connect(Btn_Start, &QPushButton::clicked, this, &TFSimulator::Btn_StartClick);
     connect(Btn_Stop, &QPushButton::clicked, this, &TFSimulator::Btn_StopClick);
+}
 
+// The slaves whose requests go elsewhere: a row per slave, with Add and Remove beside it.
+void TFSimulator::createSubstitutionTable(QVBoxLayout& outer)
+{
     GB_Substitutions = named<QGroupBox>(this, "GB_Substitutions");
     auto* substitutionRow = new QHBoxLayout(GB_Substitutions);
     G_Substitutions = named<QTableWidget>(GB_Substitutions, "G_Substitutions", 0, 2);
@@ -194,7 +230,7 @@ void TFSimulator::FormCreate()
     substitutionButtons->addStretch();
     substitutionRow->addWidget(G_Substitutions, 1);
     substitutionRow->addLayout(substitutionButtons);
-    outer->addWidget(GB_Substitutions);
+    outer.addWidget(GB_Substitutions);
     connect(Btn_Add_Substitution, &QPushButton::clicked, this, [this] {
         G_Substitutions->insertRow(G_Substitutions->rowCount());
         G_Substitutions->setCurrentCell(G_Substitutions->rowCount() - 1, 0);
@@ -203,7 +239,10 @@ void TFSimulator::FormCreate()
         if (G_Substitutions->currentRow() >= 0)
             G_Substitutions->removeRow(G_Substitutions->currentRow());
     });
+}
 
+void TFSimulator::createRequestTable(QVBoxLayout& outer)
+{
     G_Requests = named<QTableView>(this, "G_Requests");
     model_ = new SimRequestModel(ctx_, this);
     G_Requests->setModel(model_);
@@ -215,38 +254,29 @@ void TFSimulator::FormCreate()
         G_Requests->setColumnWidth(narrow, 60);
     G_Requests->setColumnWidth(C_List, 80);
     G_Requests->setColumnWidth(C_Slave, 250); // the slave and where its requests go
-    outer->addWidget(G_Requests, 3);
+    outer.addWidget(G_Requests, 3);
+}
 
-    auto makeGrid = [this](const char* name, bool editable) {
-        auto* grid = named<QTableWidget>(this, name, 0, kGridColumns);
-        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        // Room for the eight bits of a byte; a narrow window scrolls instead of cutting them.
-        grid->horizontalHeader()->setMinimumSectionSize(grid->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 8);
-        grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
-        QStringList columns;
-        for (int c = 0; c < kGridColumns; ++c)
-            columns << QString::number(c);
-        grid->setHorizontalHeaderLabels(columns);
-        return grid;
-    };
+// The input area beside the output area, each under its label.
+void TFSimulator::createAreaGrids(QVBoxLayout& outer)
+{
     auto* areas = new QHBoxLayout;
-    auto* inputSide = new QVBoxLayout;
-    L_Input = named<QLabel>(this, "L_Input");
-    G_Input = makeGrid("G_Input", false);
-    inputSide->addWidget(L_Input);
-    inputSide->addWidget(G_Input);
-    auto* outputSide = new QVBoxLayout;
-    L_Output = named<QLabel>(this, "L_Output");
-    G_Output = makeGrid("G_Output", true);
-    outputSide->addWidget(L_Output);
-    outputSide->addWidget(G_Output);
-    areas->addLayout(inputSide);
-    areas->addLayout(outputSide);
-    outer->addLayout(areas, 3);
+    const auto side = [&](QLabel*& label, const char* labelName, QTableWidget*& grid, const char* gridName, bool editable) {
+        auto* column = new QVBoxLayout;
+        label = named<QLabel>(this, labelName);
+        grid = makeAreaGrid(this, gridName, editable);
+        column->addWidget(label);
+        column->addWidget(grid);
+        areas->addLayout(column);
+    };
+    side(L_Input, "L_Input", G_Input, "G_Input", false);
+    side(L_Output, "L_Output", G_Output, "G_Output", true);
+    outer.addLayout(areas, 3);
     connect(G_Output, &QTableWidget::cellChanged, this, &TFSimulator::outputEdited);
+}
 
+void TFSimulator::createErrorLog(QVBoxLayout& outer)
+{
     L_Errors = named<QLabel>(this, "L_Errors");
     M_Errors = named<QPlainTextEdit>(this, "M_Errors");
     M_Errors->setReadOnly(true);
@@ -256,18 +286,12 @@ void TFSimulator::FormCreate()
     logHeading->addWidget(L_Errors);
     logHeading->addStretch();
     logHeading->addWidget(Btn_Save_Log);
-    outer->addLayout(logHeading);
-    outer->addWidget(M_Errors, 1);
+    outer.addLayout(logHeading);
+    outer.addWidget(M_Errors, 1);
     connect(Btn_Save_Log, &QPushButton::clicked, this, &TFSimulator::Btn_Save_LogClick);
     chooseLogFile_ = [](QWidget* parent, const QString& caption) {
         return QFileDialog::getSaveFileName(parent, caption, QString(), QStringLiteral("*.txt"));
     };
-
-    Timer_Refresh = new QTimer(this);
-    Timer_Refresh->setObjectName(QStringLiteral("Timer_Refresh"));
-    Timer_Refresh->setInterval(kRefreshMs);
-    connect(Timer_Refresh, &QTimer::timeout, this, &TFSimulator::refresh);
-    showRunning();
 }
 
 void TFSimulator::Set_Lang()

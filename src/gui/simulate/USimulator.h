@@ -19,6 +19,7 @@ class QPushButton;
 class QTableView;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
 
 namespace marvex {
 
@@ -52,6 +53,11 @@ protected:
 
 private:
     void FormCreate();
+    void createRunControls(QVBoxLayout& outer);
+    void createSubstitutionTable(QVBoxLayout& outer);
+    void createRequestTable(QVBoxLayout& outer);
+    void createAreaGrids(QVBoxLayout& outer);
+    void createErrorLog(QVBoxLayout& outer);
     void refresh();
     void fillGrids();
     void showRunning();
