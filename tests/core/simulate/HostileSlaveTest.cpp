@@ -172,6 +172,25 @@ TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
 INSTANTIATE_TEST_SUITE_P(Simulator, BadFirstAnswer, ::testing::ValuesIn(badAnswers()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The log follows the errors, not their texts: in a language whose text of an exception names
+// neither code nor name, the change from one exception to another is still a line of its own.
+TEST(HostileSlave, TheLogFollowsTheErrorsWhateverTheirTexts)
+{
+    int answers = 0;
+    HostileSlave slave([&answers](const Exchange& e) { e.reply(exceptionFrame(e, answers++ < 3 ? 0x07 : 0x0C)); });
+    Simulation s({readRegisters(slave.port())}, {}, {}, kParGen);
+    ASSERT_TRUE(s.sim);
+    MessageTable alike;
+    alike.replace(int(Msg::SimException), QStringLiteral("exception"));
+    Simulator sim(s.sim->setup(), s.sim->options(), alike);
+    QStringList log;
+    QObject::connect(&sim, &Simulator::errorLogged, [&](const SimLogEntry& entry) { log << sim.texts().logText(entry); });
+    sim.start();
+    ASSERT_TRUE(runUntil([&] { return sim.status(0).lastException == 0x0C; }, 3000));
+    sim.stop();
+    EXPECT_EQ(log, QStringList(2, QStringLiteral("read list, row 1: exception")));
+}
+
 // A slave that answers every request twice: each request is still sent once per poll time,
 // reads and writes alike.
 TEST(HostileSlave, AnAnswerSentTwiceNeverMultipliesTheRequests)
