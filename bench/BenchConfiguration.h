@@ -3,6 +3,7 @@
 // context, holding the ParGen.xml given and an sdo.xml of the two request lists as the caller
 // fills them; the Prompter shows nothing and counts the boxes.
 #include "core/access/RequestTable.h"
+#include "core/shell/Configurations.h"
 #include "core/access/RequestTableFile.h"
 #include "core/shell/AppContext.h"
 #include "foundation/Prompter.h"
@@ -35,9 +36,8 @@ struct BenchConfiguration {
         ctx = std::make_unique<AppContext>(dir.path());
         ctx->workspace.createFolders();
         ctx->messages.Load_Default_Messages();
-        ctx->prompter = &prompter;
         QDir().mkpath(ctx->workspace.configurationFolder(QStringLiteral("Full")) + QStringLiteral("/bin"));
-        ctx->configuration.open(ctx->workspace, QStringLiteral("Full"));
+        ctx->configuration = openConfiguration(ctx->workspace, QStringLiteral("Full"), ctx->messages).value();
         QFile parGen(ctx->configuration.parGenPath());
         parGen.open(QIODevice::WriteOnly);
         parGen.write(parGenXml);

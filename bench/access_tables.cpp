@@ -64,7 +64,7 @@ void BM_LoadRequestTables(benchmark::State& state)
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     for (auto _ : state) {
-        const Result<RequestTablesLoad> load =
+        const Expected<RequestTablesLoad, Error> load =
             loadRequestTables(cfg.ctx->configuration.sdoPath(), 502, read, write, cfg.ctx->messages);
         benchmark::DoNotOptimize(load.ok());
     }
@@ -98,7 +98,7 @@ void BM_LoadRequestTablesOfMillionsOfRows(benchmark::State& state)
     RequestTable write(SdoList::Write);
     bool counted = true;
     for (auto _ : state) {
-        const Result<RequestTablesLoad> load = loadRequestTables(path, 502, read, write, cfg.ctx->messages);
+        const Expected<RequestTablesLoad, Error> load = loadRequestTables(path, 502, read, write, cfg.ctx->messages);
         counted = counted && load && load->fileRows[0] == 512 + kEmptyRows && load->fileRows[1] == 512 + kEmptyRows;
     }
     rusage usage{};
@@ -140,7 +140,7 @@ BENCHMARK(BM_BuildRequestTablesXml)->Unit(benchmark::kMillisecond);
 void BM_FormShow(benchmark::State& state)
 {
     FullConfiguration cfg;
-    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx);
+    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx, cfg.prompter);
     dialog.show();
     QApplication::processEvents();
     for (auto _ : state)
@@ -157,7 +157,7 @@ BENCHMARK(BM_FormShow)->Unit(benchmark::kMillisecond);
 void BM_ShowDialog(benchmark::State& state)
 {
     FullConfiguration cfg;
-    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx);
+    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx, cfg.prompter);
     for (auto _ : state) {
         dialog.show();
         QApplication::processEvents();
@@ -199,7 +199,7 @@ BENCHMARK(BM_AreaMapsAfterEdit)->Unit(benchmark::kMillisecond);
 void BM_DialogMapAfterEdit(benchmark::State& state)
 {
     FullConfiguration cfg;
-    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx);
+    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx, cfg.prompter);
     dialog.show();
     QApplication::processEvents();
     auto* grid = dialog.findChild<QTableView*>(QStringLiteral("ACG_Modbus_Read"));

@@ -95,7 +95,7 @@ void BM_BuildAndWriteImage(benchmark::State& state)
     const ActiveConfiguration& configuration = shared().configuration;
     const MessageTable& messages = shared().messages;
     for (auto _ : state) {
-        const Expected<DeviceImage, BuildError> built = BuildDeviceImage(configuration, messages);
+        const Expected<DeviceImage, Error> built = BuildDeviceImage(configuration, messages);
         if (!built || built->requestCount != 1024 || !WriteDeviceImage(configuration, *built, messages)) {
             state.SkipWithError("the build or the write failed");
             break;

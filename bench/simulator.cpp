@@ -245,7 +245,7 @@ void BM_SimulatorWindow(benchmark::State& state)
         fillSimulatedTables);
     // Yes to the question before the first write: the writes go out.
     cfg.prompter.answer = true;
-    marvex::TFSimulator window(*cfg.ctx);
+    marvex::TFSimulator window(*cfg.ctx, cfg.prompter);
     if (!window.Load_Configuration() || window.simulator()->requestCount() != 1024) {
         state.SkipWithError("the configuration did not give 1024 requests");
         return;

@@ -81,7 +81,7 @@ ActiveConfiguration runConfiguration(const QString& name)
 
 void buildAndDecodeImage(const ActiveConfiguration& configuration)
 {
-    const Expected<DeviceImage, BuildError> image = BuildDeviceImage(configuration, builtinMessages());
+    const Expected<DeviceImage, Error> image = BuildDeviceImage(configuration, builtinMessages());
     if (!image)
         return;
     if (detectImageLayout(image->bytes) != image->layout)

@@ -468,11 +468,10 @@ void checkCsvAndSave(const RequestTable& read, const RequestTable& write, const 
         fuzz::fault(QStringLiteral("the imported lists cannot be saved: %1").arg(saved.error()));
     RequestTable reread(SdoList::Read);
     RequestTable rewrite(SdoList::Write);
-    const Result<RequestTablesLoad> load = loadRequestTables(savedPath, params.defaultPort, reread, rewrite, messages);
+    const Expected<RequestTablesLoad, Error> load = loadRequestTables(savedPath, params.defaultPort, reread, rewrite, messages);
     if (!load)
-        fuzz::fault(QStringLiteral("the sdo.xml saved from the imported lists cannot be read: %1").arg(load.error()));
-    if (load->stopped())
-        fuzz::fault(QStringLiteral("the sdo.xml saved from the imported lists stops: %1").arg(load->stopReason));
+        fuzz::fault(QStringLiteral("the sdo.xml saved from the imported lists cannot be read or stops: %1")
+                        .arg(load.error().text));
     if (requestTableCsv(reread) != exported[0] || requestTableCsv(rewrite) != exported[1])
         fuzz::fault("the sdo.xml saved from the imported lists loads other lists");
 }
@@ -511,9 +510,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::fault("the lists and the builder read another hardware from ParGen.xml");
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
-    const Result<RequestTablesLoad> load =
+    const Expected<RequestTablesLoad, Error> load =
         loadRequestTables(configuration.sdoPath(), params->defaultPort, read, write, messages);
-    if (!load || load->stopped())
+    if (!load)
         fuzz::fault("sdo.xml passed the check but its lists do not load completely");
 
     // d. first: it does not depend on the image.
@@ -521,7 +520,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // a. Rows past the 512th of a list are neither loaded nor checked, but built: such a
     // configuration need not build, and its image holds more than the tables.
-    const Expected<DeviceImage, BuildError> image = BuildDeviceImage(configuration, messages);
+    const Expected<DeviceImage, Error> image = BuildDeviceImage(configuration, messages);
     if (load->truncated(SdoList::Read) || load->truncated(SdoList::Write))
         return 0;
     if (!image && holdsValueTheCheckDoesNotRead(*parGen, shown, read, write, current))

@@ -54,11 +54,10 @@ void checkTaken(const RequestTable& table, const AccessParameters& params)
     if (const Result<> saved = saveRequestTables(savedPath, read, write); !saved)
         fuzz::fault(QStringLiteral("the %1 taken cannot be saved: %2").arg(name, saved.error()));
     RequestTable loaded[2] = {RequestTable(SdoList::Read), RequestTable(SdoList::Write)};
-    const Result<RequestTablesLoad> load = loadRequestTables(savedPath, params.defaultPort, loaded[0], loaded[1], messages);
+    const Expected<RequestTablesLoad, Error> load = loadRequestTables(savedPath, params.defaultPort, loaded[0], loaded[1], messages);
     if (!load)
-        fuzz::fault(QStringLiteral("the sdo.xml saved from the %1 taken cannot be read: %2").arg(name, load.error()));
-    if (load->stopped())
-        fuzz::fault(QStringLiteral("the sdo.xml saved from the %1 taken stops: %2").arg(name, load->stopReason));
+        fuzz::fault(QStringLiteral("the sdo.xml saved from the %1 taken cannot be read or stops: %2")
+                        .arg(name, load.error().text));
     if (const int row = firstDifferentRow(table, loaded[int(list)]))
         fuzz::fault(QStringLiteral("the sdo.xml saved from the %1 taken loads another row %2").arg(name).arg(row));
     if (firstDifferentRow(other, loaded[1 - int(list)]) != 0)

@@ -3,7 +3,7 @@
 // own QCommandLineParser, on which it declares its arguments and options; its usage is
 // generated from that parser, and the list of commands from the command table (Commands.cpp).
 #include "core/shell/AppContext.h"
-#include "core/image/USaveBincc.h"
+#include "foundation/Result.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -72,8 +72,8 @@ protected:
             const QList<QCommandLineOption>& options = {});
 
     // Reads the arguments that parsed into the command's own values (a port, a list of
-    // actions) by the command's own rules: the reason for a usage error, or an empty text.
-    virtual QString readArguments() { return {}; }
+    // actions) by the command's own rules; fails with the reason for a usage error.
+    virtual Result<> readArguments() { return {}; }
 
     // Lets an option that takes a value be given more than once (its values in order).
     void allowRepeats(const QCommandLineOption& option);
@@ -109,9 +109,6 @@ protected:
     QString configurationName() const { return argument(0); }
 };
 
-// Whether the name is a configuration: a plain name (no path separator, not . or ..) of a
-// folder inside PROJECTS.
-bool isConfiguration(const AppContext& ctx, const QString& name);
 
 using CommandFactory = std::unique_ptr<Command> (*)();
 
@@ -126,9 +123,8 @@ public:
     GlobalOptions();
     // The global options and the usage line, generated from the parser.
     QString helpText() const;
-    // False (with the reason in error()) for an unknown option or --workspace without a value.
-    bool parse(const QStringList& arguments);
-    const QString& error() const { return error_; }
+    // Fails for an unknown option or --workspace without a value.
+    Result<> parse(const QStringList& arguments);
     bool helpAsked() const;
     bool versionAsked() const;
     // The workspace folder given, or nothing.
@@ -138,7 +134,6 @@ public:
 
 private:
     QCommandLineParser parser_;
-    QString error_;
 };
 
 // What marvex-cli --help prints: the usage line, the global options and every command with
@@ -164,9 +159,9 @@ std::unique_ptr<Command> makeDiffCommand();
 std::unique_ptr<Command> makeSimulateCommand();
 std::unique_ptr<Command> makeHelpCommand();
 
-// Builds the active configuration's device image and writes bin/bank.bin. On failure prints
-// the reason on stderr, sets failure (FileOrUsage for a file that cannot be read or written,
-// Refused for a value the image cannot take) and returns nothing.
-std::optional<DeviceImage> buildAndWriteImage(Cli& cli, Exit& failure);
+// The exit code of a failure of that kind: the one place where kinds become exit codes.
+Exit exitFor(ErrorKind kind);
+// Prints the error's text on stderr and gives its exit code.
+Exit refuse(Cli& cli, const Error& error);
 
 } // namespace marvex::cli

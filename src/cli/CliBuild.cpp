@@ -17,10 +17,9 @@ public:
 
     Exit runOn(Cli& cli) override
     {
-        Exit failure = Exit::Done;
-        const std::optional<DeviceImage> written = buildAndWriteImage(cli, failure);
+        const Expected<DeviceImage, Error> written = buildAndWriteDeviceImage(cli.ctx.configuration, cli.ctx.messages);
         if (!written)
-            return failure;
+            return refuse(cli, written.error());
         const DeviceImage& image = *written;
         cli.out << QDir::toNativeSeparators(cli.ctx.configuration.bankPath()) << ": "
                 << (image.layout == DeviceImage::Layout::Current ? "current" : "older") << " layout, "
@@ -35,22 +34,6 @@ public:
 std::unique_ptr<Command> makeBuildCommand()
 {
     return std::make_unique<BuildCommand>();
-}
-
-std::optional<DeviceImage> buildAndWriteImage(Cli& cli, Exit& failure)
-{
-    Expected<DeviceImage, BuildError> built = BuildDeviceImage(cli.ctx.configuration, cli.ctx.messages);
-    if (!built) {
-        cli.err << built.error().text << Qt::endl;
-        failure = built.error().fileUnreadable ? Exit::FileOrUsage : Exit::Refused;
-        return std::nullopt;
-    }
-    if (const Result<> written = WriteDeviceImage(cli.ctx.configuration, *built, cli.ctx.messages); !written) {
-        cli.err << written.error() << Qt::endl;
-        failure = Exit::FileOrUsage;
-        return std::nullopt;
-    }
-    return std::move(built).value();
 }
 
 } // namespace marvex::cli

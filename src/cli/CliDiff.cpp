@@ -1,5 +1,6 @@
 // diff A B
 #include "cli/Cli.h"
+#include "core/shell/Configurations.h"
 #include "core/image/DeviceImageDump.h"
 #include "core/tables/ConfigurationDiff.h"
 #include "foundation/Files.h"
@@ -43,10 +44,10 @@ public:
     }
 
 protected:
-    QString readArguments() override
+    Result<> readArguments() override
     {
         if (isImagePath(argument(0)) != isImagePath(argument(1)))
-            return QStringLiteral("A and B must both be configurations or both device image files");
+            return fail(QStringLiteral("A and B must both be configurations or both device image files"));
         return {};
     }
 
@@ -72,9 +73,10 @@ private:
         ActiveConfiguration configurations[2];
         for (int i = 0; i < 2; ++i) {
             const QString name = argument(i);
-            if (!isConfiguration(cli.ctx, name))
-                return fail(cli.ctx.msg(Msg::ProjectNotValid) + QStringLiteral(": ") + name);
-            configurations[i].open(cli.ctx.workspace, name);
+            Result<ActiveConfiguration> opened = openConfiguration(cli.ctx.workspace, name, cli.ctx.messages);
+            if (!opened)
+                return fail(opened.error());
+            configurations[i] = std::move(opened).value();
         }
         return diffConfigurations(configurations[0], configurations[1], cli.ctx.messages);
     }

@@ -23,11 +23,13 @@ protected:
     {
     }
 
-    QString readArguments() override
+    Result<> readArguments() override
     {
         if (parser().isSet(readListOption) == parser().isSet(writeListOption))
-            return QStringLiteral("name one list: --read or --write");
-        return argument(1).isEmpty() ? QStringLiteral("FILE is empty") : QString();
+            return fail(QStringLiteral("name one list: --read or --write"));
+        if (argument(1).isEmpty())
+            return fail(QStringLiteral("FILE is empty"));
+        return {};
     }
 
     SdoList list() const { return parser().isSet(readListOption) ? SdoList::Read : SdoList::Write; }

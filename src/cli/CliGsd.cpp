@@ -54,9 +54,11 @@ public:
     }
 
 protected:
-    QString readArguments() override
+    Result<> readArguments() override
     {
-        return argument(1).isEmpty() ? QStringLiteral("OUT is empty") : QString();
+        if (argument(1).isEmpty())
+            return fail(QStringLiteral("OUT is empty"));
+        return {};
     }
 };
 

@@ -41,10 +41,10 @@ public:
     }
 
 protected:
-    QString readArguments() override
+    Result<> readArguments() override
     {
         if (argument(0) != QLatin1String("template"))
-            return QStringLiteral("unknown action %1; the only one is template").arg(argument(0));
+            return fail(QStringLiteral("unknown action %1; the only one is template").arg(argument(0)));
         return {};
     }
 };

@@ -55,10 +55,11 @@ public:
     }
 
 protected:
-    QString readArguments() override
+    Result<> readArguments() override
     {
-        return parser().isSet(svgOption) && parser().value(svgOption).isEmpty() ? QStringLiteral("--svg names no file")
-                                                                                : QString();
+        if (parser().isSet(svgOption) && parser().value(svgOption).isEmpty())
+            return fail(QStringLiteral("--svg names no file"));
+        return {};
     }
 };
 

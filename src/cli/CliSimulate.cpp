@@ -4,6 +4,7 @@
 #include "cli/Cli.h"
 
 #include "core/access/SdoFile.h"
+#include "core/image/USaveBincc.h"
 #include "core/simulate/Simulator.h"
 
 #include <QElapsedTimer>
@@ -70,11 +71,9 @@ public:
 
     Exit runOn(Cli& cli) override
     {
-        Expected<DeviceImage, BuildError> built = BuildDeviceImage(cli.ctx.configuration, cli.ctx.messages);
-        if (!built) {
-            cli.err << built.error().text << Qt::endl;
-            return built.error().fileUnreadable ? Exit::FileOrUsage : Exit::Refused;
-        }
+        Expected<DeviceImage, Error> built = BuildDeviceImage(cli.ctx.configuration, cli.ctx.messages);
+        if (!built)
+            return refuse(cli, built.error());
         Simulator simulator(readSimSetup(*built), options_, cli.ctx.messages);
         for (const auto& [position, bytes] : outputs_)
             simulator.setOutput(position, bytes);
@@ -128,21 +127,22 @@ public:
     }
 
 protected:
-    QString readArguments() override
+    Result<> readArguments() override
     {
         if (parser().isSet(secondsOption)) {
             bool ok = false;
             const double seconds = parser().value(secondsOption).toDouble(&ok);
             if (!ok || !(seconds > 0) || seconds > 86400)
-                return QStringLiteral("--seconds takes a number of seconds above 0 (at most 86400): %1")
-                    .arg(parser().value(secondsOption));
+                return fail(QStringLiteral("--seconds takes a number of seconds above 0 (at most 86400): %1")
+                                .arg(parser().value(secondsOption)));
             runMs_ = int(seconds * 1000);
         }
         static const QRegularExpression outForm(QStringLiteral("^(\\d{1,3})=((?:[0-9A-Fa-f]{2})+)$"));
         for (const QString& text : parser().values(outOption)) {
             const QRegularExpressionMatch m = outForm.match(text);
             if (!m.hasMatch())
-                return QStringLiteral("--out takes POS=HEXBYTES (a byte position, then two hex digits a byte): %1").arg(text);
+                return fail(QStringLiteral("--out takes POS=HEXBYTES (a byte position, then two hex digits a byte): %1")
+                                .arg(text));
             outputs_.emplace_back(m.captured(1).toInt(), QByteArray::fromHex(m.captured(2).toLatin1()));
         }
         return {};

@@ -4,7 +4,6 @@
 #include "cli/Cli.h"
 
 #include "core/image/USaveBincc.h"
-#include "core/params/ParGenFile.h"
 #include "platform/Clock.h"
 #include "platform/EchoClient.h"
 #include "platform/ProcessLauncher.h"
@@ -96,14 +95,13 @@ public:
     {
         const ActiveConfiguration& configuration = cli.ctx.configuration;
 
-        // The way of updating must fit the image: the current hardware (the builder's probe) is
-        // updated over Ethernet, the older one over a serial port.
-        const Result<ParGenFile> parGen = ParGenFile::load(configuration.parGenPath());
-        if (!parGen) {
-            cli.err << parGen.error() << Qt::endl;
-            return Exit::FileOrUsage;
-        }
-        const bool currentHardware = isCurrentHardware(*parGen);
+        // The way of updating must fit the image just built: the current layout (the hardware
+        // with DIP switch) is loaded over Ethernet, the older one over a serial port. A way
+        // that does not fit writes nothing.
+        const Expected<DeviceImage, Error> built = BuildDeviceImage(configuration, cli.ctx.messages);
+        if (!built)
+            return refuse(cli, built.error());
+        const bool currentHardware = built->layout == DeviceImage::Layout::Current;
         if (currentHardware && address_.isEmpty()) {
             cli.err << "marvex-cli update: " << configurationName()
                     << " is for the hardware with DIP switch, which is updated over Ethernet: use --ip A.B.C.D"
@@ -117,9 +115,8 @@ public:
             return Exit::Refused;
         }
 
-        Exit failure = Exit::Done;
-        if (!buildAndWriteImage(cli, failure))
-            return failure;
+        if (const Result<> written = WriteDeviceImage(configuration, *built, cli.ctx.messages); !written)
+            return refuse(cli, Error{ErrorKind::FileUnwritable, written.error()});
 
         const UpdateFolders folders = updateFolders(cli.ctx.workspace, configuration);
         const UpdaterCommand command = currentHardware ? ethernetUpdateCommand(folders, address_, actions_)
@@ -149,16 +146,16 @@ public:
     }
 
 protected:
-    QString readArguments() override
+    Result<> readArguments() override
     {
         if (parser().isSet(portOption) == parser().isSet(ipOption))
-            return QStringLiteral("give either --port or --ip");
+            return fail(QStringLiteral("give either --port or --ip"));
         if (!readValue(parser(), portOption, parsePort, port_))
-            return QStringLiteral("the port must be COM1 to COM256, not %1").arg(parser().value(portOption));
+            return fail(QStringLiteral("the port must be COM1 to COM256, not %1").arg(parser().value(portOption)));
         address_ = parser().value(ipOption);
         if (!readValue(parser(), actionsOption, parseActions, actions_))
-            return QStringLiteral("the actions are FW, FR, PW and PR, separated by commas, not %1")
-                .arg(parser().value(actionsOption));
+            return fail(QStringLiteral("the actions are FW, FR, PW and PR, separated by commas, not %1")
+                            .arg(parser().value(actionsOption)));
         return {};
     }
 

@@ -89,8 +89,10 @@ std::optional<Exit> Command::parse(const QStringList& args, QTextStream& out, QT
             if (problem.isEmpty() && parser_.values(option).size() > 1)
                 problem = QStringLiteral("--%1 is given more than once").arg(option.names().constLast());
         }
-        if (problem.isEmpty())
-            problem = readArguments();
+        if (problem.isEmpty()) {
+            if (const Result<> read = readArguments(); !read)
+                problem = read.error();
+        }
     }
     if (problem.isEmpty())
         return std::nullopt;
@@ -106,19 +108,32 @@ ConfigurationCommand::ConfigurationCommand(const char* name, const char* summary
 {
 }
 
-bool isConfiguration(const AppContext& ctx, const QString& name)
+Exit exitFor(ErrorKind kind)
 {
-    return isPlainConfigurationName(name) && QFileInfo(ctx.workspace.configurationFolder(name)).isDir();
+    switch (kind) {
+    case ErrorKind::InputRefused:
+        return Exit::Refused;
+    case ErrorKind::FileUnreadable:
+    case ErrorKind::FileUnwritable:
+    case ErrorKind::Usage:
+        return Exit::FileOrUsage;
+    }
+    return Exit::FileOrUsage;
 }
+
+Exit refuse(Cli& cli, const Error& error)
+{
+    cli.err << error.text << Qt::endl;
+    return exitFor(error.kind);
+}
+
 
 Exit ConfigurationCommand::run(Cli& cli)
 {
-    const QString name = configurationName();
-    if (!isConfiguration(cli.ctx, name)) {
-        cli.err << cli.ctx.msg(Msg::ProjectNotValid) << ": " << name << Qt::endl;
-        return Exit::Refused;
-    }
-    cli.ctx.configuration.open(cli.ctx.workspace, name);
+    Result<ActiveConfiguration> opened = openConfiguration(cli.ctx.workspace, configurationName(), cli.ctx.messages);
+    if (!opened)
+        return refuse(cli, Error{ErrorKind::InputRefused, opened.error()});
+    cli.ctx.configuration = std::move(opened).value();
     return runOn(cli);
 }
 

@@ -36,12 +36,14 @@ public:
     }
 
 protected:
-    QString readArguments() override
+    Result<> readArguments() override
     {
         if (argument(0).isEmpty())
             return {};
         described_ = findCommand(argument(0));
-        return described_ ? QString() : QStringLiteral("unknown command %1").arg(argument(0));
+        if (!described_)
+            return fail(QStringLiteral("unknown command %1").arg(argument(0)));
+        return {};
     }
 
 private:
@@ -86,12 +88,11 @@ GlobalOptions::GlobalOptions()
                                   QStringLiteral("COMMAND [ARGUMENTS]"));
 }
 
-bool GlobalOptions::parse(const QStringList& arguments)
+Result<> GlobalOptions::parse(const QStringList& arguments)
 {
-    if (parser_.parse(arguments))
-        return true;
-    error_ = parser_.errorText();
-    return false;
+    if (!parser_.parse(arguments))
+        return fail(parser_.errorText());
+    return {};
 }
 
 bool GlobalOptions::helpAsked() const

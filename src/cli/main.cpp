@@ -19,8 +19,8 @@ namespace {
 Exit runProgram(QTextStream& out, QTextStream& err)
 {
     GlobalOptions global;
-    if (!global.parse(QCoreApplication::arguments())) {
-        err << "marvex-cli: " << global.error() << '\n' << overview();
+    if (const Result<> parsed = global.parse(QCoreApplication::arguments()); !parsed) {
+        err << "marvex-cli: " << parsed.error() << '\n' << overview();
         return Exit::FileOrUsage;
     }
     // Refusals that come before the workspace (and so its language) are in English.
@@ -58,21 +58,18 @@ Exit runProgram(QTextStream& out, QTextStream& err)
     AppContext context(chosen->root);
     context.shippedLanguages = chosen->shippedLanguages;
     if (command->usesWorkspace()) {
+        // A command that only reads writes nothing into the workspace (it may run in a folder
+        // that takes no file); an unreadable Marvex.xml is reported and left as it is.
         const WorkspaceAccess access = command->writesWorkspace() ? WorkspaceAccess::Write : WorkspaceAccess::Read;
-        if (const Result<> usable = prepareWorkspace(context.workspace, access, builtin); !usable) {
-            err << usable.error() << Qt::endl;
+        const Result<StartupReport> started = openWorkspace(context, access, UnreadableSettings::LeaveAlone, builtin);
+        if (!started) {
+            err << started.error() << Qt::endl;
             return Exit::FileOrUsage;
         }
-        // A command that only reads writes nothing into the workspace, shipped languages
-        // included (it may run in a folder that takes no file).
-        if (access == WorkspaceAccess::Read)
-            context.shippedLanguages.clear();
-        // An unreadable Marvex.xml is reported and left as it is; the defaults are in use.
-        const StartupReport started = startUp(context, UnreadableSettings::LeaveAlone);
-        for (const QString& problem : started.languageProblems)
+        for (const QString& problem : started->languageProblems)
             err << problem << Qt::endl;
-        if (!started.settingsProblem.isEmpty())
-            err << started.settingsProblem << Qt::endl;
+        if (!started->settingsProblem.isEmpty())
+            err << started->settingsProblem << Qt::endl;
     }
     Cli cli{context, out, err};
     return command->run(cli);

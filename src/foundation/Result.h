@@ -7,14 +7,15 @@
 //     ...
 //     if (!bytes) return fail(bytes.error());
 //
-// Where callers must tell failures apart to act differently, the operation returns an
-// Expected whose error carries that too: a refused configuration name is the message entry
-// (Msg) that tells it, a failed build says whether a file could not be read. A missing file
-// that the program has defaults for (ParGen.xml, sdo.xml, Marvex.xml) is no failure. Data that
-// is a finding rather than a failure (the failing checks of a list, a load that stopped
-// part-way) is part of the value. Exceptions are used only inside a module, never across its
-// boundary.
-#include "foundation/Expected.h"
+// Where callers must tell failures apart by what went wrong, the error is an Error: its kind
+// (input refused, a file that cannot be read or written, a usage error) and its text; marvex-cli
+// derives its exit code from the kind (exitFor), a window may word a kind its own way. Where the
+// error is a choice among a few known refusals, it is that choice (a refused configuration
+// name is the message entry, Msg, that tells it). A missing file that the program has
+// defaults for (ParGen.xml, sdo.xml, Marvex.xml) is no failure. Data that is a finding rather
+// than a failure (the failing checks of a list) is part of the value. Exceptions are used only
+// inside a module, never across its boundary.
+#include "platform/Expected.h"
 
 #include <QString>
 
@@ -22,5 +23,17 @@ namespace marvex {
 
 template <typename T = void>
 using Result = Expected<T, QString>;
+
+enum class ErrorKind {
+    InputRefused,   // a value, name or file content the rules do not take
+    FileUnreadable, // a file that cannot be read, or is not well-formed
+    FileUnwritable, // a file or folder that cannot be written
+    Usage,          // a command used the wrong way (marvex-cli)
+};
+
+struct Error {
+    ErrorKind kind = ErrorKind::InputRefused;
+    QString text; // ready for an error box or stderr
+};
 
 } // namespace marvex

@@ -1,7 +1,7 @@
 #pragma once
 // The folder that holds everything the program keeps: the executable's folder, or the one
 // given with --workspace. Paths are computed once and never change.
-#include "foundation/Expected.h"
+#include "platform/Expected.h"
 
 #include <QString>
 

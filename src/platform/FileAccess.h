@@ -4,7 +4,7 @@
 //
 // Only the standard library (and the Qt-free outcome type) here: the Windows implementation
 // includes this header too. Errors are the system's reason.
-#include "foundation/Expected.h"
+#include "platform/Expected.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -66,14 +66,13 @@ std::string describe(pugi::xml_node n)
     return compareNodes(e, a);
 }
 
-::testing::AssertionResult loadedCompletely(const Result<RequestTablesLoad>& load)
+::testing::AssertionResult loadedCompletely(const Expected<RequestTablesLoad, Error>& load)
 {
     if (!load)
-        return ::testing::AssertionFailure() << "not read: " << load.error().toStdString();
+        return ::testing::AssertionFailure() << (load.error().kind == ErrorKind::FileUnreadable ? "not read: " : "stopped: ")
+                                             << load.error().text.toStdString();
     if (!load->exists)
         return ::testing::AssertionFailure() << "no sdo.xml";
-    if (load->stopped())
-        return ::testing::AssertionFailure() << "stopped: " << load->stopReason.toStdString();
     return ::testing::AssertionSuccess();
 }
 

@@ -38,7 +38,7 @@ void setRow(RequestTable& table, int row, const Fields& fields);
 void setValidRow(RequestTable& table, int row);
 
 // The load found sdo.xml and read every row of both lists.
-::testing::AssertionResult loadedCompletely(const Result<RequestTablesLoad>& load);
+::testing::AssertionResult loadedCompletely(const Expected<RequestTablesLoad, Error>& load);
 
 // A configuration "Line1" whose sdo.xml is checked as marvex-cli check does.
 struct SdoCheckTest : ::testing::Test {

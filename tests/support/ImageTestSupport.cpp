@@ -109,7 +109,7 @@ void ImageConfiguration::copyFixtureInputs(const QString& name) const
     }
 }
 
-Expected<DeviceImage, BuildError> ImageConfiguration::build() const
+Expected<DeviceImage, Error> ImageConfiguration::build() const
 {
     return BuildDeviceImage(ws.ctx->configuration, ws.ctx->messages);
 }

@@ -39,7 +39,7 @@ struct ImageConfiguration {
     void putSdo(const QByteArray& xml) const;
     // Copies the ParGen.xml and sdo.xml of fixtures/<name>/ that exist.
     void copyFixtureInputs(const QString& name) const;
-    Expected<DeviceImage, BuildError> build() const;
+    Expected<DeviceImage, Error> build() const;
     QString bankPath() const;
 
     TempWorkspace ws;

@@ -23,7 +23,7 @@ struct Simulation {
     {
         config.putParGen(parGenXml(parGen));
         config.putSdo(sdoXml(reads, writes));
-        const Expected<DeviceImage, BuildError> built = config.build();
+        const Expected<DeviceImage, Error> built = config.build();
         EXPECT_TRUE(built) << built.error().text.toStdString();
         if (!built)
             return;

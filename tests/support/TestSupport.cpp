@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/shell/Configurations.h"
 #include "foundation/Files.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@ TempWorkspace::TempWorkspace()
     ctx = std::make_unique<AppContext>(dir.path());
     ctx->workspace.createFolders();
     ctx->messages.Load_Default_Messages();
-    ctx->prompter = &prompter;
 }
 
 const MessageTable& english()
@@ -39,7 +39,7 @@ QString TempWorkspace::makeConfiguration(const QString& name)
 {
     const QString folder = ctx->workspace.configurationFolder(name);
     QDir().mkpath(folder + QStringLiteral("/bin"));
-    ctx->configuration.open(ctx->workspace, name);
+    ctx->configuration = openConfiguration(ctx->workspace, name, ctx->messages).value();
     ctx->settings.projectname = name;
     return folder;
 }

@@ -144,8 +144,8 @@ Result<AccessParameters> AccessParameters::read(const QString& parGenPath)
     return p;
 }
 
-RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write,
-                                    const MessageTable& messages)
+Expected<RequestTablesLoad, Error> fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read,
+                                                     RequestTable& write, const MessageTable& messages)
 {
     read.clear();
     write.clear();
@@ -156,33 +156,33 @@ RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, Reques
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         const SdoRawList& raw = file.list(list);
         if (!raw.present) {
-            result.stopReason = messages.msg(Msg::SdoListMissing).arg(QLatin1String(sdoListElement(list)));
-            return result;
+            return fail(Error{ErrorKind::InputRefused,
+                              messages.msg(Msg::SdoListMissing).arg(QLatin1String(sdoListElement(list)))});
         }
         RequestTable& table = list == SdoList::Read ? read : write;
         result.fileRows[size_t(list)] = int(raw.rowCount);
         const int count = std::min(int(raw.rows.size()), RequestTable::MaxRows);
         for (int i = 0; i < count; ++i) {
             if (const char* missing = fillRow(list, raw.rows[size_t(i)], defaultPort, table.row(i + 1))) {
-                result.stopReason = messages.msg(Msg::SdoRowAttributeMissing)
-                                        .arg(QString::number(i + 1), QLatin1String(sdoListElement(list)),
-                                             QLatin1String(missing));
-                return result;
+                return fail(Error{ErrorKind::InputRefused,
+                                  messages.msg(Msg::SdoRowAttributeMissing)
+                                      .arg(QString::number(i + 1), QLatin1String(sdoListElement(list)),
+                                           QLatin1String(missing))});
             }
         }
     }
     return result;
 }
 
-Result<RequestTablesLoad> loadRequestTables(const QString& path, int defaultPort, RequestTable& read,
-                                            RequestTable& write, const MessageTable& messages)
+Expected<RequestTablesLoad, Error> loadRequestTables(const QString& path, int defaultPort, RequestTable& read,
+                                                     RequestTable& write, const MessageTable& messages)
 {
     // Rows past the tables' end are counted, never read.
     const Result<SdoFile> file = SdoFile::load(path, std::size_t(RequestTable::MaxRows));
     if (!file) {
         read.clear();
         write.clear();
-        return fail(file.error());
+        return fail(Error{ErrorKind::FileUnreadable, file.error()});
     }
     return fillRequestTables(*file, defaultPort, read, write, messages);
 }

@@ -34,18 +34,13 @@ struct AccessParameters {
     int areaSize(SdoList list) const { return list == SdoList::Read ? NByte_IN : NByte_OUT; }
 };
 
-// How far the lists of a readable sdo.xml were loaded.
+// The lists of sdo.xml, loaded: every row of both (up to 512 each).
 struct RequestTablesLoad {
     bool exists = false; // false: no sdo.xml, both lists empty, which is no error
-    // Why the load stopped part-way (a missing list element, a row lacking a required
-    // attribute); the tables hold what was read up to there. Empty when every row of both
-    // lists was read (up to 512 each).
-    QString stopReason;
     // Rows each list held in the file (read, write); more than 512 means the rows past 512
-    // were not loaded. Lists not reached are 0.
+    // were not loaded.
     std::array<int, 2> fileRows{0, 0};
 
-    bool stopped() const { return !stopReason.isEmpty(); }
     bool truncated(SdoList list) const { return fileRows[size_t(list)] > RequestTable::MaxRows; }
 };
 
@@ -55,14 +50,15 @@ QStringList rowsPastLimitNotes(const RequestTablesLoad& load, const MessageTable
 
 // Replaces both tables with the content of sdo.xml: every row blank first, then the rows of
 // each list from row 1, with each list's defaults for missing attributes (Port: defaultPort).
-// Stops at a missing list element or a row lacking a required attribute, keeping what was
-// read, the failing row partly filled; the texts of these stops come from messages. Fails,
-// with both tables blank, when the file cannot be read or is not well-formed.
-Result<RequestTablesLoad> loadRequestTables(const QString& path, int defaultPort, RequestTable& read,
-                                            RequestTable& write, const MessageTable& messages);
+// Fails with ErrorKind::FileUnreadable, both tables blank, when the file cannot be read or is
+// not well-formed. Stops with ErrorKind::InputRefused at a missing list element or a row
+// lacking a required attribute: the tables keep what was read up to there, the failing row
+// partly filled (Set Access shows it). The texts of these stops come from messages.
+Expected<RequestTablesLoad, Error> loadRequestTables(const QString& path, int defaultPort, RequestTable& read,
+                                                     RequestTable& write, const MessageTable& messages);
 
 // The same, from a file already read raw.
-RequestTablesLoad fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write,
+Expected<RequestTablesLoad, Error> fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write,
                                     const MessageTable& messages);
 
 // The attributes of a list's rows in the order they are read and written (16 for the read

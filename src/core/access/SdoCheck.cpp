@@ -12,12 +12,10 @@ Result<SdoCheckReport> checkSdoFile(const ActiveConfiguration& configuration, co
     const AccessParameters params = AccessParameters::read(configuration.parGenPath()).value_or(AccessParameters{});
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
-    const Result<RequestTablesLoad> load =
+    const Expected<RequestTablesLoad, Error> load =
         loadRequestTables(configuration.sdoPath(), params.defaultPort, read, write, messages);
     if (!load)
-        return fail(load.error());
-    if (load->stopped())
-        return fail(load->stopReason);
+        return fail(load.error().text);
     SdoCheckReport report;
     report.notes = rowsPastLimitNotes(*load, messages);
     report.lines = requestTablesFailureTexts(read, write, params, messages);

@@ -23,10 +23,10 @@ namespace {
 using namespace image;
 
 // A build stops at the first value it cannot use, wherever it is found, by throwing the
-// BuildError that names file, list, row and value; BuildDeviceImage returns it.
+// Error that names file, list, row and value; BuildDeviceImage returns it.
 [[noreturn]] void stop(const QString& text)
 {
-    throw BuildError{text};
+    throw Error{ErrorKind::InputRefused, text};
 }
 
 QString shown(const QString& path)
@@ -205,7 +205,7 @@ GeneralValues currentGeneralValues(const ParGenFile& parGen, const QString& path
 void loadSdo(SdoRowsView& sdo, const QString& path)
 {
     if (const Result<> loaded = sdo.load(path); !loaded)
-        throw BuildError{loaded.error(), true};
+        throw Error{ErrorKind::FileUnreadable, loaded.error()};
 }
 
 const SdoRowsView::List& requiredList(const SdoRowsView& sdo, const QString& path, SdoList list,
@@ -515,16 +515,16 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
 
 } // namespace
 
-Expected<DeviceImage, BuildError> BuildDeviceImage(const ActiveConfiguration& configuration,
-                                                   const MessageTable& messages)
+Expected<DeviceImage, Error> BuildDeviceImage(const ActiveConfiguration& configuration,
+                                              const MessageTable& messages)
 {
     try {
         const Result<ParGenFile> parGen = ParGenFile::load(configuration.parGenPath());
         if (!parGen)
-            return fail(BuildError{parGen.error(), true});
+            return fail(Error{ErrorKind::FileUnreadable, parGen.error()});
         return isCurrentHardware(*parGen) ? buildCurrent(*parGen, configuration, messages)
                                           : buildOlder(*parGen, configuration, messages);
-    } catch (BuildError& error) {
+    } catch (Error& error) {
         return fail(std::move(error));
     }
 }
@@ -535,6 +535,17 @@ Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const Device
     if (Result<> written = writeFileAtomically(configuration.bankPath(), image.bytes); !written)
         return fail(messages.msg(Msg::ImageNotWritten).arg(written.error()));
     return {};
+}
+
+Expected<DeviceImage, Error> buildAndWriteDeviceImage(const ActiveConfiguration& configuration,
+                                                      const MessageTable& messages)
+{
+    Expected<DeviceImage, Error> built = BuildDeviceImage(configuration, messages);
+    if (!built)
+        return built;
+    if (const Result<> written = WriteDeviceImage(configuration, *built, messages); !written)
+        return fail(Error{ErrorKind::FileUnwritable, written.error()});
+    return built;
 }
 
 } // namespace marvex

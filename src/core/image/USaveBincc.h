@@ -29,21 +29,22 @@ struct DeviceImage {
     std::vector<RequestOrigin> origins; // one per request, in the order of the image
 };
 
-// Why an image cannot be built.
-struct BuildError {
-    QString text;                // names what is wrong (file, list, row, attribute)
-    bool fileUnreadable = false; // ParGen.xml or sdo.xml could not be read or is not well-formed
-};
-
 // Builds the image of the configuration in memory; nothing is written. Missing ParGen.xml and
 // sdo.xml give the image of their defaults; the build stops at the first value the image
-// cannot take. The failure texts come from messages.
-Expected<DeviceImage, BuildError> BuildDeviceImage(const ActiveConfiguration& configuration,
-                                                   const MessageTable& messages);
+// cannot take. The failure texts come from messages; the kind is FileUnreadable when ParGen.xml
+// or sdo.xml cannot be read or is not well-formed, else InputRefused.
+Expected<DeviceImage, Error> BuildDeviceImage(const ActiveConfiguration& configuration,
+                                              const MessageTable& messages);
 
 // Writes the image to the configuration's bin/bank.bin atomically; on failure the old file
 // stays as it was and the error says why.
 Result<> WriteDeviceImage(const ActiveConfiguration& configuration, const DeviceImage& image,
                           const MessageTable& messages);
+
+// Builds the image and writes it: what both programs do before they update the device, which
+// they load only with an image just written (a stale bank.bin must never be sent). The error
+// is the build's, or FileUnwritable when bank.bin could not be written (it stays as it was).
+Expected<DeviceImage, Error> buildAndWriteDeviceImage(const ActiveConfiguration& configuration,
+                                                      const MessageTable& messages);
 
 } // namespace marvex

@@ -1,14 +1,6 @@
 #include "core/shell/ActiveConfiguration.h"
 
-#include "foundation/Workspace.h"
-
 namespace marvex {
-
-void ActiveConfiguration::open(const Workspace& workspace, const QString& configurationName)
-{
-    name = configurationName;
-    folder = workspace.configurationFolder(configurationName);
-}
 
 void ActiveConfiguration::close()
 {

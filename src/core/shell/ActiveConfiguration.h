@@ -1,11 +1,10 @@
 #pragma once
 // The open configuration: its name, its folder (empty when none is open) and the paths of
-// its ParGen.xml and sdo.xml.
+// its ParGen.xml and sdo.xml. A configuration is opened by openConfiguration
+// (core/shell/Configurations.h), which refuses a name that is none.
 #include <QString>
 
 namespace marvex {
-
-class Workspace;
 
 struct ActiveConfiguration {
     QString name;
@@ -13,8 +12,6 @@ struct ActiveConfiguration {
 
     // A configuration counts as open exactly when the folder is not empty.
     bool isOpen() const { return !folder.isEmpty(); }
-    // Opens the named configuration (folder under PROJECTS) and sets the file paths.
-    void open(const Workspace& workspace, const QString& configurationName);
     // Leaves no configuration open; the name is kept.
     void close();
     // The files of the configuration, in its folder.

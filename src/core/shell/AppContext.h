@@ -10,15 +10,6 @@
 
 namespace marvex {
 
-class Prompter;
-
-// The cells of the request row last copied in the access dialog; lives for the run.
-struct RowClipboard {
-    QStringList cells;
-    // Which list the row was copied from (0 read list, 1 write list, -1 none yet).
-    int sourceList = -1;
-};
-
 struct AppContext {
     explicit AppContext(const QString& workspaceRoot)
         : workspace(workspaceRoot)
@@ -35,8 +26,6 @@ struct AppContext {
     MessageTable messages;
     MessageTableFileTexts fileTexts{messages}; // the texts of files refused unread
     ActiveConfiguration configuration;
-    RowClipboard clipboard;
-    Prompter* prompter = nullptr;
 
     const QString& msg(Msg m) const { return messages.msg(m); }
     const QString& msg(int n) const { return messages.msg(n); }

@@ -1,5 +1,6 @@
 #include "core/shell/Configurations.h"
 
+#include "core/lang/MessageTable.h"
 #include "foundation/Workspace.h"
 
 #include <QDir>
@@ -38,6 +39,19 @@ bool isPlainConfigurationName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+bool isExistingConfiguration(const Workspace& workspace, const QString& name)
+{
+    return isPlainConfigurationName(name) && QFileInfo(workspace.configurationFolder(name)).isDir();
+}
+
+Result<ActiveConfiguration> openConfiguration(const Workspace& workspace, const QString& name,
+                                              const MessageTable& messages)
+{
+    if (!isExistingConfiguration(workspace, name))
+        return fail(messages.msg(Msg::ProjectNotValid) + QStringLiteral(": ") + name);
+    return ActiveConfiguration{name, workspace.configurationFolder(name)};
 }
 
 Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QString& name)

@@ -2,13 +2,15 @@
 // The rules for creating configuration folders and for listing the existing ones; shared by
 // the create and open dialogs and marvex-cli.
 #include "core/lang/MessageIds.h"
-#include "foundation/Expected.h"
+#include "core/shell/ActiveConfiguration.h"
+#include "foundation/Result.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace marvex {
 
+class MessageTable;
 class Workspace;
 
 // Creates PROJECTS/name and its bin folder and returns the configuration's folder. The name
@@ -21,6 +23,15 @@ Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QSt
 // "..", and without a path separator. Names from outside (the command line, a hand-edited
 // Marvex.xml) are opened only when this holds.
 bool isPlainConfigurationName(const QString& name);
+
+// Whether the name is a configuration of the workspace: a plain name of a folder inside
+// PROJECTS.
+bool isExistingConfiguration(const Workspace& workspace, const QString& name);
+
+// The named configuration, opened: refused with Msg::ProjectNotValid and the name unless it
+// is an existing configuration. Every program and window opens a configuration through it.
+Result<ActiveConfiguration> openConfiguration(const Workspace& workspace, const QString& name,
+                                              const MessageTable& messages);
 
 // The configuration folders in PROJECTS in alphabetical order (case aside), skipping hidden and
 // system entries, files, "." and "..".

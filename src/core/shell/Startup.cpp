@@ -188,12 +188,19 @@ StartupReport startUp(AppContext& context, UnreadableSettings unreadable)
 
     // Reopen the configuration that was open at the last close; the name is kept either way.
     const QString& name = context.settings.projectname;
-    if (isPlainConfigurationName(name) && QFileInfo(context.workspace.configurationFolder(name)).isDir())
-        context.configuration.open(context.workspace, name);
-    else
-        context.configuration = ActiveConfiguration{name, QString()};
-    context.clipboard = RowClipboard{};
+    Result<ActiveConfiguration> reopened = openConfiguration(context.workspace, name, context.messages);
+    context.configuration = reopened ? std::move(reopened).value() : ActiveConfiguration{name, QString()};
     return report;
+}
+
+Result<StartupReport> openWorkspace(AppContext& context, WorkspaceAccess access, UnreadableSettings unreadable,
+                                    const MessageTable& builtin)
+{
+    if (const Result<> usable = prepareWorkspace(context.workspace, access, builtin); !usable)
+        return fail(usable.error());
+    if (access == WorkspaceAccess::Read)
+        context.shippedLanguages.clear();
+    return startUp(context, unreadable);
 }
 
 } // namespace marvex

@@ -77,4 +77,11 @@ struct StartupReport {
 // exists.
 StartupReport startUp(AppContext& context, UnreadableSettings unreadable);
 
+// Opens the context's workspace for a program, the way both programs do before anything else
+// is done in it: prepareWorkspace for the access (refused: the reason), then startUp. A program
+// that only reads writes nothing there, not even the shipped language files. builtin holds the
+// texts of the refusal, which comes before the workspace's language is known.
+Result<StartupReport> openWorkspace(AppContext& context, WorkspaceAccess access, UnreadableSettings unreadable,
+                                    const MessageTable& builtin);
+
 } // namespace marvex

@@ -13,12 +13,10 @@ Result<ConfigurationLists> loadConfigurationLists(const ActiveConfiguration& con
     if (!params)
         return fail(params.error());
     lists.params = *params;
-    const Result<RequestTablesLoad> load =
+    const Expected<RequestTablesLoad, Error> load =
         loadRequestTables(configuration.sdoPath(), lists.params.defaultPort, lists.read, lists.write, messages);
     if (!load)
-        return fail(load.error());
-    if (load->stopped())
-        return fail(load->stopReason);
+        return fail(load.error().text);
     lists.notes = rowsPastLimitNotes(*load, messages);
     lists.truncated = !lists.notes.isEmpty();
     return lists;

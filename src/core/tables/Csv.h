@@ -2,7 +2,7 @@
 // Comma-separated values as spreadsheet programs read and write them: records of fields, a
 // field in double quotes when it holds the separator, a quote or a line break, a quote inside
 // doubled. The reader takes the separator it is given and CR LF, LF or CR as line ends.
-#include "foundation/Expected.h"
+#include "platform/Expected.h"
 
 #include <QString>
 #include <QStringList>

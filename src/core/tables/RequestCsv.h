@@ -6,7 +6,7 @@
 // with commas or semicolons, with or without the mark.
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
-#include "foundation/Expected.h"
+#include "platform/Expected.h"
 #include "foundation/Result.h"
 
 #include <QByteArray>

@@ -37,18 +37,16 @@ void Insert_Row(QTableView* grid, int row)
     model->rowsChanged(row, RequestTable::MaxRows);
 }
 
-void Copy_Row(QTableView* grid, int row, RowClipboard& clipboard)
+QStringList Copy_Row(QTableView* grid, int row)
 {
-    const RequestTable& table = requestModel(grid)->table();
-    clipboard.cells = table.rowTexts(row);
-    clipboard.sourceList = int(table.list());
+    return requestModel(grid)->table().rowTexts(row);
 }
 
-bool Paste_Row(QTableView* grid, int row, bool copiedHere, const RowClipboard& clipboard, Prompter& prompter,
+bool Paste_Row(QTableView* grid, int row, bool copiedHere, const QStringList& copied, Prompter& prompter,
                const MessageTable& messages)
 {
     RequestTableModel* model = requestModel(grid);
-    switch (decidePaste(model->table(), row, copiedHere, int(clipboard.cells.size()))) {
+    switch (decidePaste(model->table(), row, copiedHere, int(copied.size()))) {
     case PasteDecision::NothingCopied:
         prompter.error(grid, messages.msg(Msg::AccessPasteNothingCopied));
         return false;
@@ -62,7 +60,7 @@ bool Paste_Row(QTableView* grid, int row, bool copiedHere, const RowClipboard& c
     case PasteDecision::Paste:
         break;
     }
-    model->table().setRowTexts(row, clipboard.cells);
+    model->table().setRowTexts(row, copied);
     model->rowsChanged(row, row);
     return true;
 }

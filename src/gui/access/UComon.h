@@ -9,7 +9,6 @@ class QWidget;
 namespace marvex {
 
 struct ProgramSettings;
-struct RowClipboard;
 class MessageTable;
 class Prompter;
 class RequestTableModel;
@@ -24,12 +23,12 @@ std::vector<bool> shownColumns(const QTableView* grid);
 void Delete_Row(QTableView* grid, int row);
 // Rows from row move down one (the last row's content is lost); the row becomes empty.
 void Insert_Row(QTableView* grid, int row);
-// The clipboard takes the row's field texts in column order.
-void Copy_Row(QTableView* grid, int row, RowClipboard& clipboard);
-// Pastes the clipboard over the row. copiedHere: a row of this grid was copied since the
+// The row's field texts in column order, as Copy Row keeps them for Paste Row.
+QStringList Copy_Row(QTableView* grid, int row);
+// Pastes the copied cells over the row. copiedHere: a row of this grid was copied since the
 // dialog was shown. Refuses with an error box when nothing was copied here or the copied row
 // does not fit; asks before overwriting a row that holds text. True when pasted.
-bool Paste_Row(QTableView* grid, int row, bool copiedHere, const RowClipboard& clipboard, Prompter& prompter,
+bool Paste_Row(QTableView* grid, int row, bool copiedHere, const QStringList& copied, Prompter& prompter,
                const MessageTable& messages);
 // With Double_Click_Auto_Size on, a double click on a heading (row 0) fits that column's
 // width to its contents.

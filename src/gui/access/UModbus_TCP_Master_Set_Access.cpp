@@ -100,9 +100,10 @@ Msg listCaption(SdoList list)
 
 } // namespace
 
-TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(AppContext& context, QWidget* parent)
+TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(AppContext& context, Prompter& prompter, QWidget* parent)
     : MarvexDialog("TFModbus_TCP_Master_Set_Access", parent, WindowFrame::Sizeable)
     , ctx_(context)
+    , prompter_(prompter)
 {
     FormCreate();
 }
@@ -429,14 +430,15 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     positionsIn_ = numberTexts(NByte_IN);
     positionsOut_ = numberTexts(NByte_OUT);
 
-    const Result<RequestTablesLoad> loaded =
+    const Expected<RequestTablesLoad, Error> loaded =
         loadRequestTables(ctx_.configuration.sdoPath(), params.defaultPort, readTable, writeTable, ctx_.messages);
     const RequestTablesLoad load = loaded.value_or(RequestTablesLoad{});
-    loadStopped_ = !loaded || load.stopped();
-    if (!loaded)
-        problems << withReason(ctx_.msg(Msg::AccessSdoNotRead), loaded.error());
-    else if (load.stopped())
-        problems << load.stopReason;
+    // A file not read leaves the lists blank; a load that stopped shows what it read.
+    loadStopped_ = !loaded;
+    if (!loaded && loaded.error().kind == ErrorKind::FileUnreadable)
+        problems << withReason(ctx_.msg(Msg::AccessSdoNotRead), loaded.error().text);
+    else if (!loaded)
+        problems << loaded.error().text;
     readModel->tableReset();
     writeModel->tableReset();
 
@@ -452,10 +454,10 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     ACG_Modbus_Read->setFocus();
 
     for (const QString& problem : problems)
-        ctx_.prompter->error(this, problem);
+        prompter_.error(this, problem);
     for (SdoList list : {SdoList::Read, SdoList::Write})
         if (load.truncated(list))
-            ctx_.prompter->information(
+            prompter_.information(
                 this, ctx_.msg(Msg::AccessListTruncated)
                           .arg(ctx_.msg(listCaption(list)),
                                QString::number(load.fileRows[size_t(list)]), QString::number(RequestTable::MaxRows)));
@@ -470,7 +472,7 @@ bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
         if (!bad)
             continue;
         const int column = table.fieldColumn(bad->field);
-        ctx_.prompter->error(this, ctx_.msg(Msg::AccessXmlCharacter)
+        prompter_.error(this, ctx_.msg(Msg::AccessXmlCharacter)
                                        .arg(ctx_.msg(listCaption(table.list())), QString::number(bad->row),
                                             grid->model()->headerData(column, Qt::Horizontal).toString(),
                                             characterName(bad->character)));
@@ -480,7 +482,7 @@ bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
     const std::optional<RequestTablesFailure> failed = firstRequestTablesFailure(readTable, writeTable, parameters());
     if (!failed)
         return true;
-    ctx_.prompter->error(this, failureText(failed->list, failed->failure, ctx_.messages));
+    prompter_.error(this, failureText(failed->list, failed->failure, ctx_.messages));
     showCell(failed->list, failed->failure.row, failed->failure.field());
     return false;
 }
@@ -504,7 +506,7 @@ bool TFModbus_TCP_Master_Set_Access::confirmRowsPastListEnd()
         const QString question = ctx_.msg(Msg::AccessRowsPastListEnd)
                                      .arg(ctx_.msg(listCaption(table->list())), QString::number(past->endRow),
                                           QString::number(past->rowsWithData));
-        if (!ctx_.prompter->question(this, question)) {
+        if (!prompter_.question(this, question)) {
             showCell(table->list(), past->endRow, R_IP);
             return false;
         }
@@ -522,17 +524,17 @@ bool TFModbus_TCP_Master_Set_Access::keepIncompleteFile()
         const QString question = ctx_.msg(Msg::AccessIncompleteFile).arg(QDir::toNativeSeparators(path))
                                  + QLatin1Char('\n')
                                  + ctx_.msg(Msg::AccessKeepIncompleteFile).arg(QDir::toNativeSeparators(planned));
-        if (!ctx_.prompter->question(this, question))
+        if (!prompter_.question(this, question))
             return false;
     }
     const Result<QString> kept = keepUnreadableFile(path, ctx_.messages);
     if (!kept) {
-        ctx_.prompter->error(this, kept.error());
+        prompter_.error(this, kept.error());
         return false;
     }
     // Another program took the name in between: the copy went to the next one.
     if (*kept != planned)
-        ctx_.prompter->information(this, keptFileNote(path, *kept, ctx_.messages));
+        prompter_.information(this, keptFileNote(path, *kept, ctx_.messages));
     return true;
 }
 
@@ -543,7 +545,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
     if (loadStopped_ && !keepIncompleteFile())
         return;
     if (const Result<> saved = saveRequestTables(ctx_.configuration.sdoPath(), readTable, writeTable); !saved) {
-        ctx_.prompter->error(this, withReason(ctx_.msg(Msg::AccessSdoNotWritten), saved.error()));
+        prompter_.error(this, withReason(ctx_.msg(Msg::AccessSdoNotWritten), saved.error()));
         return;
     }
     loadStopped_ = false;
@@ -567,7 +569,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_DelRowClick()
     const int row = currentRow(grid);
     if (row == 0)
         return;
-    if (ctx_.prompter->question(this, ctx_.msg(Msg::AccessDeleteRowQuestion) + QString::number(row)))
+    if (prompter_.question(this, ctx_.msg(Msg::AccessDeleteRowQuestion) + QString::number(row)))
         undoable(requestModel(grid)->table().list(), [&] { Delete_Row(grid, row); });
 }
 
@@ -584,7 +586,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick()
     const int row = currentRow(grid);
     if (row == 0)
         return;
-    Copy_Row(grid, row, ctx_.clipboard);
+    copiedRow_ = Copy_Row(grid, row);
     Do_Copy_In_Read = grid == ACG_Modbus_Read;
     Do_Copy_In_Write = grid == ACG_Modbus_Write;
 }
@@ -596,8 +598,8 @@ void TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick()
     if (row == 0)
         return;
     undoable(requestModel(grid)->table().list(), [&] {
-        Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, ctx_.clipboard,
-                  *ctx_.prompter, ctx_.messages);
+        Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, copiedRow_,
+                  prompter_, ctx_.messages);
     });
 }
 
@@ -611,10 +613,10 @@ void TFModbus_TCP_Master_Set_Access::Btn_ExportClick()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
     if (const Result<> written = writeRequestTableCsv(path, table, ctx_.messages); !written) {
-        ctx_.prompter->error(this, written.error());
+        prompter_.error(this, written.error());
         return;
     }
-    ctx_.prompter->information(this, ctx_.msg(Msg::FileWritten).arg(QDir::toNativeSeparators(path)));
+    prompter_.information(this, ctx_.msg(Msg::FileWritten).arg(QDir::toNativeSeparators(path)));
 }
 
 void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()
@@ -625,7 +627,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()
         return;
     const Result<QByteArray> bytes = readWholeFile(path, kTableFileLimit);
     if (!bytes) {
-        ctx_.prompter->error(this, bytes.error());
+        prompter_.error(this, bytes.error());
         return;
     }
     Expected<RequestTable, QStringList> imported =
@@ -633,7 +635,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()
     if (!imported) {
         const QStringList lines =
             QStringList{ctx_.msg(Msg::CsvNotImported).arg(QDir::toNativeSeparators(path))} + imported.error();
-        ctx_.prompter->error(this, lines.join(QLatin1Char('\n')));
+        prompter_.error(this, lines.join(QLatin1Char('\n')));
         return;
     }
     rememberForUndo(model->table());
@@ -689,7 +691,7 @@ bool TFModbus_TCP_Master_Set_Access::changed() const
 
 void TFModbus_TCP_Master_Set_Access::reject()
 {
-    if (isVisible() && changed() && !ctx_.prompter->question(this, ctx_.msg(Msg::ExitWithoutSaving)))
+    if (isVisible() && changed() && !prompter_.question(this, ctx_.msg(Msg::ExitWithoutSaving)))
         return;
     MarvexDialog::reject();
 }

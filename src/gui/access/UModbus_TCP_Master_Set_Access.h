@@ -19,6 +19,8 @@ class QWidget;
 
 namespace marvex {
 
+class Prompter;
+
 struct AppContext;
 class AreaMapView;
 class RequestTableModel;
@@ -29,10 +31,10 @@ class RequestTextDelegate;
 class TFModbus_TCP_Master_Set_Access : public MarvexDialog {
     Q_OBJECT
 public:
-    TFModbus_TCP_Master_Set_Access(AppContext& context, QWidget* parent = nullptr);
+    TFModbus_TCP_Master_Set_Access(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
     ~TFModbus_TCP_Master_Set_Access() override;
 
-    void Set_Lang();
+    void Set_Lang() override;
     // Validates both lists, first for characters sdo.xml cannot hold, then by the row checks;
     // shows the error box of the first failed check, makes its cell current and gives false.
     bool Controllo_dati();
@@ -44,6 +46,9 @@ public:
     using CsvFileChooser = std::function<QString(QWidget* parent, bool save, const QString& caption)>;
     void setCsvFileChooser(CsvFileChooser chooser) { chooseCsvFile_ = std::move(chooser); }
 
+    // The cells of the row last copied (tests put in a row of another size).
+    QStringList& copiedRow() { return copiedRow_; }
+
 private:
     int NByte_IN = kDefaultAreaBytes;
     int NByte_OUT = kDefaultAreaBytes;
@@ -52,6 +57,9 @@ private:
     QStringList Hint_ModbusTCP_Master_Write;
     bool Do_Copy_In_Read = false;
     bool Do_Copy_In_Write = false;
+    // The row last copied: kept for the whole run, as the dialog is (a row copied before the
+    // dialog was closed is pasted after it opens again only once copied again, by the flags).
+    QStringList copiedRow_;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TS_Modbus_Read = nullptr;
@@ -141,6 +149,7 @@ private:
     bool changed() const;
 
     AppContext& ctx_;
+    Prompter& prompter_;
     QStringList positionsIn_;
     QStringList positionsOut_;
     CsvFileChooser chooseCsvFile_;

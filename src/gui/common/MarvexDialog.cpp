@@ -37,6 +37,8 @@ void MarvexDialog::showEvent(QShowEvent* event)
 void MarvexDialog::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        Set_Lang();
     // No dialog has a minimise button, but some window managers offer one anyway, or minimise
     // every window at once. A minimised modal dialog would leave the main window blocked with
     // nothing on screen, so it comes back as soon as the window system is done.

@@ -18,6 +18,10 @@ class MarvexDialog : public QDialog {
 public:
     MarvexDialog(const char* objectName, QWidget* parent, WindowFrame frame = WindowFrame::Fixed);
 
+    // Puts the texts of the language in use on the controls; runs again at each language
+    // switch (switchLanguage), when the dialog gets Qt's LanguageChange event.
+    virtual void Set_Lang() {}
+
 protected:
     // Fills the dialog from the files and settings before it appears.
     virtual void FormShow() {}

@@ -2,7 +2,9 @@
 
 #include "core/lang/MessageTable.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <memory>
@@ -26,6 +28,16 @@ bool useQtTranslations(const QString& language)
     QCoreApplication::installTranslator(catalogue.get());
     inUse = std::move(catalogue);
     return true;
+}
+
+void switchLanguage(const QString& language)
+{
+    useQtTranslations(language);
+    QEvent changed(QEvent::LanguageChange);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->parentWidget())
+            QCoreApplication::sendEvent(window, &changed);
+    }
 }
 
 } // namespace marvex

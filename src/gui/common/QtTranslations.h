@@ -10,4 +10,10 @@ namespace marvex {
 // installed, Qt's texts are English. Returns whether a catalogue is in use.
 bool useQtTranslations(const QString& language);
 
+// Every window follows a new language of the message table: Qt's own texts first
+// (useQtTranslations), then Qt's LanguageChange event, sent at once to each window that has no
+// parent and by Qt from there to every widget inside it. Each MarvexDialog answers it with its
+// Set_Lang, the main window too, so a new window follows without being listed anywhere.
+void switchLanguage(const QString& language);
+
 } // namespace marvex

@@ -29,12 +29,12 @@ GsdFileChooser gsdSaveDialog()
     };
 }
 
-bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& chooseFile)
+bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent, const GsdFileChooser& chooseFile)
 {
     const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(ctx.configuration.parGenPath(), ctx.messages);
     if (!sizes) {
         const bool noParGen = sizes.error().kind == GsdSizesError::Kind::NoParGen;
-        ctx.prompter->error(parent, noParGen ? ctx.msg(Msg::GsdNeedsCommunication) : sizes.error().text);
+        prompter.error(parent, noParGen ? ctx.msg(Msg::GsdNeedsCommunication) : sizes.error().text);
         return false;
     }
 
@@ -42,14 +42,14 @@ bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& cho
     if (chosen.isEmpty())
         return false;
     const QString fileName = gsdFileName(chosen);
-    if (QFileInfo::exists(fileName) && !ctx.prompter->question(parent, ctx.msg(Msg::FileExistsOverwrite)))
+    if (QFileInfo::exists(fileName) && !prompter.question(parent, ctx.msg(Msg::FileExistsOverwrite)))
         return false;
 
     if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut, ctx.messages); !written) {
-        ctx.prompter->error(parent, written.error());
+        prompter.error(parent, written.error());
         return false;
     }
-    ctx.prompter->information(parent, ctx.msg(Msg::FileWritten).arg(QDir::toNativeSeparators(fileName)));
+    prompter.information(parent, ctx.msg(Msg::FileWritten).arg(QDir::toNativeSeparators(fileName)));
     return true;
 }
 

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace marvex {
 
+class Prompter;
+
 struct AppContext;
 class MessageTable;
 
@@ -23,6 +25,6 @@ GsdFileChooser gsdSaveDialog();
 QString gsdFileFilter(const MessageTable& messages);
 
 // Runs the step on the active configuration. Returns true when a file was written.
-bool Create_GSD_File(AppContext& ctx, QWidget* parent, const GsdFileChooser& chooseFile = gsdSaveDialog());
+bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent, const GsdFileChooser& chooseFile = gsdSaveDialog());
 
 } // namespace marvex

@@ -17,7 +17,7 @@ class TFAbout : public MarvexDialog {
 public:
     // workspace: the folder that holds the configurations and settings (shown; none when empty).
     explicit TFAbout(const MessageTable& messages, const QString& workspace = QString(), QWidget* parent = nullptr);
-    void Set_Lang();
+    void Set_Lang() override;
 
 private:
     QLabel* Image2 = nullptr;

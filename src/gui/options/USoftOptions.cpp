@@ -25,9 +25,10 @@ constexpr int kFlagSize = 48;
 constexpr int kSlotStep = 54;
 } // namespace
 
-TFSoftOptions::TFSoftOptions(AppContext& context, HttpGetter& http, QWidget* parent)
+TFSoftOptions::TFSoftOptions(AppContext& context, Prompter& prompter, HttpGetter& http, QWidget* parent)
     : MarvexDialog("TFSoftOptions", parent)
     , ctx_(context)
+    , prompter_(prompter)
     , http_(&http)
 {
     FormCreate();
@@ -198,7 +199,7 @@ void TFSoftOptions::LangClick(int slot)
     if (position < 0)
         return;
     const QString newName = languageDisplayName(SL_Languages.at(position));
-    if (!ctx_.prompter->question(this, ctx_.msg(Msg::OptionsChangeLanguageFrom) + Language_In_Use + ctx_.msg(Msg::OptionsChangeLanguageTo) + newName + ctx_.msg(Msg::OptionsChangeLanguageEnd)))
+    if (!prompter_.question(this, ctx_.msg(Msg::OptionsChangeLanguageFrom) + Language_In_Use + ctx_.msg(Msg::OptionsChangeLanguageTo) + newName + ctx_.msg(Msg::OptionsChangeLanguageEnd)))
         return;
     Language_In_Use = newName;
     // The stored language stays as it is until OK; a fallback to English made by this load
@@ -210,7 +211,7 @@ void TFSoftOptions::LangClick(int slot)
         Set_Lang();
     Update_Lang_Page(Show_Page);
     if (!loaded)
-        ctx_.prompter->error(this, loaded.error());
+        prompter_.error(this, loaded.error());
 }
 
 void TFSoftOptions::Btn_NextClick(QObject* button)

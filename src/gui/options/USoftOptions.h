@@ -12,6 +12,8 @@ class QWidget;
 
 namespace marvex {
 
+class Prompter;
+
 struct AppContext;
 class HttpGetter;
 
@@ -20,9 +22,9 @@ class HttpGetter;
 class TFSoftOptions : public MarvexDialog {
     Q_OBJECT
 public:
-    TFSoftOptions(AppContext& context, HttpGetter& http, QWidget* parent = nullptr);
+    TFSoftOptions(AppContext& context, Prompter& prompter, HttpGetter& http, QWidget* parent = nullptr);
 
-    void Set_Lang();
+    void Set_Lang() override;
     void Create_Lang_List();
     void Update_Lang_Page(int Num_Page);
     void Update_CheckBox();
@@ -76,6 +78,7 @@ private:
     void FormCreate();
 
     AppContext& ctx_;
+    Prompter& prompter_;
     HttpGetter* http_ = nullptr;
     std::function<void()> changeLanguage_;
 };

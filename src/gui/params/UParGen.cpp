@@ -56,9 +56,10 @@ QToolButton* makeGroupButton(QGroupBox* group, const char* name, Qt::ArrowType a
 
 } // namespace
 
-TFParGen::TFParGen(AppContext& context, QWidget* parent)
+TFParGen::TFParGen(AppContext& context, Prompter& prompter, QWidget* parent)
     : MarvexDialog("TFParGen", parent)
     , ctx_(context)
+    , prompter_(prompter)
 {
     FormCreate();
 }
@@ -328,7 +329,7 @@ void TFParGen::FormShow()
     fill(file ? GeneralParameters::fromFile(*file) : GeneralParameters::forUnreadableFile());
     if (!file) {
         const QString reason = file.error();
-        QTimer::singleShot(0, this, [this, reason] { ctx_.prompter->error(this, reason); });
+        QTimer::singleShot(0, this, [this, reason] { prompter_.error(this, reason); });
     }
     Is_Change = false;
     Move_GroupBoxs();
@@ -525,7 +526,7 @@ bool TFParGen::Controllo_Dati()
     const std::vector<ParGenFailure> failed = marvex::Controllo_Dati(entries());
     if (failed.empty())
         return true;
-    ctx_.prompter->error(this, ctx_.msg(failed.front().message));
+    prompter_.error(this, ctx_.msg(failed.front().message));
     focusEntry(entryControl(failed.front()));
     return false;
 }
@@ -576,23 +577,23 @@ void TFParGen::Btn_OKClick()
     if (!ParGenFile::load(path)) {
         const Result<QString> keeping = keepUnreadableFile(path, ctx_.messages);
         if (!keeping) {
-            ctx_.prompter->error(this, keeping.error());
+            prompter_.error(this, keeping.error());
             return;
         }
         kept = *keeping;
     }
     if (const Result<> saved = entries().save(path); !saved) {
-        ctx_.prompter->error(this, withReason(ctx_.msg(Msg::ParGenNotSaved), saved.error()));
+        prompter_.error(this, withReason(ctx_.msg(Msg::ParGenNotSaved), saved.error()));
         return;
     }
     if (!kept.isEmpty())
-        ctx_.prompter->information(this, keptFileNote(path, kept, ctx_.messages));
+        prompter_.information(this, keptFileNote(path, kept, ctx_.messages));
     accept();
 }
 
 void TFParGen::Btn_CancelClick()
 {
-    if (Is_Change && !ctx_.prompter->question(this, ctx_.msg(Msg::ExitWithoutSaving)))
+    if (Is_Change && !prompter_.question(this, ctx_.msg(Msg::ExitWithoutSaving)))
         return;
     reject();
 }

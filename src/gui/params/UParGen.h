@@ -12,6 +12,8 @@ class QToolButton;
 
 namespace marvex {
 
+class Prompter;
+
 struct AppContext;
 struct GeneralParameters;
 struct ParGenFailure;
@@ -21,11 +23,11 @@ struct ParGenFailure;
 class TFParGen : public MarvexDialog {
     Q_OBJECT
 public:
-    TFParGen(AppContext& context, QWidget* parent = nullptr);
+    TFParGen(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
 
     // True when every entry is valid; otherwise shows the first failure in an error box.
     bool Controllo_Dati();
-    void Set_Lang();
+    void Set_Lang() override;
     void Collapse_Expand_Creation();
     void Move_GroupBoxs();
     void RePosition_Objects_418();
@@ -138,6 +140,7 @@ private:
     void focusEntry(QWidget* control);
 
     AppContext& ctx_;
+    Prompter& prompter_;
 };
 
 } // namespace marvex

@@ -3,7 +3,6 @@
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/Configurations.h"
-#include "core/shell/Startup.h"
 #include "gui/common/GuiWidgets.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/Prompter.h"
@@ -18,7 +17,6 @@
 #include "gui/options/USoftOptions.h"
 #include "core/options/VendorLinks.h"
 #include "core/options/VersionCheck.h"
-#include "core/params/ParGenFile.h"
 #include "gui/params/UParGen.h"
 #include "gui/simulate/USimulator.h"
 #include "gui/update/UBootSer.h"
@@ -40,9 +38,10 @@ constexpr int kFirstRowTop = 80;
 constexpr int kButtonLeft = 150;
 } // namespace
 
-TFMarvexeFirmWare::TFMarvexeFirmWare(AppContext& context, QWidget* parent)
+TFMarvexeFirmWare::TFMarvexeFirmWare(AppContext& context, Prompter& prompter, QWidget* parent)
     : QWidget(parent)
     , ctx_(context)
+    , prompter_(prompter)
 {
     FormCreate();
 }
@@ -55,11 +54,6 @@ void TFMarvexeFirmWare::FormCreate()
     // The table exists (empty) before the window is laid out.
     layOut();
 
-    const StartupReport started = startUp(ctx_, UnreadableSettings::KeepAside);
-    QStringList problems = started.languageProblems;
-    if (!started.settingsProblem.isEmpty())
-        problems << started.settingsProblem;
-    startupProblem_ = problems.join(QStringLiteral("\n\n"));
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(kFirstUpdateCheckMs);
@@ -72,19 +66,18 @@ void TFMarvexeFirmWare::FormCreate()
     L_SW_Desc->setText(QString::fromUtf8(ProductIdentity::kDescription));
     showActiveConfiguration();
     Set_Lang();
-    useQtTranslations(ctx_.messages.language());
 
     // The other windows, each once for the whole run.
-    FNew_Project = std::make_unique<TFNew_Project>(ctx_, this);
+    FNew_Project = std::make_unique<TFNew_Project>(ctx_, prompter_, this);
     FOpenConf = std::make_unique<TFOpenConf>(ctx_, this);
     FAbout = std::make_unique<TFAbout>(ctx_.messages, ctx_.workspace.root(), this);
-    FSoftOptions = std::make_unique<TFSoftOptions>(ctx_, *HTTP1, this);
+    FSoftOptions = std::make_unique<TFSoftOptions>(ctx_, prompter_, *HTTP1, this);
     FSoftOptions->setChangeLanguage([this] { Change_Language(); });
-    FParGen = std::make_unique<TFParGen>(ctx_, this);
-    FBootSer = std::make_unique<TFBootSer>(ctx_, this);
-    FBootTCP = std::make_unique<TFBootTCP>(ctx_, this);
-    FSimulator = std::make_unique<TFSimulator>(ctx_, this);
-    FModbus_TCP_Master_Set_Access = std::make_unique<TFModbus_TCP_Master_Set_Access>(ctx_, this);
+    FParGen = std::make_unique<TFParGen>(ctx_, prompter_, this);
+    FBootSer = std::make_unique<TFBootSer>(ctx_, prompter_, this);
+    FBootTCP = std::make_unique<TFBootTCP>(ctx_, prompter_, this);
+    FSimulator = std::make_unique<TFSimulator>(ctx_, prompter_, this);
+    FModbus_TCP_Master_Set_Access = std::make_unique<TFModbus_TCP_Master_Set_Access>(ctx_, prompter_, this);
 }
 
 void TFMarvexeFirmWare::layOut()
@@ -191,20 +184,17 @@ void TFMarvexeFirmWare::Set_Lang()
 
 void TFMarvexeFirmWare::Change_Language()
 {
-    Set_Lang();
-    // The box naming the open configuration speaks the new language at once.
-    showActiveConfiguration();
-    // The buttons of the message boxes follow.
-    useQtTranslations(ctx_.messages.language());
-    FBootSer->Set_Lang();
-    FBootTCP->Set_Lang();
-    FSimulator->Set_Lang();
-    FNew_Project->Set_Lang();
-    FOpenConf->Set_Lang();
-    FSoftOptions->Set_Lang();
-    FParGen->Set_Lang();
-    FModbus_TCP_Master_Set_Access->Set_Lang();
-    FAbout->Set_Lang();
+    switchLanguage(ctx_.messages.language());
+}
+
+void TFMarvexeFirmWare::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        Set_Lang();
+        // The box naming the open configuration speaks the new language at once.
+        showActiveConfiguration();
+    }
 }
 
 void TFMarvexeFirmWare::showActiveConfiguration()
@@ -267,13 +257,13 @@ void TFMarvexeFirmWare::Btn_Click(QObject* button)
             applyTimerRule();
         }
     } else if (!ctx_.configuration.isOpen()) {
-        ctx_.prompter->error(this, ctx_.msg(Msg::ProjectNotValid));
+        prompter_.error(this, ctx_.msg(Msg::ProjectNotValid));
     } else if (button == Btn_Prm_Gen) {
         FParGen->exec();
     } else if (button == Btn_Set_Access) {
         FModbus_TCP_Master_Set_Access->exec();
     } else if (button == Btn_PROFIBUS_GSD) {
-        Create_GSD_File(ctx_, this);
+        Create_GSD_File(ctx_, prompter_, this);
     } else if (button == Btn_CreateBin) {
         Update_Device();
     } else if (button == Btn_Simulator) {
@@ -293,27 +283,29 @@ void TFMarvexeFirmWare::Open_Project()
 {
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
-    if (FOpenConf->chosenName().isEmpty())
+    if (FOpenConf->chosenName().isEmpty()) {
         ctx_.configuration = ActiveConfiguration{};
-    else
-        ctx_.configuration.open(ctx_.workspace, FOpenConf->chosenName());
+    } else {
+        // The list was read when the dialog opened: the folder may have gone since.
+        Result<ActiveConfiguration> opened = openConfiguration(ctx_.workspace, FOpenConf->chosenName(), ctx_.messages);
+        if (!opened) {
+            prompter_.error(this, opened.error());
+            return;
+        }
+        ctx_.configuration = std::move(opened).value();
+    }
     ctx_.settings.projectname = ctx_.configuration.name;
     showActiveConfiguration();
 }
 
 void TFMarvexeFirmWare::Update_Device()
 {
-    const Expected<DeviceImage, BuildError> built = BuildDeviceImage(ctx_.configuration, ctx_.messages);
-    if (!built) {
-        ctx_.prompter->error(this, built.error().text);
+    const Expected<DeviceImage, Error> written = buildAndWriteDeviceImage(ctx_.configuration, ctx_.messages);
+    if (!written) {
+        prompter_.error(this, written.error().text);
         return;
     }
-    // An image that was not written must not be sent: the updater would load a stale one.
-    if (const Result<> written = WriteDeviceImage(ctx_.configuration, *built, ctx_.messages); !written) {
-        ctx_.prompter->error(this, written.error());
-        return;
-    }
-    Show_Update_Dialog();
+    Show_Update_Dialog(written->layout);
 }
 
 void TFMarvexeFirmWare::Simulate()
@@ -322,11 +314,11 @@ void TFMarvexeFirmWare::Simulate()
         FSimulator->exec();
 }
 
-void TFMarvexeFirmWare::Show_Update_Dialog()
+void TFMarvexeFirmWare::Show_Update_Dialog(DeviceImage::Layout layout)
 {
-    // The builder's own probe, so that the dialog always matches the image just built: the
-    // Ethernet update only for the image of the current hardware.
-    if (isCurrentHardware(ctx_.configuration.parGenPath()))
+    // The dialog matches the image just built: the Ethernet update only for the image of the
+    // current hardware.
+    if (layout == DeviceImage::Layout::Current)
         FBootTCP->exec();
     else
         FBootSer->exec();
@@ -341,7 +333,7 @@ Result<> TFMarvexeFirmWare::Save_Setting()
 void TFMarvexeFirmWare::saveSettingsReporting()
 {
     if (const Result<> saved = Save_Setting(); !saved)
-        ctx_.prompter->error(this, withReason(ctx_.msg(Msg::SettingsNotSaved), saved.error()));
+        prompter_.error(this, withReason(ctx_.msg(Msg::SettingsNotSaved), saved.error()));
 }
 
 void TFMarvexeFirmWare::L_KorvaneClick()

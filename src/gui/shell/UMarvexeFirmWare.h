@@ -1,4 +1,5 @@
 #pragma once
+#include "core/image/USaveBincc.h"
 #include "foundation/Result.h"
 
 #include <QWidget>
@@ -11,6 +12,8 @@ class QTimer;
 class QToolButton;
 
 namespace marvex {
+
+class Prompter;
 
 struct AppContext;
 class HttpGetter;
@@ -28,11 +31,9 @@ class TFSimulator;
 class TFMarvexeFirmWare : public QWidget {
     Q_OBJECT
 public:
-    // Runs the whole start-up: folders, settings, language, the last configuration and the
-    // creation of every other window. startupProblem() tells when Marvex.xml existed but
-    // could not be read (it is then kept as Marvex.xml.bad, or left as it is), and which shipped
-    // language files could not be copied into the workspace.
-    explicit TFMarvexeFirmWare(AppContext& context, QWidget* parent = nullptr);
+    // Shows the context as start-up left it (MarvexApplication starts up first) and creates
+    // every other window, each once for the whole run.
+    explicit TFMarvexeFirmWare(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
     ~TFMarvexeFirmWare() override;
 
     void Set_Lang();
@@ -44,8 +45,6 @@ public:
     void Update_Device();
     // Opens the simulator on the active configuration's image (the builder's error otherwise).
     void Simulate();
-    // The problem met while reading Marvex.xml at start, empty when none.
-    const QString& startupProblem() const { return startupProblem_; }
     // When false, closing does not write the settings (the smoke start).
     void setSaveOnClose(bool save) { saveOnClose_ = save; }
     // Replaces the client of the version query.
@@ -98,6 +97,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The language switch (switchLanguage): the window's texts follow.
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -106,10 +107,10 @@ private:
     void applyTimerRule();
     // Save_Setting, with an error box when Marvex.xml cannot be written.
     void saveSettingsReporting();
-    void Show_Update_Dialog();
+    void Show_Update_Dialog(DeviceImage::Layout layout);
 
     AppContext& ctx_;
-    QString startupProblem_;
+    Prompter& prompter_;
     bool saveOnClose_ = true;
 };
 

@@ -9,9 +9,10 @@
 
 namespace marvex {
 
-TFNew_Project::TFNew_Project(AppContext& context, QWidget* parent)
+TFNew_Project::TFNew_Project(AppContext& context, Prompter& prompter, QWidget* parent)
     : MarvexDialog("TFNew_Project", parent)
     , ctx_(context)
+    , prompter_(prompter)
 {
     setFixedClientSize(331, 162);
     addTitleBand(331);
@@ -60,10 +61,10 @@ void TFNew_Project::Btn_OKClick()
     const QString name = E_New_Proj->text();
     const Expected<QString, Msg> created = createConfiguration(ctx_.workspace, name);
     if (!created) {
-        ctx_.prompter->error(this, ctx_.msg(created.error()));
+        prompter_.error(this, ctx_.msg(created.error()));
         return;
     }
-    ctx_.configuration.open(ctx_.workspace, name);
+    ctx_.configuration = ActiveConfiguration{name, *created};
     ctx_.settings.projectname = name;
     accept();
 }

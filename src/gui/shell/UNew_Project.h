@@ -9,14 +9,16 @@ class QWidget;
 
 namespace marvex {
 
+class Prompter;
+
 struct AppContext;
 
 // Creates a new, empty configuration and makes it the active one.
 class TFNew_Project : public MarvexDialog {
     Q_OBJECT
 public:
-    TFNew_Project(AppContext& context, QWidget* parent = nullptr);
-    void Set_Lang();
+    TFNew_Project(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
+    void Set_Lang() override;
 
 private:
     QLabel* Label1 = nullptr;
@@ -33,6 +35,7 @@ protected:
 
 private:
     AppContext& ctx_;
+    Prompter& prompter_;
 };
 
 } // namespace marvex

@@ -17,7 +17,7 @@ class TFOpenConf : public MarvexDialog {
     Q_OBJECT
 public:
     TFOpenConf(AppContext& context, QWidget* parent = nullptr);
-    void Set_Lang();
+    void Set_Lang() override;
     void Load_Existing_Configuration();
     int Search_Open_Conf(const QString& name) const;
     // The name the dialog returns; kept from one showing to the next.

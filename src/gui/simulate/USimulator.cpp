@@ -162,9 +162,10 @@ private:
     std::vector<QString> mnemonics_; // per request, from the configuration's rows
 };
 
-TFSimulator::TFSimulator(AppContext& context, QWidget* parent)
+TFSimulator::TFSimulator(AppContext& context, Prompter& prompter, QWidget* parent)
     : MarvexDialog("TFSimulator", parent, WindowFrame::Sizeable)
     , ctx_(context)
+    , prompter_(prompter)
 {
     FormCreate();
     Set_Lang();
@@ -316,9 +317,9 @@ void TFSimulator::Set_Lang()
 bool TFSimulator::Load_Configuration()
 {
     Btn_StopClick();
-    const Expected<DeviceImage, BuildError> built = BuildDeviceImage(ctx_.configuration, ctx_.messages);
+    const Expected<DeviceImage, Error> built = BuildDeviceImage(ctx_.configuration, ctx_.messages);
     if (!built) {
-        ctx_.prompter->error(this, built.error().text);
+        prompter_.error(this, built.error().text);
         return false;
     }
     // The table lets go of the engine before the engine goes.
@@ -342,7 +343,10 @@ bool TFSimulator::Load_Configuration()
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     std::vector<QString> mnemonics;
-    if (loadRequestTables(ctx_.configuration.sdoPath(), kDefaultTcpPort, read, write, ctx_.messages)) {
+    // A load that stopped part-way still names the rows it read.
+    const Expected<RequestTablesLoad, Error> loaded =
+        loadRequestTables(ctx_.configuration.sdoPath(), kDefaultTcpPort, read, write, ctx_.messages);
+    if (loaded || loaded.error().kind != ErrorKind::FileUnreadable) {
         for (const SimRequest& r : setup_->requests) {
             const RequestTable& table = r.list == SdoList::Read ? read : write;
             mnemonics.push_back(r.row >= 1 && r.row <= RequestTable::MaxRows ? table.text(r.row, R_Mnemonic) : QString());
@@ -380,7 +384,7 @@ std::optional<std::vector<SlaveSubstitution>> TFSimulator::substitutions()
             continue;
         const Result<SlaveSubstitution> s = parseSlaveSubstitution(cell(0) + QLatin1Char('=') + cell(1), ctx_.messages);
         if (!s) {
-            ctx_.prompter->error(this, s.error());
+            prompter_.error(this, s.error());
             G_Substitutions->setCurrentCell(row, 0);
             G_Substitutions->setFocus();
             return std::nullopt;
@@ -432,7 +436,7 @@ void TFSimulator::writeTargetsRead()
     QString text = ctx_.msg(Msg::SimConfirmWrites).arg(found.requests).arg(found.slaves);
     if (!found.unreadable.empty())
         text += QStringLiteral("\n\n") + simulator_->texts().unreadableTexts(found).join(QLatin1Char('\n'));
-    if (ctx_.prompter->question(this, text)) {
+    if (prompter_.question(this, text)) {
         if (simulator_)
             simulator_->confirmWrites();
     } else if (simulator_) {
@@ -446,10 +450,10 @@ void TFSimulator::Btn_Save_LogClick()
     if (path.isEmpty())
         return;
     if (const Result<> written = writeFileAtomically(path, M_Errors->toPlainText().toUtf8() + '\n'); !written) {
-        ctx_.prompter->error(this, written.error());
+        prompter_.error(this, written.error());
         return;
     }
-    ctx_.prompter->information(this, ctx_.msg(Msg::SimLogSaved).arg(QDir::toNativeSeparators(path)));
+    prompter_.information(this, ctx_.msg(Msg::SimLogSaved).arg(QDir::toNativeSeparators(path)));
 }
 
 void TFSimulator::Btn_StopClick()

@@ -23,16 +23,18 @@ class QVBoxLayout;
 
 namespace marvex {
 
+class Prompter;
+
 struct AppContext;
 class SimRequestModel;
 
 class TFSimulator : public MarvexDialog {
     Q_OBJECT
 public:
-    explicit TFSimulator(AppContext& context, QWidget* parent = nullptr);
+    explicit TFSimulator(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
     ~TFSimulator() override;
 
-    void Set_Lang();
+    void Set_Lang() override;
     // Builds the image of the active configuration; shows the builder's error and returns
     // false when it does not build.
     bool Load_Configuration();
@@ -86,6 +88,7 @@ private:
     QTimer* Timer_Refresh = nullptr;
 
     AppContext& ctx_;
+    Prompter& prompter_;
     std::optional<SimSetup> setup_;
     QByteArray output_; // the output area as the user left it, kept between runs
     std::unique_ptr<Simulator> simulator_;

@@ -58,9 +58,10 @@ void BusyIndicator::showElapsed()
     L_Busy_Time->setText(QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
-UpdateDialog::UpdateDialog(AppContext& context, DeviceUpdateServices services, const char* objectName, QWidget* parent)
+UpdateDialog::UpdateDialog(AppContext& context, Prompter& prompter, DeviceUpdateServices services, const char* objectName, QWidget* parent)
     : MarvexDialog(objectName, parent, WindowFrame::FixedCloseBox)
     , ctx_(context)
+    , prompter_(prompter)
     , services_(std::move(services))
 {
     setFixedClientSize(kClientWidth, kClientHeight);
@@ -188,7 +189,7 @@ void UpdateDialog::runBusy(const std::function<void()>& work)
 void UpdateDialog::runUpdater(const UpdaterCommand& command)
 {
     if (const Result<> present = updaterPresent(command, ctx_.messages); !present) {
-        ctx_.prompter->error(this, present.error());
+        prompter_.error(this, present.error());
         return;
     }
     runBusy([&] { startUpdater(*services_.launcher, command); });

@@ -23,6 +23,8 @@ class QTimer;
 
 namespace marvex {
 
+class Prompter;
+
 struct AppContext;
 
 // A busy bar with the elapsed time (minutes:seconds); hidden while idle.
@@ -76,7 +78,7 @@ public slots:
     void reject() override;
 
 protected:
-    UpdateDialog(AppContext& context, DeviceUpdateServices services, const char* objectName, QWidget* parent);
+    UpdateDialog(AppContext& context, Prompter& prompter, DeviceUpdateServices services, const char* objectName, QWidget* parent);
     void applyTexts(const Texts& texts);
     void showFirstPage();
     void showOptionsPage();
@@ -90,6 +92,7 @@ protected:
     static void placeOnPage(QWidget* w, int left, int top, int width, int height);
 
     AppContext& ctx_;
+    Prompter& prompter_;
     DeviceUpdateServices services_;
 
 private:

@@ -10,8 +10,8 @@
 
 namespace marvex {
 
-TFBootSer::TFBootSer(AppContext& context, QWidget* parent, DeviceUpdateServices services)
-    : UpdateDialog(context, std::move(services), "TFBootSer", parent)
+TFBootSer::TFBootSer(AppContext& context, Prompter& prompter, QWidget* parent, DeviceUpdateServices services)
+    : UpdateDialog(context, prompter, std::move(services), "TFBootSer", parent)
 {
     L_Steps1 = named<QLabel>(TS_First, "L_Steps1");
     placeOnPage(L_Steps1, 16, 75, 420, 16);
@@ -73,7 +73,7 @@ void TFBootSer::Btn_COM_ListClick()
 void TFBootSer::Btn_NextClick()
 {
     if (CB_Com->currentText().isEmpty()) {
-        ctx_.prompter->error(this, ctx_.msg(Msg::SerialUpdateNoPort));
+        prompter_.error(this, ctx_.msg(Msg::SerialUpdateNoPort));
         return;
     }
     showOptionsPage();

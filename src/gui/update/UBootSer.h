@@ -11,9 +11,9 @@ namespace marvex {
 class TFBootSer : public UpdateDialog {
     Q_OBJECT
 public:
-    TFBootSer(AppContext& context, QWidget* parent = nullptr,
+    TFBootSer(AppContext& context, Prompter& prompter, QWidget* parent = nullptr,
               DeviceUpdateServices services = DeviceUpdateServices::forWindows());
-    void Set_Lang();
+    void Set_Lang() override;
     void update_ComPort();
     // The command the update button starts, from the current controls.
     UpdaterCommand updaterCommand() const;

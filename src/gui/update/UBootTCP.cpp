@@ -10,8 +10,8 @@
 
 namespace marvex {
 
-TFBootTCP::TFBootTCP(AppContext& context, QWidget* parent, DeviceUpdateServices services)
-    : UpdateDialog(context, std::move(services), "TFBootTCP", parent)
+TFBootTCP::TFBootTCP(AppContext& context, Prompter& prompter, QWidget* parent, DeviceUpdateServices services)
+    : UpdateDialog(context, prompter, std::move(services), "TFBootTCP", parent)
 {
     L_IP_Address = named<QLabel>(TS_First, "L_IP_Address");
     placeOnPage(L_IP_Address, 16, 75, 420, 16);
@@ -114,7 +114,7 @@ void TFBootTCP::LbButton2Click()
     if (!Esegui_Ping)
         LbButton1Click();
     if (!Esegui_Ping) {
-        ctx_.prompter->error(this, ctx_.msg(Msg::DeviceNotFoundInNetwork));
+        prompter_.error(this, ctx_.msg(Msg::DeviceNotFoundInNetwork));
         return;
     }
     showOptionsPage();

@@ -10,9 +10,9 @@ namespace marvex {
 class TFBootTCP : public UpdateDialog {
     Q_OBJECT
 public:
-    TFBootTCP(AppContext& context, QWidget* parent = nullptr,
+    TFBootTCP(AppContext& context, Prompter& prompter, QWidget* parent = nullptr,
               DeviceUpdateServices services = DeviceUpdateServices::forWindows());
-    void Set_Lang();
+    void Set_Lang() override;
     // The four boxes joined with "." as typed.
     QString typedAddress() const;
     // The command the update button starts, from the current controls.

@@ -18,7 +18,7 @@ struct SdoFileTest : ::testing::Test {
     RequestTable read{SdoList::Read};
     RequestTable write{SdoList::Write};
 
-    Result<RequestTablesLoad> load(int defaultPort = 502)
+    Expected<RequestTablesLoad, Error> load(int defaultPort = 502)
     {
         return loadRequestTables(sdo, defaultPort, read, write, english());
     }
@@ -215,10 +215,9 @@ TEST(AccessParametersTest, EachValueHasItsOwnDefault)
 TEST_F(SdoFileTest, MissingFileGivesEmptyListsWithoutError)
 {
     setValidRow(read, 1);
-    const Result<RequestTablesLoad> result = load();
-    ASSERT_TRUE(result) << result.error().toStdString();
+    const Expected<RequestTablesLoad, Error> result = load();
+    ASSERT_TRUE(result) << result.error().text.toStdString();
     EXPECT_FALSE(result->exists);
-    EXPECT_FALSE(result->stopped());
     EXPECT_EQ(read.listLength(), 0);
 }
 
@@ -256,10 +255,10 @@ TEST_F(SdoFileTest, LoadStopsAtTheFirstFailureKeepingWhatWasRead)
         setValidRow(read, 1); // whatever the tables held before is gone
         setValidRow(write, 1);
         writeFile(sdo, c.xml);
-        const Result<RequestTablesLoad> result = load();
-        ASSERT_EQ(result.ok(), c.readable) << c.name;
-        const QString error = result ? result->stopReason : result.error();
-        EXPECT_TRUE(!result || result->stopped()) << c.name;
+        const Expected<RequestTablesLoad, Error> result = load();
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().kind, c.readable ? ErrorKind::InputRefused : ErrorKind::FileUnreadable) << c.name;
+        const QString& error = result.error().text;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.errorHas))) << c.name << ": " << error.toStdString();
         EXPECT_EQ(read.listLength(), c.readRows) << c.name;
         EXPECT_EQ(write.listLength(), c.writeRows) << c.name;
@@ -274,10 +273,11 @@ TEST_F(SdoFileTest, ReadRowWithoutTypeStopsTheLoadWithTheRowPartlyFilled)
         </ProfiBUS_IN><ProfiBUS_OUT>
         <row IP1="2" IP2="2" IP3="2" IP4="2" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="w1"/>
         </ProfiBUS_OUT></Serial_to_ProfiBus>)");
-    const Result<RequestTablesLoad> result = load();
-    ASSERT_TRUE(result && result->stopped());
-    EXPECT_TRUE(result->stopReason.contains(QStringLiteral("row 2 of ProfiBUS_IN has no Type")))
-        << result->stopReason.toStdString();
+    const Expected<RequestTablesLoad, Error> result = load();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::InputRefused);
+    EXPECT_TRUE(result.error().text.contains(QStringLiteral("row 2 of ProfiBUS_IN has no Type")))
+        << result.error().text.toStdString();
     EXPECT_EQ(read.text(1, R_Mnemonic), QStringLiteral("r1"));
     // Filled up to the missing attribute, blank after it.
     EXPECT_EQ(read.rowTexts(2), (QStringList{"N", "1.2.3.4", "600", "9", "", "", "", "", "", "", "", "", ""}));
@@ -293,7 +293,7 @@ TEST_F(SdoFileTest, ListsLongerThan512RowsLoadTheFirst512)
                    .toUtf8();
     xml += "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>";
     writeFile(sdo, xml);
-    const Result<RequestTablesLoad> result = load();
+    const Expected<RequestTablesLoad, Error> result = load();
     ASSERT_TRUE(loadedCompletely(result));
     EXPECT_TRUE(result->truncated(SdoList::Read));
     EXPECT_FALSE(result->truncated(SdoList::Write));
@@ -302,7 +302,7 @@ TEST_F(SdoFileTest, ListsLongerThan512RowsLoadTheFirst512)
     EXPECT_EQ(read.text(512, R_Mnemonic), QStringLiteral("r512"));
 
     ASSERT_TRUE(saveRequestTables(sdo, read, write));
-    const Result<RequestTablesLoad> again = load();
+    const Expected<RequestTablesLoad, Error> again = load();
     ASSERT_TRUE(loadedCompletely(again));
     ASSERT_FALSE(again->truncated(SdoList::Read));
     EXPECT_EQ(read.listLength(), 512);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kBlock = 32768; // the general block in the current layout
 using Layout = DeviceImage::Layout;
-using Built = Expected<DeviceImage, BuildError>;
+using Built = Expected<DeviceImage, Error>;
 
 // ---- fixtures: inputs and the expected bank.bin, byte for byte ----
 
@@ -394,7 +394,7 @@ void expectRowFailure(bool currentLayout, const RequiredCase& c)
 
     const Built built = config.build();
     ASSERT_FALSE(built);
-    EXPECT_FALSE(built.error().fileUnreadable);
+    EXPECT_EQ(built.error().kind, ErrorKind::InputRefused);
     const std::string e = built.error().text.toStdString();
     EXPECT_NE(e.find(QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath()).toStdString()), std::string::npos) << e;
     EXPECT_NE(e.find(c.write ? "ProfiBUS_OUT" : "ProfiBUS_IN"), std::string::npos) << e;
@@ -605,7 +605,7 @@ TEST(RequiredValues, MissingListsAndUnreadableFilesStopTheBuild)
         ASSERT_FALSE(built) << c.name;
         EXPECT_TRUE(built.error().text.contains(QLatin1String(c.expected)))
             << c.name << ": " << built.error().text.toStdString();
-        EXPECT_EQ(built.error().fileUnreadable, c.unreadable) << c.name;
+        EXPECT_EQ(built.error().kind == ErrorKind::FileUnreadable, c.unreadable) << c.name;
     }
 }
 

@@ -54,7 +54,7 @@ TEST(DumpLayout, DescribesEveryRequestRecordThatIsInUse)
     ImageConfiguration config;
     config.putParGen(parGenXml());
     config.putSdo(sdoXml(std::vector<Row>(600, readRow()), std::vector<Row>(424, writeRow())));
-    const Expected<DeviceImage, BuildError> built = config.build();
+    const Expected<DeviceImage, Error> built = config.build();
     ASSERT_TRUE(built) << built.error().text.toStdString();
     const Result<ImageDescription> d = describeDeviceImage(built->bytes);
     ASSERT_TRUE(d) << d.error().toStdString();

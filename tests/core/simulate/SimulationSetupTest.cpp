@@ -81,7 +81,7 @@ Row registerWriteRow()
 
 SimSetup setupOf(const ImageConfiguration& config)
 {
-    const Expected<DeviceImage, BuildError> built = config.build();
+    const Expected<DeviceImage, Error> built = config.build();
     EXPECT_TRUE(built) << built.error().text.toStdString();
     return built ? readSimSetup(*built) : SimSetup{};
 }

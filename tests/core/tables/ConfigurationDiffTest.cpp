@@ -59,7 +59,7 @@ TEST(ConfigurationDiff, ParametersThenRowsAddedRemovedAndChanged)
 
 DecodedImage imageOf(const ImageConfiguration& c)
 {
-    const Expected<DeviceImage, BuildError> built = c.build();
+    const Expected<DeviceImage, Error> built = c.build();
     EXPECT_TRUE(built);
     const Result<DecodedImage> decoded = decodeDeviceImage(built ? built->bytes : QByteArray());
     EXPECT_TRUE(decoded);

@@ -1,6 +1,7 @@
 // The access dialog offscreen: shown on a configuration, driven through its buttons, its grids'
 // model and keys; what the recording prompter saw and what sdo.xml holds afterwards.
 #include "AccessTestSupport.h"
+#include "core/shell/Configurations.h"
 #include "ModalWatch.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
@@ -47,6 +48,7 @@ Editor* openEditor(QTableView* grid)
 struct AccessDialogTest : ::testing::Test {
     TempWorkspace ws;
     QString folder = ws.makeConfiguration(QStringLiteral("Plant"));
+    GuiPrompter boxes; // the program's own message boxes, for the tests that need them
     std::unique_ptr<TFModbus_TCP_Master_Set_Access> dialog;
 
     QString sdoPath() const { return ws.ctx->configuration.sdoPath(); }
@@ -67,7 +69,7 @@ struct AccessDialogTest : ::testing::Test {
     TFModbus_TCP_Master_Set_Access& show()
     {
         if (!dialog)
-            dialog = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx);
+            dialog = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx, ws.prompter);
         dialog->show();
         return *dialog;
     }
@@ -472,7 +474,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
 
     select(read, 1, 4);
     click("Btn_CopyRow");
-    EXPECT_EQ(ws.ctx->clipboard.cells.size(), 13);
+    EXPECT_EQ(d.copiedRow().size(), 13);
 
     // Read row copied, pasted on the write tab: refused, row unchanged.
     showWriteTab();
@@ -505,7 +507,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     showWriteTab();
     select(write, 1, 3);
     click("Btn_CopyRow");
-    ws.ctx->clipboard.cells.removeLast();
+    d.copiedRow().removeLast();
     ws.prompter.clear();
     select(write, 2, 2);
     click("Btn_PasteRow");
@@ -521,7 +523,7 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     // What was copied where does not survive the next showing; the clipboard does.
     d.hide();
     show();
-    EXPECT_EQ(ws.ctx->clipboard.cells.size(), 13);
+    EXPECT_EQ(d.copiedRow().size(), 13);
     showWriteTab();
     ws.prompter.clear();
     select(write, 2, 2);
@@ -817,8 +819,7 @@ TEST_F(AccessDialogTest, TheCellHasTheKeyboardWhenTheErrorBoxCloses)
         for (int r = 1; r <= 100; ++r)
             setValidRow(read, r);
     });
-    GuiPrompter boxes;
-    ws.ctx->prompter = &boxes;
+    dialog = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx, boxes);
     showActive();
     QTableView* read = grid("ACG_Modbus_Read");
     setCell(read, 100, 6, QStringLiteral("70000"));
@@ -1043,7 +1044,7 @@ TEST_F(AccessDialogTest, RowsPast512AreAnnouncedAndNotKept)
     click("Btn_OK");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     RequestTable r(SdoList::Read), w(SdoList::Write);
-    const Result<RequestTablesLoad> load = loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages);
+    const Expected<RequestTablesLoad, Error> load = loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages);
     ASSERT_TRUE(loadedCompletely(load));
     EXPECT_EQ(load->fileRows[1], 512);
 }
@@ -1063,9 +1064,9 @@ TEST_F(AccessDialogTest, LanguageSwitchReappliesTheTexts)
 
 TEST_F(AccessDialogTest, MainWindowStepThreeOpensTheDialog)
 {
-    TFMarvexeFirmWare main(*ws.ctx);
+    TFMarvexeFirmWare main(*ws.ctx, ws.prompter);
     main.setSaveOnClose(false);
-    ws.ctx->configuration.open(ws.ctx->workspace, QStringLiteral("Plant"));
+    ws.ctx->configuration = openConfiguration(ws.ctx->workspace, QStringLiteral("Plant"), ws.ctx->messages).value();
     ASSERT_NE(child<TFModbus_TCP_Master_Set_Access>(main, "TFModbus_TCP_Master_Set_Access"), nullptr);
     QString opened;
     const ModalWatch watch = whenModalReady<QDialog>({}, [&](QDialog& modal) {
@@ -1081,7 +1082,7 @@ TEST_F(SdoCheckTest, FirstLineIsTheTextOfTheDialogsErrorBox)
 {
     storeInvalidLists();
     writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}});
-    TFModbus_TCP_Master_Set_Access dialog(*ws.ctx);
+    TFModbus_TCP_Master_Set_Access dialog(*ws.ctx, ws.prompter);
     dialog.show();
     QTest::mouseClick(child<QPushButton>(dialog, "Btn_OK"), Qt::LeftButton);
     ASSERT_EQ(ws.prompter.errors().size(), 1);

@@ -41,7 +41,7 @@ struct AccessMapTest : ::testing::Test {
         setRow(read, 2, {{R_Type, "Coil Status"}, {R_Address_Profi, "3"}, {R_NPoint, "4"}, {R_Bit, "4"}}); // byte 3 bits 4..7
         setValidRow(write, 1);
         EXPECT_TRUE(saveRequestTables(ws.ctx->configuration.sdoPath(), read, write));
-        dialog = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx);
+        dialog = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx, ws.prompter);
         dialog->setCsvFileChooser([this](QWidget*, bool, const QString&) { return chosen; });
         dialog->show();
         QApplication::processEvents();

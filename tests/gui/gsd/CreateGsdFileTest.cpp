@@ -21,7 +21,7 @@ struct GsdStep : ::testing::Test {
 
     bool run()
     {
-        return Create_GSD_File(*ws.ctx, nullptr, [this](QWidget*, const QString& startFolder, const QString& filter) {
+        return Create_GSD_File(*ws.ctx, ws.prompter, nullptr, [this](QWidget*, const QString& startFolder, const QString& filter) {
             ++chooserCalls;
             shownFolder = startFolder;
             shownFilter = filter;
@@ -199,7 +199,7 @@ TEST_F(GsdStep, QtSaveDialogIsSetUpForTheStep)
 TEST(GsdMainWindow, StepFourRunsTheGsdStep)
 {
     TempWorkspace ws;
-    TFMarvexeFirmWare window(*ws.ctx);
+    TFMarvexeFirmWare window(*ws.ctx, ws.prompter);
     window.setSaveOnClose(false);
     ws.makeConfiguration(QStringLiteral("Plant1"));
     child<QPushButton>(window, "Btn_PROFIBUS_GSD")->click();

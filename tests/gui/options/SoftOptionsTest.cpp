@@ -3,6 +3,7 @@
 #include "ModalWatch.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
+#include "app/MarvexApplication.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/shell/UNew_Project.h"
 #include "gui/common/GuiPrompter.h"
@@ -61,7 +62,10 @@ struct OptionsFixture : ::testing::Test {
     TFMarvexeFirmWare& mainWindow()
     {
         if (!main_) {
-            main_ = std::make_unique<TFMarvexeFirmWare>(*ws.ctx);
+            // Started as marvex starts: the settings, the language, then the window.
+            Result<StartedProgram> started = startProgram(*ws.ctx, ws.prompter, english());
+            EXPECT_TRUE(started);
+            main_ = std::move(started->mainWindow);
             main_->setSaveOnClose(false);
             auto http = std::make_unique<ScriptedGetter>();
             getter = http.get();
@@ -265,6 +269,20 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
     EXPECT_EQ(child<QComboBox>(*mainControl<TFParGen>("TFParGen"), "CB_Baud_PROFI_Slave")->itemText(0), "Automatico");
     EXPECT_EQ(ws.ctx->settings.language, "English");
     EXPECT_EQ(readFile(ws.ctx->workspace.settingsFile()), settingsBefore);
+}
+
+// A window follows the language by itself: one that the main window did not make, and that
+// nothing lists, takes the new texts at the switch.
+TEST_F(OptionsFixture, EveryWindowFollowsTheLanguageSwitchWithoutBeingListed)
+{
+    TFMarvexeFirmWare& main = mainWindow();
+    TFNew_Project unlisted(*ws.ctx, ws.prompter);
+    TFAbout about(ws.ctx->messages);
+    ws.ctx->messages.replace(int(Msg::NewConfigurationCaption), QStringLiteral("Nuova configurazione"));
+    ws.ctx->messages.replace(int(Msg::AboutCaption), QStringLiteral("Informazioni..."));
+    main.Change_Language();
+    EXPECT_EQ(unlisted.windowTitle(), "Nuova configurazione");
+    EXPECT_EQ(about.windowTitle(), "Informazioni...");
 }
 
 TEST_F(OptionsFixture, MessageBoxButtonsFollowTheLanguageSwitch)

@@ -31,7 +31,7 @@ protected:
     ParGenDialogTest()
     {
         ws.makeConfiguration("Conf");
-        dlg = std::make_unique<TFParGen>(*ws.ctx);
+        dlg = std::make_unique<TFParGen>(*ws.ctx, ws.prompter);
     }
 
     QString parGenPath() const { return ws.ctx->configuration.parGenPath(); }
@@ -89,6 +89,7 @@ protected:
     }
 
     TempWorkspace ws;
+    GuiPrompter boxes; // the program's own message boxes, for the tests that need them
     std::unique_ptr<TFParGen> dlg;
 };
 
@@ -109,7 +110,7 @@ TEST(ParGenAndCli, TheFirstFailureOfCheckIsTheDialogsError)
               "<Profi_NB_IN>245</Profi_NB_IN></GeneralParameter>");
     const CliResult r = runCli(ws.path(), {QStringLiteral("check"), QStringLiteral("Conf")});
     ASSERT_EQ(r.exitCode, 1);
-    TFParGen dlg(*ws.ctx);
+    TFParGen dlg(*ws.ctx, ws.prompter);
     dlg.show();
     QTest::mouseClick(child<QPushButton>(dlg, "Btn_OK"), Qt::LeftButton);
     ASSERT_EQ(ws.prompter.errors().size(), 1);
@@ -380,7 +381,7 @@ TEST_F(ParGenDialogTest, AfterAnErrorTheFailingEntryHasTheKeyboardAndIsShown)
         QFile::remove(parGenPath());
         ws.prompter.clear();
         // A new dialog each time: the offscreen platform activates a window shown again only once.
-        dlg = std::make_unique<TFParGen>(*ws.ctx);
+        dlg = std::make_unique<TFParGen>(*ws.ctx, ws.prompter);
         openActive();
         c.enter();
         click("Btn_OK");
@@ -397,8 +398,7 @@ TEST_F(ParGenDialogTest, AfterAnErrorTheFailingEntryHasTheKeyboardAndIsShown)
 // With the program's own message box: once it is closed, the keyboard is in the entry.
 TEST_F(ParGenDialogTest, TheEntryHasTheKeyboardWhenTheErrorBoxCloses)
 {
-    GuiPrompter boxes;
-    ws.ctx->prompter = &boxes;
+    dlg = std::make_unique<TFParGen>(*ws.ctx, boxes);
     openActive();
     type("E_B_OUT_PROFI_Slave", "245");
     QString shown;
@@ -632,7 +632,7 @@ TEST_F(ParGenDialogTest, TextsComeFromTheMessageTable)
 TEST(ParGenMainWindow, StepTwoOpensTheDialogAndLanguageChangesReachIt)
 {
     TempWorkspace ws;
-    TFMarvexeFirmWare main(*ws.ctx);
+    TFMarvexeFirmWare main(*ws.ctx, ws.prompter);
     main.setSaveOnClose(false);
     auto* dialog = child<TFParGen>(main, "TFParGen");
     ASSERT_NE(dialog, nullptr);

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "core/shell/Configurations.h"
+#include "app/MarvexApplication.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/shell/UNew_Project.h"
 #include "gui/shell/UOpenConf.h"
@@ -36,7 +37,7 @@ QStringList listed(TFOpenConf& dialog)
 TEST(CreateConfiguration, DialogCreatesOpensOrRefuses)
 {
     test::TempWorkspace ws;
-    TFNew_Project dialog(*ws.ctx);
+    TFNew_Project dialog(*ws.ctx, ws.prompter);
     dialog.show();
     auto* name = child<QLineEdit>(dialog, "E_New_Proj");
     auto* ok = child<QPushButton>(dialog, "Btn_OK");
@@ -67,7 +68,8 @@ TEST(OpenConfiguration, ListsFoldersOnlyAndPreselects)
     test::writeFile(projects + "/notes.txt", "x");
 
     TFOpenConf dialog(*ws.ctx);
-    ws.ctx->configuration.open(ws.ctx->workspace, "BETA");
+    // Open under another letter case, as a file system that ignores case allows.
+    ws.ctx->configuration = ActiveConfiguration{"BETA", ws.ctx->workspace.configurationFolder("BETA")};
     dialog.show();
     auto* list = child<QListWidget>(dialog, "ListBox1");
     QStringList names = listed(dialog);
@@ -99,8 +101,9 @@ TEST(MainWindow, NewAndOpenChangeTheActiveConfiguration)
     QTemporaryDir dir;
     AppContext ctx(dir.path());
     test::RecordingPrompter prompter;
-    ctx.prompter = &prompter;
-    TFMarvexeFirmWare w(ctx);
+    Result<StartedProgram> started = startProgram(ctx, prompter, test::english());
+    ASSERT_TRUE(started) << started.error().toStdString();
+    TFMarvexeFirmWare& w = *started->mainWindow;
 
     auto* openButton = child<QPushButton>(w, "Btn_Open");
     auto* caption = child<QLabel>(w, "L_Name_Conf");

@@ -36,7 +36,7 @@ TEST(DialogRestore, SetCommunicationKeepsTheEditsAndCancelStillAsks)
 {
     test::TempWorkspace ws;
     ws.makeConfiguration("Conf");
-    TFParGen dialog(*ws.ctx);
+    TFParGen dialog(*ws.ctx, ws.prompter);
     dialog.show();
     auto* port = child<QLineEdit>(dialog, "E_Modbus_TCP_Master_Port");
     port->selectAll();
@@ -60,7 +60,7 @@ TEST(DialogRestore, SetCommunicationKeepsTheEditsAndCancelStillAsks)
 TEST(DialogRestore, SoftwareOptionsKeepTheTicksMadeBeforeTheRestore)
 {
     test::TempWorkspace ws;
-    TFMarvexeFirmWare main(*ws.ctx);
+    TFMarvexeFirmWare main(*ws.ctx, ws.prompter);
     main.setSaveOnClose(false);
     TFSoftOptions& dialog = *child<TFSoftOptions>(main, "TFSoftOptions");
     dialog.show();

@@ -33,7 +33,7 @@ TEST(MainWindowLifetime, TheVersionQueryClientOutlivesTheWindowsThatUseIt)
     test::TempWorkspace ws;
     bool optionsAliveAtEnd = true;
     {
-        TFMarvexeFirmWare window(*ws.ctx);
+        TFMarvexeFirmWare window(*ws.ctx, ws.prompter);
         window.setSaveOnClose(false);
         auto getter = std::make_unique<WatchingGetter>(optionsAliveAtEnd);
         getter->options = test::child<TFSoftOptions>(window, "TFSoftOptions");

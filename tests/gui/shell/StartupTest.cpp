@@ -1,6 +1,7 @@
 #include "ModalWatch.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
+#include "app/MarvexApplication.h"
 #include "gui/options/USoftOptions.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "foundation/XmlDocument.h"
@@ -28,17 +29,24 @@ struct Start {
         if (!settings.isNull())
             test::writeFile(QDir(dir.path()).filePath("Marvex.xml"), settings);
     }
+    // Starts the program on the folder as marvex does.
     std::unique_ptr<TFMarvexeFirmWare> window()
     {
         ctx = std::make_unique<AppContext>(dir.path());
-        ctx->prompter = &prompter;
-        return std::make_unique<TFMarvexeFirmWare>(*ctx);
+        Result<StartedProgram> started = startProgram(*ctx, prompter, test::english());
+        if (!started) {
+            ADD_FAILURE() << started.error().toStdString();
+            return nullptr;
+        }
+        problem = started->problem;
+        return std::move(started->mainWindow);
     }
     QString settingsPath() const { return QDir(dir.path()).filePath("Marvex.xml"); }
 
     QTemporaryDir dir;
     std::unique_ptr<AppContext> ctx;
     test::RecordingPrompter prompter;
+    QString problem; // what start-up has to tell
 };
 
 QByteArray settingsXml(const char* project, const char* internet)
@@ -169,7 +177,7 @@ TEST(Startup, UnreadableSettingsAreKeptAndReported)
     Start s("<Conf_Settings><lastproj>");
     auto w = s.window();
     EXPECT_EQ(s.ctx->settings.ipaddress, "192.168.2.205");
-    EXPECT_TRUE(w->startupProblem().contains("Marvex.xml.bad")) << w->startupProblem().toStdString();
+    EXPECT_TRUE(s.problem.contains("Marvex.xml.bad")) << s.problem.toStdString();
     EXPECT_EQ(test::readFile(s.settingsPath() + ".bad"), "<Conf_Settings><lastproj>");
 }
 
@@ -181,8 +189,8 @@ TEST(Startup, UnreadableSettingsAreKeptUnderTheNextFreeName)
     Start s(broken);
     QDir(s.dir.path()).mkdir("Marvex.xml.bad");
     auto w = s.window();
-    EXPECT_TRUE(w->startupProblem().endsWith(" it is kept as " + QDir::toNativeSeparators(s.settingsPath() + ".bad.1") + "."))
-        << w->startupProblem().toStdString();
+    EXPECT_TRUE(s.problem.endsWith(" it is kept as " + QDir::toNativeSeparators(s.settingsPath() + ".bad.1") + "."))
+        << s.problem.toStdString();
     EXPECT_EQ(test::readFile(s.settingsPath() + ".bad.1"), broken);
     w->close();
     EXPECT_TRUE(QFileInfo(s.settingsPath() + ".bad").isDir());
@@ -199,8 +207,8 @@ TEST(Startup, SettingsThatCouldNotBeKeptAreNeverWrittenOver)
     Start s(broken);
     test::takeEveryKeptCopyName(s.settingsPath());
     auto w = s.window();
-    EXPECT_TRUE(w->startupProblem().contains("already exist, so it is left as it is.")) << w->startupProblem().toStdString();
-    EXPECT_TRUE(w->startupProblem().endsWith("\nSettings changed in this session are not saved."));
+    EXPECT_TRUE(s.problem.contains("already exist, so it is left as it is.")) << s.problem.toStdString();
+    EXPECT_TRUE(s.problem.endsWith("\nSettings changed in this session are not saved."));
 
     const test::ModalWatch watch = test::whenModalReady<TFSoftOptions>({}, [](TFSoftOptions& options) {
         child<QCheckBox>(options, "CB_Soft_Set_Jump_Table")->setChecked(true);

@@ -63,7 +63,7 @@ TEST(TextsFit, EveryPlacedTextFitsInEveryShippedLanguage)
     for (const char* language : {"English", "French", "German", "Italian", "Spanish"})
         QFile::copy(fixturePath(QStringLiteral("../languages/%1.lng").arg(QLatin1String(language))),
                     ws.ctx->workspace.language() + QStringLiteral("/%1.lng").arg(QLatin1String(language)));
-    TFMarvexeFirmWare main(*ws.ctx);
+    TFMarvexeFirmWare main(*ws.ctx, ws.prompter);
     main.setSaveOnClose(false);
     for (const char* language : {"English", "French", "German", "Italian", "Spanish"}) {
         SCOPED_TRACE(language);

@@ -36,7 +36,7 @@ TEST(WindowFrames, EveryWindowHasTheBorderAndButtonsOfItsDesign)
         {"TFBootTCP", Qt::Dialog, false, true},
     };
     TempWorkspace ws;
-    TFMarvexeFirmWare main(*ws.ctx);
+    TFMarvexeFirmWare main(*ws.ctx, ws.prompter);
     main.setSaveOnClose(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -64,7 +64,7 @@ TEST(WindowFrames, EveryWindowHasTheBorderAndButtonsOfItsDesign)
 TEST(WindowFrames, AModalDialogMinimisedByTheWindowSystemComesBackAtOnce)
 {
     TempWorkspace ws;
-    TFMarvexeFirmWare main(*ws.ctx);
+    TFMarvexeFirmWare main(*ws.ctx, ws.prompter);
     main.setSaveOnClose(false);
     showAndWait(main);
     bool cameBack = false;

@@ -1,6 +1,7 @@
 // The simulator window offscreen, driven by objectName against a pymodbus slave on 127.0.0.1
 // reached through the window's substitution table; and its button in the main window.
 #include "ImageTestSupport.h"
+#include "core/shell/Configurations.h"
 #include "ModalWatch.h"
 #include "ModbusTestServer.h"
 #include "WindowTestSupport.h"
@@ -27,7 +28,7 @@ enum Column { C_Mnemonic = 2, C_Slave = 3, C_State = 7, C_Exception = 11, C_Data
 
 struct SimulatorWindow : ::testing::Test {
     SimulatorWindow()
-        : window(*config.ws.ctx)
+        : window(*config.ws.ctx, config.ws.prompter)
     {
         config.putParGen(parGenXml({{"Profi_NB_IN", "20"}, {"Profi_NB_OUT", "4"}}));
         config.putSdo(sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2")),
@@ -190,14 +191,14 @@ TEST_F(SimulatorWindow, RefusesASubstitutionOfTheWrongFormAndDoesNotStart)
 TEST(SimulatorButton, NeedsAnOpenConfigurationThatBuilds)
 {
     ImageConfiguration config;
-    TFMarvexeFirmWare main(*config.ws.ctx);
+    TFMarvexeFirmWare main(*config.ws.ctx, config.ws.prompter);
     main.setSaveOnClose(false);
     config.ws.ctx->configuration = ActiveConfiguration{};
     child<QPushButton>(main, "Btn_Simulator")->click();
     EXPECT_EQ(config.ws.prompter.errors(), QStringList{config.ws.ctx->msg(Msg::ProjectNotValid)});
 
     config.ws.prompter.clear();
-    config.ws.ctx->configuration.open(config.ws.ctx->workspace, QStringLiteral("plant"));
+    config.ws.ctx->configuration = openConfiguration(config.ws.ctx->workspace, QStringLiteral("plant"), config.ws.ctx->messages).value();
     config.putParGen(parGenXml());
     config.putSdo(sdoXml({readRow().drop("NPoint")}, {}));
     child<QPushButton>(main, "Btn_Simulator")->click();

@@ -41,7 +41,7 @@ struct BootSerFixture : ::testing::Test {
 
     TempWorkspace ws;
     FakeServices fakes;
-    TFBootSer dialog{*ws.ctx, nullptr, fakes.services()};
+    TFBootSer dialog{*ws.ctx, ws.prompter, nullptr, fakes.services()};
 };
 
 } // namespace

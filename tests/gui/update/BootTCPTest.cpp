@@ -47,7 +47,7 @@ struct BootTcpFixture : ::testing::Test {
 
     TempWorkspace ws;
     FakeServices fakes;
-    TFBootTCP dialog{*ws.ctx, nullptr, fakes.services()};
+    TFBootTCP dialog{*ws.ctx, ws.prompter, nullptr, fakes.services()};
 };
 
 } // namespace

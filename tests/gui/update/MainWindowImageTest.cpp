@@ -1,6 +1,7 @@
 // The main window's Update Device step: the image is built and written before the update
 // dialog opens; a build or write failure is shown and nothing is written.
 #include "ImageTestSupport.h"
+#include "core/shell/Configurations.h"
 #include "ModalWatch.h"
 #include "WindowTestSupport.h"
 #include "gui/shell/UMarvexeFirmWare.h"
@@ -17,11 +18,11 @@ using Layout = DeviceImage::Layout;
 
 struct UpdateDeviceWindow : ::testing::Test {
     UpdateDeviceWindow()
-        : window(*config.ws.ctx)
+        : window(*config.ws.ctx, config.ws.prompter)
     {
         window.setSaveOnClose(false);
-        // The window reopens the last configuration at start; open ours afterwards.
-        config.ws.ctx->configuration.open(config.ws.ctx->workspace, QStringLiteral("plant"));
+        // The configuration of the test is the open one.
+        config.ws.ctx->configuration = openConfiguration(config.ws.ctx->workspace, QStringLiteral("plant"), config.ws.ctx->messages).value();
     }
     ImageConfiguration config;
     TFMarvexeFirmWare window;

@@ -51,7 +51,7 @@ TEST(MainWindowUpdate, TheDialogMatchesTheImageJustBuilt)
         {"1 ", "TFBootSer"},
     };
     TempWorkspace ws;
-    TFMarvexeFirmWare window(*ws.ctx);
+    TFMarvexeFirmWare window(*ws.ctx, ws.prompter);
     window.setSaveOnClose(false);
     const QString folder = ws.makeConfiguration(QStringLiteral("plant"));
     const QByteArray parGen = fixture(QStringLiteral("core/update/fixtures/current/ParGen.xml"));
@@ -73,7 +73,7 @@ TEST(MainWindowUpdate, TheDialogMatchesTheImageJustBuilt)
 TEST(MainWindowUpdate, ALanguageChangeReachesTheUpdateDialogs)
 {
     TempWorkspace ws;
-    TFMarvexeFirmWare window(*ws.ctx);
+    TFMarvexeFirmWare window(*ws.ctx, ws.prompter);
     window.setSaveOnClose(false);
     ws.ctx->messages.replace(57, QStringLiteral("Ethernet-Aktualisierung"));
     ws.ctx->messages.replace(73, QStringLiteral("Serielle Aktualisierung"));

@@ -21,15 +21,19 @@ TEST(MissingUpdater, ExecuteNamesTheProgramAndItsFolderAndStartsNothing)
 {
     struct Case {
         const char* program;
-        std::function<std::unique_ptr<UpdateDialog>(AppContext&, DeviceUpdateServices)> make;
+        std::function<std::unique_ptr<UpdateDialog>(AppContext&, Prompter&, DeviceUpdateServices)> make;
         std::vector<const char*> toOptionsPage; // the buttons that lead to the options page
     };
     const Case cases[] = {
         {"Ser_30418_Update.exe",
-         [](AppContext& c, DeviceUpdateServices s) { return std::make_unique<TFBootSer>(c, nullptr, std::move(s)); },
+         [](AppContext& c, Prompter& p, DeviceUpdateServices s) {
+             return std::make_unique<TFBootSer>(c, p, nullptr, std::move(s));
+         },
          {"Btn_Next"}},
         {"TCP_30418_Update.exe",
-         [](AppContext& c, DeviceUpdateServices s) { return std::make_unique<TFBootTCP>(c, nullptr, std::move(s)); },
+         [](AppContext& c, Prompter& p, DeviceUpdateServices s) {
+             return std::make_unique<TFBootTCP>(c, p, nullptr, std::move(s));
+         },
          {"Btn_Ping", "Btn_Next"}},
     };
     for (const Case& c : cases) {
@@ -37,7 +41,7 @@ TEST(MissingUpdater, ExecuteNamesTheProgramAndItsFolderAndStartsNothing)
         TempWorkspace ws;
         ws.makeConfiguration(QStringLiteral("plant"));
         FakeServices fakes;
-        const std::unique_ptr<UpdateDialog> dialog = c.make(*ws.ctx, fakes.services());
+        const std::unique_ptr<UpdateDialog> dialog = c.make(*ws.ctx, ws.prompter, fakes.services());
         showAndWait(*dialog);
         for (const char* button : c.toOptionsPage)
             QTest::mouseClick(child<QPushButton>(*dialog, button), Qt::LeftButton);

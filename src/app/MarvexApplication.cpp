@@ -1,11 +1,11 @@
-// marvex: the configurator. Options: --workspace DIR (DIR takes the workspace's role, see
-// chooseWorkspace; an empty name or a folder that cannot be used ends the program with 2), --smoke
-// (start as usual, exit with 0 as soon as the event loop runs, without writing the settings).
+#include "app/MarvexApplication.h"
+
 #include "core/shell/AppContext.h"
 #include "core/shell/Startup.h"
 #include "foundation/ProductIdentity.h"
 #include "gui/common/GuiIcons.h"
 #include "gui/common/GuiPrompter.h"
+#include "gui/common/QtTranslations.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 
 #include <QApplication>
@@ -14,19 +14,39 @@
 #include <cstdio>
 #include <optional>
 
-int main(int argc, char* argv[])
+namespace marvex {
+
+Result<StartedProgram> startProgram(AppContext& context, Prompter& prompter, const MessageTable& builtin)
 {
-    QApplication app(argc, argv);
+    const Result<StartupReport> started =
+        openWorkspace(context, WorkspaceAccess::Write, UnreadableSettings::KeepAside, builtin);
+    if (!started)
+        return fail(started.error());
+    QStringList problems = started->languageProblems;
+    if (!started->settingsProblem.isEmpty())
+        problems << started->settingsProblem;
+    // The buttons of the message boxes speak the language of the settings from the first box on.
+    useQtTranslations(context.messages.language());
+    return StartedProgram{std::make_unique<TFMarvexeFirmWare>(context, prompter),
+                          problems.join(QStringLiteral("\n\n"))};
+}
+
+MarvexApplication::MarvexApplication(QApplication& app)
+    : app_(app)
+{
     QApplication::setApplicationName(QStringLiteral("marvex"));
     // The program's own icon on every window, and the desktop entry that docks and task bars
     // tie its windows to.
-    QApplication::setWindowIcon(marvex::programIcon());
+    QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("example.korvane.marvex"));
-    QApplication::setApplicationVersion(QString::fromUtf8(marvex::ProductIdentity::kVersion));
+    QApplication::setApplicationVersion(QString::fromUtf8(ProductIdentity::kVersion));
     QFont font = QApplication::font();
     font.setPointSize(8);
     QApplication::setFont(font);
+}
 
+int MarvexApplication::run()
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Configurator of the PROFIBUS slave / Modbus TCP master gateway"));
     parser.addHelpOption();
@@ -39,13 +59,13 @@ int main(int argc, char* argv[])
                                          QStringLiteral("Start, then exit at once without saving the settings."));
     parser.addOption(workspaceOption);
     parser.addOption(smokeOption);
-    parser.process(app);
+    parser.process(app_);
     const bool smoke = parser.isSet(smokeOption);
-    marvex::GuiPrompter prompter;
+    GuiPrompter prompter;
 
     // A workspace that cannot be used ends the program before any window opens: told on
     // stderr and in an error box, in English, since the language is kept in the workspace.
-    marvex::MessageTable builtin;
+    MessageTable builtin;
     builtin.Load_Default_Messages();
     const auto refuse = [&](const QString& text) {
         std::fprintf(stderr, "marvex: %s\n", qPrintable(text));
@@ -55,27 +75,27 @@ int main(int argc, char* argv[])
     };
     const std::optional<QString> named =
         parser.isSet(workspaceOption) ? std::optional(parser.value(workspaceOption)) : std::nullopt;
-    const marvex::Result<marvex::WorkspaceChoice> chosen =
-        marvex::chooseWorkspace(named, QApplication::applicationDirPath(), marvex::userDataFolder(), builtin);
+    const Result<WorkspaceChoice> chosen =
+        chooseWorkspace(named, QApplication::applicationDirPath(), userDataFolder(), builtin);
     if (!chosen)
         return refuse(chosen.error());
-    marvex::AppContext context(chosen->root);
+    AppContext context(chosen->root);
     context.shippedLanguages = chosen->shippedLanguages;
-    if (const marvex::Result<> usable =
-            marvex::prepareWorkspace(context.workspace, marvex::WorkspaceAccess::Write, builtin);
-        !usable)
-        return refuse(usable.error());
-    context.prompter = &prompter;
-
-    marvex::TFMarvexeFirmWare mainWindow(context);
+    Result<StartedProgram> started = startProgram(context, prompter, builtin);
+    if (!started)
+        return refuse(started.error());
+    TFMarvexeFirmWare& mainWindow = *started->mainWindow;
+    const QString& problem = started->problem;
     if (smoke) {
         mainWindow.setSaveOnClose(false);
-        if (!mainWindow.startupProblem().isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(mainWindow.startupProblem()));
-        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
-    } else if (!mainWindow.startupProblem().isEmpty()) {
-        QTimer::singleShot(0, &mainWindow, [&] { prompter.error(&mainWindow, mainWindow.startupProblem()); });
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+        QTimer::singleShot(0, &app_, [] { QCoreApplication::exit(0); });
+    } else if (!problem.isEmpty()) {
+        QTimer::singleShot(0, &mainWindow, [&] { prompter.error(&mainWindow, problem); });
     }
     mainWindow.show();
-    return app.exec();
+    return QApplication::exec();
 }
+
+} // namespace marvex

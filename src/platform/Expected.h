@@ -1,7 +1,7 @@
 #pragma once
 // The outcome of an operation that can fail: its value, or the error that says why it failed.
-// Free of Qt, so that the platform layer uses it too (its errors are std::string); the rest of
-// the program mostly uses Result (foundation/Result.h), whose error is a readable text. The
+// Free of Qt and in the lowest layer, so that the platform layer uses it too (its errors are
+// std::string); the rest of the program mostly uses Result (foundation/Result.h), whose error is a readable text. The
 // type is [[nodiscard]]: an outcome that nobody looks at does not compile without a warning.
 #include <optional>
 #include <type_traits>
