@@ -24,31 +24,17 @@ public:
 
     Exit runOn(Cli& cli) override
     {
-        const Expected<GsdAreaSizes, GsdSizesError> sizes =
-            readGsdAreaSizes(cli.ctx.configuration.parGenPath(), cli.ctx.messages);
-        if (!sizes) {
-            switch (sizes.error().kind) {
-            case GsdSizesError::Kind::NoParGen:
-                cli.err << cli.ctx.msg(Msg::GsdNeedsCommunication) << Qt::endl;
-                return Exit::Refused;
-            case GsdSizesError::Kind::Unreadable:
-                cli.err << sizes.error().text << Qt::endl;
-                return Exit::FileOrUsage;
-            case GsdSizesError::Kind::OutOfRange:
-                cli.err << sizes.error().text << Qt::endl;
-                return Exit::Refused;
-            }
-        }
+        const Expected<GsdAreaSizes, Error> sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath(), cli.ctx.messages);
+        if (!sizes)
+            return refuse(cli, sizes.error());
 
         const QString fileName = gsdFileName(argument(1));
         if (QFileInfo::exists(fileName) && !parser().isSet(forceOption)) {
             cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
             return Exit::Refused;
         }
-        if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut, cli.ctx.messages); !written) {
-            cli.err << written.error() << Qt::endl;
-            return Exit::FileOrUsage;
-        }
+        if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut, cli.ctx.messages); !written)
+            return refuse(cli, Error{ErrorKind::FileUnwritable, written.error()});
         cli.out << QDir::toNativeSeparators(fileName) << Qt::endl;
         return Exit::Done;
     }

@@ -418,17 +418,16 @@ Result<> checkGsdAreaSizes(int nbIn, int nbOut, const MessageTable& messages)
     return {};
 }
 
-Expected<GsdAreaSizes, GsdSizesError> readGsdAreaSizes(const QString& parGenPath, const MessageTable& messages)
+Expected<GsdAreaSizes, Error> readGsdAreaSizes(const QString& parGenPath, const MessageTable& messages)
 {
-    using Kind = GsdSizesError::Kind;
     const Result<ParGenFile> file = ParGenFile::load(parGenPath);
     if (!file)
-        return fail(GsdSizesError{Kind::Unreadable, withReason(messages.msg(Msg::GsdParGenUnreadable), file.error())});
+        return fail(Error{ErrorKind::FileUnreadable, withReason(messages.msg(Msg::GsdParGenUnreadable), file.error())});
     if (!file->exists())
-        return fail(GsdSizesError{Kind::NoParGen, QString()});
+        return fail(Error{ErrorKind::InputRefused, messages.msg(Msg::GsdNeedsCommunication)});
     const GsdAreaSizes sizes{file->intOr("Profi_NB_IN", 0), file->intOr("Profi_NB_OUT", 0)};
     if (const Result<> inRange = checkGsdAreaSizes(sizes.nbIn, sizes.nbOut, messages); !inRange)
-        return fail(GsdSizesError{Kind::OutOfRange, inRange.error()});
+        return fail(Error{ErrorKind::InputRefused, inRange.error()});
     return sizes;
 }
 

@@ -59,18 +59,10 @@ struct GsdAreaSizes {
     int nbOut = 0;
 };
 
-// Why the area sizes cannot be taken.
-struct GsdSizesError {
-    enum class Kind {
-        NoParGen,   // no ParGen.xml yet: the caller shows Msg::GsdNeedsCommunication
-        Unreadable, // ParGen.xml is not well-formed XML (or cannot be read)
-        OutOfRange, // a size outside 0..244 (a hand-edited file)
-    };
-    Kind kind = Kind::NoParGen;
-    QString text; // the refusal for Unreadable and OutOfRange; empty for NoParGen
-};
-
-Expected<GsdAreaSizes, GsdSizesError> readGsdAreaSizes(const QString& parGenPath, const MessageTable& messages);
+// Refused when the sizes cannot be taken: no ParGen.xml yet (InputRefused,
+// Msg::GsdNeedsCommunication: the communication is set first), ParGen.xml not well-formed or
+// unreadable (FileUnreadable), a size outside 0..244 in a hand-edited file (InputRefused).
+Expected<GsdAreaSizes, Error> readGsdAreaSizes(const QString& parGenPath, const MessageTable& messages);
 
 // Writes the file atomically, replacing any earlier content. Fails (nothing written) for
 // sizes outside 0..244 or when the file cannot be written, saying why.

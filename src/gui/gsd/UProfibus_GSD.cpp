@@ -31,10 +31,9 @@ GsdFileChooser gsdSaveDialog()
 
 bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent, const GsdFileChooser& chooseFile)
 {
-    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(ctx.configuration.parGenPath(), ctx.messages);
+    const Expected<GsdAreaSizes, Error> sizes = readGsdAreaSizes(ctx.configuration.parGenPath(), ctx.messages);
     if (!sizes) {
-        const bool noParGen = sizes.error().kind == GsdSizesError::Kind::NoParGen;
-        prompter.error(parent, noParGen ? ctx.msg(Msg::GsdNeedsCommunication) : sizes.error().text);
+        prompter.error(parent, sizes.error().text);
         return false;
     }
 

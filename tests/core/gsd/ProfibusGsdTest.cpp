@@ -35,7 +35,7 @@ TEST(GsdText, MatchesFixtureForEachAreaSizeCase)
     for (const FileCase& c : kFileCases) {
         SCOPED_TRACE(c.label);
         writeParGen(parGen, c.nbIn, c.nbOut);
-        const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
+        const Expected<GsdAreaSizes, Error> sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
         ASSERT_TRUE(sizes) << sizes.error().text.toStdString();
         const QByteArray expected = fixture(QStringLiteral("core/gsd/fixtures/") + QLatin1String(c.fixture));
         ASSERT_FALSE(expected.isEmpty());
@@ -106,14 +106,15 @@ TEST(GsdAreaSizes, MissingOrUnreadableParGen)
 {
     TempWorkspace ws;
     const QString parGen = ws.path(QStringLiteral("ParGen.xml"));
-    const Expected<GsdAreaSizes, GsdSizesError> missing = readGsdAreaSizes(parGen, ws.ctx->messages);
+    const Expected<GsdAreaSizes, Error> missing = readGsdAreaSizes(parGen, ws.ctx->messages);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().kind, GsdSizesError::Kind::NoParGen);
+    EXPECT_EQ(missing.error().kind, ErrorKind::InputRefused);
+    EXPECT_EQ(missing.error().text, ws.ctx->msg(Msg::GsdNeedsCommunication));
 
     writeFile(parGen, "<GeneralParameter><Profi_NB_IN>10</Profi_NB_IN>");
-    const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
+    const Expected<GsdAreaSizes, Error> sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
     ASSERT_FALSE(sizes);
-    EXPECT_EQ(sizes.error().kind, GsdSizesError::Kind::Unreadable);
+    EXPECT_EQ(sizes.error().kind, ErrorKind::FileUnreadable);
     const QString& problem = sizes.error().text;
     EXPECT_TRUE(problem.contains(QLatin1String("ParGen.xml"))) << problem.toStdString();
     EXPECT_TRUE(problem.contains(QLatin1String("line "))) << problem.toStdString();
@@ -139,9 +140,9 @@ TEST(GsdAreaSizes, SizesOutsideTheAreaAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         writeParGen(parGen, c.in, c.out);
-        const Expected<GsdAreaSizes, GsdSizesError> sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
+        const Expected<GsdAreaSizes, Error> sizes = readGsdAreaSizes(parGen, ws.ctx->messages);
         ASSERT_FALSE(sizes);
-        EXPECT_EQ(sizes.error().kind, GsdSizesError::Kind::OutOfRange);
+        EXPECT_EQ(sizes.error().kind, ErrorKind::InputRefused);
         EXPECT_TRUE(sizes.error().text.contains(QLatin1String(c.named))) << sizes.error().text.toStdString();
 
         const Result<> done = Write_GSD_File(out, c.in.toInt(), c.out.toInt(), ws.ctx->messages);
