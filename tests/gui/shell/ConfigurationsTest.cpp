@@ -150,6 +150,20 @@ TEST(MainWindow, NewAndOpenChangeTheActiveConfiguration)
     }
     EXPECT_TRUE(ctx.configuration.isOpen());
     EXPECT_EQ(ctx.configuration.name, "Dryer");
+
+    // A folder removed while the dialog lists it is refused; the open configuration stays.
+    QDir().mkpath(ctx.workspace.projects() + "/Oven");
+    {
+        const test::ModalWatch watch = test::whenModalReady<TFOpenConf>({}, [&](TFOpenConf& dialog) {
+            child<QListWidget>(dialog, "ListBox1")->setCurrentRow(int(listed(dialog).indexOf("Oven")));
+            QDir(ctx.workspace.projects() + "/Oven").removeRecursively();
+            child<QPushButton>(dialog, "Btn_OK")->click();
+        });
+        openButton->click();
+    }
+    EXPECT_EQ(prompter.errors().last(), "Error! Project not Valid: Oven");
+    EXPECT_EQ(ctx.configuration.name, "Dryer");
+    EXPECT_TRUE(ctx.configuration.isOpen());
     w.close();
     EXPECT_TRUE(test::readFile(ctx.workspace.settingsFile()).contains("<projectname>Dryer</projectname>"));
 }
