@@ -141,7 +141,7 @@ QString badCopyPath(const QString& path, int number)
 QString firstFreeBadCopyPath(const QString& path)
 {
     for (int number = 0; number <= kLastBadCopy; ++number) {
-        if (const QString copy = badCopyPath(path, number); !nameTaken(copy))
+        if (QString copy = badCopyPath(path, number); !nameTaken(copy))
             return copy;
     }
     return {};

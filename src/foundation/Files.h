@@ -20,15 +20,15 @@ struct ReadLimit {
     qint64 bytes;
 };
 // Marvex.xml, ParGen.xml, sdo.xml: a full sdo.xml holds about 250 KB.
-inline constexpr ReadLimit kXmlFileLimit{16 * 1024 * 1024};
+inline constexpr ReadLimit kXmlFileLimit{qint64{16} * 1024 * 1024};
 // LANGUAGE/NAME.lng: a complete file takes about 22 KB, 45 KB in UTF-16.
-inline constexpr ReadLimit kLanguageFileLimit{16 * 1024 * 1024};
+inline constexpr ReadLimit kLanguageFileLimit{qint64{16} * 1024 * 1024};
 // bank.bin: the device assembles either layout in a buffer of 65536 bytes.
-inline constexpr ReadLimit kDeviceImageLimit{64 * 1024};
+inline constexpr ReadLimit kDeviceImageLimit{qint64{64} * 1024};
 // A request list as a CSV file (marvex-cli import): 512 rows take about 60 KB.
-inline constexpr ReadLimit kTableFileLimit{16 * 1024 * 1024};
+inline constexpr ReadLimit kTableFileLimit{qint64{16} * 1024 * 1024};
 // LANGUAGE/NAME.bmp: a flag of about 48 x 32 pixels takes under 5 KB.
-inline constexpr ReadLimit kFlagPictureLimit{1024 * 1024};
+inline constexpr ReadLimit kFlagPictureLimit{qint64{1024} * 1024};
 
 // Reads a regular file whole. Refused, unread: a folder, a FIFO, a device, a socket (what the
 // path names is looked at first, so a FIFO is never waited on), and a file larger than

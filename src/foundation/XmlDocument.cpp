@@ -150,14 +150,12 @@ std::optional<qsizetype> firstCharacterXmlCannotHold(QStringView text)
         if (c < 0x20) {
             if (c != u'\t' && c != u'\n' && c != u'\r')
                 return i;
-        } else if (c == 0xFFFE || c == 0xFFFF) {
-            return i;
+        } else if (c == 0xFFFE || c == 0xFFFF || QChar::isLowSurrogate(c)) {
+            return i; // no character, or the second half of a pair without its first
         } else if (QChar::isHighSurrogate(c)) {
             if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
                 return i;
             ++i; // a pair: a character above U+FFFF, which XML holds
-        } else if (QChar::isLowSurrogate(c)) {
-            return i;
         }
     }
     return std::nullopt;

@@ -253,7 +253,7 @@ Expected<void, std::string> TemporaryFile::replace(const std::filesystem::path& 
 
 Expected<bool, std::string> TemporaryFile::renameToFree(const std::filesystem::path& name)
 {
-    const Expected<bool, std::string> renamed = renameNoReplace(path_.native(), name.native());
+    Expected<bool, std::string> renamed = renameNoReplace(path_.native(), name.native());
     if (!renamed || !*renamed)
         return renamed;
     path_.clear();

@@ -84,6 +84,7 @@ TEST(CliDump, DecodesTheCurrentImageThatBuildWrote)
     const QStringList expected = {
         "layout: current (hardware with DIP switch), 34816 bytes",
         "requests in use: 5",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a record's line is written in two pieces
         "record 0: position=0 start_bit=0 poll_time_ms=250 slave_id=7 function=3 (read holding registers) "
         "modbus_address=100 points=10 port=502 slave_ip=10.1.2.3 max_errors=3 data_bytes=20 flags=4 (swap)",
         "record 1: position=20 start_bit=3 poll_time_ms=500 slave_id=2 function=1 (read coil status) "

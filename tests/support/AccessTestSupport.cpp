@@ -15,7 +15,10 @@ std::string describe(pugi::xml_node n)
         int index = 0;
         for (pugi::xml_node s = p.previous_sibling(); s; s = s.previous_sibling())
             ++index;
-        path = "/" + std::string(p.name()[0] ? p.name() : "#node") + "[" + std::to_string(index) + "]" + path;
+        std::string step = "/";
+        step += p.name()[0] ? p.name() : "#node";
+        step += "[" + std::to_string(index) + "]";
+        path.insert(0, step);
     }
     return path;
 }
@@ -63,7 +66,7 @@ std::string describe(pugi::xml_node n)
         return ::testing::AssertionFailure() << "expected document is not well-formed";
     if (!a.load_buffer(actual.constData(), size_t(actual.size()), options))
         return ::testing::AssertionFailure() << "actual document is not well-formed:\n" << actual.toStdString();
-    return compareNodes(e, a);
+    return compareNodes(e.root(), a.root());
 }
 
 ::testing::AssertionResult loadedCompletely(const Expected<RequestTablesLoad, Error>& load)

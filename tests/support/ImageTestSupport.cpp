@@ -102,7 +102,7 @@ void ImageConfiguration::putSdo(const QByteArray& xml) const
 
 void ImageConfiguration::copyFixtureInputs(const QString& name) const
 {
-    for (const QString file : {QStringLiteral("ParGen.xml"), QStringLiteral("sdo.xml")}) {
+    for (const QString& file : {QStringLiteral("ParGen.xml"), QStringLiteral("sdo.xml")}) {
         const QString source = fixturePath(QStringLiteral("core/image/fixtures/%1/%2").arg(name, file));
         if (QFileInfo::exists(source))
             writeFile(folder + QLatin1Char('/') + file, readFile(source));

@@ -35,7 +35,7 @@ RequestField rowFieldOf(SdoField f)
     case F_Address_Profi: return R_Address_Profi;
     case F_Bit: return R_Bit;
     case F_Swap: return R_Swap;
-    case F_Mnemonic: return R_Mnemonic;
+    case F_Mnemonic:
     default: return R_Mnemonic;
     }
 }
@@ -53,7 +53,7 @@ std::optional<QString> defaultFor(SdoList list, SdoField f, int defaultPort)
         return std::nullopt;
     case F_PollTime: return QStringLiteral("1000");
     case F_OnChange: return QStringLiteral("N");
-    case F_MaxError: return QStringLiteral("0");
+    case F_MaxError:
     case F_Bit: return QStringLiteral("0");
     case F_Swap: return QStringLiteral("Y");
     default: return std::nullopt; // IP1..IP4, Address_Mod, NPoint, Address_Profi, Mnemonic

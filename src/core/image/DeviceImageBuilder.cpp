@@ -13,6 +13,7 @@
 #include "core/params/ParGenFile.h"
 
 #include <QDir>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -432,7 +433,8 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
                              .arg(shown(path), listName(list, messages), QString::number(rowNumber),
                                   QString::number(kRecordCount)));
                 const RowReader row(path, list, int(rowNumber), raw, messages);
-                putFields<kRecordFields>(out + used * kRecordSize, currentRecord(row, list, defaultPort));
+                putFields<kRecordFields>(out + std::ptrdiff_t(used) * kRecordSize,
+                                         currentRecord(row, list, defaultPort));
                 image.origins.push_back({list, int(rowNumber)});
                 ++used;
                 return true;

@@ -156,7 +156,7 @@ Result<> MessageTable::Load_Language(const QString& languageDir, const QString& 
     if (!QFileInfo(path).isFile())
         return {};
     // An unreadable file leaves the built-in texts usable.
-    const Result<> loaded = Load_Language_File(path);
+    Result<> loaded = Load_Language_File(path);
     if (loaded)
         language_ = inEffect;
     return loaded;

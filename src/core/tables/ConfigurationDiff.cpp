@@ -86,7 +86,7 @@ Result<QStringList> diffConfigurations(const ActiveConfiguration& a, const Activ
         QStringList names;
         for (SdoField f : listAttributes(list))
             names << QLatin1String(kSdoAttribute[f]);
-        const QString listName = messages.msg(list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList);
+        const QString& listName = messages.msg(list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList);
         const int rows = std::max(tableA.listLength(), tableB.listLength());
         for (int r = 1; r <= rows; ++r) {
             const QStringList textsA = rowAttributeTexts(list, tableA.row(r));

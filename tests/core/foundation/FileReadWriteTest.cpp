@@ -230,9 +230,9 @@ TEST(WriteFileAtomically, AWriteCutShortLeavesTheOldFileAndNoTemporary)
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
+    small.rlim_cur = rlim_t{64} * 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Result<> written = writeFileAtomically(path, QByteArray(1024 * 1024, 'x'));
+    const Result<> written = writeFileAtomically(path, QByteArray(qsizetype{1024} * 1024, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 

@@ -81,7 +81,7 @@ TEST(CurrentImage, KeyBytesOfTheRequestsFixture)
     const int functions[] = {3, 1, 4, 5, 15};
     for (int n = 0; n < 5; ++n)
         EXPECT_EQ(int(std::uint8_t(b.at(32 * n + 9))), functions[n]) << "record " << n;
-    EXPECT_EQ(b.mid(32 * 5, 32), QByteArray(32, '\0'));
+    EXPECT_EQ(b.mid(qsizetype{32} * 5, 32), QByteArray(32, '\0'));
     // The coil write with Swap "Y" and OnChange "y": flags 5.
     EXPECT_EQ(int(b.at(32 * 3 + 31)), 5);
 }

@@ -75,7 +75,7 @@ TEST_P(ShippedLanguage, SetsEveryEntryWithTheBlanksAtTheSameEndsAsEnglish)
     const MessageTable table = loadOntoSentinels(path());
     ASSERT_EQ(table.Message_Count(), int(kMessageCount));
     for (int i = 0; i < table.Message_Count(); ++i) {
-        const QString text = table.msg(i);
+        const QString& text = table.msg(i);
         const QString english = QString::fromUtf8(kBuiltinMessages[size_t(i)]);
         EXPECT_NE(text, kSentinel) << "message " << i << " not set";
         EXPECT_FALSE(text.isEmpty()) << "message " << i << " empty";

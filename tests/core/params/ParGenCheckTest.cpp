@@ -26,6 +26,7 @@ GeneralParameters jumper()
 std::vector<Msg> messagesOf(const std::vector<ParGenFailure>& failures)
 {
     std::vector<Msg> messages;
+    messages.reserve(failures.size());
     for (const ParGenFailure& f : failures)
         messages.push_back(f.message);
     return messages;

@@ -139,7 +139,7 @@ struct AccessDialogTest : ::testing::Test {
         QComboBox* combo = openDropDown(g, row, column);
         if (!combo)
             return {};
-        const QStringList texts = items(combo);
+        QStringList texts = items(combo);
         QTest::keyClick(combo, Qt::Key_Escape);
         return texts;
     }
