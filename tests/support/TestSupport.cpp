@@ -37,7 +37,7 @@ QString TempWorkspace::path(const QString& relative) const
 
 QString TempWorkspace::makeConfiguration(const QString& name)
 {
-    const QString folder = ctx->workspace.configurationFolder(name);
+    QString folder = ctx->workspace.configurationFolder(name);
     QDir().mkpath(folder + QStringLiteral("/bin"));
     ctx->configuration = openConfiguration(ctx->workspace, name, ctx->messages).value();
     ctx->settings.projectname = name;

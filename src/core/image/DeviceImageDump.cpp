@@ -4,6 +4,7 @@
 #include "foundation/Files.h"
 
 #include <QStringList>
+#include <cstddef>
 #include <vector>
 
 namespace marvex {
@@ -85,7 +86,7 @@ DecodedImage decodeCurrent(const QByteArray& bytes)
     else
         d.head += QStringLiteral("requests in use: %1\n").arg(inUse);
     for (int n = 0; n < shown; ++n) {
-        const RecordValues r = getFields(in + n * kRecordSize, kRecordFields);
+        const RecordValues r = getFields(in + std::ptrdiff_t(n) * kRecordSize, kRecordFields);
         markFields(named, n * kRecordSize, kRecordFields);
         d.records.push_back(decodedRecord(QStringLiteral("record %1").arg(n), DecodedRecord::Line, kRecordFields, r,
                                           [](std::size_t f, std::uint32_t v) {

@@ -42,7 +42,7 @@ QString flagPicturePath(const QString& languageDir, const QString& language)
 {
     const QDir dir(languageDir);
     for (const QString& name : {language + QStringLiteral(".bmp"), QStringLiteral("DefaultFlag.bmp")}) {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         if (QFileInfo(path).isFile())
             return path;
     }

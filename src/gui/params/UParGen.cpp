@@ -328,7 +328,7 @@ void TFParGen::FormShow()
     // An unreadable file shows the defaults; it is kept as ParGen.xml.bad when OK replaces it.
     fill(file ? GeneralParameters::fromFile(*file) : GeneralParameters::forUnreadableFile());
     if (!file) {
-        const QString reason = file.error();
+        const QString& reason = file.error();
         QTimer::singleShot(0, this, [this, reason] { prompter_.error(this, reason); });
     }
     Is_Change = false;

@@ -73,7 +73,7 @@ TEST(XmlConformance, RefusesExactlyTheDocumentsThatAreNotWellFormed)
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(catalog.toLocal8Bit().constData()));
     std::vector<SuiteCase> cases;
-    collect(doc, QString(), cases);
+    collect(doc.root(), QString(), cases);
     // The 1.2.0 suite holds 1,676 cases in this scope; far fewer means the catalog was misread.
     ASSERT_GE(cases.size(), 1600u);
 

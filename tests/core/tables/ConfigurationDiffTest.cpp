@@ -41,6 +41,7 @@ TEST(ConfigurationDiff, ParametersThenRowsAddedRemovedAndChanged)
                   "read list, row 2, IP4: \"10\" -> \"11\"",
                   "read list, row 2, NPoint: \"1\" -> \"4\"",
                   "read list, row 2, Mnemonic: \"m\" -> \" \"",
+                  // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a long line is written in pieces
                   "read list, row 3: only in B (Enable=N, IP1=192, IP2=168, IP3=1, IP4=10, Port=502, Slave_ID=1, "
                   "Type=Holding Register, Address_Mod=0, NPoint=1, PollTime=1000, MaxError=0, Address_Profi=0, Bit=0, "
                   "Swap=Y, Mnemonic=m)",
