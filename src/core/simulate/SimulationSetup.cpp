@@ -30,7 +30,7 @@ void readCurrent(const DeviceImage& image, SimSetup& setup)
     setup.outputBytes = int(std::min<std::uint32_t>(g[G_OutputSize], kMaxProfibusArea));
     const std::uint32_t used = std::min<std::uint32_t>(g[G_RequestCount], kRecordCount);
     for (std::uint32_t n = 0; n < used; ++n) {
-        const RecordValues r = getFields(in + n * kRecordSize, kRecordFields);
+        const RecordValues r = getFields(in + std::size_t(n) * kRecordSize, kRecordFields);
         const RequestOrigin origin = originOf(image, n);
         SimRequest q;
         q.list = origin.list;

@@ -63,7 +63,7 @@ std::vector<SlaveSubstitution> loadSubstitutions(const QString& path, const Mess
 {
     std::vector<SlaveSubstitution> substitutions;
     // A few lines; anything larger is no file of ours.
-    const Result<QByteArray> bytes = readWholeFile(path, ReadLimit{64 * 1024});
+    const Result<QByteArray> bytes = readWholeFile(path, ReadLimit{qint64{64} * 1024});
     if (!bytes)
         return substitutions;
     for (const QString& line : QString::fromUtf8(*bytes).split(QLatin1Char('\n'))) {

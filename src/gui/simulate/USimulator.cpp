@@ -483,7 +483,7 @@ void TFSimulator::refresh()
     const QByteArray& input = simulator_->input();
     std::vector<char> stale(std::size_t(simulator_->requestCount()));
     for (std::size_t n = 0; n < stale.size(); ++n)
-        stale[n] = simulator_->stale(int(n));
+        stale[n] = char(simulator_->stale(int(n)));
     for (int i = 0; i < input.size(); ++i) {
         QTableWidgetItem* item = G_Input->item(i / kGridColumns, i % kGridColumns);
         if (!item)

@@ -330,6 +330,7 @@ TEST(HostileSlave, AnswersOutOfOrderLandInTheirOwnRows)
         }
     });
     std::vector<Row> rows;
+    rows.reserve(100);
     for (int k = 0; k < 100; ++k)
         rows.push_back(at(readRow()
                               .set("Type", "Holding Register")

@@ -159,6 +159,7 @@ TEST_F(SimulatorWindow, MarksOldValuesSavesTheLogAndRemembersTheSubstitutions)
 
     // Save Log writes the log as shown.
     const QString logPath = config.ws.path() + QStringLiteral("/simulator.log");
+    // NOLINTNEXTLINE(performance-no-automatic-move): a copy for each call; logPath is no local of the lambda
     window.setLogFileChooser([&](QWidget*, const QString&) { return logPath; });
     window.Btn_Save_LogClick();
     EXPECT_EQ(QString::fromUtf8(readFile(logPath)).trimmed(), child<QPlainTextEdit>(window, "M_Errors")->toPlainText().trimmed());
