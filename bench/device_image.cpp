@@ -24,19 +24,22 @@ using namespace marvex;
 
 QString row(bool write, int n)
 {
-    const QString common = QStringLiteral(
-        "Enable=\"Y\" IP1=\"192\" IP2=\"168\" IP3=\"%1\" IP4=\"%2\" Port=\"502\" Slave_ID=\"%3\" Type=\"%4\" "
-        "Address_Mod=\"%5\" NPoint=\"%6\" PollTime=\"1000\" ")
-                               .arg(n / 200)
-                               .arg(n % 200 + 1)
-                               .arg(n % 247 + 1)
-                               .arg(n % 2 ? QStringLiteral("Coil Status") : QStringLiteral("Holding Register"))
-                               .arg(n * 10)
-                               .arg(n % 2 ? 16 : 4);
-    const QString tail = QStringLiteral("MaxError=\"0\" Address_Profi=\"%1\" Bit=\"0\" Swap=\"Y\" Mnemonic=\"request %2\"")
-                             .arg(n % 240)
-                             .arg(n);
-    return QStringLiteral("    <row %1%2%3/>\n").arg(common, write ? QStringLiteral("OnChange=\"N\" ") : QString(), tail);
+    const QString common =
+        QStringLiteral(
+            "Enable=\"Y\" IP1=\"192\" IP2=\"168\" IP3=\"%1\" IP4=\"%2\" Port=\"502\" Slave_ID=\"%3\" Type=\"%4\" "
+            "Address_Mod=\"%5\" NPoint=\"%6\" PollTime=\"1000\" ")
+            .arg(n / 200)
+            .arg(n % 200 + 1)
+            .arg(n % 247 + 1)
+            .arg(n % 2 ? QStringLiteral("Coil Status") : QStringLiteral("Holding Register"))
+            .arg(n * 10)
+            .arg(n % 2 ? 16 : 4);
+    const QString tail =
+        QStringLiteral("MaxError=\"0\" Address_Profi=\"%1\" Bit=\"0\" Swap=\"Y\" Mnemonic=\"request %2\"")
+            .arg(n % 240)
+            .arg(n);
+    return QStringLiteral("    <row %1%2%3/>\n")
+        .arg(common, write ? QStringLiteral("OnChange=\"N\" ") : QString(), tail);
 }
 
 struct Configuration {
@@ -115,8 +118,8 @@ BENCHMARK(BM_BuildImageOnly)->Unit(benchmark::kMicrosecond);
 
 // The parse options of the program's XML document: declarations, comments, processing
 // instructions and doctype kept as nodes.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
-                                   | pugi::parse_pi | pugi::parse_doctype;
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
 void BM_PugixmlParseBothFiles(benchmark::State& state)
 {

@@ -68,7 +68,8 @@ public:
     }
     ~Slaves()
     {
-        QMetaObject::invokeMethod(&anchor_, [this] { qDeleteAll(servers_); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &anchor_, [this] { qDeleteAll(servers_); }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
@@ -134,7 +135,8 @@ void measure(benchmark::State& state, const std::function<const marvex::Simulato
     qint64 longestStallMs = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longestStallMs = std::max(longestStallMs, sinceTick.restart() - 5); });
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longestStallMs = std::max(longestStallMs, sinceTick.restart() - 5); });
     QEventLoop loop;
     QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
     QElapsedTimer clock;

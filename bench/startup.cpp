@@ -54,7 +54,8 @@ BENCHMARK(BM_MinimalQtDialog)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_MarvexSmoke(benchmark::State& state)
 {
     QTemporaryDir workspace;
-    runToExit(state, QStringLiteral(MARVEX_GUI), {QStringLiteral("--workspace"), workspace.path(), QStringLiteral("--smoke")});
+    runToExit(state, QStringLiteral(MARVEX_GUI),
+              {QStringLiteral("--workspace"), workspace.path(), QStringLiteral("--smoke")});
 }
 BENCHMARK(BM_MarvexSmoke)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -258,7 +258,8 @@ void checkDecodedImage(const DecodedImage& decoded, const std::vector<Expectatio
             block = &record;
     }
     if (requests.size() != expected.size())
-        fuzz::fault(QStringLiteral("the image holds %1 requests, the lists %2").arg(requests.size()).arg(expected.size()));
+        fuzz::fault(
+            QStringLiteral("the image holds %1 requests, the lists %2").arg(requests.size()).arg(expected.size()));
     for (std::size_t n = 0; n < expected.size(); ++n) {
         const Expectation& e = expected[n];
         const QString what = rowName(e.list, e.row);
@@ -311,8 +312,8 @@ void checkDecodedImage(const DecodedImage& decoded, const std::vector<Expectatio
         // gateway is on.
         expectValue(*block, "tcp_port", number(shown.TCP_Port, "TCP_Port"), what);
         expectValue(*block, "default_gateway", address(shown.TCP_GA, "TCP_GA"), what);
-        const auto reads =
-            std::count_if(expected.begin(), expected.end(), [](const Expectation& e) { return e.list == SdoList::Read; });
+        const auto reads = std::count_if(expected.begin(), expected.end(),
+                                         [](const Expectation& e) { return e.list == SdoList::Read; });
         expectValue(*block, "read_entries", QString::number(reads), what);
         expectValue(*block, "write_entries", QString::number(std::int64_t(expected.size()) - reads), what);
     }
@@ -405,9 +406,8 @@ void checkAreas(const RequestTable& table, const AccessParameters& params, const
                             .arg(extent.bitCount())
                             .arg(extent.position)
                             .arg(extent.lastByte));
-        const auto request = std::find_if(setup.requests.begin(), setup.requests.end(), [&](const SimRequest& q) {
-            return q.list == list && q.row == placed.row;
-        });
+        const auto request = std::find_if(setup.requests.begin(), setup.requests.end(),
+                                          [&](const SimRequest& q) { return q.list == list && q.row == placed.row; });
         if (request == setup.requests.end())
             fuzz::fault(QStringLiteral("%1 is on the map but not among the simulator's requests").arg(what));
         const AreaPlace place = AreaPlace::of(*request);
@@ -468,7 +468,8 @@ void checkCsvAndSave(const RequestTable& read, const RequestTable& write, const 
         fuzz::fault(QStringLiteral("the imported lists cannot be saved: %1").arg(saved.error()));
     RequestTable reread(SdoList::Read);
     RequestTable rewrite(SdoList::Write);
-    const Expected<RequestTablesLoad, Error> load = loadRequestTables(savedPath, params.defaultPort, reread, rewrite, messages);
+    const Expected<RequestTablesLoad, Error> load =
+        loadRequestTables(savedPath, params.defaultPort, reread, rewrite, messages);
     if (!load)
         fuzz::fault(QStringLiteral("the sdo.xml saved from the imported lists cannot be read or stops: %1")
                         .arg(load.error().text));

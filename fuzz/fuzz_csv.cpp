@@ -54,7 +54,8 @@ void checkTaken(const RequestTable& table, const AccessParameters& params)
     if (const Result<> saved = saveRequestTables(savedPath, read, write); !saved)
         fuzz::fault(QStringLiteral("the %1 taken cannot be saved: %2").arg(name, saved.error()));
     RequestTable loaded[2] = {RequestTable(SdoList::Read), RequestTable(SdoList::Write)};
-    const Expected<RequestTablesLoad, Error> load = loadRequestTables(savedPath, params.defaultPort, loaded[0], loaded[1], messages);
+    const Expected<RequestTablesLoad, Error> load =
+        loadRequestTables(savedPath, params.defaultPort, loaded[0], loaded[1], messages);
     if (!load)
         fuzz::fault(QStringLiteral("the sdo.xml saved from the %1 taken cannot be read or stops: %2")
                         .arg(name, load.error().text));

@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype at = 0; at < stream.size(); at += piece, ++now) {
         const bool wasBroken = session.broken();
         std::vector<ModbusTcpSession::Outcome> outcomes;
-        session.feed(QByteArrayView(stream.constData() + at, std::min<qsizetype>(piece, stream.size() - at)), now, outcomes);
+        session.feed(QByteArrayView(stream.constData() + at, std::min<qsizetype>(piece, stream.size() - at)), now,
+                     outcomes);
         if (wasBroken && !outcomes.empty())
             fuzz::fault("a broken session took an answer");
         for (const ModbusTcpSession::Outcome& o : outcomes) {

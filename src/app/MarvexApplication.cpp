@@ -51,10 +51,11 @@ int MarvexApplication::run()
     parser.setApplicationDescription(QStringLiteral("Configurator of the PROFIBUS slave / Modbus TCP master gateway"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption workspaceOption(QStringLiteral("workspace"),
-                                             QStringLiteral("Use DIR as the workspace (by default the executable's folder, or for an "
-                                                            "installed copy the user's data folder)."),
-                                             QStringLiteral("DIR"));
+    const QCommandLineOption workspaceOption(
+        QStringLiteral("workspace"),
+        QStringLiteral("Use DIR as the workspace (by default the executable's folder, or for an "
+                       "installed copy the user's data folder)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption smokeOption(QStringLiteral("smoke"),
                                          QStringLiteral("Start, then exit at once without saving the settings."));
     parser.addOption(workspaceOption);

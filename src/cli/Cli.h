@@ -85,8 +85,8 @@ protected:
 private:
     QString name_;
     QString summary_;
-    QStringList argumentNames_; // the positional arguments in order
-    qsizetype required_ = 0;    // how many of them must be given
+    QStringList argumentNames_;              // the positional arguments in order
+    qsizetype required_ = 0;                 // how many of them must be given
     QList<QCommandLineOption> valueOptions_; // options that take a value: each at most once
     QCommandLineParser parser_;
 };
@@ -108,7 +108,6 @@ protected:
 
     QString configurationName() const { return argument(0); }
 };
-
 
 using CommandFactory = std::unique_ptr<Command> (*)();
 

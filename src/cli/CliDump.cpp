@@ -10,8 +10,7 @@ namespace {
 class DumpCommand final : public Command {
 public:
     DumpCommand()
-        : Command("dump", "decode a device image into readable text",
-                  {{"FILE", "a bank.bin of either layout"}})
+        : Command("dump", "decode a device image into readable text", {{"FILE", "a bank.bin of either layout"}})
     {
     }
 

@@ -107,7 +107,8 @@ public:
             return Exit::Refused;
         }
         both->table(list()) = std::move(*imported);
-        if (const Result<> saved = saveRequestTables(cli.ctx.configuration.sdoPath(), both->read, both->write); !saved) {
+        if (const Result<> saved = saveRequestTables(cli.ctx.configuration.sdoPath(), both->read, both->write);
+            !saved) {
             cli.err << withReason(cli.ctx.msg(Msg::AccessSdoNotWritten), saved.error()) << Qt::endl;
             return Exit::FileOrUsage;
         }

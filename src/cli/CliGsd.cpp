@@ -24,7 +24,8 @@ public:
 
     Exit runOn(Cli& cli) override
     {
-        const Expected<GsdAreaSizes, Error> sizes = readGsdAreaSizes(cli.ctx.configuration.parGenPath(), cli.ctx.messages);
+        const Expected<GsdAreaSizes, Error> sizes =
+            readGsdAreaSizes(cli.ctx.configuration.parGenPath(), cli.ctx.messages);
         if (!sizes)
             return refuse(cli, sizes.error());
 

@@ -16,8 +16,8 @@ const QCommandLineOption svgOption(QStringLiteral("svg"), QStringLiteral("also d
 class MapCommand final : public ConfigurationCommand {
 public:
     MapCommand()
-        : ConfigurationCommand("map", "show the bytes and bits of the PROFIBUS areas that the rows of CONFIG take",
-                               {}, {svgOption})
+        : ConfigurationCommand("map", "show the bytes and bits of the PROFIBUS areas that the rows of CONFIG take", {},
+                               {svgOption})
     {
     }
 

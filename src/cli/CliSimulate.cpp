@@ -39,7 +39,9 @@ QString areaLines(const QByteArray& area)
 {
     QString text;
     for (qsizetype at = 0; at < area.size(); at += 16)
-        text += QStringLiteral("%1: %2\n").arg(at, 4, 10, QLatin1Char('0')).arg(QString::fromLatin1(area.mid(at, 16).toHex(' ')));
+        text += QStringLiteral("%1: %2\n")
+                    .arg(at, 4, 10, QLatin1Char('0'))
+                    .arg(QString::fromLatin1(area.mid(at, 16).toHex(' ')));
     return text;
 }
 
@@ -165,11 +167,16 @@ private:
                                .arg(m.msg(Msg::SimColPoints))
                                .arg(r.points)
                                .arg(texts.stateText(s));
-            line += QStringLiteral(", %1 %2, %3 %4").arg(m.msg(Msg::SimColAnswers)).arg(s.answers).arg(m.msg(Msg::SimColErrors)).arg(s.errors);
+            line += QStringLiteral(", %1 %2, %3 %4")
+                        .arg(m.msg(Msg::SimColAnswers))
+                        .arg(s.answers)
+                        .arg(m.msg(Msg::SimColErrors))
+                        .arg(s.errors);
             if (const QString problem = texts.problemText(s); !problem.isEmpty())
                 line += QStringLiteral(", %1").arg(problem);
             if (s.state == SimState::NotSent)
-                line += QStringLiteral(", %1").arg(m.msg(Msg::SimWouldSend).arg(QString::fromLatin1(s.data.toHex(' '))));
+                line +=
+                    QStringLiteral(", %1").arg(m.msg(Msg::SimWouldSend).arg(QString::fromLatin1(s.data.toHex(' '))));
             cli.out << line << '\n';
         }
         cli.out << m.msg(Msg::SimInputArea) << '\n' << areaLines(simulator.input());

@@ -111,12 +111,10 @@ ConfigurationCommand::ConfigurationCommand(const char* name, const char* summary
 Exit exitFor(ErrorKind kind)
 {
     switch (kind) {
-    case ErrorKind::InputRefused:
-        return Exit::Refused;
+    case ErrorKind::InputRefused: return Exit::Refused;
     case ErrorKind::FileUnreadable:
     case ErrorKind::FileUnwritable:
-    case ErrorKind::Usage:
-        return Exit::FileOrUsage;
+    case ErrorKind::Usage: return Exit::FileOrUsage;
     }
     return Exit::FileOrUsage;
 }
@@ -126,7 +124,6 @@ Exit refuse(Cli& cli, const Error& error)
     cli.err << error.text << Qt::endl;
     return exitFor(error.kind);
 }
-
 
 Exit ConfigurationCommand::run(Cli& cli)
 {

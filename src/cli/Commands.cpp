@@ -8,10 +8,11 @@ namespace marvex::cli {
 
 namespace {
 
-const QCommandLineOption workspaceOption(QStringLiteral("workspace"),
-                                         QStringLiteral("use DIR as the workspace (by default the executable's folder, or for an installed "
-                                                        "copy the user's data folder)"),
-                                         QStringLiteral("DIR"));
+const QCommandLineOption
+    workspaceOption(QStringLiteral("workspace"),
+                    QStringLiteral("use DIR as the workspace (by default the executable's folder, or for an installed "
+                                   "copy the user's data folder)"),
+                    QStringLiteral("DIR"));
 const QCommandLineOption globalHelpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                           QStringLiteral("show this text"));
 const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("show the version"));
@@ -60,8 +61,8 @@ std::unique_ptr<Command> makeHelpCommand()
 std::span<const CommandFactory> commandTable()
 {
     static const CommandFactory table[] = {
-        makeNewCommand,    makeListCommand,  makeLangCommand,  makeCheckCommand,    makeMapCommand,
-        makeExportCommand, makeImportCommand, makeDiffCommand, makeBuildCommand,    makeDumpCommand,
+        makeNewCommand,    makeListCommand,   makeLangCommand,     makeCheckCommand, makeMapCommand,
+        makeExportCommand, makeImportCommand, makeDiffCommand,     makeBuildCommand, makeDumpCommand,
         makeGsdCommand,    makeUpdateCommand, makeSimulateCommand, makeHelpCommand,
     };
     return table;

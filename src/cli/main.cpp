@@ -79,7 +79,9 @@ Exit runProgram(QTextStream& out, QTextStream& err)
 
 } // namespace marvex::cli
 
-int main(int argc, char* argv[])
+// The only exception that can reach here is a programming error (the value of a failed
+// outcome taken, which std::get throws for); ending the program then is right.
+int main(int argc, char* argv[]) // NOLINT(bugprone-exception-escape)
 {
 #ifdef Q_OS_WIN
     // The bytes written are the bytes meant, as on Linux: a language template keeps its CR LF

@@ -114,7 +114,8 @@ bool parse(const Text& text, std::int64_t& value)
 bool parseInteger(const QString& text, std::int64_t& value)
 {
     const auto* units = text.utf16();
-    return parse(CountedText<std::remove_cv_t<std::remove_pointer_t<decltype(units)>>>{units, std::size_t(text.size())}, value);
+    return parse(CountedText<std::remove_cv_t<std::remove_pointer_t<decltype(units)>>>{units, std::size_t(text.size())},
+                 value);
 }
 
 bool parseInteger(std::string_view utf8, std::int64_t& value)

@@ -32,19 +32,38 @@ template <typename Text>
 std::optional<int> toIntOf(const Text& text)
 {
     std::int64_t value;
-    if (parseInteger(text, value) && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+    if (parseInteger(text, value) && value >= std::numeric_limits<int>::min()
+        && value <= std::numeric_limits<int>::max())
         return int(value);
     return std::nullopt;
 }
 } // namespace detail
 
-inline std::optional<std::int64_t> toInt64(const QString& text) { return detail::toInt64Of(text); }
-inline std::optional<int> toInt(const QString& text) { return detail::toIntOf(text); }
+inline std::optional<std::int64_t> toInt64(const QString& text)
+{
+    return detail::toInt64Of(text);
+}
+inline std::optional<int> toInt(const QString& text)
+{
+    return detail::toIntOf(text);
+}
 // The same conversion on UTF-8 text as it stands in a loaded XML document, without copying.
-inline std::optional<std::int64_t> toInt64Utf8(std::string_view text) { return detail::toInt64Of(text); }
-inline std::optional<int> toIntUtf8(std::string_view text) { return detail::toIntOf(text); }
-inline std::optional<std::int64_t> toInt64Utf8(const char* text) { return detail::toInt64Of(text); }
-inline std::optional<int> toIntUtf8(const char* text) { return detail::toIntOf(text); }
+inline std::optional<std::int64_t> toInt64Utf8(std::string_view text)
+{
+    return detail::toInt64Of(text);
+}
+inline std::optional<int> toIntUtf8(std::string_view text)
+{
+    return detail::toIntOf(text);
+}
+inline std::optional<std::int64_t> toInt64Utf8(const char* text)
+{
+    return detail::toInt64Of(text);
+}
+inline std::optional<int> toIntUtf8(const char* text)
+{
+    return detail::toIntOf(text);
+}
 
 // Removes characters with codes 0 to 32 from both ends (the trimming of the file formats).
 QString trimControl(const QString& text);

@@ -13,11 +13,26 @@ Workspace::Workspace(const QString& root)
 {
 }
 
-QString Workspace::master() const { return QDir(root_).filePath(QStringLiteral("MASTER")); }
-QString Workspace::projects() const { return QDir(root_).filePath(QStringLiteral("PROJECTS")); }
-QString Workspace::language() const { return QDir(root_).filePath(QStringLiteral("LANGUAGE")); }
-QString Workspace::settingsFile() const { return QDir(root_).filePath(QStringLiteral("Marvex.xml")); }
-QString Workspace::program(const QString& fileName) const { return QDir(root_).filePath(fileName); }
+QString Workspace::master() const
+{
+    return QDir(root_).filePath(QStringLiteral("MASTER"));
+}
+QString Workspace::projects() const
+{
+    return QDir(root_).filePath(QStringLiteral("PROJECTS"));
+}
+QString Workspace::language() const
+{
+    return QDir(root_).filePath(QStringLiteral("LANGUAGE"));
+}
+QString Workspace::settingsFile() const
+{
+    return QDir(root_).filePath(QStringLiteral("Marvex.xml"));
+}
+QString Workspace::program(const QString& fileName) const
+{
+    return QDir(root_).filePath(fileName);
+}
 
 QString Workspace::configurationFolder(const QString& name) const
 {

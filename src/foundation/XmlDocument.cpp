@@ -12,8 +12,8 @@ namespace marvex {
 
 namespace {
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
-                                   | pugi::parse_pi | pugi::parse_doctype;
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
 // Collects the written document. A carriage return can reach element text only through the
 // reference &#13; (reading turns every raw line end into a line feed), and pugixml writes it back
@@ -55,7 +55,8 @@ Result<> XmlDocument::loadFromFile(const QString& path)
     const pugi::xml_parse_result result = doc_.load_buffer_inplace(text_.data(), size_t(text_.size()), kParseOptions);
     if (!result) {
         clear();
-        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(result.description())));
+        return fail(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), QString::fromUtf8(result.description())));
     }
     return {};
 }
@@ -141,7 +142,6 @@ void XmlDocument::setAttribute(pugi::xml_node element, const char* name, const Q
 {
     element.append_attribute(name).set_value(value.toUtf8().constData());
 }
-
 
 std::optional<qsizetype> firstCharacterXmlCannotHold(QStringView text)
 {

@@ -64,7 +64,6 @@ private:
     pugi::xml_document doc_;
 };
 
-
 // The position of the first character that an XML 1.0 document cannot hold, neither as it is
 // nor as a character reference: NUL and the other control characters below U+0020 except tab,
 // line feed and carriage return, U+FFFE, U+FFFF and a surrogate that is not part of a pair.

@@ -100,9 +100,9 @@ std::optional<std::string> declaredEncoding(const std::string& head)
 
 bool startsWithNoCase(const std::string& text, std::string_view prefix)
 {
-    return text.size() >= prefix.size()
-           && std::equal(prefix.begin(), prefix.end(), text.begin(),
-                         [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 // A byte order mark names the encoding; a declaration that names another one is a fatal error

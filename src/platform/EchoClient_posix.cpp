@@ -129,8 +129,8 @@ EchoOutcome SystemEchoClient::echo(const std::string& host, const std::string& d
         }
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t n = ::recvfrom(socket.fd(), buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from),
-                                     &fromLength);
+        const ssize_t n =
+            ::recvfrom(socket.fd(), buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (n <= 0)
             continue;
         std::size_t offset = 0;

@@ -44,8 +44,8 @@ EchoOutcome SystemEchoClient::echo(const std::string& host, const std::string& d
     auto request = std::make_unique<std::vector<char>>(data.begin(), data.end());
 
     IPAddr to = htonl(*address);
-    const DWORD sent = IcmpSendEcho2(icmp, done, nullptr, nullptr, to, request->data(), static_cast<WORD>(request->size()),
-                                     nullptr, reply->data(), replySize, timeoutMs);
+    const DWORD sent = IcmpSendEcho2(icmp, done, nullptr, nullptr, to, request->data(),
+                                     static_cast<WORD>(request->size()), nullptr, reply->data(), replySize, timeoutMs);
     if (sent == 0 && GetLastError() != ERROR_IO_PENDING) {
         CloseHandle(done);
         IcmpCloseHandle(icmp);

@@ -13,9 +13,9 @@ namespace {
 std::string systemReason(DWORD error)
 {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                       | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring reason = n != 0 && text != nullptr ? std::wstring(text, n) : L"error " + std::to_wstring(error);
     if (text != nullptr)
         LocalFree(text);
@@ -141,12 +141,11 @@ Expected<TemporaryFile, std::string> TemporaryFile::write(const std::filesystem:
     // The temporary takes the marks of the file it is written for (hidden, system, archive,
     // not indexed), so that the file keeps them once replaced; never read-only, which would
     // keep the temporary from being removed.
-    constexpr DWORD kKeptMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
-                                 | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    constexpr DWORD kKeptMarks =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD existing = GetFileAttributesW(target.c_str());
-    const DWORD marks = existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0
-                            ? existing & kKeptMarks
-                            : 0;
+    const DWORD marks =
+        existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0 ? existing & kKeptMarks : 0;
 
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path path = folder / toWide(temporaryName(name, uniqueTemporaryPart()));

@@ -96,8 +96,10 @@ TEST_F(CliCheckTest, RequestListLinesFollowTheParGenLines)
                            "Address_Mod=\"0\" PollTime=\"1000\" MaxError=\"0\" Address_Profi=\"0\" Bit=\"0\" "
                            "Swap=\"Y\" Mnemonic=\"\"";
     writeFile(ws.ctx->configuration.sdoPath(),
-              "<Serial_to_ProfiBus><ProfiBUS_IN><row " + row + " Type=\"Holding Register\" NPoint=\"0\"/></ProfiBUS_IN>"
-              "<ProfiBUS_OUT><row " + row + " Type=\"\" NPoint=\"1\" OnChange=\"N\"/></ProfiBUS_OUT></Serial_to_ProfiBus>");
+              "<Serial_to_ProfiBus><ProfiBUS_IN><row " + row
+                  + " Type=\"Holding Register\" NPoint=\"0\"/></ProfiBUS_IN>"
+                    "<ProfiBUS_OUT><row "
+                  + row + " Type=\"\" NPoint=\"1\" OnChange=\"N\"/></ProfiBUS_OUT></Serial_to_ProfiBus>");
     CliResult r = check();
     EXPECT_EQ(r.exitCode, 1);
     const QList<QByteArray> lines = r.out.split('\n');

@@ -39,7 +39,8 @@ TEST(Cli, NewListAndTemplate)
     r = test::runCli(dir.path(), {"lang", "template", "--from", dir.path() + "/mine.lng"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith("\xEF\xBB\xBF"));
-    EXPECT_TRUE(r.out.contains("STR017 = \xC2\xB6" "Aggiorna\xC2\xB6\r\n"));
+    EXPECT_TRUE(r.out.contains("STR017 = \xC2\xB6"
+                               "Aggiorna\xC2\xB6\r\n"));
     EXPECT_TRUE(r.out.contains("STR044 = \xC2\xB6 / \xC2\xB6\r\n"));
     EXPECT_EQ(r.out.count("\r\nSTR"), qsizetype(kMessageCount));
 

@@ -45,7 +45,8 @@ TEST(CliFileBounds, WhatIsNoRegularFileOrTooLongIsRefusedUnread)
         {{"lang", "template", "--from", "/dev/zero"},
          "/dev/zero is a device, not a regular file; Marvex does not read from it.\n"},
         {{"dump", huge},
-         native(huge) + " is larger than 65536 bytes, the most Marvex reads from a file of this kind; it is not read.\n"},
+         native(huge)
+             + " is larger than 65536 bytes, the most Marvex reads from a file of this kind; it is not read.\n"},
     };
     for (const Case& c : cases) {
         const CliResult r = runCli(ws.path(), c.args);
@@ -111,11 +112,13 @@ TEST(CliFileBounds, RowsPastWhatTheListsHoldAreCountedNotConverted)
          "sdo.xml: ProfiBUS_IN holds 1001024 rows; only the first 512 are used\n"
          "sdo.xml: ProfiBUS_OUT holds 1000512 rows; only the first 512 are used\n"},
         {"build", true, 1,
-         sdoPath + ", read list (ProfiBUS_IN), row 1025: more than 1024 enabled requests in the read and write lists "
-                   "together; the device holds 1024\n"},
+         sdoPath
+             + ", read list (ProfiBUS_IN), row 1025: more than 1024 enabled requests in the read and write lists "
+               "together; the device holds 1024\n"},
         {"build", false, 1,
-         sdoPath + ": the image for the hardware with jumper would be 18013860 bytes (1001024 read rows, 1000512 write "
-                   "rows); the device takes at most 65536 bytes\n"},
+         sdoPath
+             + ": the image for the hardware with jumper would be 18013860 bytes (1001024 read rows, 1000512 write "
+               "rows); the device takes at most 65536 bytes\n"},
     };
     for (const Case& c : cases) {
         config.putParGen(parGenXml({{"Device_Type", c.currentHardware ? "1" : "0"}}));

@@ -14,13 +14,13 @@ namespace {
 struct Case {
     const char* name;
     const char* deviceType;
-    bool write;        // the row is in the write list
+    bool write; // the row is in the write list
     const char* type;
     const char* points;
     const char* address;
     bool currentLayout;
-    int function;      // current layout: the function code; older: the entry's type code
-    int bytesUsed;     // the bytes of its area the map counts
+    int function;  // current layout: the function code; older: the entry's type code
+    int bytesUsed; // the bytes of its area the map counts
 };
 
 const Case kCases[] = {
@@ -47,7 +47,11 @@ TEST(CliOneReading, EveryCommandReadsTheSameTextsTheSameWay)
                       .set("Type", c.type)
                       .set("NPoint", c.points)
                       .set("Address_Mod", c.address)
-                      .set("IP1", "127").set("IP2", "0").set("IP3", "0").set("IP4", "1").set("Port", "9");
+                      .set("IP1", "127")
+                      .set("IP2", "0")
+                      .set("IP3", "0")
+                      .set("IP4", "1")
+                      .set("Port", "9");
         config.putSdo(c.write ? sdoXml({}, {row}) : sdoXml({row}, {}));
         const QString root = config.ws.path();
 
@@ -102,9 +106,13 @@ TEST(CliOneReading, CheckAndBuildRefuseWhatTheImageCannotMean)
     };
     const Refused cases[] = {
         {"a type none of the four", {{"Type", "Coils"}}, "!! [Modbus Read] Type must be", "which is none of the types"},
-        {"points past address 65535", {{"Address_Mod", "65535"}, {"NPoint", "2"}},
-         "!! [Modbus Read] Address + NPoint must not exceed 65536", nullptr},
-        {"an address wider than its field", {{"Address_Mod", "70000"}}, "!! [Modbus Read] Address must be",
+        {"points past address 65535",
+         {{"Address_Mod", "65535"}, {"NPoint", "2"}},
+         "!! [Modbus Read] Address + NPoint must not exceed 65536",
+         nullptr},
+        {"an address wider than its field",
+         {{"Address_Mod", "70000"}},
+         "!! [Modbus Read] Address must be",
          "Address_Mod is 70000; the image takes 0 to 65535"},
     };
     for (const Refused& c : cases) {

@@ -13,7 +13,12 @@ namespace {
 
 Row plant(Row row)
 {
-    return row.set("IP1", "10").set("IP2", "1").set("IP3", "2").set("IP4", "3").set("Port", "502").set("PollTime", "50");
+    return row.set("IP1", "10")
+        .set("IP2", "1")
+        .set("IP3", "2")
+        .set("IP4", "3")
+        .set("Port", "502")
+        .set("PollTime", "50");
 }
 
 // A configuration of two read rows (the second one's address is outside the slave's table
@@ -23,8 +28,11 @@ struct CliPlant {
     {
         config.putParGen(parGenXml({{"Profi_NB_IN", "8"}, {"Profi_NB_OUT", "4"}}));
         config.putSdo(sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2")),
-                              plant(readRow().set("Type", "Coil Status").set("Address_Mod", badAddress ? "500" : "0")
-                                        .set("NPoint", "4").set("Address_Profi", "4"))},
+                              plant(readRow()
+                                        .set("Type", "Coil Status")
+                                        .set("Address_Mod", badAddress ? "500" : "0")
+                                        .set("NPoint", "4")
+                                        .set("Address_Profi", "4"))},
                              {plant(writeRow().set("Address_Mod", "80").set("Address_Profi", "0"))}));
         parGen = readFile(config.ws.ctx->configuration.parGenPath());
         sdo = readFile(config.ws.ctx->configuration.sdoPath());
@@ -91,14 +99,17 @@ TEST(CliSimulate, NamesEachReadRequestNeverAnsweredAndWritesNothingByDefault)
     const CliResult r = p.simulate({"--seconds", "1", "--out", "0=abcd", "--slave",
                                     QStringLiteral("10.1.2.3:502=127.0.0.1:%1").arg(server.port())});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(r.err), QStringLiteral("read list, row 2 was not answered: exception 02 Illegal Data Address\n"));
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QStringLiteral("read list, row 2 was not answered: exception 02 Illegal Data Address\n"));
     const QString out = QString::fromUtf8(r.out);
-    EXPECT_TRUE(out.contains(QStringLiteral("read list, row 1: 127.0.0.1:%1 read holding registers, Address 0, Points 2: answered, Answers ")
-                                 .arg(server.port())))
+    EXPECT_TRUE(out.contains(
+        QStringLiteral("read list, row 1: 127.0.0.1:%1 read holding registers, Address 0, Points 2: answered, Answers ")
+            .arg(server.port())))
         << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("write list, row 1: 127.0.0.1:%1 write single register, Address 80, Points 1: "
-                                            "not sent: writes are off, Answers 0, Errors 0, would send ab cd\n")
-                                 .arg(server.port())))
+    EXPECT_TRUE(
+        out.contains(QStringLiteral("write list, row 1: 127.0.0.1:%1 write single register, Address 80, Points 1: "
+                                    "not sent: writes are off, Answers 0, Errors 0, would send ab cd\n")
+                         .arg(server.port())))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Input area (filled by the read list)\n0000: 03 e8 03 e9 00 00 00 00\n")))
         << out.toStdString();
@@ -115,7 +126,9 @@ TEST(CliSimulate, RefusesUsageErrorsBuildErrorsAndUnknownConfigurations)
         const char* err;
     };
     const Case cases[] = {
-        {{"--slave", "10.1.2.3=127.0.0.1"}, 2, "10.1.2.3=127.0.0.1 is not a substitution of the form A.B.C.D[:PORT]=HOST:PORT"},
+        {{"--slave", "10.1.2.3=127.0.0.1"},
+         2,
+         "10.1.2.3=127.0.0.1 is not a substitution of the form A.B.C.D[:PORT]=HOST:PORT"},
         {{"--slave", "plant=127.0.0.1:502"}, 2, "is not a substitution of the form"},
         {{"--seconds", "0"}, 2, "--seconds takes a number of seconds above 0"},
         {{"--seconds", "x"}, 2, "--seconds takes a number of seconds above 0"},

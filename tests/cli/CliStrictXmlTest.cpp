@@ -33,7 +33,8 @@ TEST(CliStrictXml, EveryCommandRefusesADocumentThatIsNotWellFormed)
     };
     for (const Fault& fault : faults) {
         for (const Command& command : commands) {
-            SCOPED_TRACE(std::string(fault.label) + " in " + command.file + ", " + command.args.join(' ').toStdString());
+            SCOPED_TRACE(std::string(fault.label) + " in " + command.file + ", "
+                         + command.args.join(' ').toStdString());
             ImageConfiguration config;
             const bool sdo = QByteArray(command.file) == "sdo.xml";
             config.putParGen(parGenXml() + (sdo ? QByteArray() : fault.tail));

@@ -26,9 +26,10 @@ TEST_F(CliTablesTest, MapShowsOverlapsAndRowsPastTheEndWhileCheckStaysAsItWas)
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     setValidRow(read, 1);
-    setRow(read, 1, {{R_Address_Profi, "2"}, {R_NPoint, "2"}});                      // bytes 2..5
+    setRow(read, 1, {{R_Address_Profi, "2"}, {R_NPoint, "2"}}); // bytes 2..5
     setValidRow(read, 2);
-    setRow(read, 2, {{R_Type, "Input Status"}, {R_Address_Profi, "5"}, {R_NPoint, "4"}, {R_Bit, "2"}}); // byte 5 bits 2-5
+    setRow(read, 2,
+           {{R_Type, "Input Status"}, {R_Address_Profi, "5"}, {R_NPoint, "4"}, {R_Bit, "2"}}); // byte 5 bits 2-5
     setValidRow(write, 1);
     setRow(write, 1, {{R_Address_Profi, "6"}, {R_NPoint, "2"}}); // bytes 6..9 of 8
     ASSERT_TRUE(saveRequestTables(cfg().sdoPath(), read, write));
@@ -73,7 +74,8 @@ TEST_F(CliTablesTest, MapRefusesWhatItCannotRead)
     EXPECT_EQ(r.out, "");
 
     writeFile(cfg().sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN/><ProfiBUS_OUT/></Serial_to_ProfiBus>");
-    r = cli({QStringLiteral("map"), QStringLiteral("Line1"), QStringLiteral("--svg"), ws.path(QStringLiteral("no/such/dir/m.svg"))});
+    r = cli({QStringLiteral("map"), QStringLiteral("Line1"), QStringLiteral("--svg"),
+             ws.path(QStringLiteral("no/such/dir/m.svg"))});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.startsWith("The map ")) << r.err.toStdString();
 
@@ -118,16 +120,19 @@ TEST_F(CliTablesTest, ImportReplacesOneListOrNothing)
 
     // A semicolon file whose second row points past the 8-byte output area.
     const QString csv = ws.path(QStringLiteral("out.csv"));
-    writeFile(csv, "\xEF\xBB\xBF" "Enable;IP1;IP2;IP3;IP4;Port;Slave_ID;Type;Address_Mod;NPoint;PollTime;OnChange;MaxError;"
+    writeFile(csv, "\xEF\xBB\xBF"
+                   "Enable;IP1;IP2;IP3;IP4;Port;Slave_ID;Type;Address_Mod;NPoint;PollTime;OnChange;MaxError;"
                    "Address_Profi;Bit;Swap;Mnemonic\r\n"
                    "Y;10;0;0;5;502;1;Coil Status;0;16;0;Y;0;0;0;N;valve\r\n"
                    "Y;10;0;0;6;502;1;Holding Register;0;2;0;N;0;6;0;Y;motor\r\n");
     CliResult r = cli({QStringLiteral("import"), QStringLiteral("Line1"), QStringLiteral("--write"), csv});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(r.err),
-              QDir::toNativeSeparators(csv) + QStringLiteral(" was not imported; nothing was changed.\n"
-                                   "Line 3, column 14 (Address_Profi): Error row 2!! [Modbus Write] Too many bytes to read "
-                                   "starting from the Position indicate\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(r.err),
+        QDir::toNativeSeparators(csv)
+            + QStringLiteral(" was not imported; nothing was changed.\n"
+                             "Line 3, column 14 (Address_Profi): Error row 2!! [Modbus Write] Too many bytes to read "
+                             "starting from the Position indicate\n"));
     EXPECT_EQ(readFile(cfg().sdoPath()), sdo);
 
     writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}, {"Profi_NB_IN", "20"}, {"Profi_NB_OUT", "10"}});
@@ -143,7 +148,8 @@ TEST_F(CliTablesTest, ImportReplacesOneListOrNothing)
     EXPECT_EQ(writeBack.text(2, R_IP), QStringLiteral("10.0.0.6"));
 
     // A list named twice, or none, is a usage error.
-    r = cli({QStringLiteral("import"), QStringLiteral("Line1"), QStringLiteral("--write"), QStringLiteral("--read"), csv});
+    r = cli(
+        {QStringLiteral("import"), QStringLiteral("Line1"), QStringLiteral("--write"), QStringLiteral("--read"), csv});
     EXPECT_EQ(r.exitCode, 2);
     r = cli({QStringLiteral("export"), QStringLiteral("Line1"), csv});
     EXPECT_EQ(r.exitCode, 2);

@@ -61,10 +61,14 @@ struct CliUpdateFixture : ::testing::Test {
     {
         folder = ws.makeConfiguration(QStringLiteral("line 1"));
         for (const char* file : {"ParGen.xml", "sdo.xml"})
-            writeFile(folder + QLatin1Char('/') + QLatin1String(file),
-                      fixture(QStringLiteral("core/update/fixtures/%1/%2").arg(QLatin1String(kind), QLatin1String(file))));
+            writeFile(
+                folder + QLatin1Char('/') + QLatin1String(file),
+                fixture(QStringLiteral("core/update/fixtures/%1/%2").arg(QLatin1String(kind), QLatin1String(file))));
     }
-    CliResult update(const QStringList& args) { return runCli(ws.path(), QStringList{QStringLiteral("update")} + args); }
+    CliResult update(const QStringList& args)
+    {
+        return runCli(ws.path(), QStringList{QStringLiteral("update")} + args);
+    }
     QString bank() const { return folder + QStringLiteral("/bin/bank.bin"); }
 
     TempWorkspace ws;
@@ -100,7 +104,8 @@ TEST_F(CliUpdateFixture, UsageErrorsExitWith2)
 
 TEST_F(CliUpdateFixture, SerialUpdateStartsTheUpdaterWithTheChosenActions)
 {
-    MARVEX_SKIP_ON_WINDOWS("the fake updaters are shell scripts (the Windows launcher is tested with a Windows program by windows_Launcher)");
+    MARVEX_SKIP_ON_WINDOWS(
+        "the fake updaters are shell scripts (the Windows launcher is tested with a Windows program by windows_Launcher)");
     makeConfiguration("older");
     putFakeUpdater(ws, "Ser_30418_Update.exe");
     const QString master = ws.path(QStringLiteral("MASTER/sim30418.sim"));
@@ -187,7 +192,8 @@ TEST_F(CliUpdateFixture, RefusalsBeforeTheUpdaterStarts)
     r = update({QStringLiteral("line 1"), QStringLiteral("--ip"), QStringLiteral("127.0.0.1")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
-              english().msg(Msg::UpdaterMissing)
+              english()
+                  .msg(Msg::UpdaterMissing)
                   .arg(QStringLiteral("TCP_30418_Update.exe"), QDir::toNativeSeparators(ws.path())));
     EXPECT_TRUE(updaterArguments(ws, "TCP_30418_Update.exe").isEmpty());
 }
@@ -231,7 +237,8 @@ TEST_F(CliUpdateFixture, AFileThatCannotBeReadOrWrittenExitsTwo)
 
 TEST_F(CliUpdateFixture, EthernetUpdatePingsLoopbackThenStartsTheUpdater)
 {
-    MARVEX_SKIP_ON_WINDOWS("the fake updaters are shell scripts (the Windows launcher is tested with a Windows program by windows_Launcher)");
+    MARVEX_SKIP_ON_WINDOWS(
+        "the fake updaters are shell scripts (the Windows launcher is tested with a Windows program by windows_Launcher)");
     if (!icmpSocketAvailable())
         GTEST_SKIP() << "no ICMP socket can be opened here";
     makeConfiguration("current");

@@ -14,8 +14,8 @@ namespace {
 
 struct CommandUsage {
     const char* name;
-    const char* usageLine;    // the first line of its usage
-    QStringList mentions;     // its arguments and options as the usage lists them
+    const char* usageLine; // the first line of its usage
+    QStringList mentions;  // its arguments and options as the usage lists them
 };
 
 const CommandUsage kCommands[] = {
@@ -24,8 +24,12 @@ const CommandUsage kCommands[] = {
     {"lang", "Usage: marvex-cli [--workspace DIR] lang [options] template", {"template", "--from <FILE>"}},
     {"check", "Usage: marvex-cli [--workspace DIR] check [options] CONFIG", {"CONFIG"}},
     {"map", "Usage: marvex-cli [--workspace DIR] map [options] CONFIG", {"CONFIG", "--svg <FILE>"}},
-    {"export", "Usage: marvex-cli [--workspace DIR] export [options] CONFIG FILE", {"CONFIG", "FILE", "--read", "--write"}},
-    {"import", "Usage: marvex-cli [--workspace DIR] import [options] CONFIG FILE", {"CONFIG", "FILE", "--read", "--write"}},
+    {"export",
+     "Usage: marvex-cli [--workspace DIR] export [options] CONFIG FILE",
+     {"CONFIG", "FILE", "--read", "--write"}},
+    {"import",
+     "Usage: marvex-cli [--workspace DIR] import [options] CONFIG FILE",
+     {"CONFIG", "FILE", "--read", "--write"}},
     {"diff", "Usage: marvex-cli [--workspace DIR] diff [options] A B", {"A", "B"}},
     {"build", "Usage: marvex-cli [--workspace DIR] build [options] CONFIG", {"CONFIG"}},
     {"dump", "Usage: marvex-cli [--workspace DIR] dump [options] FILE", {"FILE"}},
@@ -35,7 +39,8 @@ const CommandUsage kCommands[] = {
      {"CONFIG", "--port <COMn>", "--ip <A.B.C.D>", "--actions <FW,FR,PW,PR>"}},
     {"simulate",
      "Usage: marvex-cli [--workspace DIR] simulate [options] CONFIG",
-     {"CONFIG", "--seconds <N>", "--allow-writes", "--slave <A.B.C.D[:PORT]=HOST:PORT>", "--out <POS=HEXBYTES>", "--json"}},
+     {"CONFIG", "--seconds <N>", "--allow-writes", "--slave <A.B.C.D[:PORT]=HOST:PORT>", "--out <POS=HEXBYTES>",
+      "--json"}},
     {"help", "Usage: marvex-cli [--workspace DIR] help [options] [COMMAND]", {"COMMAND"}},
 };
 
@@ -195,7 +200,8 @@ TEST_F(CliUsage, DashDashEndsTheOptionsOfEveryCommand)
 {
     const QString projects = QDir(dir.path()).filePath(QStringLiteral("PROJECTS"));
     QDir().mkpath(projects + QStringLiteral("/--help"));
-    writeFile(projects + QStringLiteral("/--help/ParGen.xml"), fixture(QStringLiteral("core/params/fixtures/ParGen_defaults.xml")));
+    writeFile(projects + QStringLiteral("/--help/ParGen.xml"),
+              fixture(QStringLiteral("core/params/fixtures/ParGen_defaults.xml")));
     const QString gsdOut = QDir(dir.path()).filePath(QStringLiteral("out.gsd"));
     struct Case {
         QStringList args;
@@ -211,9 +217,14 @@ TEST_F(CliUsage, DashDashEndsTheOptionsOfEveryCommand)
         {{"build", "--", "--"}, 0, QDir::toNativeSeparators(projects + "/--/bin/bank.bin") + ": older layout", {}},
         {{"gsd", "--force", "--", "--help", gsdOut}, 0, QDir::toNativeSeparators(gsdOut), {}},
         // The hardware of --help is updated over Ethernet: the refusal names the configuration.
-        {{"update", "--port", "COM3", "--", "--help"}, 1, {}, "marvex-cli update: --help is for the hardware with DIP switch"},
+        {{"update", "--port", "COM3", "--", "--help"},
+         1,
+         {},
+         "marvex-cli update: --help is for the hardware with DIP switch"},
         {{"update", "--", "--help", "--port", "COM3"},
-         2, {}, "marvex-cli update: unexpected argument --port (after --, every word is an argument: put the options before --)"},
+         2,
+         {},
+         "marvex-cli update: unexpected argument --port (after --, every word is an argument: put the options before --)"},
         {{"dump", "--", "--help"}, 2, {}, "--help: "},
         {{"lang", "--", "template"}, 0, QStringLiteral("\uFEFF; Marvex language file."), {}},
         {{"help", "--", "new"}, 0, "Usage: marvex-cli [--workspace DIR] new [options] NAME\n", {}},
@@ -228,7 +239,8 @@ TEST_F(CliUsage, DashDashEndsTheOptionsOfEveryCommand)
             EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
         }
     }
-    QStringList listed = QString::fromUtf8(run({QStringLiteral("list")}).out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList listed =
+        QString::fromUtf8(run({QStringLiteral("list")}).out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     listed.sort();
     EXPECT_EQ(listed, QStringList({"--", "--help"}));
     EXPECT_TRUE(QFileInfo(gsdOut).isFile());
@@ -243,7 +255,8 @@ TEST_F(CliUsage, AWorkspaceThatCannotBeUsedIsRefused)
     writeFile(file, "x");
     const QString empty = "marvex-cli: --workspace names no folder. Name a folder, or leave the option out to use "
                           "the program's folder.\n";
-    const QString notAFolder = "The workspace " + QDir::toNativeSeparators(file) + " cannot be used.\nIt is not a folder.\n";
+    const QString notAFolder =
+        "The workspace " + QDir::toNativeSeparators(file) + " cannot be used.\nIt is not a folder.\n";
     struct Case {
         QStringList args;
         int exitCode;
@@ -254,14 +267,17 @@ TEST_F(CliUsage, AWorkspaceThatCannotBeUsedIsRefused)
         {{"--workspace=", "help"}, 2, empty},
         {{"--workspace", file, "new", "Press"}, 2, notAFolder},
         {{"--workspace", file, "list"}, 2, notAFolder},
-        {{"--workspace", file + "/sub", "check", "Press"}, 2,
-         "The workspace " + QDir::toNativeSeparators(file + "/sub") + " cannot be used.\nThe folder could not be created.\n"},
+        {{"--workspace", file + "/sub", "check", "Press"},
+         2,
+         "The workspace " + QDir::toNativeSeparators(file + "/sub")
+             + " cannot be used.\nThe folder could not be created.\n"},
         {{"--workspace", file, "help"}, 0, {}},
         {{"--workspace", file, "new"}, 2, "marvex-cli new: NAME is missing"},
     };
 #ifndef Q_OS_WIN // a folder no file can be created in; Windows has none at a fixed place
     if (QFileInfo(QStringLiteral("/proc")).isDir()) {
-        cases.push_back({{"--workspace", "/proc", "build", "Press"}, 2,
+        cases.push_back({{"--workspace", "/proc", "build", "Press"},
+                         2,
                          "The workspace /proc cannot be used.\nNo file can be created in it.\n"});
         cases.push_back({{"--workspace", "/proc", "list"}, 0, {}});
     }
@@ -288,5 +304,6 @@ TEST_F(CliUsage, ANamedWorkspaceGetsTheShippedLanguages)
     const QDir language(QDir(dir.path()).filePath(QStringLiteral("LANGUAGE")));
     for (const char* name : {"English.lng", "French.lng", "German.lng", "Italian.lng", "Spanish.lng", "German.bmp"})
         EXPECT_TRUE(QFileInfo(language.filePath(QLatin1String(name))).isFile()) << name;
-    EXPECT_EQ(readFile(language.filePath(QStringLiteral("German.lng"))), fixture(QStringLiteral("../languages/German.lng")));
+    EXPECT_EQ(readFile(language.filePath(QStringLiteral("German.lng"))),
+              fixture(QStringLiteral("../languages/German.lng")));
 }

@@ -32,7 +32,8 @@ TEST(CliBuild, WritesTheImageAndPrintsOneLine)
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(QString::fromUtf8(r.out), nativeBank(config) + QLatin1String(c.line));
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-        EXPECT_EQ(readFile(config.bankPath()), fixture(QStringLiteral("core/image/fixtures/%1/bank.bin").arg(QLatin1String(c.folder))));
+        EXPECT_EQ(readFile(config.bankPath()),
+                  fixture(QStringLiteral("core/image/fixtures/%1/bank.bin").arg(QLatin1String(c.folder))));
     }
 }
 

@@ -30,8 +30,8 @@ std::string describe(pugi::xml_node n)
     if (std::string(e.name()) != a.name())
         return ::testing::AssertionFailure() << describe(e) << ": name " << a.name() << " instead of " << e.name();
     if (std::string(e.value()) != a.value())
-        return ::testing::AssertionFailure() << describe(e) << ": value \"" << a.value() << "\" instead of \""
-                                             << e.value() << "\"";
+        return ::testing::AssertionFailure()
+               << describe(e) << ": value \"" << a.value() << "\" instead of \"" << e.value() << "\"";
     pugi::xml_attribute ea = e.first_attribute();
     pugi::xml_attribute aa = a.first_attribute();
     for (; ea && aa; ea = ea.next_attribute(), aa = aa.next_attribute()) {
@@ -40,8 +40,8 @@ std::string describe(pugi::xml_node n)
                                                  << "\" instead of " << ea.name() << "=\"" << ea.value() << "\"";
     }
     if (ea || aa)
-        return ::testing::AssertionFailure() << describe(e) << ": attribute count differs at "
-                                             << (ea ? ea.name() : aa.name());
+        return ::testing::AssertionFailure()
+               << describe(e) << ": attribute count differs at " << (ea ? ea.name() : aa.name());
     pugi::xml_node ec = e.first_child();
     pugi::xml_node ac = a.first_child();
     for (; ec && ac; ec = ec.next_sibling(), ac = ac.next_sibling()) {
@@ -50,8 +50,7 @@ std::string describe(pugi::xml_node n)
             return r;
     }
     if (ec || ac)
-        return ::testing::AssertionFailure() << describe(e) << ": child count differs at "
-                                             << describe(ec ? ec : ac);
+        return ::testing::AssertionFailure() << describe(e) << ": child count differs at " << describe(ec ? ec : ac);
     return ::testing::AssertionSuccess();
 }
 
@@ -72,8 +71,9 @@ std::string describe(pugi::xml_node n)
 ::testing::AssertionResult loadedCompletely(const Expected<RequestTablesLoad, Error>& load)
 {
     if (!load)
-        return ::testing::AssertionFailure() << (load.error().kind == ErrorKind::FileUnreadable ? "not read: " : "stopped: ")
-                                             << load.error().text.toStdString();
+        return ::testing::AssertionFailure()
+               << (load.error().kind == ErrorKind::FileUnreadable ? "not read: " : "stopped: ")
+               << load.error().text.toStdString();
     if (!load->exists)
         return ::testing::AssertionFailure() << "no sdo.xml";
     return ::testing::AssertionSuccess();
@@ -97,9 +97,20 @@ void setRow(RequestTable& table, int row, const Fields& fields)
 void setValidRow(RequestTable& table, int row)
 {
     setRow(table, row,
-           {{R_Enable, "Y"}, {R_IP, "192.168.1.10"}, {R_Port, "502"}, {R_Slave_ID, "1"}, {R_Type, "Holding Register"},
-            {R_Address_Mod, "0"}, {R_NPoint, "1"}, {R_PollTime, "1000"}, {R_OnChange, "N"}, {R_MaxError, "0"},
-            {R_Address_Profi, "0"}, {R_Bit, "0"}, {R_Swap, "Y"}, {R_Mnemonic, "m"}});
+           {{R_Enable, "Y"},
+            {R_IP, "192.168.1.10"},
+            {R_Port, "502"},
+            {R_Slave_ID, "1"},
+            {R_Type, "Holding Register"},
+            {R_Address_Mod, "0"},
+            {R_NPoint, "1"},
+            {R_PollTime, "1000"},
+            {R_OnChange, "N"},
+            {R_MaxError, "0"},
+            {R_Address_Profi, "0"},
+            {R_Bit, "0"},
+            {R_Swap, "Y"},
+            {R_Mnemonic, "m"}});
 }
 
 } // namespace marvex::test

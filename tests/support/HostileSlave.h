@@ -21,13 +21,13 @@ class HostileSlave;
 struct Exchange {
     HostileSlave* slave = nullptr;
     QTcpSocket* socket = nullptr;
-    QByteArray frame;     // the whole frame, header included
+    QByteArray frame; // the whole frame, header included
     int transaction = 0;
     int unit = 0;
     int function = 0;
     int address = 0;
-    int quantity = 0;     // points asked (1 for the single writes)
-    int index = 0;        // frames received before this one, on every connection
+    int quantity = 0; // points asked (1 for the single writes)
+    int index = 0;    // frames received before this one, on every connection
 
     // The correct answer frame.
     QByteArray answer() const;

@@ -32,29 +32,54 @@ QString Row::xml() const
 
 Row readRow()
 {
-    return Row{{{"Enable", "Y"}, {"IP1", "10"}, {"IP2", "1"}, {"IP3", "2"}, {"IP4", "3"}, {"Port", "502"},
-                {"Slave_ID", "1"}, {"Type", "Holding Register"}, {"Address_Mod", "0"}, {"NPoint", "1"},
-                {"PollTime", "1000"}, {"MaxError", "0"}, {"Address_Profi", "0"}, {"Bit", "0"}, {"Swap", "N"},
+    return Row{{{"Enable", "Y"},
+                {"IP1", "10"},
+                {"IP2", "1"},
+                {"IP3", "2"},
+                {"IP4", "3"},
+                {"Port", "502"},
+                {"Slave_ID", "1"},
+                {"Type", "Holding Register"},
+                {"Address_Mod", "0"},
+                {"NPoint", "1"},
+                {"PollTime", "1000"},
+                {"MaxError", "0"},
+                {"Address_Profi", "0"},
+                {"Bit", "0"},
+                {"Swap", "N"},
                 {"Mnemonic", ""}}};
 }
 
 Row writeRow()
 {
-    return Row{{{"Enable", "Y"}, {"IP1", "10"}, {"IP2", "1"}, {"IP3", "2"}, {"IP4", "3"}, {"Port", "502"},
-                {"Slave_ID", "1"}, {"Type", "Holding Register"}, {"Address_Mod", "0"}, {"NPoint", "1"},
-                {"PollTime", "1000"}, {"OnChange", "N"}, {"MaxError", "0"}, {"Address_Profi", "0"}, {"Bit", "0"},
-                {"Swap", "N"}, {"Mnemonic", ""}}};
+    return Row{{{"Enable", "Y"},
+                {"IP1", "10"},
+                {"IP2", "1"},
+                {"IP3", "2"},
+                {"IP4", "3"},
+                {"Port", "502"},
+                {"Slave_ID", "1"},
+                {"Type", "Holding Register"},
+                {"Address_Mod", "0"},
+                {"NPoint", "1"},
+                {"PollTime", "1000"},
+                {"OnChange", "N"},
+                {"MaxError", "0"},
+                {"Address_Profi", "0"},
+                {"Bit", "0"},
+                {"Swap", "N"},
+                {"Mnemonic", ""}}};
 }
 
 QByteArray parGenXml(const std::vector<std::pair<QString, QString>>& set, const QStringList& drop)
 {
     std::vector<std::pair<QString, QString>> elements = {
-        {"Device_Type", "1"},   {"TCP_IP_1", "192"},     {"TCP_IP_2", "168"},        {"TCP_IP_3", "0"},
-        {"TCP_IP_4", "5"},      {"TCP_SM_1", "255"},     {"TCP_SM_2", "255"},        {"TCP_SM_3", "255"},
-        {"TCP_SM_4", "0"},      {"TCP_GA_1", "192"},     {"TCP_GA_2", "168"},        {"TCP_GA_3", "0"},
-        {"TCP_GA_4", "1"},      {"TCP_EN_GAT", "0"},     {"TCP_Port", "502"},        {"TCP_Disconnect", "0"},
-        {"TCP_TimeOut", "1000"}, {"TCP_Write_on_Data", "0"}, {"TCP_CyclicT", "100"}, {"Profi_ID", "1"},
-        {"Profi_Baud", "10"},   {"Profi_NB_IN", "244"},  {"Profi_NB_OUT", "244"},
+        {"Device_Type", "1"},    {"TCP_IP_1", "192"},        {"TCP_IP_2", "168"},     {"TCP_IP_3", "0"},
+        {"TCP_IP_4", "5"},       {"TCP_SM_1", "255"},        {"TCP_SM_2", "255"},     {"TCP_SM_3", "255"},
+        {"TCP_SM_4", "0"},       {"TCP_GA_1", "192"},        {"TCP_GA_2", "168"},     {"TCP_GA_3", "0"},
+        {"TCP_GA_4", "1"},       {"TCP_EN_GAT", "0"},        {"TCP_Port", "502"},     {"TCP_Disconnect", "0"},
+        {"TCP_TimeOut", "1000"}, {"TCP_Write_on_Data", "0"}, {"TCP_CyclicT", "100"},  {"Profi_ID", "1"},
+        {"Profi_Baud", "10"},    {"Profi_NB_IN", "244"},     {"Profi_NB_OUT", "244"},
     };
     for (const auto& entry : set) {
         auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.first == entry.first; });

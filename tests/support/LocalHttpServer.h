@@ -21,11 +21,13 @@ public:
     {
         thread_.start();
         anchor_.moveToThread(&thread_);
-        QMetaObject::invokeMethod(&anchor_, [this] { listen(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &anchor_, [this] { listen(); }, Qt::BlockingQueuedConnection);
     }
     ~LocalHttpServer()
     {
-        QMetaObject::invokeMethod(&anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }

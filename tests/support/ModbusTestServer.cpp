@@ -29,8 +29,8 @@ PyModbusServer::PyModbusServer(int size, int port)
 {
     port_ = port ? port : freeLocalPort();
     process_.setProgram(QStringLiteral("/usr/bin/python3"));
-    process_.setArguments({QStringLiteral(MARVEX_TEST_DATA "/support/modbus_server.py"), QString::number(port_),
-                           QString::number(size)});
+    process_.setArguments(
+        {QStringLiteral(MARVEX_TEST_DATA "/support/modbus_server.py"), QString::number(port_), QString::number(size)});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     if (!process_.waitForStarted(10000))
@@ -72,8 +72,8 @@ QByteArray PyModbusServer::command(const QByteArray& line)
 QList<int> PyModbusServer::get(const char* table, int address, int count)
 {
     QList<int> values;
-    const QByteArray answer = command(QByteArray("get ") + table + ' ' + QByteArray::number(address) + ' '
-                                      + QByteArray::number(count));
+    const QByteArray answer =
+        command(QByteArray("get ") + table + ' ' + QByteArray::number(address) + ' ' + QByteArray::number(count));
     for (const QByteArray& word : answer.split(' '))
         if (!word.isEmpty())
             values << word.toInt();

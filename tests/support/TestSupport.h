@@ -116,6 +116,6 @@ bool runningUnderWine();
 #endif
 // The test slave of the simulator tests is a Python program (pymodbus); a Windows build cannot
 // start it.
-#define MARVEX_NEEDS_PYTHON_SLAVE()                                                                          \
-    MARVEX_SKIP_ON_WINDOWS("the test slave is a Python program (pymodbus); the framing and the answer "     \
+#define MARVEX_NEEDS_PYTHON_SLAVE()                                                                                    \
+    MARVEX_SKIP_ON_WINDOWS("the test slave is a Python program (pymodbus); the framing and the answer "                \
                            "checks run here through the hostile-slave suite")

@@ -22,18 +22,10 @@ inline std::string describeTree(const pugi::xml_node& node, int depth = 0)
             out.append(">\n").append(describeTree(n, depth + 1));
             break;
         case pugi::node_pcdata:
-        case pugi::node_cdata:
-            out.append("text \"").append(n.value()).append("\"\n");
-            break;
-        case pugi::node_comment:
-            out.append("comment \"").append(n.value()).append("\"\n");
-            break;
-        case pugi::node_declaration:
-            out += "declaration\n";
-            break;
-        default:
-            out += "other node\n";
-            break;
+        case pugi::node_cdata: out.append("text \"").append(n.value()).append("\"\n"); break;
+        case pugi::node_comment: out.append("comment \"").append(n.value()).append("\"\n"); break;
+        case pugi::node_declaration: out += "declaration\n"; break;
+        default: out += "other node\n"; break;
         }
     }
     return out;

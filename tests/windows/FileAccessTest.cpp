@@ -98,7 +98,8 @@ TEST(FileAccess, RenameToFreeNeverReplaces)
 {
     TempFolder folder;
     writeFile(folder / L"ParGen.xml.bad", "the first kept copy");
-    Expected<platform::TemporaryFile, std::string> copy = platform::TemporaryFile::write(folder / L"ParGen.xml", "copy");
+    Expected<platform::TemporaryFile, std::string> copy =
+        platform::TemporaryFile::write(folder / L"ParGen.xml", "copy");
     ASSERT_TRUE(copy) << copy.error();
     const Expected<bool, std::string> taken = copy->renameToFree(folder / L"ParGen.xml.bad");
     ASSERT_TRUE(taken) << taken.error();
@@ -115,7 +116,8 @@ TEST(FileAccess, OpensRegularFilesOnly)
 {
     TempFolder folder;
     writeFile(folder / L"Fran\u00e7ais.lng", "STR001 = Oui\r\n");
-    Expected<platform::ReadableFile, platform::OpenFailure> file = platform::ReadableFile::open(folder / L"Fran\u00e7ais.lng");
+    Expected<platform::ReadableFile, platform::OpenFailure> file =
+        platform::ReadableFile::open(folder / L"Fran\u00e7ais.lng");
     ASSERT_TRUE(file) << file.error().reason;
     EXPECT_EQ(file->size(), 14u);
     EXPECT_EQ(readAll(*file), "STR001 = Oui\r\n");

@@ -46,7 +46,8 @@ TEST(LanguageFiles, ListedByTheirAttributes)
             // system without them cannot hold what this test sets.
             const DWORD kept = GetFileAttributesW(path.c_str()) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE);
             if ((e.attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL)) != kept)
-                GTEST_SKIP() << "the file system keeps no " << std::hex << e.attributes << " attribute (has " << kept << ")";
+                GTEST_SKIP() << "the file system keeps no " << std::hex << e.attributes << " attribute (has " << kept
+                             << ")";
         }
         if (e.listed)
             expected.push_back(platform::fromWide(e.name));

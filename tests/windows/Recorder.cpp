@@ -26,7 +26,8 @@ bool writeRecord(const std::wstring& path, const std::string& text)
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const bool ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+    const bool ok =
+        WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
     CloseHandle(h);
     return ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
@@ -41,8 +42,8 @@ int wmain()
 
     const std::wstring record = environment(L"MARVEX_RECORD");
     if (!record.empty()) {
-        const std::string text = "command=" + marvex::platform::fromWide(GetCommandLineW()) + "\nshow=" + std::to_string(show)
-                                 + "\npid=" + std::to_string(GetCurrentProcessId()) + "\n";
+        const std::string text = "command=" + marvex::platform::fromWide(GetCommandLineW()) + "\nshow="
+                                 + std::to_string(show) + "\npid=" + std::to_string(GetCurrentProcessId()) + "\n";
         if (!writeRecord(record, text))
             return 90;
     }

@@ -26,16 +26,12 @@ constexpr TypeInfo kTypes[] = {
 constexpr ModbusFunction kFunctions[] = {
     {1, true, false, 2000, Msg::SimFunctionReadCoils, "read coil status"},
     {2, true, false, 2000, Msg::SimFunctionReadInputStatus, "read input status"},
-    {3, false, false, 125, Msg::SimFunctionReadHoldingRegisters,
-     "read holding registers"},
-    {4, false, false, 125, Msg::SimFunctionReadInputRegisters,
-     "read input registers"},
+    {3, false, false, 125, Msg::SimFunctionReadHoldingRegisters, "read holding registers"},
+    {4, false, false, 125, Msg::SimFunctionReadInputRegisters, "read input registers"},
     {5, true, true, 1, Msg::SimFunctionWriteSingleCoil, "write single coil"},
-    {6, false, true, 1, Msg::SimFunctionWriteSingleRegister,
-     "write single holding register"},
+    {6, false, true, 1, Msg::SimFunctionWriteSingleRegister, "write single holding register"},
     {15, true, true, 1968, Msg::SimFunctionWriteMultipleCoils, "write multiple coils"},
-    {16, false, true, 123, Msg::SimFunctionWriteMultipleRegisters,
-     "write multiple holding registers"},
+    {16, false, true, 123, Msg::SimFunctionWriteMultipleRegisters, "write multiple holding registers"},
 };
 
 const TypeInfo& infoOf(RequestType type)

@@ -48,10 +48,10 @@ int olderFunctionCode(SdoList list, std::uint32_t typeCode, std::int64_t points)
 // One Modbus function code and what it does.
 struct ModbusFunction {
     int code;
-    bool bits;      // one bit per point (coils, input status); else two bytes per register
-    bool writes;    // writes to the slave, taking its data from the output area
-    int maxPoints;  // the most points one frame carries (1 for the single-point writes)
-    Msg name;       // "read holding registers", as the simulator shows it
+    bool bits;            // one bit per point (coils, input status); else two bytes per register
+    bool writes;          // writes to the slave, taking its data from the output area
+    int maxPoints;        // the most points one frame carries (1 for the single-point writes)
+    Msg name;             // "read holding registers", as the simulator shows it
     const char* dumpName; // the same in the dump of an image, which is not translated
 };
 

@@ -109,8 +109,8 @@ std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int rowN
     const bool current = params.Hard_Type == 1;
     const std::int64_t area = params.areaSize(list);
     // The older image holds NPoint in one byte, so its bit rows take at most 255 points.
-    const std::int64_t maxPoint = current ? maxPoints(list, row[R_Type])
-                                          : std::min<std::int64_t>(maxPoints(list, row[R_Type]), kOlderMaxPoints);
+    const std::int64_t maxPoint =
+        current ? maxPoints(list, row[R_Type]) : std::min<std::int64_t>(maxPoints(list, row[R_Type]), kOlderMaxPoints);
 
     std::vector<RowCheckFailure> failures;
     auto check = [&](int n, bool passes, std::optional<std::int64_t> bound = std::nullopt) {
@@ -154,15 +154,16 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
 
 RequestField RowCheckFailure::field() const
 {
-    static constexpr RequestField kChecked[] = {R_IP,          R_Port,     R_Slave_ID, R_Type,
-                                                R_Address_Mod, R_NPoint,   R_PollTime, R_MaxError,
-                                                R_Address_Profi, R_Bit,    R_Address_Profi, R_Address_Mod};
+    static constexpr RequestField kChecked[] = {
+        R_IP,       R_Port,     R_Slave_ID,      R_Type, R_Address_Mod,   R_NPoint,
+        R_PollTime, R_MaxError, R_Address_Profi, R_Bit,  R_Address_Profi, R_Address_Mod};
     return check >= 1 && check <= int(std::size(kChecked)) ? kChecked[check - 1] : R_Enable;
 }
 
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
 {
-    QString text = messages.msg(Msg::AccessErrorRow) + QString::number(failure.row) + messages.msg(checkMessage(list, failure.check));
+    QString text = messages.msg(Msg::AccessErrorRow) + QString::number(failure.row)
+                   + messages.msg(checkMessage(list, failure.check));
     if (failure.bound)
         text += QString::number(*failure.bound);
     return text;

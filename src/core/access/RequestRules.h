@@ -43,10 +43,10 @@ int maxPoints(SdoList list, const QString& type);
 // Start Bit counts only on the current hardware (Hard_Type 1; default 0) and is 0 otherwise.
 // Texts that are no number count as -1.
 struct RowExtent {
-    bool bits = false;          // a bit type
-    std::int64_t position = 0;  // Position
-    std::int64_t points = 0;    // NPoint
-    std::int64_t startBit = 0;  // the Start Bit that counts (0 for a register type)
+    bool bits = false;         // a bit type
+    std::int64_t position = 0; // Position
+    std::int64_t points = 0;   // NPoint
+    std::int64_t startBit = 0; // the Start Bit that counts (0 for a register type)
     // The last byte the row occupies: Position + 2 * NPoint - 1 for a register type,
     // Position + (NPoint + Start Bit - 1) div 8 for a bit type.
     std::int64_t lastByte = 0;

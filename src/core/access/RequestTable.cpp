@@ -41,10 +41,8 @@ bool shownOnOlderHardware(RequestField field)
     case R_Address_Mod:
     case R_NPoint:
     case R_Address_Profi:
-    case R_Mnemonic:
-        return true;
-    default:
-        return false;
+    case R_Mnemonic: return true;
+    default: return false;
     }
 }
 
@@ -161,7 +159,6 @@ QString headingHint(const QStringList& hints, const std::vector<bool>& shown, in
             ++shownNumber;
     return shownNumber - 1 < hints.size() ? hints[shownNumber - 1] : QString();
 }
-
 
 std::optional<UnstorableField> firstUnstorableField(const RequestTable& table)
 {

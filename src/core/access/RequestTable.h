@@ -18,8 +18,20 @@ namespace marvex {
 // The fields of a row in column order. The Slave IP Address is one dotted text here; the file
 // splits it into IP1..IP4. OnChange belongs to the write list only.
 enum RequestField : int {
-    R_Enable, R_IP, R_Port, R_Slave_ID, R_Type, R_Address_Mod, R_NPoint, R_PollTime, R_OnChange,
-    R_MaxError, R_Address_Profi, R_Bit, R_Swap, R_Mnemonic,
+    R_Enable,
+    R_IP,
+    R_Port,
+    R_Slave_ID,
+    R_Type,
+    R_Address_Mod,
+    R_NPoint,
+    R_PollTime,
+    R_OnChange,
+    R_MaxError,
+    R_Address_Profi,
+    R_Bit,
+    R_Swap,
+    R_Mnemonic,
     RequestFieldCount
 };
 
@@ -115,7 +127,6 @@ GridCell nextCellOnEnter(GridCell from, const std::vector<bool>& shown, int rowC
 // the shown column number counts only shown columns after the row number. Empty for column 0,
 // a hidden column or a list too short.
 QString headingHint(const QStringList& hints, const std::vector<bool>& shown, int column);
-
 
 // A field of a list that sdo.xml cannot hold: the row (1-based), the field and the first
 // character in it that an XML document cannot hold (firstCharacterXmlCannotHold).

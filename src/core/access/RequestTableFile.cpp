@@ -164,10 +164,10 @@ Expected<RequestTablesLoad, Error> fillRequestTables(const SdoFile& file, int de
         const int count = std::min(int(raw.rows.size()), RequestTable::MaxRows);
         for (int i = 0; i < count; ++i) {
             if (const char* missing = fillRow(list, raw.rows[size_t(i)], defaultPort, table.row(i + 1))) {
-                return fail(Error{ErrorKind::InputRefused,
-                                  messages.msg(Msg::SdoRowAttributeMissing)
-                                      .arg(QString::number(i + 1), QLatin1String(sdoListElement(list)),
-                                           QLatin1String(missing))});
+                return fail(
+                    Error{ErrorKind::InputRefused, messages.msg(Msg::SdoRowAttributeMissing)
+                                                       .arg(QString::number(i + 1), QLatin1String(sdoListElement(list)),
+                                                            QLatin1String(missing))});
             }
         }
     }

@@ -58,8 +58,8 @@ Expected<RequestTablesLoad, Error> loadRequestTables(const QString& path, int de
                                                      RequestTable& write, const MessageTable& messages);
 
 // The same, from a file already read raw.
-Expected<RequestTablesLoad, Error> fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read, RequestTable& write,
-                                    const MessageTable& messages);
+Expected<RequestTablesLoad, Error> fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read,
+                                                     RequestTable& write, const MessageTable& messages);
 
 // The attributes of a list's rows in the order they are read and written (16 for the read
 // list, 17 with OnChange for the write list).

@@ -13,8 +13,8 @@ namespace marvex {
 namespace {
 
 constexpr std::array<const char*, SdoFieldCount> kAttributeNames = {
-    "Enable", "IP1", "IP2", "IP3", "IP4", "Port", "Slave_ID", "Type", "Address_Mod", "NPoint",
-    "PollTime", "OnChange", "MaxError", "Address_Profi", "Bit", "Swap", "Mnemonic",
+    "Enable", "IP1",      "IP2",      "IP3",      "IP4",           "Port", "Slave_ID", "Type",     "Address_Mod",
+    "NPoint", "PollTime", "OnChange", "MaxError", "Address_Profi", "Bit",  "Swap",     "Mnemonic",
 };
 
 } // namespace

@@ -17,8 +17,23 @@ namespace marvex {
 
 // The fields of a request row in file order. OnChange belongs to the write list only.
 enum SdoField : int {
-    F_Enable, F_IP1, F_IP2, F_IP3, F_IP4, F_Port, F_Slave_ID, F_Type, F_Address_Mod, F_NPoint,
-    F_PollTime, F_OnChange, F_MaxError, F_Address_Profi, F_Bit, F_Swap, F_Mnemonic,
+    F_Enable,
+    F_IP1,
+    F_IP2,
+    F_IP3,
+    F_IP4,
+    F_Port,
+    F_Slave_ID,
+    F_Type,
+    F_Address_Mod,
+    F_NPoint,
+    F_PollTime,
+    F_OnChange,
+    F_MaxError,
+    F_Address_Profi,
+    F_Bit,
+    F_Swap,
+    F_Mnemonic,
     SdoFieldCount
 };
 
@@ -33,15 +48,18 @@ const char* sdoListElement(SdoList list);
 bool sdoListHasField(SdoList list, SdoField field);
 // Whether a write row's OnChange text is on: "Y" or "y", as the device image takes it (Enable
 // and Swap are on for "Y" only).
-inline bool isOnChangeOn(std::string_view text) { return text == "Y" || text == "y"; }
+inline bool isOnChangeOn(std::string_view text)
+{
+    return text == "Y" || text == "y";
+}
 
 struct SdoRawRow {
     std::array<std::optional<QString>, SdoFieldCount> attr;
 };
 
 struct SdoRawList {
-    bool present = false;     // the list element exists under the root
-    std::size_t rowCount = 0; // the rows the list holds in the file
+    bool present = false;        // the list element exists under the root
+    std::size_t rowCount = 0;    // the rows the list holds in the file
     std::vector<SdoRawRow> rows; // its first rows, up to the limit the file was loaded with
 };
 

@@ -120,9 +120,8 @@ constexpr std::int64_t widest(int width)
 // A value goes into its field only when the field holds it: a number that does not fit is
 // refused with the value as it was written and the range of the field, never cut to its low
 // bits on its way into the image.
-[[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void failRange(const QString& where, const QString& text,
-                                                                 std::int64_t low, std::int64_t high,
-                                                                 const MessageTable& messages)
+[[noreturn]] Q_NEVER_INLINE Q_DECL_COLD_FUNCTION void
+failRange(const QString& where, const QString& text, std::int64_t low, std::int64_t high, const MessageTable& messages)
 {
     stop(messages.msg(Msg::ImageOutOfRange).arg(where, text, QString::number(low), QString::number(high)));
 }
@@ -192,8 +191,8 @@ GeneralValues currentGeneralValues(const ParGenFile& parGen, const QString& path
                 octet[i] = elementOr(parGen, path, v.elements[i], v.defaults[i], 255, messages);
             g[v.field] = ipNumber(int(octet[0]), int(octet[1]), int(octet[2]), int(octet[3]));
         } else {
-            g[v.field] = elementOr(parGen, path, v.elements[0], v.defaults[0], widest(kGeneralFields[v.field].width),
-                                   messages);
+            g[v.field] =
+                elementOr(parGen, path, v.elements[0], v.defaults[0], widest(kGeneralFields[v.field].width), messages);
         }
     }
     if (!gateway)
@@ -210,7 +209,7 @@ void loadSdo(SdoRowsView& sdo, const QString& path)
 }
 
 const SdoRowsView::List& requiredList(const SdoRowsView& sdo, const QString& path, SdoList list,
-                                     const MessageTable& messages)
+                                      const MessageTable& messages)
 {
     const SdoRowsView::List& rows = sdo.list(list);
     if (!rows.present)
@@ -307,7 +306,8 @@ private:
     QString where(SdoField f) const
     {
         return messages_.msg(Msg::ImageAttribute)
-            .arg(shown(path_), listName(list_, messages_), QString::number(rowNumber_), QLatin1String(kSdoAttribute[f]));
+            .arg(shown(path_), listName(list_, messages_), QString::number(rowNumber_),
+                 QLatin1String(kSdoAttribute[f]));
     }
 
     const QString& path_;
@@ -346,8 +346,8 @@ RecordValues currentRecord(const RowReader& row, SdoList list, int defaultPort)
     if (write)
         points = row.requiredNumber(F_NPoint);
     // A write row without Type is a holding register, as the access dialog reads it.
-    const RequestType type = write && !row.text(F_Type) ? RequestType::HoldingRegister
-                                                        : row.requiredType(row.requiredAttribute(F_Type));
+    const RequestType type =
+        write && !row.text(F_Type) ? RequestType::HoldingRegister : row.requiredType(row.requiredAttribute(F_Type));
     if (!write)
         points = row.requiredNumber(F_NPoint);
     const int function = functionCodeOf(list, type, *points);
@@ -453,8 +453,7 @@ DeviceImage buildCurrent(const ParGenFile& parGen, const ActiveConfiguration& co
     return image;
 }
 
-DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& configuration,
-                       const MessageTable& messages)
+DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& configuration, const MessageTable& messages)
 {
     static const SdoRowsView::List kNoRows;
     const QString& path = configuration.sdoPath();
@@ -517,8 +516,7 @@ DeviceImage buildOlder(const ParGenFile& parGen, const ActiveConfiguration& conf
 
 } // namespace
 
-Expected<DeviceImage, Error> BuildDeviceImage(const ActiveConfiguration& configuration,
-                                              const MessageTable& messages)
+Expected<DeviceImage, Error> BuildDeviceImage(const ActiveConfiguration& configuration, const MessageTable& messages)
 {
     try {
         const Result<ParGenFile> parGen = ParGenFile::load(configuration.parGenPath());

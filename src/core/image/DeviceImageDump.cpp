@@ -32,7 +32,8 @@ DecodedRecord decodedRecord(const QString& name, DecodedRecord::Style style, con
 {
     DecodedRecord record{name, style, {}};
     for (std::size_t i = 0; i < N; ++i)
-        record.fields.push_back({QLatin1String(fields[i].name), fieldText(fields[i], values[i]), explain(i, values[i])});
+        record.fields.push_back(
+            {QLatin1String(fields[i].name), fieldText(fields[i], values[i]), explain(i, values[i])});
     return record;
 }
 
@@ -82,7 +83,9 @@ DecodedImage decodeCurrent(const QByteArray& bytes)
     const std::uint32_t inUse = general[G_RequestCount];
     const int shown = int(std::min<std::uint32_t>(inUse, kRecordCount));
     if (inUse > std::uint32_t(kRecordCount))
-        d.head += QStringLiteral("requests in use: %1, more than the %2 records; the %2 records are shown\n").arg(inUse).arg(kRecordCount);
+        d.head += QStringLiteral("requests in use: %1, more than the %2 records; the %2 records are shown\n")
+                      .arg(inUse)
+                      .arg(kRecordCount);
     else
         d.head += QStringLiteral("requests in use: %1\n").arg(inUse);
     for (int n = 0; n < shown; ++n) {
@@ -107,15 +110,19 @@ DecodedImage decodeCurrent(const QByteArray& bytes)
             named[std::size_t(kGeneralBlockOffset + f.offset + i)] = true;
         const std::uint32_t value = getLittleEndian(block + f.offset, f.width);
         if (value != f.value)
-            fixedProblems += QStringLiteral("fixed value at block offset %1: %2, expected %3\n").arg(f.offset).arg(value).arg(f.value);
+            fixedProblems += QStringLiteral("fixed value at block offset %1: %2, expected %3\n")
+                                 .arg(f.offset)
+                                 .arg(value)
+                                 .arg(f.value);
     }
     t += fixedProblems.isEmpty() ? QStringLiteral("fixed values: as expected\n") : fixedProblems;
     t += otherBytesLine(bytes, named);
 
     const std::uint32_t computed = byteSum(block, kChecksumOffset);
     d.checksumRight = computed == general[G_Checksum];
-    t += d.checksumRight ? QStringLiteral("checksum: right (%1)\n").arg(computed)
-                         : QStringLiteral("checksum: wrong (stored %1, computed %2)\n").arg(general[G_Checksum]).arg(computed);
+    t += d.checksumRight
+             ? QStringLiteral("checksum: right (%1)\n").arg(computed)
+             : QStringLiteral("checksum: wrong (stored %1, computed %2)\n").arg(general[G_Checksum]).arg(computed);
     return d;
 }
 
@@ -154,7 +161,9 @@ DecodedImage decodeOlder(const QByteArray& bytes)
             d.records.push_back(DecodedRecord{
                 QStringLiteral("entry %1").arg(n),
                 DecodedRecord::Line,
-                {{QStringLiteral("slave_ip"), fieldText(kOlderReadEntry[E_SlaveIp], getField(bytesOf(entry), kOlderReadEntry[E_SlaveIp])), {}},
+                {{QStringLiteral("slave_ip"),
+                  fieldText(kOlderReadEntry[E_SlaveIp], getField(bytesOf(entry), kOlderReadEntry[E_SlaveIp])),
+                  {}},
                  {QStringLiteral("bytes"), QString::fromLatin1(entry.toHex(' ')), {}}}});
         }
         d.tail += QStringLiteral("parameter block: none (the configuration had no ParGen.xml); read and write entries "

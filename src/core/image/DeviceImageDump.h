@@ -39,9 +39,9 @@ struct DecodedRecord {
 };
 struct DecodedImage {
     DeviceImage::Layout layout = DeviceImage::Layout::Current;
-    QString head;  // the lines before the records: the layout and its length, the requests in use
+    QString head; // the lines before the records: the layout and its length, the requests in use
     std::vector<DecodedRecord> records;
-    QString tail;  // the lines after them: the checks of the fixed values, the other bytes, the checksum
+    QString tail;              // the lines after them: the checks of the fixed values, the other bytes, the checksum
     bool checksumRight = true; // current layout: the stored checksum matches the block
 };
 

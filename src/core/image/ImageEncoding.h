@@ -82,7 +82,8 @@ inline unsigned char* bytesOf(QByteArray& bytes)
 QString fieldText(const FieldLayout& field, std::uint32_t value);
 
 template <std::size_t N>
-void putFields(unsigned char* base, const std::array<FieldLayout, N>& fields, const std::array<std::uint32_t, N>& values)
+void putFields(unsigned char* base, const std::array<FieldLayout, N>& fields,
+               const std::array<std::uint32_t, N>& values)
 {
     for (std::size_t i = 0; i < N; ++i)
         putField(base, fields[i], values[i]);
@@ -111,7 +112,8 @@ void putFieldsAt(unsigned char* base, const std::array<std::uint32_t, sizeof...(
 // for records written many times: each field becomes stores at a fixed offset instead of a
 // walk over the table.
 template <const auto& Fields>
-void putFields(unsigned char* base, const std::array<std::uint32_t, std::tuple_size_v<std::remove_cvref_t<decltype(Fields)>>>& values)
+void putFields(unsigned char* base,
+               const std::array<std::uint32_t, std::tuple_size_v<std::remove_cvref_t<decltype(Fields)>>>& values)
 {
     putFieldsAt<Fields>(base, values, std::make_index_sequence<Fields.size()>{});
 }
@@ -134,12 +136,14 @@ template <std::size_t N>
 constexpr bool fieldsFit(const std::array<FieldLayout, N>& fields, int size)
 {
     for (std::size_t i = 0; i < N; ++i) {
-        if (fields[i].offset < 0 || fields[i].width < 1 || fields[i].width > 4 || fields[i].offset + fields[i].width > size)
+        if (fields[i].offset < 0 || fields[i].width < 1 || fields[i].width > 4
+            || fields[i].offset + fields[i].width > size)
             return false;
         if (fields[i].encoding != Encoding::Number && fields[i].width != 4)
             return false;
         for (std::size_t j = 0; j < i; ++j) {
-            if (fields[i].offset < fields[j].offset + fields[j].width && fields[j].offset < fields[i].offset + fields[i].width)
+            if (fields[i].offset < fields[j].offset + fields[j].width
+                && fields[j].offset < fields[i].offset + fields[i].width)
                 return false;
         }
     }

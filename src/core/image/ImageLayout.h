@@ -63,9 +63,9 @@ inline constexpr std::uint32_t kFlagSwap = 1u << 2;     // swap the two bytes of
 
 // The fields of the general block that come from the configuration (offsets inside the block).
 enum GeneralField {
-    G_TimeOut,        // Modbus answer timeout, ms
-    G_RequestCount,   // request records in use
-    G_OwnIp,          // the gateway's own address
+    G_TimeOut,      // Modbus answer timeout, ms
+    G_RequestCount, // request records in use
+    G_OwnIp,        // the gateway's own address
     G_SubnetMask,
     G_Gateway,        // default gateway; 255.255.255.255 when it is off
     G_Port,           // TCP port
@@ -160,9 +160,9 @@ enum ParameterField {
     P_Baud,           // PROFIBUS baud-rate code
     P_InputSize,
     P_OutputSize,
-    P_ReadCount,      // rows of the read list
-    P_WriteCount,     // rows of the write list
-    P_CyclicDelay,    // ms
+    P_ReadCount,   // rows of the read list
+    P_WriteCount,  // rows of the write list
+    P_CyclicDelay, // ms
     ParameterFieldCount
 };
 using ParameterValues = std::array<std::uint32_t, ParameterFieldCount>;

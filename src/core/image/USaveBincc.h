@@ -24,8 +24,8 @@ struct RequestOrigin {
 struct DeviceImage {
     enum class Layout { Current, Older };
     Layout layout = Layout::Older;
-    QByteArray bytes;      // exactly the bytes written to bank.bin
-    int requestCount = 0;  // requests in the image: records in use (current layout) or entries (older)
+    QByteArray bytes;                   // exactly the bytes written to bank.bin
+    int requestCount = 0;               // requests in the image: records in use (current layout) or entries (older)
     std::vector<RequestOrigin> origins; // one per request, in the order of the image
 };
 
@@ -33,8 +33,7 @@ struct DeviceImage {
 // sdo.xml give the image of their defaults; the build stops at the first value the image
 // cannot take. The failure texts come from messages; the kind is FileUnreadable when ParGen.xml
 // or sdo.xml cannot be read or is not well-formed, else InputRefused.
-Expected<DeviceImage, Error> BuildDeviceImage(const ActiveConfiguration& configuration,
-                                              const MessageTable& messages);
+Expected<DeviceImage, Error> BuildDeviceImage(const ActiveConfiguration& configuration, const MessageTable& messages);
 
 // Writes the image to the configuration's bin/bank.bin atomically; on failure the old file
 // stays as it was and the error says why.

@@ -392,8 +392,10 @@ const char* const kTexts[] = {
     /* 382 */ "There is no copied row to paste in this table. Copy a row of this table first.",
     /* 383 */ "The copied row does not have the fields of this table. Copy a row of this table first.",
     /* 384 */ "Row %1 already holds data. Overwrite it with the copied row?",
-    /* 385 */ "The request lists are shown with the default communication parameters: hardware with jumper, PROFIBUS areas of %1 bytes, port %2.",
-    /* 386 */ "The list \"%1\" of sdo.xml holds %2 rows. Only the first %3 are shown, and OK will not keep the rows past row %3.",
+    /* 385 */
+    "The request lists are shown with the default communication parameters: hardware with jumper, PROFIBUS areas of %1 bytes, port %2.",
+    /* 386 */
+    "The list \"%1\" of sdo.xml holds %2 rows. Only the first %3 are shown, and OK will not keep the rows past row %3.",
     /* 387 */ "%1 could not be read completely when this window opened, so the lists shown may lack some of its rows.",
     /* 388 */ "The file will be kept as %1 and then replaced by the lists shown. Continue?",
     /* 389 */ "sdo.xml could not be written.",
@@ -413,9 +415,11 @@ const char* const kTexts[] = {
     /* 403 */ "%1 is missing",
     /* 404 */ "%1, %2, row %3: the attribute %4",
     /* 405 */ "%1, %2, row %3: more than %4 enabled requests in the read and write lists together; the device holds %4",
-    /* 406 */ "%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); the device takes at most %5 bytes",
+    /* 406 */
+    "%1: the image for the hardware with jumper would be %2 bytes (%3 read rows, %4 write rows); the device takes at most %5 bytes",
     /* 407 */ "The device image could not be written: %1",
-    /* 408 */ "%1 could not be read and could not be kept: %2 and the numbered copies up to %3 already exist, so it is left as it is.",
+    /* 408 */
+    "%1 could not be read and could not be kept: %2 and the numbered copies up to %3 already exist, so it is left as it is.",
     /* 409 */ "Settings changed in this session are not saved.",
     /* 410 */ "--workspace names no folder. Name a folder, or leave the option out to use the program's folder.",
     /* 411 */ "The workspace %1 cannot be used.",
@@ -428,7 +432,8 @@ const char* const kTexts[] = {
     /* 418 */ "%1 is a socket, not a regular file; Marvex does not read from it.",
     /* 419 */ "%1 is not a regular file; Marvex does not read from it.",
     /* 420 */ "%1 is larger than %2 bytes, the most Marvex reads from a file of this kind; it is not read.",
-    /* 421 */ "Row %2 of the list \"%1\" has no Slave IP Address, so the list ends there and %3 row(s) with data below it will not be saved. Save anyway?",
+    /* 421 */
+    "Row %2 of the list \"%1\" has no Slave IP Address, so the list ends there and %3 row(s) with data below it will not be saved. Save anyway?",
     /* 422 */ "sdo.xml could not be read; the lists are shown empty.",
     /* 423 */ "The updater program %1 is not in the folder %2",
     /* 424 */ "Input area (read list): %1 bytes, %2 used, %3 free, %4 overlaps",
@@ -534,7 +539,8 @@ const char* const kTexts[] = {
     /* 524 */ "!! [Modbus Write] Address + NPoint must not exceed 65536",
     /* 525 */ "%1 is %2; the image takes %3 to %4",
     /* 526 */ "%1 is \"%2\", which is none of the types of this list: %3",
-    /* 527 */ "%1 points from address %2 cannot be sent with function code %3: Modbus carries 1 to %4 points, up to address 65535",
+    /* 527 */
+    "%1 points from address %2 cannot be sent with function code %3: Modbus carries 1 to %4 points, up to address 65535",
     /* 528 */ "the character %1 cannot be stored in sdo.xml",
     /* 529 */ "%1, row %2, column %3: the character %4 cannot be stored in sdo.xml",
     /* 530 */ "malformed answer: %1",
@@ -551,8 +557,10 @@ const char* const kTexts[] = {
     /* 541 */ "an answer stopped in the middle of its frame",
     /* 542 */ "bits are set past the %1 points asked",
     /* 543 */ "held",
-    /* 544 */ "Send the write requests now? %1 write requests to %2 slaves; the output area holds the values read from the slaves.",
-    /* 545 */ "%1: its registers or coils could not be read from the slave (%2); it is not sent until its bytes of the output area are edited",
+    /* 544 */
+    "Send the write requests now? %1 write requests to %2 slaves; the output area holds the values read from the slaves.",
+    /* 545 */
+    "%1: its registers or coils could not be read from the slave (%2); it is not sent until its bytes of the output area are edited",
     /* 546 */ "Before the first write, the values of %1 write requests were read from %2 slaves into the output area.",
     /* 547 */ "The write targets were not all read within %1 s; no write request was sent.",
     /* 548 */ "%1: answered again after %2",

@@ -25,9 +25,9 @@ QString flagPicturePath(const QString& languageDir, const QString& language);
 
 // What one page of the language list shows.
 struct LanguagePage {
-    int pages = 0;         // (count + 5) div 6; 0 for an empty list
-    int first = 0;         // list position of slot 1
-    int shown = 0;         // slots 1..shown are in use, 0 to 6
+    int pages = 0; // (count + 5) div 6; 0 for an empty list
+    int first = 0; // list position of slot 1
+    int shown = 0; // slots 1..shown are in use, 0 to 6
     bool prevVisible = false;
     bool nextVisible = false;
 };

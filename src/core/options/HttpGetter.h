@@ -27,8 +27,8 @@ public:
 class QtHttpGetter : public HttpGetter {
 public:
     struct Limits {
-        int connectMs = 5000;       // until the request has been sent
-        int readMs = 5000;          // from then until the whole answer has arrived
+        int connectMs = 5000;        // until the request has been sent
+        int readMs = 5000;           // from then until the whole answer has arrived
         qint64 maxBodyBytes = 65536; // a longer answer is no version text
     };
     QtHttpGetter() = default;

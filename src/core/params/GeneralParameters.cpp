@@ -18,7 +18,10 @@ void readText(const ParGenFile& file, const char* element, QString& value)
         value = *t;
 }
 
-const char* flagText(bool on) { return on ? "1" : "0"; }
+const char* flagText(bool on)
+{
+    return on ? "1" : "0";
+}
 
 } // namespace
 

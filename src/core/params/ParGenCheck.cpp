@@ -34,12 +34,14 @@ std::vector<ParGenFailure> Controllo_Dati(const GeneralParameters& entries)
         check(inRange(entries.TCP_SM[i], 0, 255), ParGenEntry::MasterSubnet, Msg::ParGenMasterSubnetRange1 + i, i);
     if (entries.TCP_EN_GAT) {
         for (int i = 0; i < 4; ++i)
-            check(inRange(entries.TCP_GA[i], 0, 255), ParGenEntry::MasterGateway, Msg::ParGenMasterGatewayRange1 + i, i);
+            check(inRange(entries.TCP_GA[i], 0, 255), ParGenEntry::MasterGateway, Msg::ParGenMasterGatewayRange1 + i,
+                  i);
     }
     check(inRange(entries.TCP_TimeOut, 0, 10000), ParGenEntry::MasterTimeOut, Msg::ParGenMasterTimeOutRange);
     check(inRange(entries.TCP_CyclicT, 0, 10000), ParGenEntry::MasterCyclicDelay, Msg::ParGenMasterCyclicDelayRange);
     check(inRange(entries.Profi_ID, 1, 125), ParGenEntry::ProfibusId, Msg::ParGenProfibusIdRange);
-    check(inRange(entries.Profi_NB_IN, 0, kMaxProfibusArea), ParGenEntry::ProfibusBytesIn, Msg::ParGenProfibusBytesInRange);
+    check(inRange(entries.Profi_NB_IN, 0, kMaxProfibusArea), ParGenEntry::ProfibusBytesIn,
+          Msg::ParGenProfibusBytesInRange);
     check(inRange(entries.Profi_NB_OUT, 0, kMaxProfibusArea), ParGenEntry::ProfibusBytesOut,
           Msg::ParGenProfibusBytesOutRange);
     if (entries.Device_Type != 1) {

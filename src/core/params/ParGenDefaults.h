@@ -12,10 +12,10 @@ inline constexpr int kMaxProfibusArea = 244;
 inline constexpr std::array<int, 4> kDefaultOwnIp{192, 168, 0, 5};        // TCP_IP_1..4
 inline constexpr std::array<int, 4> kDefaultSubnetMask{255, 255, 255, 0}; // TCP_SM_1..4
 inline constexpr std::array<int, 4> kDefaultGateway{192, 168, 0, 1};      // TCP_GA_1..4
-inline constexpr int kDefaultTcpPort = 502;                                // TCP_Port
-inline constexpr int kDefaultTimeOutMs = 1000;                             // TCP_TimeOut
-inline constexpr int kDefaultCyclicDelayMs = 100;                          // TCP_CyclicT
-inline constexpr int kDefaultStationAddress = 1;                           // Profi_ID
-inline constexpr int kDefaultAreaBytes = kMaxProfibusArea;                 // Profi_NB_IN, Profi_NB_OUT
+inline constexpr int kDefaultTcpPort = 502;                               // TCP_Port
+inline constexpr int kDefaultTimeOutMs = 1000;                            // TCP_TimeOut
+inline constexpr int kDefaultCyclicDelayMs = 100;                         // TCP_CyclicT
+inline constexpr int kDefaultStationAddress = 1;                          // Profi_ID
+inline constexpr int kDefaultAreaBytes = kMaxProfibusArea;                // Profi_NB_IN, Profi_NB_OUT
 
 } // namespace marvex

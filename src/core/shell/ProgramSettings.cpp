@@ -8,7 +8,10 @@ namespace marvex {
 
 namespace {
 
-const char* flagText(bool on) { return on ? "1" : "0"; }
+const char* flagText(bool on)
+{
+    return on ? "1" : "0";
+}
 
 bool readFlag(pugi::xml_node parent, const char* name)
 {

@@ -181,8 +181,8 @@ StartupReport startUp(AppContext& context, UnreadableSettings unreadable)
             report.settingsProblem += QLatin1Char('\n') + keptFileNote(settingsPath, *kept, messages);
         } else {
             context.settingsFile.protect();
-            report.settingsProblem += QLatin1Char('\n') + kept.error() + QLatin1Char('\n')
-                                      + messages.msg(Msg::SettingsNotSavedThisSession);
+            report.settingsProblem +=
+                QLatin1Char('\n') + kept.error() + QLatin1Char('\n') + messages.msg(Msg::SettingsNotSavedThisSession);
         }
     }
 

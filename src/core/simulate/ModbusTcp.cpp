@@ -47,12 +47,9 @@ int confirmedValue(const ModbusAsk& ask)
 {
     const quint16 first = ask.values.isEmpty() ? 0 : ask.values.front();
     switch (ask.function) {
-    case 5:
-        return first ? 0xFF00 : 0x0000;
-    case 6:
-        return first;
-    default:
-        return ask.points;
+    case 5: return first ? 0xFF00 : 0x0000;
+    case 6: return first;
+    default: return ask.points;
     }
 }
 
@@ -72,9 +69,7 @@ QByteArray modbusRequestFrame(quint16 transaction, const ModbusAsk& ask)
     putWord(pdu, ask.address);
     switch (ask.function) {
     case 5:
-    case 6:
-        putWord(pdu, confirmedValue(ask));
-        break;
+    case 6: putWord(pdu, confirmedValue(ask)); break;
     case 15: {
         const QByteArray bits = packedBits(ask.values.mid(0, ask.points));
         putWord(pdu, ask.points);
@@ -197,8 +192,9 @@ void ModbusTcpSession::breakWith(const ModbusFault& fault, int endedRequest, std
         outcomes.push_back(Outcome{sent.request, answer, true});
         any = true;
     }
-    if (endedRequest >= 0 && std::none_of(outcomes.end() - qsizetype(onTheWay_.size()), outcomes.end(),
-                                          [&](const Outcome& o) { return o.request == endedRequest; })) {
+    if (endedRequest >= 0
+        && std::none_of(outcomes.end() - qsizetype(onTheWay_.size()), outcomes.end(),
+                        [&](const Outcome& o) { return o.request == endedRequest; })) {
         outcomes.push_back(Outcome{endedRequest, answer, false});
         any = true;
     }
@@ -242,7 +238,8 @@ void ModbusTcpSession::feed(QByteArrayView bytes, qint64 nowMs, std::vector<Outc
             const Ended* ended = endedBefore(transaction);
             if (ended && ended->timedOut)
                 continue; // the late answer of a request already counted as unanswered
-            breakWith(ModbusFault{ModbusFault::Kind::Transaction, {transaction}}, ended ? ended->request : -1, outcomes);
+            breakWith(ModbusFault{ModbusFault::Kind::Transaction, {transaction}}, ended ? ended->request : -1,
+                      outcomes);
             return;
         }
         const Sent sent = found->second;

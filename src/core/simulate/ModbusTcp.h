@@ -78,9 +78,9 @@ public:
     explicit ModbusTcpSession(int answerTimeoutMs);
 
     struct Outcome {
-        int request = -1;  // -1: a malformed answer while no request was waiting
+        int request = -1; // -1: a malformed answer while no request was waiting
         ModbusAnswer answer;
-        bool ends = true;  // false: the request's sending had ended before (a repeated answer)
+        bool ends = true; // false: the request's sending had ended before (a repeated answer)
     };
 
     // A new transaction for the request, due by deadlineMs; returns the frame to send.

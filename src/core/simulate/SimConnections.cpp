@@ -27,13 +27,13 @@ struct SimConnections::Connection {
     SlaveTarget target;
     QTcpSocket* socket = nullptr; // one for each attempt; owned by the connections (QObject child)
     ModbusTcpSession session;
-    std::vector<int> requests;    // the requests sent over it
-    std::vector<int> waiting;     // requests due while it was not connected
+    std::vector<int> requests; // the requests sent over it
+    std::vector<int> waiting;  // requests due while it was not connected
     QTimer reconnect;
     QTimer connectTimeout;
-    QTimer answerTimer;           // the next answer deadline or stall of the session
+    QTimer answerTimer; // the next answer deadline or stall of the session
     bool connected = false;
-    bool everConnected = false;   // in this run
+    bool everConnected = false; // in this run
 };
 
 SimConnections::SimConnections(Events& events, const QElapsedTimer& clock, int answerTimeoutMs, int reconnectDelayMs)
@@ -51,9 +51,11 @@ SimConnections::~SimConnections()
 
 int SimConnections::add(const SlaveTarget& target, int request)
 {
-    auto found = std::find_if(connections_.begin(), connections_.end(), [&](const auto& c) { return c->target == target; });
+    auto found =
+        std::find_if(connections_.begin(), connections_.end(), [&](const auto& c) { return c->target == target; });
     if (found == connections_.end()) {
-        auto connection = std::make_unique<Connection>(int(connections_.size()), target, answerWaitMs(answerTimeoutMs_));
+        auto connection =
+            std::make_unique<Connection>(int(connections_.size()), target, answerWaitMs(answerTimeoutMs_));
         Connection& c = *connection;
         c.reconnect.setSingleShot(true);
         c.connectTimeout.setSingleShot(true);
@@ -61,7 +63,8 @@ int SimConnections::add(const SlaveTarget& target, int request)
         c.answerTimer.setTimerType(Qt::PreciseTimer);
         connect(&c.reconnect, &QTimer::timeout, this, [this, &c] { open(c); });
         connect(&c.connectTimeout, &QTimer::timeout, this, [this, &c] {
-            attemptFailed(c, SimError::ofSlave(SimError::Kind::ConnectionTimedOut, c.target.text(), {}, {answerTimeoutMs_}));
+            attemptFailed(
+                c, SimError::ofSlave(SimError::Kind::ConnectionTimedOut, c.target.text(), {}, {answerTimeoutMs_}));
         });
         connect(&c.answerTimer, &QTimer::timeout, this, [this, &c] { answerTimeUp(c); });
         connections_.push_back(std::move(connection));
@@ -157,8 +160,8 @@ void SimConnections::open(Connection& connection)
                    SimError::ofSlave(SimError::Kind::ConnectionClosed, connection.target.text(), failureOf(*socket)),
                    IdleCut::CountForAll);
         else
-            attemptFailed(connection,
-                          SimError::ofSlave(SimError::Kind::ConnectionFailed, connection.target.text(), failureOf(*socket)));
+            attemptFailed(connection, SimError::ofSlave(SimError::Kind::ConnectionFailed, connection.target.text(),
+                                                        failureOf(*socket)));
     };
     connect(socket, &QTcpSocket::errorOccurred, this, gone);
     connect(socket, &QTcpSocket::disconnected, this, gone);
@@ -212,7 +215,8 @@ void SimConnections::answerTimeUp(Connection& connection)
     for (int id : connection.session.expire(clock_.elapsed()))
         events_.sendingEnded(id, SimError::of(SimError::Kind::NoAnswer, {answerTimeoutMs_}));
     if (connection.session.stalled())
-        reopen(connection, SimError::ofSlave(SimError::Kind::ConnectionStalled, connection.target.text()), IdleCut::LogOnly);
+        reopen(connection, SimError::ofSlave(SimError::Kind::ConnectionStalled, connection.target.text()),
+               IdleCut::LogOnly);
     else
         armAnswerTimer(connection);
 }

@@ -464,7 +464,8 @@ void SimScheduler::connectionError(int connection, const SimError& error, bool a
     // was still to be read back finds it unreadable when the connection could not be made.
     for (int request : connections_.requests(connection)) {
         const RequestRun& run = runs_[std::size_t(request)];
-        if (attempt && writes_ == Writes::ReadingBack && run.request.writes() && run.track.readBack == ReadBack::Pending)
+        if (attempt && writes_ == Writes::ReadingBack && run.request.writes()
+            && run.track.readBack == ReadBack::Pending)
             readBackEnded(request, nullptr, error);
         else
             recordError(request, error);

@@ -52,18 +52,18 @@ private:
     enum class ReadBack { Pending, Read, Unreadable };
     // What the scheduler keeps of a request besides its status.
     struct Track {
-        int connection = -1;     // its connection; -1 when it is not sent
-        QByteArray lastSent;     // a write's bytes at its last answered sending (or read-back)
+        int connection = -1; // its connection; -1 when it is not sent
+        QByteArray lastSent; // a write's bytes at its last answered sending (or read-back)
         bool sentOnce = false;
-        bool restNext = false;   // marked failed: the next sending waits for the failure pause
-        qint64 sentAtMs = 0;     // the sending on its way: when, on the run's clock
+        bool restNext = false; // marked failed: the next sending waits for the failure pause
+        qint64 sentAtMs = 0;   // the sending on its way: when, on the run's clock
         qint64 sentAtNs = 0;
-        QByteArray sending;      // a write's bytes as sent
-        qint64 answeredAtMs = -1; // the last answer, on the run's clock
+        QByteArray sending;         // a write's bytes as sent
+        qint64 answeredAtMs = -1;   // the last answer, on the run's clock
         qint64 failingSinceMs = -1; // the first error since the last answer
         ReadBack readBack = ReadBack::Pending;
         bool heldUntilEdited = false;
-        bool queued = false;     // in the queue or waiting for its connection
+        bool queued = false; // in the queue or waiting for its connection
     };
     // Everything of one request: what the image asks, what is shown, what is kept to run it.
     struct RequestRun {

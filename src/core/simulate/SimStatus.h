@@ -84,11 +84,11 @@ struct SimStatus {
     qint64 answers = 0;
     qint64 errors = 0;
     qint64 errorsInRow = 0;
-    int lastException = 0;  // Modbus exception code of the last exception answer; 0 for none
-    qint64 timesFailed = 0; // times it was marked failed
-    SimError lastError;     // the last error; dropped when it is answered again
+    int lastException = 0;   // Modbus exception code of the last exception answer; 0 for none
+    qint64 timesFailed = 0;  // times it was marked failed
+    SimError lastError;      // the last error; dropped when it is answered again
     qint64 lastAnswerMs = 0; // time of the last answer, ms since 1970 UTC; 0 before the first
-    QByteArray data;        // its bytes of the area: last answered (read), last sent or to be sent (write)
+    QByteArray data;         // its bytes of the area: last answered (read), last sent or to be sent (write)
 };
 
 // A line of the error log.
@@ -109,7 +109,10 @@ struct SimLogEntry {
     {
         return {Kind::MarkedFailed, request, {}, errorsInRow, pauseMs};
     }
-    static SimLogEntry answeredAgain(int request, qint64 sinceMs) { return {Kind::AnsweredAgain, request, {}, 0, sinceMs}; }
+    static SimLogEntry answeredAgain(int request, qint64 sinceMs)
+    {
+        return {Kind::AnsweredAgain, request, {}, 0, sinceMs};
+    }
 };
 
 // A write request whose target could not be read before the first write, and why.

@@ -58,9 +58,8 @@ void readOlder(const DeviceImage& image, SimSetup& setup)
     const std::size_t size = std::size_t(image.bytes.size());
     const auto header = getFields(in, kOlderHeader);
     const std::size_t parameterOffset = std::min<std::size_t>(header[H_ParameterBlock], size);
-    const std::size_t entries = parameterOffset >= std::size_t(kOlderHeaderSize)
-                                    ? (parameterOffset - kOlderHeaderSize) / kOlderEntrySize
-                                    : 0;
+    const std::size_t entries =
+        parameterOffset >= std::size_t(kOlderHeaderSize) ? (parameterOffset - kOlderHeaderSize) / kOlderEntrySize : 0;
     const bool hasParameters = size >= parameterOffset + kOlderParameterBlockSize;
     std::size_t reads = 0;
     bool writeOnChange = false;

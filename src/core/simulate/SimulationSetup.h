@@ -12,20 +12,20 @@ namespace marvex {
 
 // One request as the gateway runs it.
 struct SimRequest {
-    SdoList list;             // read list (input area) or write list (output area)
-    int row = 0;              // its row in that list, numbered from 1
+    SdoList list;              // read list (input area) or write list (output area)
+    int row = 0;               // its row in that list, numbered from 1
     std::uint32_t slaveIp = 0; // a x 2^24 + b x 2^16 + c x 2^8 + d
     int port = 502;
     int unitId = 1;
-    int function = 0;         // Modbus function code; 0 when the row's type has none
-    int address = 0;          // first register or status bit
-    int points = 0;           // registers or status bits
-    int pollMs = 0;           // 0: as often as the cyclic delay allows
-    int position = 0;         // first byte in the PROFIBUS area
-    int startBit = 0;         // first bit in that byte (bit functions)
-    int dataBytes = 0;        // bytes the image gives the request's data
-    bool onChange = false;    // write only when its bytes of the output area changed
-    bool swap = false;        // the two bytes of each register exchanged
+    int function = 0;           // Modbus function code; 0 when the row's type has none
+    int address = 0;            // first register or status bit
+    int points = 0;             // registers or status bits
+    int pollMs = 0;             // 0: as often as the cyclic delay allows
+    int position = 0;           // first byte in the PROFIBUS area
+    int startBit = 0;           // first bit in that byte (bit functions)
+    int dataBytes = 0;          // bytes the image gives the request's data
+    bool onChange = false;      // write only when its bytes of the output area changed
+    bool swap = false;          // the two bytes of each register exchanged
     std::int64_t maxErrors = 0; // errors in a row that mark the request failed; 0: never
 
     bool writes() const;      // function 5, 6, 15 or 16

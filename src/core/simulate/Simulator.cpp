@@ -9,12 +9,13 @@ Simulator::Simulator(SimSetup setup, SimOptions options, const MessageTable& mes
     , setup_(std::move(setup))
     , options_(std::move(options))
     , texts_(messages, setup_)
-    , scheduler_(setup_, options_,
-                 SimReports{
-                     .logged = [this](const SimLogEntry& entry) { emit errorLogged(entry); },
-                     .answeredAfter = [this](int request, qint64 microseconds) { emit answeredAfter(request, microseconds); },
-                     .writeTargetsRead = [this] { emit writeTargetsRead(); },
-                 })
+    , scheduler_(
+          setup_, options_,
+          SimReports{
+              .logged = [this](const SimLogEntry& entry) { emit errorLogged(entry); },
+              .answeredAfter = [this](int request, qint64 microseconds) { emit answeredAfter(request, microseconds); },
+              .writeTargetsRead = [this] { emit writeTargetsRead(); },
+          })
 {
 }
 

@@ -28,10 +28,10 @@ struct StateInfo {
 };
 
 constexpr StateInfo kStates[] = {
-    {SimState::Stopped, "stopped", Msg::SimStateStopped},     {SimState::Waiting, "waiting", Msg::SimStateWaiting},
-    {SimState::Answered, "answered", Msg::SimStateAnswered},  {SimState::Error, "error", Msg::SimStateError},
-    {SimState::Failed, "failed", Msg::SimStateFailed},        {SimState::NotSent, "not-sent", Msg::SimStateNotSent},
-    {SimState::NotRun, "not-run", Msg::SimStateNotRun},       {SimState::Held, "held", Msg::SimStateHeld},
+    {SimState::Stopped, "stopped", Msg::SimStateStopped},    {SimState::Waiting, "waiting", Msg::SimStateWaiting},
+    {SimState::Answered, "answered", Msg::SimStateAnswered}, {SimState::Error, "error", Msg::SimStateError},
+    {SimState::Failed, "failed", Msg::SimStateFailed},       {SimState::NotSent, "not-sent", Msg::SimStateNotSent},
+    {SimState::NotRun, "not-run", Msg::SimStateNotRun},      {SimState::Held, "held", Msg::SimStateHeld},
 };
 
 const StateInfo& stateInfo(SimState state)
@@ -128,26 +128,18 @@ QString SimulatorTexts::errorText(const SimError& error) const
     using Kind = SimError::Kind;
     const auto value = [&](std::size_t k) { return error.values[k]; };
     switch (error.kind) {
-    case Kind::None:
-        return {};
-    case Kind::Exception:
-        return exceptionText(value(0));
-    case Kind::NoAnswer:
-        return messages_.msg(Msg::SimNoAnswer).arg(value(0));
-    case Kind::Malformed:
-        return messages_.msg(Msg::SimMalformedAnswer).arg(faultText(error.fault));
-    case Kind::SendFailed:
-        return messages_.msg(Msg::SimAnswerRefused).arg(error.socket.text);
-    case Kind::ConnectionFailed:
-        return messages_.msg(Msg::SimConnectionFailed).arg(error.slave, error.socket.text);
+    case Kind::None: return {};
+    case Kind::Exception: return exceptionText(value(0));
+    case Kind::NoAnswer: return messages_.msg(Msg::SimNoAnswer).arg(value(0));
+    case Kind::Malformed: return messages_.msg(Msg::SimMalformedAnswer).arg(faultText(error.fault));
+    case Kind::SendFailed: return messages_.msg(Msg::SimAnswerRefused).arg(error.socket.text);
+    case Kind::ConnectionFailed: return messages_.msg(Msg::SimConnectionFailed).arg(error.slave, error.socket.text);
     case Kind::ConnectionTimedOut:
         return messages_.msg(Msg::SimConnectionFailed).arg(error.slave, messages_.msg(Msg::SimNoAnswer).arg(value(0)));
-    case Kind::ConnectionClosed:
-        return messages_.msg(Msg::SimConnectionClosed).arg(error.slave, error.socket.text);
+    case Kind::ConnectionClosed: return messages_.msg(Msg::SimConnectionClosed).arg(error.slave, error.socket.text);
     case Kind::ConnectionStalled:
         return messages_.msg(Msg::SimConnectionClosed).arg(error.slave, messages_.msg(Msg::SimStalled));
-    case Kind::FunctionNotRun:
-        return messages_.msg(Msg::SimFunctionNotRun).arg(value(0));
+    case Kind::FunctionNotRun: return messages_.msg(Msg::SimFunctionNotRun).arg(value(0));
     case Kind::OutsideProtocol:
         return messages_.msg(Msg::SimOutsideProtocol).arg(value(0)).arg(value(1)).arg(value(2)).arg(value(3));
     }

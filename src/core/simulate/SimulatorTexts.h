@@ -19,19 +19,19 @@ class SimulatorTexts {
 public:
     SimulatorTexts(const MessageTable& messages, const SimSetup& setup);
 
-    QString requestName(int request) const;             // "read list, row 3"
-    QString stateText(const SimStatus& status) const;   // "failed (3 times)" once marked failed again
-    QString exceptionText(int code) const;              // "exception 02 Illegal Data Address"
+    QString requestName(int request) const;            // "read list, row 3"
+    QString stateText(const SimStatus& status) const;  // "failed (3 times)" once marked failed again
+    QString exceptionText(int code) const;             // "exception 02 Illegal Data Address"
     QString functionText(int function) const;          // "read holding registers"
-    QString faultText(const ModbusFault& fault) const;  // "unit 2 instead of 1"
-    QString errorText(const SimError& error) const;     // "no answer within 200 ms"; empty for none
+    QString faultText(const ModbusFault& fault) const; // "unit 2 instead of 1"
+    QString errorText(const SimError& error) const;    // "no answer within 200 ms"; empty for none
     // A request's last problem as the table and the report show it: its last exception, else
     // its last error.
     QString problemText(const SimStatus& status) const;
-    QString logText(const SimLogEntry& entry) const;    // "read list, row 1: exception 02 ..."
+    QString logText(const SimLogEntry& entry) const; // "read list, row 1: exception 02 ..."
     // One text for each write request whose target could not be read.
     QStringList unreadableTexts(const WriteReadBack& readBack) const;
-    QString durationText(qint64 ms) const;              // "1 min 5 s"
+    QString durationText(qint64 ms) const; // "1 min 5 s"
 
 private:
     const MessageTable& messages_;

@@ -21,8 +21,8 @@ std::optional<int> portNumber(const QString& text)
 
 Result<SlaveSubstitution> parseSlaveSubstitution(const QString& text, const MessageTable& messages)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})(?::(\\d{1,5}))?=([^\\s:=]+):(\\d{1,5})$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})(?::(\\d{1,5}))?=([^\\s:=]+):(\\d{1,5})$"));
     const QRegularExpressionMatch m = form.match(text);
     const auto refused = [&] { return fail(messages.msg(Msg::SimSubstitutionForm).arg(text)); };
     if (!m.hasMatch())

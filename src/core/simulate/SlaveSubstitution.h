@@ -15,7 +15,7 @@ class MessageTable;
 struct SlaveSubstitution {
     std::uint32_t slaveIp = 0; // the slave as the image names it
     int slavePort = 502;
-    QString host;              // where its requests go instead
+    QString host; // where its requests go instead
     int port = 502;
 };
 

@@ -84,7 +84,7 @@ QString areaByteDescription(const AreaMap& map, const RequestTable& table, std::
 
 QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const MessageTable& messages)
 {
-    constexpr int cell = 32;      // a byte's square
+    constexpr int cell = 32; // a byte's square
     constexpr int margin = 16;
     constexpr int labelWidth = 56; // the byte number before each line
     constexpr int lineHeight = 20; // a text line
@@ -93,7 +93,8 @@ QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const Messag
     QString body;
     int y = margin;
     auto text = [&](int x, int baseline, const QString& t, const QString& attributes = QString()) {
-        body += QStringLiteral("<text x=\"%1\" y=\"%2\"%3>%4</text>\n").arg(x).arg(baseline).arg(attributes, escaped(t));
+        body +=
+            QStringLiteral("<text x=\"%1\" y=\"%2\"%3>%4</text>\n").arg(x).arg(baseline).arg(attributes, escaped(t));
     };
 
     for (const AreaMap* map : {&input, &output}) {
@@ -108,10 +109,11 @@ QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const Messag
             if (column == 0)
                 text(margin, top + cell / 2 + 5, QString::number(b), QStringLiteral(" fill=\"#555\""));
             const AreaByte& byte = map->bytes()[std::size_t(b)];
-            body += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"#fff\" stroke=\"#bbb\"/>\n")
-                        .arg(x)
-                        .arg(top)
-                        .arg(cell);
+            body +=
+                QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"#fff\" stroke=\"#bbb\"/>\n")
+                    .arg(x)
+                    .arg(top)
+                    .arg(cell);
             if (byte.used == 0)
                 continue;
             // Bit 7 on the left, bit 0 on the right, as a byte is written.
@@ -130,8 +132,9 @@ QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const Messag
                             .arg(shared ? QStringLiteral("#e02020") : colourText(rowColour(owner)));
             }
             if (byte.shared != 0)
-                body += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"none\" stroke=\"#c00000\" "
-                                       "stroke-width=\"3\"/>\n")
+                body += QStringLiteral(
+                            "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"none\" stroke=\"#c00000\" "
+                            "stroke-width=\"3\"/>\n")
                             .arg(x + 1)
                             .arg(top + 1)
                             .arg(cell - 2);
@@ -149,10 +152,11 @@ QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const Messag
     }
     y += margin;
 
-    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
-                                 "font-family=\"sans-serif\" font-size=\"13\">\n")
-                      .arg(width)
-                      .arg(y);
+    QString svg =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
+                       "font-family=\"sans-serif\" font-size=\"13\">\n")
+            .arg(width)
+            .arg(y);
     svg += QStringLiteral("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n");
     svg += body;
     svg += QStringLiteral("</svg>\n");

@@ -92,8 +92,9 @@ UpdaterCommand ethernetUpdateCommand(const UpdateFolders& folders, const QString
     addActions(command, actions);
     const QChar sep = separator(style);
     command.tokens << CommandToken{join(folders.master, QStringLiteral("sim30418K.sim"), style), true}
-                   << CommandToken{join(folders.configuration, QStringLiteral("bin") + sep + QStringLiteral("bank.bin"), style),
-                                   true};
+                   << CommandToken{
+                          join(folders.configuration, QStringLiteral("bin") + sep + QStringLiteral("bank.bin"), style),
+                          true};
     return command;
 }
 
@@ -135,8 +136,8 @@ Result<> updaterPresent(const UpdaterCommand& command, const MessageTable& messa
     const QFileInfo program(command.program);
     if (program.isFile())
         return {};
-    return fail(messages.msg(Msg::UpdaterMissing)
-                    .arg(program.fileName(), QDir::toNativeSeparators(program.absolutePath())));
+    return fail(
+        messages.msg(Msg::UpdaterMissing).arg(program.fileName(), QDir::toNativeSeparators(program.absolutePath())));
 }
 
 void startUpdater(platform::ProcessLauncher& launcher, const UpdaterCommand& command)

@@ -58,12 +58,9 @@ PingOutcome pingDevice(platform::EchoClient& echo, platform::Clock& clock, const
 Msg pingMessage(PingResult result)
 {
     switch (result) {
-    case PingResult::Found:
-        return Msg::PingDeviceFound;
-    case PingResult::NotFound:
-        return Msg::PingDeviceNotFound;
-    case PingResult::Error:
-        break;
+    case PingResult::Found: return Msg::PingDeviceFound;
+    case PingResult::NotFound: return Msg::PingDeviceNotFound;
+    case PingResult::Error: break;
     }
     return Msg::PingCheckAddress;
 }

@@ -261,7 +261,8 @@ void RequestDropDownDelegate::setModelData(QWidget* editor, QAbstractItemModel* 
         model->setData(index, combo->currentText(), Qt::EditRole);
 }
 
-void RequestCheckBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void RequestCheckBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
@@ -289,8 +290,7 @@ bool RequestCheckBoxDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
         toggle = mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
         break;
     }
-    case QEvent::MouseButtonDblClick:
-        return true; // the two clicks already toggled; no editor opens
+    case QEvent::MouseButtonDblClick: return true; // the two clicks already toggled; no editor opens
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Y and N set the cell as they would choose in a Y/N list.
@@ -300,8 +300,7 @@ bool RequestCheckBoxDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
         toggle = key->key() == Qt::Key_Space || key->key() == Qt::Key_Select;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (!toggle)
         return false;

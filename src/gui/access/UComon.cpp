@@ -47,18 +47,13 @@ bool Paste_Row(QTableView* grid, int row, bool copiedHere, const QStringList& co
 {
     RequestTableModel* model = requestModel(grid);
     switch (decidePaste(model->table(), row, copiedHere, int(copied.size()))) {
-    case PasteDecision::NothingCopied:
-        prompter.error(grid, messages.msg(Msg::AccessPasteNothingCopied));
-        return false;
-    case PasteDecision::WrongSize:
-        prompter.error(grid, messages.msg(Msg::AccessPasteWrongSize));
-        return false;
+    case PasteDecision::NothingCopied: prompter.error(grid, messages.msg(Msg::AccessPasteNothingCopied)); return false;
+    case PasteDecision::WrongSize: prompter.error(grid, messages.msg(Msg::AccessPasteWrongSize)); return false;
     case PasteDecision::AskOverwrite:
         if (!prompter.question(grid, messages.msg(Msg::AccessPasteOverwrite).arg(row)))
             return false;
         break;
-    case PasteDecision::Paste:
-        break;
+    case PasteDecision::Paste: break;
     }
     model->table().setRowTexts(row, copied);
     model->rowsChanged(row, row);

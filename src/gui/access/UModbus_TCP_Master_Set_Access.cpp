@@ -145,7 +145,8 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     Btn_PasteRow = named<QPushButton>(P_Button, "Btn_PasteRow");
     Btn_Export = named<QPushButton>(P_Button, "Btn_Export");
     Btn_Import = named<QPushButton>(P_Button, "Btn_Import");
-    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export, Btn_Import}) {
+    for (QPushButton* b :
+         {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export, Btn_Import}) {
         // Enter belongs to the grids; no button is pressed by it.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -154,7 +155,8 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, &TFModbus_TCP_Master_Set_Access::undo);
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this,
+            &TFModbus_TCP_Master_Set_Access::undo);
     connect(Btn_DelRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_InsRowClick);
     connect(Btn_CopyRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick);
@@ -256,9 +258,8 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
     conflicts->hide();
     tab->layout()->addWidget(conflicts);
     (read ? LB_Conflicts_Read : LB_Conflicts_Write) = conflicts;
-    connect(conflicts, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) {
-        showCell(list, item->data(Qt::UserRole).toInt(), R_Address_Profi);
-    });
+    connect(conflicts, &QListWidget::itemClicked, this,
+            [this, list](QListWidgetItem* item) { showCell(list, item->data(Qt::UserRole).toInt(), R_Address_Profi); });
     // Rows a save leaves out are grey with a tooltip saying why; the Position cell of a row on
     // the map has the row's colour there.
     model->setDecoration([this, model](int row, int column, int role) -> QVariant {
@@ -313,7 +314,8 @@ void TFModbus_TCP_Master_Set_Access::refreshMap(SdoList list)
     QListWidget* conflicts = read ? LB_Conflicts_Read : LB_Conflicts_Write;
     conflicts->clear();
     for (const RowOverlap& o : map.overlaps()) {
-        auto* item = new QListWidgetItem(ctx_.msg(Msg::MapOverlap).arg(o.first).arg(o.second).arg(o.firstByte).arg(o.lastByte));
+        auto* item =
+            new QListWidgetItem(ctx_.msg(Msg::MapOverlap).arg(o.first).arg(o.second).arg(o.firstByte).arg(o.lastByte));
         item->setData(Qt::UserRole, o.second);
         conflicts->addItem(item);
     }
@@ -326,7 +328,8 @@ void TFModbus_TCP_Master_Set_Access::refreshMap(SdoList list)
     // The Position cells take the rows' new colours.
     RequestTableModel* model = read ? readModel : writeModel;
     const int column = (read ? readTable : writeTable).fieldColumn(R_Address_Profi);
-    emit model->dataChanged(model->index(0, column), model->index(RequestTable::MaxRows - 1, column), {Qt::BackgroundRole});
+    emit model->dataChanged(model->index(0, column), model->index(RequestTable::MaxRows - 1, column),
+                            {Qt::BackgroundRole});
 }
 
 void TFModbus_TCP_Master_Set_Access::Set_Lang()
@@ -457,10 +460,10 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
         prompter_.error(this, problem);
     for (SdoList list : {SdoList::Read, SdoList::Write})
         if (load.truncated(list))
-            prompter_.information(
-                this, ctx_.msg(Msg::AccessListTruncated)
-                          .arg(ctx_.msg(listCaption(list)),
-                               QString::number(load.fileRows[size_t(list)]), QString::number(RequestTable::MaxRows)));
+            prompter_.information(this,
+                                  ctx_.msg(Msg::AccessListTruncated)
+                                      .arg(ctx_.msg(listCaption(list)), QString::number(load.fileRows[size_t(list)]),
+                                           QString::number(RequestTable::MaxRows)));
 }
 
 bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
@@ -473,9 +476,9 @@ bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
             continue;
         const int column = table.fieldColumn(bad->field);
         prompter_.error(this, ctx_.msg(Msg::AccessXmlCharacter)
-                                       .arg(ctx_.msg(listCaption(table.list())), QString::number(bad->row),
-                                            grid->model()->headerData(column, Qt::Horizontal).toString(),
-                                            characterName(bad->character)));
+                                  .arg(ctx_.msg(listCaption(table.list())), QString::number(bad->row),
+                                       grid->model()->headerData(column, Qt::Horizontal).toString(),
+                                       characterName(bad->character)));
         showCell(table.list(), bad->row, bad->field);
         return false;
     }
@@ -598,8 +601,8 @@ void TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick()
     if (row == 0)
         return;
     undoable(requestModel(grid)->table().list(), [&] {
-        Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, copiedRow_,
-                  prompter_, ctx_.messages);
+        Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, copiedRow_, prompter_,
+                  ctx_.messages);
     });
 }
 

@@ -7,7 +7,10 @@
 namespace marvex {
 
 namespace {
-QString boxTitle() { return QString::fromUtf8(ProductIdentity::kSoftwareCode); }
+QString boxTitle()
+{
+    return QString::fromUtf8(ProductIdentity::kSoftwareCode);
+}
 } // namespace
 
 void GuiPrompter::error(QWidget* parent, const QString& text)

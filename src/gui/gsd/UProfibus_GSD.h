@@ -25,6 +25,7 @@ GsdFileChooser gsdSaveDialog();
 QString gsdFileFilter(const MessageTable& messages);
 
 // Runs the step on the active configuration. Returns true when a file was written.
-bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent, const GsdFileChooser& chooseFile = gsdSaveDialog());
+bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent,
+                     const GsdFileChooser& chooseFile = gsdSaveDialog());
 
 } // namespace marvex

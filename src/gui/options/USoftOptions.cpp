@@ -118,7 +118,8 @@ void TFSoftOptions::Set_Lang()
     PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), ctx_.msg(Msg::OptionsConnectionTab));
     PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), ctx_.msg(Msg::OptionsSoftwareSettingsTab));
     L_Sel_Lang->setText(ctx_.msg(Msg::OptionsSelectedLanguage) + Language_In_Use);
-    L_Page_Lang->setText(ctx_.msg(Msg::OptionsPage) + QStringLiteral("1") + ctx_.msg(Msg::OptionsPageOf) + QStringLiteral("1"));
+    L_Page_Lang->setText(ctx_.msg(Msg::OptionsPage) + QStringLiteral("1") + ctx_.msg(Msg::OptionsPageOf)
+                         + QStringLiteral("1"));
     Btn_Prev->setText(ctx_.msg(Msg::OptionsPrevious));
     Btn_Next->setText(ctx_.msg(Msg::OptionsNext));
     CB_En_Con->setText(ctx_.msg(Msg::OptionsEnableInternet));
@@ -154,7 +155,8 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
 {
     const LanguagePage page = languagePage(int(SL_Languages.size()), Num_Page);
     L_Sel_Lang->setText(ctx_.msg(Msg::OptionsSelectedLanguage) + Language_In_Use);
-    L_Page_Lang->setText(ctx_.msg(Msg::OptionsPage) + QString::number(Num_Page) + ctx_.msg(Msg::OptionsPageOf) + QString::number(page.pages));
+    L_Page_Lang->setText(ctx_.msg(Msg::OptionsPage) + QString::number(Num_Page) + ctx_.msg(Msg::OptionsPageOf)
+                         + QString::number(page.pages));
     Btn_Prev->setVisible(page.prevVisible);
     Btn_Next->setVisible(page.nextVisible);
     const QString folder = ctx_.workspace.language();
@@ -181,8 +183,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
 
 bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int k = 1; k <= kLanguagesPerPage; ++k) {
             if (watched == I_L[k] || watched == L_L[k]) {
                 LangClick(k);
@@ -199,7 +200,9 @@ void TFSoftOptions::LangClick(int slot)
     if (position < 0)
         return;
     const QString newName = languageDisplayName(SL_Languages.at(position));
-    if (!prompter_.question(this, ctx_.msg(Msg::OptionsChangeLanguageFrom) + Language_In_Use + ctx_.msg(Msg::OptionsChangeLanguageTo) + newName + ctx_.msg(Msg::OptionsChangeLanguageEnd)))
+    if (!prompter_.question(this, ctx_.msg(Msg::OptionsChangeLanguageFrom) + Language_In_Use
+                                      + ctx_.msg(Msg::OptionsChangeLanguageTo) + newName
+                                      + ctx_.msg(Msg::OptionsChangeLanguageEnd)))
         return;
     Language_In_Use = newName;
     // The stored language stays as it is until OK; a fallback to English made by this load
@@ -261,7 +264,8 @@ int TFSoftOptions::Conv_Version(const QString& Ver_str)
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    LL_Check_Update->setText(Check_Version() ? announcementLink(ctx_.msg(Msg::OptionsNewVersion)) : ctx_.msg(Msg::OptionsNoUpdate).toHtmlEscaped());
+    LL_Check_Update->setText(Check_Version() ? announcementLink(ctx_.msg(Msg::OptionsNewVersion))
+                                             : ctx_.msg(Msg::OptionsNoUpdate).toHtmlEscaped());
     LL_Check_Update->show();
 }
 

@@ -93,8 +93,7 @@ void TFParGen::createHeading()
     place(L_SW_Desc, 8, 42, kGroupWidth, 20);
 }
 
-void TFParGen::createGroupButtons(QGroupBox* group, const char* prefix, QToolButton*& collapse,
-                                  QToolButton*& expand)
+void TFParGen::createGroupButtons(QGroupBox* group, const char* prefix, QToolButton*& collapse, QToolButton*& expand)
 {
     collapse = makeGroupButton(group, (QByteArray(prefix) + "_Collapse").constData(), Qt::UpArrow);
     expand = makeGroupButton(group, (QByteArray(prefix) + "_Expande").constData(), Qt::DownArrow);
@@ -108,8 +107,8 @@ void TFParGen::createSelectDeviceGroup()
     createGroupButtons(GB_select_Device, "Btn_Select_Device", Btn_Select_Device_Collapse, Btn_Select_Device_Expande);
 }
 
-void TFParGen::createOctetRow(QLineEdit* (&edits)[4], QLabel* (&dots)[3], const char* editPrefix,
-                              const char* dotPrefix, int top)
+void TFParGen::createOctetRow(QLineEdit* (&edits)[4], QLabel* (&dots)[3], const char* editPrefix, const char* dotPrefix,
+                              int top)
 {
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = QByteArray(editPrefix) + QByteArray::number(i + 1);
@@ -142,12 +141,12 @@ void TFParGen::createModbusTcpMasterGroup()
 
     L_Modbus_TCP_Master_Port = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_TCP_Master_Port");
     E_Modbus_TCP_Master_Port = named<QLineEdit>(GB_Modbus_TCP_Master, "E_Modbus_TCP_Master_Port");
-    CB_Modbus_TCP_Master_Dont_Disco_Socket
-        = named<QCheckBox>(GB_Modbus_TCP_Master, "CB_Modbus_TCP_Master_Dont_Disco_Socket");
+    CB_Modbus_TCP_Master_Dont_Disco_Socket =
+        named<QCheckBox>(GB_Modbus_TCP_Master, "CB_Modbus_TCP_Master_Dont_Disco_Socket");
     L_Modbus_TCP_Master_TimeOut = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_TCP_Master_TimeOut");
     E_Modbus_TCP_Master_TimeOut = named<QLineEdit>(GB_Modbus_TCP_Master, "E_Modbus_TCP_Master_TimeOut");
-    CB_Modbus_TCP_Master_Write_Only_OnChange
-        = named<QCheckBox>(GB_Modbus_TCP_Master, "CB_Modbus_TCP_Master_Write_Only_OnChange");
+    CB_Modbus_TCP_Master_Write_Only_OnChange =
+        named<QCheckBox>(GB_Modbus_TCP_Master, "CB_Modbus_TCP_Master_Write_Only_OnChange");
     L_Modbus_RTU_Master_Cyclic_Delay = named<QLabel>(GB_Modbus_TCP_Master, "L_Modbus_RTU_Master_Cyclic_Delay");
     E_Modbus_RTU_Master_Cyclic_Delay = named<QLineEdit>(GB_Modbus_TCP_Master, "E_Modbus_RTU_Master_Cyclic_Delay");
     createGroupButtons(GB_Modbus_TCP_Master, "Btn_Modbus_TCP_Master", Btn_Modbus_TCP_Master_Collapse,
@@ -414,13 +413,14 @@ void TFParGen::RePosition_Objects_418()
         valueRow(L_Modbus_RTU_Master_Cyclic_Delay, E_Modbus_RTU_Master_Cyclic_Delay, 271, 268);
     }
     GB_Modbus_TCP_Master->show();
-    const int masterHeight = GB_Modbus_TCP_Master_Visible ? bottomOf(E_Modbus_RTU_Master_Cyclic_Delay) + kBottomMargin
-                                                          : kCollapsedHeight;
+    const int masterHeight =
+        GB_Modbus_TCP_Master_Visible ? bottomOf(E_Modbus_RTU_Master_Cyclic_Delay) + kBottomMargin : kCollapsedHeight;
     place(GB_Modbus_TCP_Master, kGroupLeft, bottomOf(GB_select_Device) + kGroupGap, kGroupWidth, masterHeight);
 
     // PROFIBUS Slave
     GB_PROFIBUS_Slave->show();
-    const int slaveHeight = GB_PROFIBUS_Slave_Visible ? bottomOf(E_B_OUT_PROFI_Slave) + kBottomMargin : kCollapsedHeight;
+    const int slaveHeight =
+        GB_PROFIBUS_Slave_Visible ? bottomOf(E_B_OUT_PROFI_Slave) + kBottomMargin : kCollapsedHeight;
     place(GB_PROFIBUS_Slave, kGroupLeft, bottomOf(GB_Modbus_TCP_Master) + kGroupGap, kGroupWidth, slaveHeight);
 
     const int bottom = bottomOf(GB_PROFIBUS_Slave);
@@ -432,14 +432,23 @@ void TFParGen::RePosition_Objects_418()
 TFParGen::GroupParts TFParGen::groupOf(QObject* button)
 {
     if (button == Btn_Select_Device_Collapse || button == Btn_Select_Device_Expande)
-        return {GB_select_Device, {CB_Select_Device}, Btn_Select_Device_Collapse, Btn_Select_Device_Expande,
+        return {GB_select_Device,
+                {CB_Select_Device},
+                Btn_Select_Device_Collapse,
+                Btn_Select_Device_Expande,
                 &GB_Select_Device_Visible};
     if (button == Btn_Modbus_TCP_Master_Collapse || button == Btn_Modbus_TCP_Master_Expande)
-        return {GB_Modbus_TCP_Master, {L_Modbus_TCP_Master_IP}, Btn_Modbus_TCP_Master_Collapse,
-                Btn_Modbus_TCP_Master_Expande, &GB_Modbus_TCP_Master_Visible};
+        return {GB_Modbus_TCP_Master,
+                {L_Modbus_TCP_Master_IP},
+                Btn_Modbus_TCP_Master_Collapse,
+                Btn_Modbus_TCP_Master_Expande,
+                &GB_Modbus_TCP_Master_Visible};
     if (button == Btn_PROFIBUS_Slave_Collapse || button == Btn_PROFIBUS_Slave_Expande)
-        return {GB_PROFIBUS_Slave, {L_PROFIBUS_Slave_ID_Dev, E_ID_DEV_PROFI_Slave}, Btn_PROFIBUS_Slave_Collapse,
-                Btn_PROFIBUS_Slave_Expande, &GB_PROFIBUS_Slave_Visible};
+        return {GB_PROFIBUS_Slave,
+                {L_PROFIBUS_Slave_ID_Dev, E_ID_DEV_PROFI_Slave},
+                Btn_PROFIBUS_Slave_Collapse,
+                Btn_PROFIBUS_Slave_Expande,
+                &GB_PROFIBUS_Slave_Visible};
     return {};
 }
 
@@ -551,7 +560,8 @@ QWidget* TFParGen::entryControl(const ParGenFailure& failure) const
 void TFParGen::focusEntry(QWidget* control)
 {
     auto expandAround = [this](QWidget* w) {
-        for (QToolButton* expand : {Btn_Select_Device_Expande, Btn_Modbus_TCP_Master_Expande, Btn_PROFIBUS_Slave_Expande}) {
+        for (QToolButton* expand :
+             {Btn_Select_Device_Expande, Btn_Modbus_TCP_Master_Expande, Btn_PROFIBUS_Slave_Expande}) {
             const GroupParts parts = groupOf(expand);
             if (parts.group->isAncestorOf(w) && !*parts.expanded)
                 setExpanded(parts, true);

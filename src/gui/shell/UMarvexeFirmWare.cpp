@@ -145,8 +145,9 @@ void TFMarvexeFirmWare::layOut()
     Btn_CreateBin = makeStep("Btn_CreateBin", kButtonLeft, rowTop(5));
     Btn_Simulator = makeStep("Btn_Simulator", kButtonLeft + 170 + 10, rowTop(5));
 
-    L_Korvane = named<QLabel>(this, "L_Korvane",
-                              QStringLiteral("<a href=\"home\">%1</a>").arg(QString::fromUtf8(ProductIdentity::kVendorDomain)));
+    L_Korvane =
+        named<QLabel>(this, "L_Korvane",
+                      QStringLiteral("<a href=\"home\">%1</a>").arg(QString::fromUtf8(ProductIdentity::kVendorDomain)));
     L_Korvane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     L_Korvane->setCursor(Qt::PointingHandCursor);
     place(L_Korvane, kClientWidth - 10 - 170, rowTop(5) + 10, 170, 18);
@@ -156,7 +157,6 @@ void TFMarvexeFirmWare::layOut()
     Shape1->setFrameShape(QFrame::HLine);
     Shape1->setStyleSheet(QStringLiteral("color: #a0a0a0;"));
     place(Shape1, 10, rowTop(5) + 51, 674, 1);
-
 }
 
 void TFMarvexeFirmWare::Set_Lang()

@@ -34,14 +34,26 @@ constexpr int kGridColumns = 8; // bytes a line: room for the eight bits of a by
 constexpr int kLogLines = 2000;
 
 enum Column {
-    C_List, C_Row, C_Mnemonic, C_Slave, C_Type, C_Address, C_Points, C_State, C_LastAnswer, C_Answers, C_Errors, C_Exception,
-    C_Data, ColumnCount
+    C_List,
+    C_Row,
+    C_Mnemonic,
+    C_Slave,
+    C_Type,
+    C_Address,
+    C_Points,
+    C_State,
+    C_LastAnswer,
+    C_Answers,
+    C_Errors,
+    C_Exception,
+    C_Data,
+    ColumnCount
 };
 
 constexpr Msg kColumnTitles[ColumnCount] = {
-    Msg::SimColList,   Msg::SimColRow,        Msg::SimColMnemonic, Msg::SimColSlave,   Msg::SimColType,
-    Msg::SimColAddress, Msg::SimColPoints,    Msg::SimColState,   Msg::SimColLastAnswer,
-    Msg::SimColAnswers, Msg::SimColErrors,    Msg::SimColException, Msg::SimColData,
+    Msg::SimColList,    Msg::SimColRow,       Msg::SimColMnemonic, Msg::SimColSlave,      Msg::SimColType,
+    Msg::SimColAddress, Msg::SimColPoints,    Msg::SimColState,    Msg::SimColLastAnswer, Msg::SimColAnswers,
+    Msg::SimColErrors,  Msg::SimColException, Msg::SimColData,
 };
 
 // The background of an input byte whose request has not been answered lately.
@@ -65,7 +77,8 @@ QTableWidget* makeAreaGrid(QWidget* parent, const char* name, bool editable)
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Room for the eight bits of a byte; a narrow window scrolls instead of cutting them.
-    grid->horizontalHeader()->setMinimumSectionSize(grid->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 8);
+    grid->horizontalHeader()->setMinimumSectionSize(grid->fontMetrics().horizontalAdvance(QStringLiteral("00000000"))
+                                                    + 8);
     grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     QStringList columns;
     for (int c = 0; c < kGridColumns; ++c)
@@ -120,12 +133,9 @@ public:
         const SimStatus& s = simulator_->status(index.row());
         const SimulatorTexts& texts = simulator_->texts();
         switch (index.column()) {
-        case C_List:
-            return ctx_.msg(r.list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList);
-        case C_Row:
-            return r.row;
-        case C_Mnemonic:
-            return i < mnemonics_.size() ? mnemonics_[i] : QString();
+        case C_List: return ctx_.msg(r.list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList);
+        case C_Row: return r.row;
+        case C_Mnemonic: return i < mnemonics_.size() ? mnemonics_[i] : QString();
         case C_Slave: {
             // The slave the image names, and where its requests go when it is substituted.
             const QString slave = SlaveTarget{slaveAddressText(r.slaveIp), r.port}.text();
@@ -133,25 +143,18 @@ public:
             return target == slave ? QStringLiteral("%1 (%2)").arg(slave).arg(r.unitId)
                                    : QStringLiteral("%1 \u2192 %2 (%3)").arg(slave, target).arg(r.unitId);
         }
-        case C_Type:
-            return texts.functionText(r.function);
-        case C_Address:
-            return r.address;
-        case C_Points:
-            return r.points;
-        case C_State:
-            return texts.stateText(s);
+        case C_Type: return texts.functionText(r.function);
+        case C_Address: return r.address;
+        case C_Points: return r.points;
+        case C_State: return texts.stateText(s);
         case C_LastAnswer:
-            return s.lastAnswerMs == 0 ? QString()
-                                       : QDateTime::fromMSecsSinceEpoch(s.lastAnswerMs).toString(QStringLiteral("HH:mm:ss.zzz"));
-        case C_Answers:
-            return s.answers;
-        case C_Errors:
-            return s.errors;
-        case C_Exception:
-            return texts.problemText(s);
-        case C_Data:
-            return QString::fromLatin1(s.data.toHex(' ')).toUpper();
+            return s.lastAnswerMs == 0
+                       ? QString()
+                       : QDateTime::fromMSecsSinceEpoch(s.lastAnswerMs).toString(QStringLiteral("HH:mm:ss.zzz"));
+        case C_Answers: return s.answers;
+        case C_Errors: return s.errors;
+        case C_Exception: return texts.problemText(s);
+        case C_Data: return QString::fromLatin1(s.data.toHex(' ')).toUpper();
         }
         return {};
     }
@@ -262,7 +265,8 @@ void TFSimulator::createRequestTable(QVBoxLayout& outer)
 void TFSimulator::createAreaGrids(QVBoxLayout& outer)
 {
     auto* areas = new QHBoxLayout;
-    const auto side = [&](QLabel*& label, const char* labelName, QTableWidget*& grid, const char* gridName, bool editable) {
+    const auto side = [&](QLabel*& label, const char* labelName, QTableWidget*& grid, const char* gridName,
+                          bool editable) {
         auto* column = new QVBoxLayout;
         label = named<QLabel>(this, labelName);
         grid = makeAreaGrid(this, gridName, editable);
@@ -349,7 +353,8 @@ bool TFSimulator::Load_Configuration()
     if (loaded || loaded.error().kind != ErrorKind::FileUnreadable) {
         for (const SimRequest& r : setup_->requests) {
             const RequestTable& table = r.list == SdoList::Read ? read : write;
-            mnemonics.push_back(r.row >= 1 && r.row <= RequestTable::MaxRows ? table.text(r.row, R_Mnemonic) : QString());
+            mnemonics.push_back(r.row >= 1 && r.row <= RequestTable::MaxRows ? table.text(r.row, R_Mnemonic)
+                                                                             : QString());
         }
     }
     model_->setMnemonics(std::move(mnemonics));
@@ -407,8 +412,8 @@ void TFSimulator::Btn_StartClick()
     model_->setSimulator(nullptr);
     simulator_ = std::make_unique<Simulator>(*setup_, options, ctx_.messages);
     connect(simulator_.get(), &Simulator::errorLogged, M_Errors, [this](const SimLogEntry& entry) {
-        M_Errors->appendPlainText(QStringLiteral("%1  %2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")),
-                                                               simulator_->texts().logText(entry)));
+        M_Errors->appendPlainText(QStringLiteral("%1  %2").arg(
+            QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")), simulator_->texts().logText(entry)));
     });
     connect(simulator_.get(), &Simulator::writeTargetsRead, this, &TFSimulator::writeTargetsRead, Qt::QueuedConnection);
     // Remembered for the next opening of this configuration; a folder that takes no file only
@@ -502,8 +507,10 @@ void TFSimulator::refresh()
         QString tip = item->data(kTipRole).toString();
         if (oldest >= 0) {
             const qint64 at = simulator_->status(oldest).lastAnswerMs;
-            tip += QLatin1Char('\n') + (at == 0 ? ctx_.msg(Msg::SimNeverAnsweredTip)
-                                                : ctx_.msg(Msg::SimStaleTip).arg(QDateTime::fromMSecsSinceEpoch(at).toString(QStringLiteral("HH:mm:ss"))));
+            tip += QLatin1Char('\n')
+                   + (at == 0 ? ctx_.msg(Msg::SimNeverAnsweredTip)
+                              : ctx_.msg(Msg::SimStaleTip)
+                                    .arg(QDateTime::fromMSecsSinceEpoch(at).toString(QStringLiteral("HH:mm:ss"))));
         }
         if (item->toolTip() != tip)
             item->setToolTip(tip);
@@ -513,7 +520,8 @@ void TFSimulator::refresh()
         if (mask.toInt() != 0) {
             QString bits;
             for (int b = 7; b >= 0; --b)
-                bits += (mask.toInt() >> b) & 1 ? QLatin1Char((quint8(input[i]) >> b) & 1 ? '1' : '0') : QLatin1Char('.');
+                bits +=
+                    (mask.toInt() >> b) & 1 ? QLatin1Char((quint8(input[i]) >> b) & 1 ? '1' : '0') : QLatin1Char('.');
             text += QLatin1Char('\n') + bits;
         }
         if (item->text() != text)
@@ -556,8 +564,9 @@ void TFSimulator::fillGrids()
                 if (place.bits)
                     bitMask |= used;
             }
-            const QString tip = users.isEmpty() ? ctx_.msg(Msg::SimByteFree).arg(i)
-                                                : ctx_.msg(Msg::SimByteTip).arg(i).arg(users.join(QStringLiteral("; ")));
+            const QString tip = users.isEmpty()
+                                    ? ctx_.msg(Msg::SimByteFree).arg(i)
+                                    : ctx_.msg(Msg::SimByteTip).arg(i).arg(users.join(QStringLiteral("; ")));
             item->setToolTip(tip);
             item->setData(kTipRole, tip);
             item->setData(kBitMaskRole, bitMask);

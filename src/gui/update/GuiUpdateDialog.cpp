@@ -58,7 +58,8 @@ void BusyIndicator::showElapsed()
     L_Busy_Time->setText(QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
-UpdateDialog::UpdateDialog(AppContext& context, Prompter& prompter, DeviceUpdateServices services, const char* objectName, QWidget* parent)
+UpdateDialog::UpdateDialog(AppContext& context, Prompter& prompter, DeviceUpdateServices services,
+                           const char* objectName, QWidget* parent)
     : MarvexDialog(objectName, parent, WindowFrame::FixedCloseBox)
     , ctx_(context)
     , prompter_(prompter)

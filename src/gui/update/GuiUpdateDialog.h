@@ -51,7 +51,7 @@ public:
     struct Texts {
         Msg caption, description, options;
         Msg firmware, readFirmware, configuration, readConfiguration; // box texts
-        Msg firmwareHint;                                              // the next three follow it
+        Msg firmwareHint;                                             // the next three follow it
         Msg cancel, cancelHint, next, nextHint, update, updateHint;
     };
 
@@ -78,7 +78,8 @@ public slots:
     void reject() override;
 
 protected:
-    UpdateDialog(AppContext& context, Prompter& prompter, DeviceUpdateServices services, const char* objectName, QWidget* parent);
+    UpdateDialog(AppContext& context, Prompter& prompter, DeviceUpdateServices services, const char* objectName,
+                 QWidget* parent);
     void applyTexts(const Texts& texts);
     void showFirstPage();
     void showOptionsPage();

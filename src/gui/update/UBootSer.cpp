@@ -41,8 +41,8 @@ void TFBootSer::Set_Lang()
     applyTexts({Msg::SerialUpdateCaption, Msg::SerialUpdateDescription, Msg::SerialUpdateOptions,
                 Msg::SerialUpdateFirmware, Msg::SerialUpdateReadFirmware, Msg::SerialUpdateConfiguration,
                 Msg::SerialUpdateReadConfiguration, Msg::SerialUpdateFirmwareHint, Msg::SerialUpdateCancel,
-                Msg::SerialUpdateCancelHint, Msg::SerialUpdateNext, Msg::SerialUpdateNextHint,
-                Msg::SerialUpdateExecute, Msg::SerialUpdateExecuteHint});
+                Msg::SerialUpdateCancelHint, Msg::SerialUpdateNext, Msg::SerialUpdateNextHint, Msg::SerialUpdateExecute,
+                Msg::SerialUpdateExecuteHint});
     L_Steps1->setText(ctx_.msg(Msg::SerialUpdateSteps));
     QLabel* steps[] = {L_Steps2, L_Steps3, L_Steps4, L_Steps5};
     for (int i = 0; i < 4; ++i)

@@ -18,8 +18,8 @@ TFBootTCP::TFBootTCP(AppContext& context, Prompter& prompter, QWidget* parent, D
     QLineEdit** boxes[] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
     const int lefts[] = {35, 91, 147, 203};
     for (int i = 0; i < 4; ++i) {
-        *boxes[i] = named<QLineEdit>(TS_First, QStringLiteral("E_IP%1").arg(i + 1).toLatin1().constData(),
-                                     QStringLiteral("0"));
+        *boxes[i] =
+            named<QLineEdit>(TS_First, QStringLiteral("E_IP%1").arg(i + 1).toLatin1().constData(), QStringLiteral("0"));
         placeOnPage(*boxes[i], lefts[i], 97, 41, 22);
         takeOctetDigitsOnly(*boxes[i]);
     }
@@ -29,8 +29,8 @@ TFBootTCP::TFBootTCP(AppContext& context, Prompter& prompter, QWidget* parent, D
     QLabel** dots[] = {&Label2, &Label3, &Label4};
     const int dotLefts[] = {83, 139, 195};
     for (int i = 0; i < 3; ++i) {
-        *dots[i] = named<QLabel>(TS_First, QStringLiteral("Label%1").arg(i + 2).toLatin1().constData(),
-                                 QStringLiteral("."));
+        *dots[i] =
+            named<QLabel>(TS_First, QStringLiteral("Label%1").arg(i + 2).toLatin1().constData(), QStringLiteral("."));
         placeOnPage(*dots[i], dotLefts[i], 105, 6, 14);
     }
     L_Ping = named<QLabel>(TS_First, "L_Ping");

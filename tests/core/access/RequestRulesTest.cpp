@@ -77,8 +77,12 @@ TEST(RowChecks, FirstFailingCheckOfARow)
         {"write coils NPoint 1968", SdoList::Write, 1, 246, {{R_Type, "Coil Status"}, {R_NPoint, "1968"}}, 0},
         {"write coils NPoint 1969", SdoList::Write, 1, 244, {{R_Type, "Coil Status"}, {R_NPoint, "1969"}}, 6, 1968},
         {"write registers NPoint 124", SdoList::Write, 1, 244, {{R_NPoint, "124"}}, 6, 123},
-        {"write input status is no type of the write list", SdoList::Write, 1, 244,
-         {{R_Type, "Input Status"}, {R_NPoint, "124"}}, 4},
+        {"write input status is no type of the write list",
+         SdoList::Write,
+         1,
+         244,
+         {{R_Type, "Input Status"}, {R_NPoint, "124"}},
+         4},
         {"type none of the four", SdoList::Read, 1, 244, {{R_Type, "Coils"}}, 4},
         {"write input register", SdoList::Write, 0, 244, {{R_Type, "input register"}}, 4},
         {"type with blanks and any case", SdoList::Read, 1, 244, {{R_Type, "\t coil STATUS "}}, 0},
@@ -87,8 +91,12 @@ TEST(RowChecks, FirstFailingCheckOfARow)
         {"register row's start bit is not read", SdoList::Read, 1, 244, {{R_Bit, "9"}}, 0},
         {"points end at address 65535", SdoList::Read, 1, 244, {{R_Address_Mod, "65534"}, {R_NPoint, "2"}}, 0},
         {"points run past address 65535", SdoList::Read, 1, 244, {{R_Address_Mod, "65535"}, {R_NPoint, "2"}}, 12},
-        {"coils run past address 65535", SdoList::Write, 0, 244,
-         {{R_Type, "Coil Status"}, {R_Address_Mod, "65400"}, {R_NPoint, "200"}}, 12},
+        {"coils run past address 65535",
+         SdoList::Write,
+         0,
+         244,
+         {{R_Type, "Coil Status"}, {R_Address_Mod, "65400"}, {R_NPoint, "200"}},
+         12},
         {"read poll time 0", SdoList::Read, 1, 244, {{R_PollTime, "0"}}, 7},
         {"write poll time 0", SdoList::Write, 1, 244, {{R_PollTime, "0"}}, 0},
         {"poll time 100000001", SdoList::Write, 1, 244, {{R_PollTime, "100000001"}}, 7},
@@ -102,24 +110,56 @@ TEST(RowChecks, FirstFailingCheckOfARow)
         {"register row without start bit", SdoList::Read, 1, 244, {{R_Bit, ""}}, 0},
         {"registers end at byte 243", SdoList::Read, 1, 244, {{R_Address_Profi, "240"}, {R_NPoint, "2"}}, 0},
         {"registers end at byte 244", SdoList::Read, 1, 244, {{R_Address_Profi, "240"}, {R_NPoint, "3"}}, 11},
-        {"bits from bit 7 end at byte 244", SdoList::Read, 1, 244,
-         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "2"}}, 11},
-        {"bits from bit 6 end at byte 243", SdoList::Read, 1, 244,
-         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "6"}, {R_NPoint, "2"}}, 0},
-        {"older hardware ignores the start bit", SdoList::Read, 0, 244,
-         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "8"}}, 0},
-        {"write coils from bit 7", SdoList::Write, 1, 244,
-         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "2"}}, 11},
+        {"bits from bit 7 end at byte 244",
+         SdoList::Read,
+         1,
+         244,
+         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "2"}},
+         11},
+        {"bits from bit 6 end at byte 243",
+         SdoList::Read,
+         1,
+         244,
+         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "6"}, {R_NPoint, "2"}},
+         0},
+        {"older hardware ignores the start bit",
+         SdoList::Read,
+         0,
+         244,
+         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "8"}},
+         0},
+        {"write coils from bit 7",
+         SdoList::Write,
+         1,
+         244,
+         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "2"}},
+         11},
         {"older hardware: 255 coils", SdoList::Read, 0, 244, {{R_Type, "Coil Status"}, {R_NPoint, "255"}}, 0},
         {"older hardware: 256 coils", SdoList::Write, 0, 244, {{R_Type, "Coil Status"}, {R_NPoint, "256"}}, 6, 255},
-        {"write coils on older hardware", SdoList::Write, 0, 244,
-         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "2"}}, 0},
-        {"older hardware skips port, id, poll, errors, start bit", SdoList::Read, 0, 244,
-         {{R_Type, "Coil Status"}, {R_Port, ""}, {R_Slave_ID, ""}, {R_PollTime, ""}, {R_MaxError, ""}, {R_Bit, ""}}, 0},
-        {"device type 2 skips them too", SdoList::Write, 2, 244,
-         {{R_Type, "Coil Status"}, {R_Port, "x"}, {R_Slave_ID, "0"}, {R_PollTime, ""}, {R_MaxError, "-1"}, {R_Bit, ""}}, 0},
-        {"device type 2 counts the start bit as 0", SdoList::Read, 2, 244,
-         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "8"}}, 0},
+        {"write coils on older hardware",
+         SdoList::Write,
+         0,
+         244,
+         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "2"}},
+         0},
+        {"older hardware skips port, id, poll, errors, start bit",
+         SdoList::Read,
+         0,
+         244,
+         {{R_Type, "Coil Status"}, {R_Port, ""}, {R_Slave_ID, ""}, {R_PollTime, ""}, {R_MaxError, ""}, {R_Bit, ""}},
+         0},
+        {"device type 2 skips them too",
+         SdoList::Write,
+         2,
+         244,
+         {{R_Type, "Coil Status"}, {R_Port, "x"}, {R_Slave_ID, "0"}, {R_PollTime, ""}, {R_MaxError, "-1"}, {R_Bit, ""}},
+         0},
+        {"device type 2 counts the start bit as 0",
+         SdoList::Read,
+         2,
+         244,
+         {{R_Type, "Coil Status"}, {R_Address_Profi, "243"}, {R_Bit, "7"}, {R_NPoint, "8"}},
+         0},
     };
     for (const RowCase& c : cases) {
         RequestTable table(c.list);
@@ -146,12 +186,17 @@ TEST(RowChecks, CurrentHardwareAsksForEveryHiddenValueOfATypedRequest)
 {
     // A request typed into a blank row: Port, Slave ID, Poll Time and Max Error are empty.
     RequestTable table(SdoList::Read);
-    setRow(table, 1, {{R_IP, "192.168.0.9"}, {R_Type, "Input Register"}, {R_Address_Mod, "0"}, {R_NPoint, "4"},
-                      {R_Address_Profi, "10"}});
+    setRow(table, 1,
+           {{R_IP, "192.168.0.9"},
+            {R_Type, "Input Register"},
+            {R_Address_Mod, "0"},
+            {R_NPoint, "4"},
+            {R_Address_Profi, "10"}});
     AccessParameters current;
     current.Hard_Type = 1;
     std::vector<int> order;
-    for (const auto& [field, value] : Fields{{R_Port, "502"}, {R_Slave_ID, "1"}, {R_PollTime, "10"}, {R_MaxError, "0"}}) {
+    for (const auto& [field, value] :
+         Fields{{R_Port, "502"}, {R_Slave_ID, "1"}, {R_PollTime, "10"}, {R_MaxError, "0"}}) {
         const auto failures = checkRequestTable(table, current, true);
         ASSERT_EQ(failures.size(), 1u);
         order.push_back(failures[0].check);
@@ -161,8 +206,12 @@ TEST(RowChecks, CurrentHardwareAsksForEveryHiddenValueOfATypedRequest)
     EXPECT_TRUE(checkRequestTable(table, current, true).empty());
 
     RequestTable older(SdoList::Read);
-    setRow(older, 1, {{R_IP, "192.168.0.9"}, {R_Type, "Input Register"}, {R_Address_Mod, "0"}, {R_NPoint, "4"},
-                      {R_Address_Profi, "10"}});
+    setRow(older, 1,
+           {{R_IP, "192.168.0.9"},
+            {R_Type, "Input Register"},
+            {R_Address_Mod, "0"},
+            {R_NPoint, "4"},
+            {R_Address_Profi, "10"}});
     EXPECT_TRUE(checkRequestTable(older, AccessParameters{}, true).empty());
 }
 
@@ -170,13 +219,13 @@ TEST(RowChecks, OnlyEnabledRowsUpToTheFirstBlankAddressAreChecked)
 {
     RequestTable table(SdoList::Read);
     setValidRow(table, 1);
-    setRow(table, 2, {{R_Enable, "N"}, {R_IP, "999.1.1.1"}});       // disabled: not checked
-    setRow(table, 3, {{R_Enable, ""}, {R_IP, "x"}});                 // opened by Insert Row: not checked
-    setRow(table, 3, {{R_Enable, " y "}, {R_IP, "x"}});              // not "Y": neither built nor checked
+    setRow(table, 2, {{R_Enable, "N"}, {R_IP, "999.1.1.1"}}); // disabled: not checked
+    setRow(table, 3, {{R_Enable, ""}, {R_IP, "x"}});          // opened by Insert Row: not checked
+    setRow(table, 3, {{R_Enable, " y "}, {R_IP, "x"}});       // not "Y": neither built nor checked
     setValidRow(table, 4);
-    setRow(table, 4, {{R_Enable, "Y"}, {R_NPoint, "0"}});            // enabled, fails
-    setRow(table, 5, {{R_IP, ""}});                                  // ends the list
-    setRow(table, 6, {{R_Enable, "Y"}, {R_IP, "not an address"}});   // below the end
+    setRow(table, 4, {{R_Enable, "Y"}, {R_NPoint, "0"}});          // enabled, fails
+    setRow(table, 5, {{R_IP, ""}});                                // ends the list
+    setRow(table, 6, {{R_Enable, "Y"}, {R_IP, "not an address"}}); // below the end
     AccessParameters params;
     params.Hard_Type = 1;
     const auto failures = checkRequestTable(table, params);
@@ -241,17 +290,27 @@ TEST(RowChecks, EveryCheckHasItsOwnMessageAndField)
         const char* text;
         RequestField field;
     } expected[] = {
-        {"Slave IP Address", R_IP}, {"Port", R_Port},         {"Slave ID", R_Slave_ID},          {"Type", R_Type},
-        {"Address", R_Address_Mod}, {"NPoint", R_NPoint},     {"Poll Time", R_PollTime},         {"Max Error", R_MaxError},
-        {"Position", R_Address_Profi}, {"Bit", R_Bit},        {"Too many bytes", R_Address_Profi},
+        {"Slave IP Address", R_IP},
+        {"Port", R_Port},
+        {"Slave ID", R_Slave_ID},
+        {"Type", R_Type},
+        {"Address", R_Address_Mod},
+        {"NPoint", R_NPoint},
+        {"Poll Time", R_PollTime},
+        {"Max Error", R_MaxError},
+        {"Position", R_Address_Profi},
+        {"Bit", R_Bit},
+        {"Too many bytes", R_Address_Profi},
         {"Address + NPoint must not exceed 65536", R_Address_Mod},
     };
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
-        const QString tag = list == SdoList::Read ? QStringLiteral("!! [Modbus Read] ") : QStringLiteral("!! [Modbus Write] ");
+        const QString tag =
+            list == SdoList::Read ? QStringLiteral("!! [Modbus Read] ") : QStringLiteral("!! [Modbus Write] ");
         for (int check = 1; check <= 12; ++check) {
             const RowCheckFailure failure{7, check, std::nullopt};
             const QString text = failureText(list, failure, messages);
-            EXPECT_TRUE(text.startsWith(QStringLiteral("Error row 7") + tag + QString::fromUtf8(expected[check - 1].text)))
+            EXPECT_TRUE(
+                text.startsWith(QStringLiteral("Error row 7") + tag + QString::fromUtf8(expected[check - 1].text)))
                 << text.toStdString();
             EXPECT_EQ(failure.field(), expected[check - 1].field) << text.toStdString();
         }

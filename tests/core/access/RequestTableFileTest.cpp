@@ -27,18 +27,39 @@ struct SdoFileTest : ::testing::Test {
 TEST_F(SdoFileTest, WritesBothListsInAttributeOrderUpToTheFirstBlankAddress)
 {
     setRow(read, 1,
-           {{R_Enable, "Y"}, {R_IP, "192.168.0.10"}, {R_Port, "502"}, {R_Slave_ID, "1"}, {R_Type, "Holding Register"},
-            {R_Address_Mod, "100"}, {R_NPoint, "10"}, {R_PollTime, "1000"}, {R_MaxError, "3"},
-            {R_Address_Profi, "0"}, {R_Bit, "0"}, {R_Swap, "Y"}, {R_Mnemonic, "Tank levels "}});
+           {{R_Enable, "Y"},
+            {R_IP, "192.168.0.10"},
+            {R_Port, "502"},
+            {R_Slave_ID, "1"},
+            {R_Type, "Holding Register"},
+            {R_Address_Mod, "100"},
+            {R_NPoint, "10"},
+            {R_PollTime, "1000"},
+            {R_MaxError, "3"},
+            {R_Address_Profi, "0"},
+            {R_Bit, "0"},
+            {R_Swap, "Y"},
+            {R_Mnemonic, "Tank levels "}});
     // Disabled, so never validated: the address lacks a part and the port has a leading blank.
     setRow(read, 2, {{R_Enable, "N"}, {R_IP, "10.0.0"}, {R_Port, " 502"}, {R_Swap, "N"}});
     setRow(read, 3, {{R_IP, "  "}, {R_Mnemonic, "below the end"}});
     setValidRow(read, 4);
     setValidRow(read, 5);
     setRow(write, 1,
-           {{R_Enable, "Y"}, {R_IP, " 192.168.0.20 "}, {R_Port, "503"}, {R_Slave_ID, "2"}, {R_Type, "Coil Status"},
-            {R_Address_Mod, "0"}, {R_NPoint, "16"}, {R_PollTime, "0"}, {R_OnChange, "Y"}, {R_MaxError, "0"},
-            {R_Address_Profi, "4"}, {R_Bit, "3"}, {R_Swap, "N"}, {R_Mnemonic, "Valves & <pumps>"}});
+           {{R_Enable, "Y"},
+            {R_IP, " 192.168.0.20 "},
+            {R_Port, "503"},
+            {R_Slave_ID, "2"},
+            {R_Type, "Coil Status"},
+            {R_Address_Mod, "0"},
+            {R_NPoint, "16"},
+            {R_PollTime, "0"},
+            {R_OnChange, "Y"},
+            {R_MaxError, "0"},
+            {R_Address_Profi, "4"},
+            {R_Bit, "3"},
+            {R_Swap, "N"},
+            {R_Mnemonic, "Valves & <pumps>"}});
 
     const Result<> done = saveRequestTables(sdo, read, write);
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
@@ -82,15 +103,22 @@ TEST_F(SdoFileTest, TextsThatXmlCannotHoldAreNeverWritten)
         const char* refusal; // nullptr: saved
     } cases[] = {
         {"NUL", SdoList::Read, 2, R_Mnemonic, u"a\0b"sv, "ProfiBUS_IN, row 2, column Mnemonic: the character U+0000"},
-        {"a control character in an address part", SdoList::Read, 2, R_IP, u"192.1\x01" u"68.1.10"sv,
+        {"a control character in an address part", SdoList::Read, 2, R_IP,
+         u"192.1\x01"
+         u"68.1.10"sv,
          "ProfiBUS_IN, row 2, column IP2: the character U+0001"},
-        {"U+001F", SdoList::Write, 2, R_Port, u"5\x1F" u"02"sv, "ProfiBUS_OUT, row 2, column Port: the character U+001F"},
-        {"U+FFFF", SdoList::Write, 1, R_OnChange, u"\xFFFF"sv, "ProfiBUS_OUT, row 1, column OnChange: the character U+FFFF"},
+        {"U+001F", SdoList::Write, 2, R_Port,
+         u"5\x1F"
+         u"02"sv,
+         "ProfiBUS_OUT, row 2, column Port: the character U+001F"},
+        {"U+FFFF", SdoList::Write, 1, R_OnChange, u"\xFFFF"sv,
+         "ProfiBUS_OUT, row 1, column OnChange: the character U+FFFF"},
         {"a high surrogate at the end", SdoList::Write, 2, R_Mnemonic, u"x\xD83D"sv,
          "ProfiBUS_OUT, row 2, column Mnemonic: the character U+D83D"},
         {"a high surrogate before no low one", SdoList::Read, 1, R_Mnemonic, u"\xD83Dx"sv,
          "ProfiBUS_IN, row 1, column Mnemonic: the character U+D83D"},
-        {"a low surrogate alone", SdoList::Read, 1, R_Mnemonic, u"\xDE00"sv, "ProfiBUS_IN, row 1, column Mnemonic: the character U+DE00"},
+        {"a low surrogate alone", SdoList::Read, 1, R_Mnemonic, u"\xDE00"sv,
+         "ProfiBUS_IN, row 1, column Mnemonic: the character U+DE00"},
         {"tab, DEL, NEL, U+D7FF, U+E000, U+FFFD and a pair", SdoList::Read, 2, R_Mnemonic,
          u"\t\x7F\x85\xD7FF\xE000\xFFFD\xD83D\xDE00"sv, nullptr},
         {"past the end of the list", SdoList::Write, 4, R_Mnemonic, u"\x01"sv, nullptr},
@@ -223,8 +251,10 @@ TEST_F(SdoFileTest, MissingFileGivesEmptyListsWithoutError)
 
 TEST_F(SdoFileTest, LoadStopsAtTheFirstFailureKeepingWhatWasRead)
 {
-    const QByteArray goodRead = R"(<row IP1="1" IP2="1" IP3="1" IP4="1" Type="Coil Status" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="r1"/>)";
-    const QByteArray goodWrite = R"(<row IP1="2" IP2="2" IP3="2" IP4="2" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="w1"/>)";
+    const QByteArray goodRead =
+        R"(<row IP1="1" IP2="1" IP3="1" IP4="1" Type="Coil Status" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="r1"/>)";
+    const QByteArray goodWrite =
+        R"(<row IP1="2" IP2="2" IP3="2" IP4="2" Address_Mod="0" NPoint="1" Address_Profi="0" Mnemonic="w1"/>)";
     // A file that is not well-formed is not read at all; the others stop part-way.
     const struct {
         const char* name;
@@ -240,10 +270,10 @@ TEST_F(SdoFileTest, LoadStopsAtTheFirstFailureKeepingWhatWasRead)
         {"no write list", "<Serial_to_ProfiBus><ProfiBUS_IN>" + goodRead + "</ProfiBUS_IN></Serial_to_ProfiBus>",
          "ProfiBUS_OUT", 1, 0},
         {"declaration ahead of a root without lists",
-         "<?xml version=\"1.0\"?><Serial_to_ProfiBus><ProfiBUS_OUT/></Serial_to_ProfiBus>",
-         "ProfiBUS_IN", 0, 0},
+         "<?xml version=\"1.0\"?><Serial_to_ProfiBus><ProfiBUS_OUT/></Serial_to_ProfiBus>", "ProfiBUS_IN", 0, 0},
         {"comment in a list counts as a row without address",
-         "<Serial_to_ProfiBus><ProfiBUS_IN><!-- note -->" + goodRead + "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>",
+         "<Serial_to_ProfiBus><ProfiBUS_IN><!-- note -->" + goodRead
+             + "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>",
          "row 1 of ProfiBUS_IN has no IP1", 0, 0},
         {"write row without Mnemonic",
          "<Serial_to_ProfiBus><ProfiBUS_IN>" + goodRead + "</ProfiBUS_IN><ProfiBUS_OUT>" + goodWrite
@@ -288,9 +318,11 @@ TEST_F(SdoFileTest, ListsLongerThan512RowsLoadTheFirst512)
 {
     QByteArray xml = "<Serial_to_ProfiBus><ProfiBUS_IN>";
     for (int i = 1; i <= 600; ++i)
-        xml += QStringLiteral(R"(<row IP1="10" IP2="0" IP3="0" IP4="1" Type="Coil Status" Address_Mod="%1" NPoint="1" Address_Profi="0" Mnemonic="r%1"/>)")
-                   .arg(i)
-                   .toUtf8();
+        xml +=
+            QStringLiteral(
+                R"(<row IP1="10" IP2="0" IP3="0" IP4="1" Type="Coil Status" Address_Mod="%1" NPoint="1" Address_Profi="0" Mnemonic="r%1"/>)")
+                .arg(i)
+                .toUtf8();
     xml += "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>";
     writeFile(sdo, xml);
     const Expected<RequestTablesLoad, Error> result = load();

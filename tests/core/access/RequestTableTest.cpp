@@ -99,7 +99,12 @@ TEST(RowOperations, RowsWithDataBelowTheEndOfTheList)
         std::optional<Past> past;
     } cases[] = {
         {"empty list", [](RequestTable&) {}, std::nullopt},
-        {"two rows, blank rows below", [](RequestTable& t) { setValidRow(t, 1); setValidRow(t, 2); }, std::nullopt},
+        {"two rows, blank rows below",
+         [](RequestTable& t) {
+             setValidRow(t, 1);
+             setValidRow(t, 2);
+         },
+         std::nullopt},
         {"row opened by Insert Row above two",
          [](RequestTable& t) {
              setValidRow(t, 1);
@@ -120,7 +125,11 @@ TEST(RowOperations, RowsWithDataBelowTheEndOfTheList)
              setRow(t, 3, {{R_Enable, "N"}, {R_OnChange, "Y"}, {R_Swap, "N"}, {R_Mnemonic, "   "}});
          },
          std::nullopt},
-        {"one value below the end", [](RequestTable& t) { setRow(t, 512, {{R_Port, "502"}}); }, Past{1, 1}},
+        {"one value below the end",
+         [](RequestTable& t) {
+             setRow(t, 512, {{R_Port, "502"}});
+         },
+         Past{1, 1}},
         {"every row in the list",
          [](RequestTable& t) {
              for (int r = 1; r <= RequestTable::MaxRows; ++r)
@@ -139,16 +148,16 @@ TEST(GridRules, EnterMovesToTheNextShownColumnThenTheNextRow)
 {
     // Read grid on the older hardware: N, Enable, IP, (Port), (Slave ID), Type, Address,
     // NPoint, (Poll), (Errors), Position, (Start Bit), (Swap), Mnemonic.
-    const std::vector<bool> older = {true, true, true, false, false, true, true, true, false, false, true, false, false, true};
+    const std::vector<bool> older = {true, true,  true,  false, false, true,  true,
+                                     true, false, false, true,  false, false, true};
     const std::vector<bool> all(14, true);
     const struct {
         GridCell from;
         const std::vector<bool>* shown;
         GridCell to;
     } cases[] = {
-        {{1, 1}, &all, {1, 2}},     {{1, 2}, &older, {1, 5}},    {{7, 10}, &older, {7, 13}},
-        {{7, 13}, &older, {8, 1}},  {{512, 13}, &older, {1, 1}}, {{512, 13}, &all, {1, 1}},
-        {{20, 12}, &all, {20, 13}},
+        {{1, 1}, &all, {1, 2}},      {{1, 2}, &older, {1, 5}},  {{7, 10}, &older, {7, 13}}, {{7, 13}, &older, {8, 1}},
+        {{512, 13}, &older, {1, 1}}, {{512, 13}, &all, {1, 1}}, {{20, 12}, &all, {20, 13}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(nextCellOnEnter(c.from, *c.shown), c.to) << c.from.row << "," << c.from.column;
@@ -156,7 +165,8 @@ TEST(GridRules, EnterMovesToTheNextShownColumnThenTheNextRow)
 
 TEST(GridRules, HeadingHintCountsOnlyShownColumns)
 {
-    const std::vector<bool> older = {true, true, true, false, false, true, true, true, false, false, true, false, false, true};
+    const std::vector<bool> older = {true, true,  true,  false, false, true,  true,
+                                     true, false, false, true,  false, false, true};
     const QStringList narrowed = {"259", "260", "263", "264", "265", "268", "271"};
     EXPECT_EQ(headingHint(narrowed, older, 10), QStringLiteral("268")) << "Position is shown column 6";
     EXPECT_EQ(headingHint(narrowed, older, 13), QStringLiteral("271"));

@@ -31,12 +31,13 @@ TEST_F(SdoCheckTest, ParametersComeFromParGenWithTheirDefaults)
     EXPECT_EQ(report().lines, QStringList{"Error row 2!! [Modbus Read] NPoint must be between 1 and 125"});
 
     writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}, {"Profi_NB_OUT", "16"}});
-    EXPECT_EQ(report().lines, (QStringList{
-                                 "Error row 2!! [Modbus Read] Port must be between 0 and 65535",
-                                 "Error row 2!! [Modbus Read] NPoint must be between 1 and 125",
-                                 "Error row 1!! [Modbus Write] Position must be between 0 and 15",
-                                 "Error row 1!! [Modbus Write] Too many bytes to read starting from the Position indicate",
-                             }));
+    EXPECT_EQ(report().lines,
+              (QStringList{
+                  "Error row 2!! [Modbus Read] Port must be between 0 and 65535",
+                  "Error row 2!! [Modbus Read] NPoint must be between 1 and 125",
+                  "Error row 1!! [Modbus Write] Position must be between 0 and 15",
+                  "Error row 1!! [Modbus Write] Too many bytes to read starting from the Position indicate",
+              }));
 }
 
 TEST_F(SdoCheckTest, MissingRowsPortComesFromParGen)
@@ -58,7 +59,8 @@ TEST_F(SdoCheckTest, IncompleteFileIsUnreadable)
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().contains(QStringLiteral("line 1"))) << r.error().toStdString();
 
-    writeFile(cfg().sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN><row IP1=\"1\"/></ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>");
+    writeFile(cfg().sdoPath(),
+              "<Serial_to_ProfiBus><ProfiBUS_IN><row IP1=\"1\"/></ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>");
     r = check();
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().contains(QStringLiteral("row 1 of ProfiBUS_IN has no IP2"))) << r.error().toStdString();

@@ -24,12 +24,39 @@ const RowCase kRows[] = {
     // Field order, as the program writes rows.
     {R"(Enable="Y" IP1="1" IP2="2" IP3="3" IP4="4" Port="502" Slave_ID="9" Type="Coil Status" Address_Mod="7" )"
      R"(NPoint="8" PollTime="1000" OnChange="Y" MaxError="0" Address_Profi="2" Bit="1" Swap="N" Mnemonic="m")",
-     {{F_Enable, "Y"}, {F_IP1, "1"}, {F_IP2, "2"}, {F_IP3, "3"}, {F_IP4, "4"}, {F_Port, "502"}, {F_Slave_ID, "9"},
-      {F_Type, "Coil Status"}, {F_Address_Mod, "7"}, {F_NPoint, "8"}, {F_PollTime, "1000"}, {F_MaxError, "0"},
-      {F_Address_Profi, "2"}, {F_Bit, "1"}, {F_Swap, "N"}, {F_Mnemonic, "m"}},
-     {{F_Enable, "Y"}, {F_IP1, "1"}, {F_IP2, "2"}, {F_IP3, "3"}, {F_IP4, "4"}, {F_Port, "502"}, {F_Slave_ID, "9"},
-      {F_Type, "Coil Status"}, {F_Address_Mod, "7"}, {F_NPoint, "8"}, {F_PollTime, "1000"}, {F_OnChange, "Y"},
-      {F_MaxError, "0"}, {F_Address_Profi, "2"}, {F_Bit, "1"}, {F_Swap, "N"}, {F_Mnemonic, "m"}}},
+     {{F_Enable, "Y"},
+      {F_IP1, "1"},
+      {F_IP2, "2"},
+      {F_IP3, "3"},
+      {F_IP4, "4"},
+      {F_Port, "502"},
+      {F_Slave_ID, "9"},
+      {F_Type, "Coil Status"},
+      {F_Address_Mod, "7"},
+      {F_NPoint, "8"},
+      {F_PollTime, "1000"},
+      {F_MaxError, "0"},
+      {F_Address_Profi, "2"},
+      {F_Bit, "1"},
+      {F_Swap, "N"},
+      {F_Mnemonic, "m"}},
+     {{F_Enable, "Y"},
+      {F_IP1, "1"},
+      {F_IP2, "2"},
+      {F_IP3, "3"},
+      {F_IP4, "4"},
+      {F_Port, "502"},
+      {F_Slave_ID, "9"},
+      {F_Type, "Coil Status"},
+      {F_Address_Mod, "7"},
+      {F_NPoint, "8"},
+      {F_PollTime, "1000"},
+      {F_OnChange, "Y"},
+      {F_MaxError, "0"},
+      {F_Address_Profi, "2"},
+      {F_Bit, "1"},
+      {F_Swap, "N"},
+      {F_Mnemonic, "m"}}},
     // Any order.
     {R"(Mnemonic="z" IP4="4" OnChange="N" Enable="N")",
      {{F_Mnemonic, "z"}, {F_IP4, "4"}, {F_Enable, "N"}},
@@ -87,8 +114,8 @@ TEST(SdoRowsView, EachAttributeFillsItsFieldInEveryEncoding)
                 for (int f = 0; f < SdoFieldCount; ++f) {
                     const auto e = expected.find(SdoField(f));
                     const char* actual = rows[i].attr[f];
-                    SCOPED_TRACE(testing::Message() << "encoding " << int(encoding) << ", list " << int(list) << ", row "
-                                                    << i + 1 << ", " << kSdoAttribute[f]);
+                    SCOPED_TRACE(testing::Message() << "encoding " << int(encoding) << ", list " << int(list)
+                                                    << ", row " << i + 1 << ", " << kSdoAttribute[f]);
                     if (e == expected.end())
                         EXPECT_EQ(actual, nullptr);
                     else

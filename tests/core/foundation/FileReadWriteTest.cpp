@@ -50,7 +50,8 @@ struct BoundSocket {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const QByteArray name = QFile::encodeName(path);
-        std::memcpy(address.sun_path, name.constData(), std::min<std::size_t>(name.size(), sizeof address.sun_path - 1));
+        std::memcpy(address.sun_path, name.constData(),
+                    std::min<std::size_t>(name.size(), sizeof address.sun_path - 1));
         bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     }
     ~BoundSocket() { ::close(fd); }
@@ -96,7 +97,8 @@ TEST(ReadWholeFile, RefusesWhatIsNoRegularFileWithoutWaitingOnIt)
     ASSERT_TRUE(ws.ctx->messages.Load_Language_File(fixturePath(QStringLiteral("../languages/German.lng"))));
     const std::optional<Result<QByteArray>> german = readWithin5s(fifo, kXmlFileLimit);
     ASSERT_TRUE(german.has_value() && !german->ok());
-    EXPECT_EQ(german->error(), native(fifo) + " ist eine benannte Pipe (FIFO), keine normale Datei; Marvex liest nicht daraus.");
+    EXPECT_EQ(german->error(),
+              native(fifo) + " ist eine benannte Pipe (FIFO), keine normale Datei; Marvex liest nicht daraus.");
 }
 
 TEST(ReadWholeFile, RefusesAFileLargerThanItsLimitUnread)
@@ -142,13 +144,13 @@ TEST(WriteFileAtomically, RemovesOnlyItsOwnLeftTemporariesOfThatFile)
     TempWorkspace ws;
     const QString folder = ws.path("bin");
     const QStringList others = {
-        QStringLiteral(".bank.bin.marvex-Q1w2E.tmp"),     // five characters
-        QStringLiteral(".bank.bin.marvex-Q1_2E3.tmp"),    // not a letter or digit
+        QStringLiteral(".bank.bin.marvex-Q1w2E.tmp"),  // five characters
+        QStringLiteral(".bank.bin.marvex-Q1_2E3.tmp"), // not a letter or digit
         QStringLiteral(".bank.bin.marvex-Q1w2E3.tmp.old"),
-        QStringLiteral("bank.bin.Q1w2E3"),                // another program's naming
-        QStringLiteral(".bank.bin2.marvex-Q1w2E3.tmp"),   // a temporary of another file
+        QStringLiteral("bank.bin.Q1w2E3"),              // another program's naming
+        QStringLiteral(".bank.bin2.marvex-Q1w2E3.tmp"), // a temporary of another file
         QStringLiteral(".sdo.xml.marvex-Q1w2E3.tmp"),
-        QStringLiteral(".bank.bin.marvex-Held00.tmp"),    // a live writer's
+        QStringLiteral(".bank.bin.marvex-Held00.tmp"), // a live writer's
     };
     const QString left = QStringLiteral(".bank.bin.marvex-Q1w2E3.tmp");
     for (const QString& name : others + QStringList{left})
@@ -175,8 +177,8 @@ TEST(WriteFileAtomically, KeepsPermissionsAndLinksAndRefusesWhatItMustNotReplace
     writeFile(kept, "old");
     ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(writeFileAtomically(kept, "new"));
-    EXPECT_EQ(QFile::permissions(kept), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                                            | QFile::ReadGroup);
+    EXPECT_EQ(QFile::permissions(kept),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
 
     // A link stays a link; the file it names is replaced.
     const QString real = ws.path("real.xml");

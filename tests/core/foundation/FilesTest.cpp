@@ -15,7 +15,11 @@ namespace {
 
 struct Folder {
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name); }
+    QStringList entries() const
+    {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+    }
 
     QTemporaryDir dir;
     QString file = path(QStringLiteral("ParGen.xml"));
@@ -68,12 +72,8 @@ TEST(KeptCopy, WhateverHoldsANameIsPassedOver)
             test::writeFile(bad, "earlier");
             QFile::setPermissions(bad, QFileDevice::ReadOwner);
             break;
-        case SubFolder:
-            QDir().mkdir(bad);
-            break;
-        case LinkToNowhere:
-            ASSERT_TRUE(QFile::link(target, bad));
-            break;
+        case SubFolder: QDir().mkdir(bad); break;
+        case LinkToNowhere: ASSERT_TRUE(QFile::link(target, bad)); break;
         }
         const Expected<QString, BadCopyFailure> kept = copyAsBad(f.file, kXmlFileLimit);
         ASSERT_TRUE(kept) << kept.error().reason.toStdString();

@@ -98,7 +98,8 @@ TEST(XmlDocument, OnlyWellFormedDocumentsLoad)
         const Result<> loaded = xml.loadFromFile(path);
         EXPECT_EQ(loaded.ok(), c.loads) << c.content.toStdString() << (loaded ? "" : loaded.error().toStdString());
         if (!loaded) {
-            EXPECT_TRUE(loaded.error().contains(QDir::toNativeSeparators(path)) && loaded.error().contains(QStringLiteral("line ")))
+            EXPECT_TRUE(loaded.error().contains(QDir::toNativeSeparators(path))
+                        && loaded.error().contains(QStringLiteral("line ")))
                 << loaded.error().toStdString();
             EXPECT_FALSE(xml.root());
         }
@@ -126,7 +127,10 @@ TEST(XmlDocument, ReadsNoExternalEntityAndBoundsExpansion)
 
     QByteArray bomb = "<!DOCTYPE R [<!ENTITY a0 \"laugh\">";
     for (int i = 1; i <= 12; ++i)
-        bomb += QStringLiteral("<!ENTITY a%1 \"&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;\">").arg(i).arg(i - 1).toUtf8();
+        bomb += QStringLiteral("<!ENTITY a%1 \"&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;\">")
+                    .arg(i)
+                    .arg(i - 1)
+                    .toUtf8();
     bomb += "]><R>&a12;</R>";
     test::writeFile(path, bomb);
     EXPECT_FALSE(xml.loadFromFile(path));
@@ -191,10 +195,22 @@ TEST(Convert, OneIntegerConversion)
         std::optional<int> value;
     };
     const Case cases[] = {
-        {"12", 12},   {"  12", 12},  {"-5", -5},         {"+7", 7},           {"$1F", 31},
-        {"x10", 16},  {"0x10", 16},  {"007", 7},         {"", std::nullopt},  {"12 ", std::nullopt},
-        {"1a", std::nullopt},        {"abc", std::nullopt}, {" ", std::nullopt}, {"$", std::nullopt},
-        {"2147483648", std::nullopt}, {"-2147483648", -2147483647 - 1},
+        {"12", 12},
+        {"  12", 12},
+        {"-5", -5},
+        {"+7", 7},
+        {"$1F", 31},
+        {"x10", 16},
+        {"0x10", 16},
+        {"007", 7},
+        {"", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1a", std::nullopt},
+        {"abc", std::nullopt},
+        {" ", std::nullopt},
+        {"$", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-2147483648", -2147483647 - 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toInt(QString::fromLatin1(c.text)), c.value) << c.text;

@@ -91,12 +91,8 @@ TEST(GsdText, VendorLinesKeepTheBox)
 TEST(GsdFileName, AppendsTheExtensionUnlessPresentInAnyCase)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Plant", "Plant.gsd"},
-        {"Plant.GSD", "Plant.GSD"},
-        {"plant.Gsd", "plant.Gsd"},
-        {"my.gsd.txt", "my.gsd.txt.gsd"},
-        {"/data/x.gsdx", "/data/x.gsdx.gsd"},
-        {"/data/Plant", "/data/Plant.gsd"},
+        {"Plant", "Plant.gsd"},           {"Plant.GSD", "Plant.GSD"},           {"plant.Gsd", "plant.Gsd"},
+        {"my.gsd.txt", "my.gsd.txt.gsd"}, {"/data/x.gsdx", "/data/x.gsdx.gsd"}, {"/data/Plant", "/data/Plant.gsd"},
     };
     for (const auto& [typed, saved] : cases)
         EXPECT_EQ(gsdFileName(QString::fromUtf8(typed)), QString::fromUtf8(saved)) << typed;

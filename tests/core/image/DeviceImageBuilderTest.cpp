@@ -92,11 +92,35 @@ TEST(AttributeText, ConvertsLikeEveryOtherNumberOfTheProgram)
 {
     // The builder converts the UTF-8 texts of sdo.xml in place; the result must be that of
     // the program's one conversion on the decoded text, limits included.
-    const char* texts[] = {"0", "  42", "+7", "-1", "$ff", "x1F", "0X10", "0x", "$", "", " ", "1 ", "1e3",
-                           "12a", "--1", "2147483647", "2147483648", "-2147483648", "-2147483649",
-                           "9223372036854775807", "9223372036854775808", "-9223372036854775808",
-                           "-9223372036854775809", "0x7FFFFFFFFFFFFFFF", "0x8000000000000000",
-                           "-0x8000000000000000", "\xEF\xBC\x91", "1\xC2\xA0", "\xD9\xA3"};
+    const char* texts[] = {"0",
+                           "  42",
+                           "+7",
+                           "-1",
+                           "$ff",
+                           "x1F",
+                           "0X10",
+                           "0x",
+                           "$",
+                           "",
+                           " ",
+                           "1 ",
+                           "1e3",
+                           "12a",
+                           "--1",
+                           "2147483647",
+                           "2147483648",
+                           "-2147483648",
+                           "-2147483649",
+                           "9223372036854775807",
+                           "9223372036854775808",
+                           "-9223372036854775808",
+                           "-9223372036854775809",
+                           "0x7FFFFFFFFFFFFFFF",
+                           "0x8000000000000000",
+                           "-0x8000000000000000",
+                           "\xEF\xBC\x91",
+                           "1\xC2\xA0",
+                           "\xD9\xA3"};
     for (const char* t : texts) {
         const QString decoded = QString::fromUtf8(t);
         EXPECT_EQ(toInt64Utf8(t), toInt64(decoded)) << t;
@@ -153,10 +177,11 @@ TEST(HardwareProbe, WhatMayStandAheadOfTheRootElementIsPassedOver)
 TEST(CurrentImage, MissingOrNonIntegerParGenValuesTakeTheirDefaults)
 {
     const QByteArray proposed = fixture("core/image/fixtures/proposed/bank.bin");
-    const QStringList all = {"TCP_IP_1", "TCP_IP_2", "TCP_IP_3", "TCP_IP_4", "TCP_SM_1", "TCP_SM_2",
-                             "TCP_SM_3", "TCP_SM_4", "TCP_GA_1", "TCP_GA_2", "TCP_GA_3", "TCP_GA_4",
-                             "TCP_EN_GAT", "TCP_Port", "TCP_Disconnect", "TCP_TimeOut", "TCP_Write_on_Data",
-                             "TCP_CyclicT", "Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT"};
+    const QStringList all = {"TCP_IP_1",    "TCP_IP_2",          "TCP_IP_3",    "TCP_IP_4", "TCP_SM_1",
+                             "TCP_SM_2",    "TCP_SM_3",          "TCP_SM_4",    "TCP_GA_1", "TCP_GA_2",
+                             "TCP_GA_3",    "TCP_GA_4",          "TCP_EN_GAT",  "TCP_Port", "TCP_Disconnect",
+                             "TCP_TimeOut", "TCP_Write_on_Data", "TCP_CyclicT", "Profi_ID", "Profi_Baud",
+                             "Profi_NB_IN", "Profi_NB_OUT"};
     {
         SCOPED_TRACE("only Device_Type");
         ImageConfiguration config;
@@ -180,9 +205,8 @@ TEST(CurrentImage, GatewayIsOnOnlyForTheText1AsTheDialogShowsIt)
         const char* enGat; // nullptr: element missing
         const char* gateway;
     };
-    const Case cases[] = {{nullptr, "FF FF FF FF"}, {"0", "FF FF FF FF"}, {"1", "0A A8 00 FE"},
-                          {"yes", "FF FF FF FF"},   {"", "FF FF FF FF"},  {"00", "FF FF FF FF"},
-                          {"2", "FF FF FF FF"}};
+    const Case cases[] = {{nullptr, "FF FF FF FF"}, {"0", "FF FF FF FF"},  {"1", "0A A8 00 FE"}, {"yes", "FF FF FF FF"},
+                          {"", "FF FF FF FF"},      {"00", "FF FF FF FF"}, {"2", "FF FF FF FF"}};
     for (const Case& c : cases) {
         ImageConfiguration config;
         std::vector<std::pair<QString, QString>> set = {{"TCP_GA_1", "10"}, {"TCP_GA_4", "254"}};
@@ -198,8 +222,12 @@ TEST(CurrentImage, GatewayIsOnOnlyForTheText1AsTheDialogShowsIt)
 TEST(CurrentImage, GeneralBlockTakesTheParGenValuesWithTheirWidths)
 {
     ImageConfiguration config;
-    config.putParGen(parGenXml({{"TCP_Port", "0x1F90"}, {"TCP_TimeOut", "10000"}, {"TCP_CyclicT", "$64"},
-                                {"Profi_ID", "125"}, {"Profi_NB_IN", "7"}, {"Profi_NB_OUT", "0"},
+    config.putParGen(parGenXml({{"TCP_Port", "0x1F90"},
+                                {"TCP_TimeOut", "10000"},
+                                {"TCP_CyclicT", "$64"},
+                                {"Profi_ID", "125"},
+                                {"Profi_NB_IN", "7"},
+                                {"Profi_NB_OUT", "0"},
                                 {"TCP_SM_4", "255"}}));
     const Built built = config.build();
     ASSERT_TRUE(built);
@@ -237,7 +265,8 @@ TEST(CurrentImage, RowWithOnlyItsRequiredAttributesTakesTheDefaults)
     for (bool write : {false, true}) {
         SCOPED_TRACE(write ? "write row" : "read row");
         Row row = write ? writeRow() : readRow();
-        for (const char* a : {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap", "Mnemonic"})
+        for (const char* a :
+             {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap", "Mnemonic"})
             row.drop(a);
         if (write)
             row.drop("Type"); // a holding register, as the lists read it
@@ -277,13 +306,20 @@ TEST(CurrentImage, FunctionCodeAndDataByteCount)
         int bytes;
     };
     const Case cases[] = {
-        {false, "Coil Status", "16", 1, 2},       {false, "input status", "9", 2, 2},
-        {false, "HOLDING REGISTER", "10", 3, 20}, {false, "Input Register", "125", 4, 250},
-        {false, "Holding Register ", "3", 3, 6},  {false, " Coil Status", "16", 1, 2},
-        {false, "\tinput status\n", "2040", 2, 255}, {false, "Input Register", "127", 4, 254},
-        {true, "coil status", "1", 5, 1},         {true, "COIL STATUS", "16", 15, 2},
-        {true, " coil status", "16", 15, 2},      {true, "Coil Status", "1968", 15, 246},
-        {true, "Holding Register", "1", 6, 2},    {true, "holding register", "123", 16, 246},
+        {false, "Coil Status", "16", 1, 2},
+        {false, "input status", "9", 2, 2},
+        {false, "HOLDING REGISTER", "10", 3, 20},
+        {false, "Input Register", "125", 4, 250},
+        {false, "Holding Register ", "3", 3, 6},
+        {false, " Coil Status", "16", 1, 2},
+        {false, "\tinput status\n", "2040", 2, 255},
+        {false, "Input Register", "127", 4, 254},
+        {true, "coil status", "1", 5, 1},
+        {true, "COIL STATUS", "16", 15, 2},
+        {true, " coil status", "16", 15, 2},
+        {true, "Coil Status", "1968", 15, 246},
+        {true, "Holding Register", "1", 6, 2},
+        {true, "holding register", "123", 16, 246},
         {true, "  Holding Register", "2", 16, 4},
     };
     for (const Case& c : cases) {
@@ -306,9 +342,9 @@ TEST(CurrentImage, SwapAndOnChangeFlags)
         int flags;
     };
     const Case cases[] = {
-        {true, "Y", "y", 5},        {true, "y", "Y", 1},          {true, "N", "N", 0},
-        {true, nullptr, nullptr, 4}, {true, " Y", "Y ", 0},       {false, "Y", nullptr, 4},
-        {false, "y", nullptr, 0},   {false, "Y", "Y", 4}, // a read row's OnChange is never read
+        {true, "Y", "y", 5},         {true, "y", "Y", 1},   {true, "N", "N", 0},
+        {true, nullptr, nullptr, 4}, {true, " Y", "Y ", 0}, {false, "Y", nullptr, 4},
+        {false, "y", nullptr, 0},    {false, "Y", "Y", 4}, // a read row's OnChange is never read
     };
     for (const Case& c : cases) {
         Row row = c.write ? writeRow() : readRow();
@@ -360,9 +396,10 @@ TEST(CurrentImage, AttributesCountByNameInAnyOrder)
     const QString xml = reversed.xml();
     ImageConfiguration config;
     config.putParGen(parGenXml());
-    config.putSdo(QStringLiteral("<Serial_to_ProfiBus><ProfiBUS_IN/><ProfiBUS_OUT>%1</ProfiBUS_OUT></Serial_to_ProfiBus>")
-                      .arg(xml)
-                      .toUtf8());
+    config.putSdo(
+        QStringLiteral("<Serial_to_ProfiBus><ProfiBUS_IN/><ProfiBUS_OUT>%1</ProfiBUS_OUT></Serial_to_ProfiBus>")
+            .arg(xml)
+            .toUtf8());
     const Built built = config.build();
     ASSERT_TRUE(built) << built.error().text.toStdString();
     EXPECT_EQ(built->bytes.left(32), expected);
@@ -376,7 +413,7 @@ struct RequiredCase {
     const char* name;
     bool write;
     const char* attribute;
-    const char* value; // nullptr: attribute missing
+    const char* value;          // nullptr: attribute missing
     const char* says = nullptr; // what the error says; "not an integer" or "missing" when not given
 };
 
@@ -396,7 +433,8 @@ void expectRowFailure(bool currentLayout, const RequiredCase& c)
     ASSERT_FALSE(built);
     EXPECT_EQ(built.error().kind, ErrorKind::InputRefused);
     const std::string e = built.error().text.toStdString();
-    EXPECT_NE(e.find(QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath()).toStdString()), std::string::npos) << e;
+    EXPECT_NE(e.find(QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath()).toStdString()), std::string::npos)
+        << e;
     EXPECT_NE(e.find(c.write ? "ProfiBUS_OUT" : "ProfiBUS_IN"), std::string::npos) << e;
     EXPECT_NE(e.find("row 2"), std::string::npos) << e;
     EXPECT_NE(e.find(std::string("attribute ") + c.attribute), std::string::npos) << e;
@@ -407,13 +445,19 @@ void expectRowFailure(bool currentLayout, const RequiredCase& c)
 TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheCurrentBuild)
 {
     const RequiredCase cases[] = {
-        {"read IP1 missing", false, "IP1", nullptr},        {"read IP2 text", false, "IP2", "a"},
-        {"read IP3 empty", false, "IP3", ""},               {"read IP4 missing", false, "IP4", nullptr},
-        {"read Type missing", false, "Type", nullptr},      {"read NPoint text", false, "NPoint", "ten"},
-        {"read Address_Mod blank", false, "Address_Mod", "1 "}, {"read Address_Profi missing", false, "Address_Profi", nullptr},
-        {"write IP1 text", true, "IP1", "10.1"},            {"write IP4 missing", true, "IP4", nullptr},
+        {"read IP1 missing", false, "IP1", nullptr},
+        {"read IP2 text", false, "IP2", "a"},
+        {"read IP3 empty", false, "IP3", ""},
+        {"read IP4 missing", false, "IP4", nullptr},
+        {"read Type missing", false, "Type", nullptr},
+        {"read NPoint text", false, "NPoint", "ten"},
+        {"read Address_Mod blank", false, "Address_Mod", "1 "},
+        {"read Address_Profi missing", false, "Address_Profi", nullptr},
+        {"write IP1 text", true, "IP1", "10.1"},
+        {"write IP4 missing", true, "IP4", nullptr},
         {"write NPoint missing", true, "NPoint", nullptr},
-        {"write Address_Mod text", true, "Address_Mod", "0x"}, {"write Address_Profi text", true, "Address_Profi", "1.5"},
+        {"write Address_Mod text", true, "Address_Mod", "0x"},
+        {"write Address_Profi text", true, "Address_Profi", "1.5"},
     };
     for (const RequiredCase& c : cases)
         expectRowFailure(true, c);
@@ -422,11 +466,16 @@ TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheCurrentBuild)
 TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheOlderBuild)
 {
     const RequiredCase cases[] = {
-        {"read IP1 missing", false, "IP1", nullptr},         {"read IP4 text", false, "IP4", "x"},
-        {"read Type missing", false, "Type", nullptr},       {"read Address_Mod missing", false, "Address_Mod", nullptr},
-        {"read NPoint text", false, "NPoint", ""},           {"read Address_Profi text", false, "Address_Profi", "-"},
-        {"write IP2 missing", true, "IP2", nullptr},         {"write Address_Mod text", true, "Address_Mod", "a1"},
-        {"write NPoint missing", true, "NPoint", nullptr},   {"write Address_Profi missing", true, "Address_Profi", nullptr},
+        {"read IP1 missing", false, "IP1", nullptr},
+        {"read IP4 text", false, "IP4", "x"},
+        {"read Type missing", false, "Type", nullptr},
+        {"read Address_Mod missing", false, "Address_Mod", nullptr},
+        {"read NPoint text", false, "NPoint", ""},
+        {"read Address_Profi text", false, "Address_Profi", "-"},
+        {"write IP2 missing", true, "IP2", nullptr},
+        {"write Address_Mod text", true, "Address_Mod", "a1"},
+        {"write NPoint missing", true, "NPoint", nullptr},
+        {"write Address_Profi missing", true, "Address_Profi", nullptr},
     };
     for (const RequiredCase& c : cases)
         expectRowFailure(false, c);
@@ -517,7 +566,8 @@ TEST(RequiredValues, ADisabledOlderRowWithABlankTypeKeepsTheHoldingRegisterCode)
     // The dialogs write such rows; their type was never checked, and their bytes stay.
     ImageConfiguration config;
     config.putParGen(parGenXml({{"Device_Type", "0"}}));
-    config.putSdo(sdoXml({readRow().set("Enable", "N").set("Type", "")}, {writeRow().set("Enable", "N").set("Type", "")}));
+    config.putSdo(
+        sdoXml({readRow().set("Enable", "N").set("Type", "")}, {writeRow().set("Enable", "N").set("Type", "")}));
     const Built built = config.build();
     ASSERT_TRUE(built) << built.error().text.toStdString();
     EXPECT_EQ(int(built->bytes.at(8 + 4)), 3);
@@ -539,7 +589,8 @@ TEST(RequiredValues, OlderLayoutReadsEveryRowAndDefaultsOnlyTheWriteType)
 
     // Nothing but the required values: the older layout reads no other attribute.
     Row read = readRow(), write = writeRow();
-    for (const char* a : {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap", "Mnemonic"}) {
+    for (const char* a :
+         {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap", "Mnemonic"}) {
         read.drop(a);
         write.drop(a);
     }
@@ -552,10 +603,10 @@ TEST(RequiredValues, OlderLayoutReadsEveryRowAndDefaultsOnlyTheWriteType)
 
 TEST(RequiredValues, EveryParameterElementIsRequiredByTheOlderBuild)
 {
-    const QStringList required = {"TCP_IP_1", "TCP_IP_2", "TCP_IP_3", "TCP_IP_4", "TCP_SM_1", "TCP_SM_2",
-                                  "TCP_SM_3", "TCP_SM_4", "TCP_GA_1", "TCP_GA_2", "TCP_GA_3", "TCP_GA_4",
-                                  "TCP_Port", "TCP_Disconnect", "TCP_TimeOut", "TCP_Write_on_Data", "TCP_CyclicT",
-                                  "Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT"};
+    const QStringList required = {
+        "TCP_IP_1",    "TCP_IP_2",          "TCP_IP_3",    "TCP_IP_4", "TCP_SM_1",   "TCP_SM_2",    "TCP_SM_3",
+        "TCP_SM_4",    "TCP_GA_1",          "TCP_GA_2",    "TCP_GA_3", "TCP_GA_4",   "TCP_Port",    "TCP_Disconnect",
+        "TCP_TimeOut", "TCP_Write_on_Data", "TCP_CyclicT", "Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT"};
     for (const QString& element : required) {
         for (bool missing : {true, false}) {
             ImageConfiguration config;
@@ -566,7 +617,9 @@ TEST(RequiredValues, EveryParameterElementIsRequiredByTheOlderBuild)
             EXPECT_TRUE(built.error().text.contains("ParGen.xml")) << built.error().text.toStdString();
             const bool flag = element == "TCP_Disconnect" || element == "TCP_Write_on_Data";
             const QString expected = "element " + element
-                                     + (missing ? " is missing" : flag ? " is 7a; the image takes 0 to 1" : " is not an integer");
+                                     + (missing ? " is missing"
+                                        : flag  ? " is 7a; the image takes 0 to 1"
+                                                : " is not an integer");
             EXPECT_TRUE(built.error().text.contains(expected)) << built.error().text.toStdString();
         }
     }

@@ -20,8 +20,7 @@ TEST_F(LanguageFolder, SortsWithoutRegardToCase)
 {
     for (const char* name : {"beta.lng", "Gamma.lng", "Alpha.lng", "delta.lng", "English.lng"})
         add(QString::fromLatin1(name));
-    EXPECT_EQ(Create_Lang_List(dir()),
-              QStringList({"Alpha.lng", "beta.lng", "delta.lng", "English.lng", "Gamma.lng"}));
+    EXPECT_EQ(Create_Lang_List(dir()), QStringList({"Alpha.lng", "beta.lng", "delta.lng", "English.lng", "Gamma.lng"}));
 }
 
 TEST_F(LanguageFolder, ListsOnlyWritableRegularLngFiles)
@@ -71,12 +70,8 @@ TEST(LanguagePages, SixLanguagesAPage)
         bool prev, next;
     } cases[] = {
         {0, 1, 0, 0, 0, false, true}, // no language: Next stays visible
-        {1, 1, 1, 0, 1, false, false},
-        {6, 1, 1, 0, 6, false, false},
-        {7, 1, 2, 0, 6, false, true},
-        {7, 2, 2, 6, 1, true, false},
-        {13, 2, 3, 6, 6, true, true},
-        {13, 3, 3, 12, 1, true, false},
+        {1, 1, 1, 0, 1, false, false}, {6, 1, 1, 0, 6, false, false}, {7, 1, 2, 0, 6, false, true},
+        {7, 2, 2, 6, 1, true, false},  {13, 2, 3, 6, 6, true, true},  {13, 3, 3, 12, 1, true, false},
     };
     for (const auto& c : cases) {
         const LanguagePage p = languagePage(c.count, c.page);

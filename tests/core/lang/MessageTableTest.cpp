@@ -99,7 +99,8 @@ TEST(MessageTable, FilesFromBeforeTheAddedEntriesStillLoad)
 TEST(MessageTable, LaterEntryWinsAndTwinEntriesStaySeparate)
 {
     MessageTable t = defaults();
-    t.applyLanguageText(QStringLiteral("; heading\r\nSTR028 = Va bene\r\nSTR028 = Conferma\nSTR001 = Passo 1\rSTR002 = Passo 2"));
+    t.applyLanguageText(
+        QStringLiteral("; heading\r\nSTR028 = Va bene\r\nSTR028 = Conferma\nSTR001 = Passo 1\rSTR002 = Passo 2"));
     EXPECT_EQ(t[28], "Conferma");
     EXPECT_EQ(t[36], "OK");
     EXPECT_EQ(t[1], "Passo 1");

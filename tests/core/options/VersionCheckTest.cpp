@@ -16,19 +16,15 @@ TEST(ConvVersion, ReadsTheDigitsAroundThePoint)
         const char* text;
         int expected;
     } cases[] = {
-        {"2.008", 2008},
-        {"VER. 2.010", 2010},
-        {"2.010", 2010},               // no blank: the whole text
-        {"VER. 3.1", -1},              // fewer than five characters
-        {"VER. 10.00", -1},            // "1.00" is no number
-        {"VER. 2.010\r\n", 2010},      // control characters trimmed
-        {"VER.  2.010 ", 2010},        // blanks trimmed after the first one
-        {"VER. 2,010", 2010},          // the second character is skipped whatever it is
-        {"VER. 2.0105", 2010},         // only the first five characters count
-        {"VER. x.123", -1},            // decimal only, no hexadecimal prefix
-        {"VER. -.123", -1},
-        {"VER.", -1},
-        {"", -1},
+        {"2.008", 2008},          {"VER. 2.010", 2010}, {"2.010", 2010}, // no blank: the whole text
+        {"VER. 3.1", -1},                                                // fewer than five characters
+        {"VER. 10.00", -1},                                              // "1.00" is no number
+        {"VER. 2.010\r\n", 2010},                                        // control characters trimmed
+        {"VER.  2.010 ", 2010},                                          // blanks trimmed after the first one
+        {"VER. 2,010", 2010},  // the second character is skipped whatever it is
+        {"VER. 2.0105", 2010}, // only the first five characters count
+        {"VER. x.123", -1},    // decimal only, no hexadecimal prefix
+        {"VER. -.123", -1},       {"VER.", -1},         {"", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Conv_Version(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -40,18 +36,12 @@ TEST(VersionAnswer, OnlyAHigherVersionNumberIsNewer)
         QByteArray answer;
         bool newer;
     } cases[] = {
-        {"VER. 2.010", true},
-        {"VER. 2.008", false},
-        {"VER. 1.999", false},
-        {"ver. 0.000", false},
-        {"VER. 0.000", false},
-        {"2.010", true},
-        {"ver. 2.010", true},
-        {"VER. 3.1", false},
-        {"VER. 10.00", false},
-        {"\r\n  VER. 2.010 \r\n", true},
-        {"", false},
-        {"<html><body>Server Error</body></html>", false},
+        {"VER. 2.010", true},  {"VER. 2.008", false},
+        {"VER. 1.999", false}, {"ver. 0.000", false},
+        {"VER. 0.000", false}, {"2.010", true},
+        {"ver. 2.010", true},  {"VER. 3.1", false},
+        {"VER. 10.00", false}, {"\r\n  VER. 2.010 \r\n", true},
+        {"", false},           {"<html><body>Server Error</body></html>", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isNewerVersionAnswer(c.answer), c.newer) << c.answer.toStdString();
@@ -78,9 +68,10 @@ TEST(VersionQuery, SendsTheQueryWithItsHeadersAndNoCookies)
     const QList<QByteArray> requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
     for (const QByteArray& request : requests) {
-        EXPECT_TRUE(request.startsWith("GET /home/download/GetversionSW.asp?nomesw=RO30418 HTTP/1.")) << request.toStdString();
-        EXPECT_TRUE(request.contains(
-            "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
+        EXPECT_TRUE(request.startsWith("GET /home/download/GetversionSW.asp?nomesw=RO30418 HTTP/1."))
+            << request.toStdString();
+        EXPECT_TRUE(
+            request.contains("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
         EXPECT_TRUE(request.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"));
         EXPECT_TRUE(request.contains("\r\nHost: " + server.hostAndPort().toUtf8() + "\r\n"));
         EXPECT_FALSE(request.toLower().contains("\r\ncookie:")) << request.toStdString();
@@ -167,8 +158,8 @@ TEST(VersionQuery, AServerSettingThatIsNoAddressFailsQuietly)
     VendorServerOverride vendor(QStringLiteral("no such host:abc"));
     QtHttpGetter http;
     // The address keeps no host, so it is no HTTP address to ask.
-    EXPECT_TRUE(failsWith(http.get(versionQueryUrl(), versionQueryHeaders()),
-                          QStringLiteral("not a plain HTTP address")));
+    EXPECT_TRUE(
+        failsWith(http.get(versionQueryUrl(), versionQueryHeaders()), QStringLiteral("not a plain HTTP address")));
     EXPECT_FALSE(Check_Version(http));
 }
 

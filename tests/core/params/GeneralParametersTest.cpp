@@ -136,8 +136,8 @@ TEST_F(ParGenFileTest, DeviceTypeAndFlagTexts)
         int shown;
     } cases[] = {{"1", 1}, {"0", 0}, {"2", 0}, {"7", 0}, {"-1", 0}, {"abc", 0}, {"", 0}, {"1 ", 0}, {"$1", 1}};
     for (const Case& c : cases) {
-        const QByteArray bytes = QByteArray("<GeneralParameter><Device_Type>") + c.deviceType
-                                 + "</Device_Type></GeneralParameter>";
+        const QByteArray bytes =
+            QByteArray("<GeneralParameter><Device_Type>") + c.deviceType + "</Device_Type></GeneralParameter>";
         EXPECT_EQ(readBack(bytes).Device_Type, c.shown) << "Device_Type \"" << c.deviceType << "\"";
     }
 

@@ -72,7 +72,9 @@ TEST(ControlloDati, EachCheckWithItsRangeAndMessage)
         {"input 245", [](GeneralParameters& p) { p.Profi_NB_IN = "245"; }, {Msg::ParGenProfibusBytesInRange}},
         {"output 0", [](GeneralParameters& p) { p.Profi_NB_OUT = "0"; }, {}},
         {"output 245", [](GeneralParameters& p) { p.Profi_NB_OUT = "245"; }, {Msg::ParGenProfibusBytesOutRange}},
-        {"int overflow", [](GeneralParameters& p) { p.Profi_NB_OUT = "4294967296"; }, {Msg::ParGenProfibusBytesOutRange}},
+        {"int overflow",
+         [](GeneralParameters& p) { p.Profi_NB_OUT = "4294967296"; },
+         {Msg::ParGenProfibusBytesOutRange}},
     };
     for (const Case& c : cases) {
         GeneralParameters p;
@@ -116,16 +118,17 @@ TEST(ControlloDati, EveryFailureInCheckOrder)
     // Each failure names the entry to correct beside its text.
     using E = ParGenEntry;
     EXPECT_EQ(Controllo_Dati(p), (std::vector<ParGenFailure>{{E::MasterIp, 0, Msg::ParGenMasterIpRange1},
-                                                            {E::MasterGateway, 1, Msg::ParGenMasterGatewayRange1 + 1},
-                                                            {E::MasterTimeOut, 0, Msg::ParGenMasterTimeOutRange},
-                                                            {E::ProfibusId, 0, Msg::ParGenProfibusIdRange},
-                                                            {E::ProfibusBytesOut, 0, Msg::ParGenProfibusBytesOutRange},
-                                                            {E::MasterPort, 0, Msg::ParGenPortRange}}));
+                                                             {E::MasterGateway, 1, Msg::ParGenMasterGatewayRange1 + 1},
+                                                             {E::MasterTimeOut, 0, Msg::ParGenMasterTimeOutRange},
+                                                             {E::ProfibusId, 0, Msg::ParGenProfibusIdRange},
+                                                             {E::ProfibusBytesOut, 0, Msg::ParGenProfibusBytesOutRange},
+                                                             {E::MasterPort, 0, Msg::ParGenPortRange}}));
     p = GeneralParameters{};
     p.TCP_SM[3] = "x";
     p.TCP_CyclicT = "x";
     p.Profi_NB_IN = "x";
-    EXPECT_EQ(Controllo_Dati(p), (std::vector<ParGenFailure>{{E::MasterSubnet, 3, Msg::ParGenMasterSubnetRange1 + 3},
-                                                            {E::MasterCyclicDelay, 0, Msg::ParGenMasterCyclicDelayRange},
-                                                            {E::ProfibusBytesIn, 0, Msg::ParGenProfibusBytesInRange}}));
+    EXPECT_EQ(Controllo_Dati(p),
+              (std::vector<ParGenFailure>{{E::MasterSubnet, 3, Msg::ParGenMasterSubnetRange1 + 3},
+                                          {E::MasterCyclicDelay, 0, Msg::ParGenMasterCyclicDelayRange},
+                                          {E::ProfibusBytesIn, 0, Msg::ParGenProfibusBytesInRange}}));
 }

@@ -51,8 +51,9 @@ TEST(Launcher, ProgramThatEndsAtOnceGetsItsArgumentsAsGiven)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("args.txt"));
-    const QString script = writeScript(dir, QStringLiteral("updater with blank.sh"),
-                                       "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+    const QString script =
+        writeScript(dir, QStringLiteral("updater with blank.sh"),
+                    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
     CountingClock clock;
     // A generous bound: the call must end because the program ended, long before it.
     platform::SystemLauncher launcher(clock, {10, 60000});

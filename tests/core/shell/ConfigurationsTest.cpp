@@ -21,10 +21,21 @@ TEST(CreateConfiguration, NameRules)
     constexpr Msg exists = Msg::NameFolderExists;
     constexpr Msg invalid = Msg::NameNotValid;
     const Case cases[] = {
-        {"", empty},       {"Existing", exists}, {"a/b", invalid},  {"a\\b", invalid},
-        {".", invalid},    {"..", invalid},      {"a:b", invalid},  {"a*b", invalid},
-        {"a?b", invalid},  {"a|b", invalid},     {"a<b>", invalid}, {"a\"b", invalid},
-        {"a\tb", invalid}, {" Plant 1 ", std::nullopt}, {"Linea\u00E8", std::nullopt},
+        {"", empty},
+        {"Existing", exists},
+        {"a/b", invalid},
+        {"a\\b", invalid},
+        {".", invalid},
+        {"..", invalid},
+        {"a:b", invalid},
+        {"a*b", invalid},
+        {"a?b", invalid},
+        {"a|b", invalid},
+        {"a<b>", invalid},
+        {"a\"b", invalid},
+        {"a\tb", invalid},
+        {" Plant 1 ", std::nullopt},
+        {"Linea\u00E8", std::nullopt},
     };
     for (const Case& c : cases) {
         const Expected<QString, Msg> r = createConfiguration(ws.ctx->workspace, c.name);

@@ -85,9 +85,9 @@ TEST(StartUp, UnreadableSettingsTakeTheNextFreeCopyOrAreLeftAsTheyAre)
     test::takeEveryKeptCopyName(fullPath);
     const QStringList lines = full.start(UnreadableSettings::KeepAside).settingsProblem.split('\n');
     ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[2], QDir::toNativeSeparators(fullPath) + " could not be read and could not be kept: "
-                            + QDir::toNativeSeparators(fullPath + ".bad") + " and the numbered copies up to "
-                            + QDir::toNativeSeparators(fullPath + ".bad.99")
+    EXPECT_EQ(lines[2], QDir::toNativeSeparators(fullPath)
+                            + " could not be read and could not be kept: " + QDir::toNativeSeparators(fullPath + ".bad")
+                            + " and the numbered copies up to " + QDir::toNativeSeparators(fullPath + ".bad.99")
                             + " already exist, so it is left as it is.");
     EXPECT_EQ(lines[3], "Settings changed in this session are not saved.");
     EXPECT_TRUE(full.ctx.settingsFile.isProtected());
@@ -116,7 +116,8 @@ TEST(StartUp, UnreadableSettingsAreToldInTheLanguageOfTheDefaults)
     const QStringList translatedLines = translated.start(UnreadableSettings::KeepAside).settingsProblem.split('\n');
     ASSERT_EQ(translatedLines.size(), 3);
     EXPECT_EQ(translatedLines[0], "Settings unreadable, defaults in use");
-    EXPECT_TRUE(translatedLines[2].endsWith(" unreadable, copy: " + QDir::toNativeSeparators(translated.settingsPath() + ".bad")))
+    EXPECT_TRUE(translatedLines[2].endsWith(" unreadable, copy: "
+                                            + QDir::toNativeSeparators(translated.settingsPath() + ".bad")))
         << translatedLines[2].toStdString();
 }
 
@@ -208,7 +209,8 @@ TEST(Workspace, TheNamedFolderThenThePortableFolderThenTheUsersDataFolder)
         EXPECT_EQ(chosen->root, c.root);
         EXPECT_EQ(chosen->shippedLanguages, c.shipped);
     }
-    const Result<WorkspaceChoice> empty = chooseWorkspace(QString(""), root.filePath("portable"), user, test::english());
+    const Result<WorkspaceChoice> empty =
+        chooseWorkspace(QString(""), root.filePath("portable"), user, test::english());
     ASSERT_FALSE(empty);
     EXPECT_TRUE(empty.error().startsWith("--workspace names no folder.")) << empty.error().toStdString();
 }

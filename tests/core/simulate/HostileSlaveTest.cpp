@@ -75,12 +75,15 @@ std::vector<BadAnswer> badAnswers()
         {"TransactionNeverAsked",
          [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), -1, 0, (e.transaction + 0x1234) & 0xFFFF)); },
          malformed, true},
-        {"WrongUnit", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), -1, 0, -1, e.unit + 1)); }, malformed, true},
+        {"WrongUnit", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(8, 8), -1, 0, -1, e.unit + 1)); },
+         malformed, true},
         {"OtherFunction",
          [](const Exchange& e) { e.reply(e.frameOf(QByteArray(1, '\x04') + char(8) + QByteArray(8, '\xEE'))); },
          malformed, true},
-        {"ByteCountLargerThanData", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(10, 8))); }, malformed, true},
-        {"ByteCountSmallerThanData", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(6, 8))); }, malformed, true},
+        {"ByteCountLargerThanData", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(10, 8))); }, malformed,
+         true},
+        {"ByteCountSmallerThanData", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(6, 8))); }, malformed,
+         true},
         {"MoreValuesThanAsked", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(10, 10))); }, malformed, true},
         {"FewerValuesThanAsked", [](const Exchange& e) { e.reply(e.frameOf(registersPdu(6, 6))); }, malformed, true},
         {"SameAnswerTwiceInOneSegment", [](const Exchange& e) { e.reply(e.answer() + e.answer()); }, malformed, true},
@@ -159,7 +162,8 @@ TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
     EXPECT_TRUE(firstError.contains(QString::fromLatin1(c.error))) << firstError.toStdString();
     EXPECT_EQ(s.status(0).state, SimState::Answered);
     EXPECT_FALSE(s.status(0).lastError) << "answered again: the error is dropped";
-    EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("read list, row 1: answered again after "))) << s.log.last().toStdString();
+    EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("read list, row 1: answered again after ")))
+        << s.log.last().toStdString();
     EXPECT_EQ(connectionsAtResume, c.reconnects ? 2 : 1);
     EXPECT_LE(resumedAfterMs, (c.reconnects ? kReconnectMs : 0) + kPollMs + kSlackMs);
     EXPECT_LE(slave.frames(), 3) << "one sending per request until good answers resume";
@@ -184,7 +188,8 @@ TEST(HostileSlave, TheLogFollowsTheErrorsWhateverTheirTexts)
     alike.replace(int(Msg::SimException), QStringLiteral("exception"));
     Simulator sim(s.sim->setup(), s.sim->options(), alike);
     QStringList log;
-    QObject::connect(&sim, &Simulator::errorLogged, [&](const SimLogEntry& entry) { log << sim.texts().logText(entry); });
+    QObject::connect(&sim, &Simulator::errorLogged,
+                     [&](const SimLogEntry& entry) { log << sim.texts().logText(entry); });
     sim.start();
     ASSERT_TRUE(runUntil([&] { return sim.status(0).lastException == 0x0C; }, 3000));
     sim.stop();
@@ -223,7 +228,8 @@ TEST(HostileSlave, AnAnswerSentTwiceNeverMultipliesTheRequests)
     EXPECT_GE(slave.framesOf(3), 3);
     EXPECT_GE(slave.framesOf(16), 3);
     EXPECT_GT(s.status(0).answers, 0);
-    EXPECT_TRUE(s.log.join('\n').contains(QStringLiteral("read list, row 1: malformed answer: "))) << s.log.join('\n').toStdString();
+    EXPECT_TRUE(s.log.join('\n').contains(QStringLiteral("read list, row 1: malformed answer: ")))
+        << s.log.join('\n').toStdString();
 }
 
 // A slave that goes silent for a while: its request's bytes are stale from its poll time plus
@@ -250,7 +256,8 @@ TEST(HostileSlave, BytesOfASilentSlaveAreStaleUntilItAnswersAgain)
     silent = false;
     ASSERT_TRUE(runUntil([&] { return !s.sim->stale(0); }, 3000));
     EXPECT_EQ(s.status(0).state, SimState::Answered);
-    EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("read list, row 1: answered again after "))) << s.log.last().toStdString();
+    EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("read list, row 1: answered again after ")))
+        << s.log.last().toStdString();
     s.sim->stop();
     EXPECT_FALSE(s.sim->stale(0)) << "as at the stop";
 }
@@ -286,7 +293,8 @@ TEST(HostileSlave, AFloodOfUnaskedBytesIsCutAtTheFirstFrame)
     EXPECT_EQ(s.input(0, 8), goodBytes());
     EXPECT_EQ(slave.connections(), 2);
     EXPECT_GE(s.status(0).errors, 1);
-    EXPECT_TRUE(s.log.join('\n').contains(QStringLiteral("malformed answer: protocol id 61166"))) << s.log.join('\n').toStdString();
+    EXPECT_TRUE(s.log.join('\n').contains(QStringLiteral("malformed answer: protocol id 61166")))
+        << s.log.join('\n').toStdString();
 }
 
 // A slave that closes every connection right after accepting it: each attempt is an error,

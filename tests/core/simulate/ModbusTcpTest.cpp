@@ -62,10 +62,13 @@ TEST(ModbusTcp, AnAnswerIsTakenOnlyWhenEveryPartFitsItsRequest)
         {ask(3, 0, 2), "84 02", Kind::Malformed, "function code 132 instead of 3"},
         {ask(3, 0, 2), "83 02 00", Kind::Malformed, "3 bytes where an answer of function code 131 has 2"},
         {ask(5, 20, 1, {1}), "05 00 14 ff 00", Kind::Values, ""},
-        {ask(5, 20, 1, {1}), "05 00 14 00 00", Kind::Malformed, "the answer confirms address 20 and 0 instead of 20 and 65280"},
+        {ask(5, 20, 1, {1}), "05 00 14 00 00", Kind::Malformed,
+         "the answer confirms address 20 and 0 instead of 20 and 65280"},
         {ask(16, 50, 2, {1, 2}), "10 00 32 00 02", Kind::Values, ""},
-        {ask(16, 50, 2, {1, 2}), "10 00 33 00 02", Kind::Malformed, "the answer confirms address 51 and 2 instead of 50 and 2"},
-        {ask(16, 50, 2, {1, 2}), "10 00 32 00 02 00", Kind::Malformed, "6 bytes where an answer of function code 16 has 5"},
+        {ask(16, 50, 2, {1, 2}), "10 00 33 00 02", Kind::Malformed,
+         "the answer confirms address 51 and 2 instead of 50 and 2"},
+        {ask(16, 50, 2, {1, 2}), "10 00 32 00 02 00", Kind::Malformed,
+         "6 bytes where an answer of function code 16 has 5"},
     };
     const SimSetup noRequests;
     const SimulatorTexts texts(english(), noRequests);

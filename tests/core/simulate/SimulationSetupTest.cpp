@@ -38,11 +38,17 @@ TEST_P(Mapping, PutsTheValuesOnTheirBytesAndBitsAndTakesThemBack)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Mapping,
     ::testing::Values(
-        MappingCase{"RegistersHighByteFirst", {1, 0, 2, false, false}, {0x1234, 0xABCD}, "00 00 00 00 00 00", "00 12 34 AB CD 00"},
-        MappingCase{"RegistersSwapped", {1, 0, 2, false, true}, {0x1234, 0xABCD}, "00 00 00 00 00 00", "00 34 12 CD AB 00"},
+        MappingCase{"RegistersHighByteFirst",
+                    {1, 0, 2, false, false},
+                    {0x1234, 0xABCD},
+                    "00 00 00 00 00 00",
+                    "00 12 34 AB CD 00"},
+        MappingCase{
+            "RegistersSwapped", {1, 0, 2, false, true}, {0x1234, 0xABCD}, "00 00 00 00 00 00", "00 34 12 CD AB 00"},
         MappingCase{"BitsFromBit0", {2, 0, 3, true, false}, {1, 0, 1}, "00 00 FF 00", "00 00 FD 00"},
         // Bits 3..7 of byte 1, then bits 0 and 1 of byte 2; the bits around stay as they were.
-        MappingCase{"BitsFromBit3IntoTheNextByte", {1, 3, 7, true, false}, {1, 1, 1, 1, 1, 0, 1}, "00 05 81 00", "00 FD 82 00"},
+        MappingCase{
+            "BitsFromBit3IntoTheNextByte", {1, 3, 7, true, false}, {1, 1, 1, 1, 1, 0, 1}, "00 05 81 00", "00 FD 82 00"},
         MappingCase{"BitsClearedWhereTheValueIs0", {0, 3, 2, true, false}, {0, 0}, "FF", "E7"},
         MappingCase{"RegisterCutAtTheAreaEnd", {3, 0, 2, false, false}, {0x1234, 0x5678}, "00 00 00 00", "00 00 00 12"},
         MappingCase{"BitsCutAtTheAreaEnd", {1, 6, 4, true, false}, {1, 1, 1, 1}, "00 00", "00 C0"}),
@@ -67,16 +73,31 @@ TEST(Mapping, TellsWhichBitsOfEachByteARequestUses)
 Row bitReadRow()
 {
     return readRow()
-        .set("IP1", "10").set("IP2", "9").set("IP3", "8").set("IP4", "7")
-        .set("Port", "1502").set("Slave_ID", "7").set("Type", "Coil Status").set("Address_Mod", "40")
-        .set("NPoint", "12").set("PollTime", "250").set("MaxError", "3").set("Address_Profi", "5")
-        .set("Bit", "3").set("Swap", "N");
+        .set("IP1", "10")
+        .set("IP2", "9")
+        .set("IP3", "8")
+        .set("IP4", "7")
+        .set("Port", "1502")
+        .set("Slave_ID", "7")
+        .set("Type", "Coil Status")
+        .set("Address_Mod", "40")
+        .set("NPoint", "12")
+        .set("PollTime", "250")
+        .set("MaxError", "3")
+        .set("Address_Profi", "5")
+        .set("Bit", "3")
+        .set("Swap", "N");
 }
 
 Row registerWriteRow()
 {
-    return writeRow().set("Address_Mod", "100").set("NPoint", "2").set("PollTime", "0").set("OnChange", "Y")
-        .set("Address_Profi", "8").set("Swap", "Y");
+    return writeRow()
+        .set("Address_Mod", "100")
+        .set("NPoint", "2")
+        .set("PollTime", "0")
+        .set("OnChange", "Y")
+        .set("Address_Profi", "8")
+        .set("Swap", "Y");
 }
 
 SimSetup setupOf(const ImageConfiguration& config)
@@ -89,7 +110,8 @@ SimSetup setupOf(const ImageConfiguration& config)
 TEST(SimSetup, CurrentLayoutGivesEveryFieldOfTheRecordsAndTheGeneralBlock)
 {
     ImageConfiguration config;
-    config.putParGen(parGenXml({{"TCP_TimeOut", "700"}, {"TCP_CyclicT", "30"}, {"Profi_NB_IN", "20"}, {"Profi_NB_OUT", "12"}}));
+    config.putParGen(
+        parGenXml({{"TCP_TimeOut", "700"}, {"TCP_CyclicT", "30"}, {"Profi_NB_IN", "20"}, {"Profi_NB_OUT", "12"}}));
     // Row 2 of the read list is disabled: it is not in the image, and the next keeps row 3.
     config.putSdo(sdoXml({bitReadRow(), readRow().set("Enable", "N"), readRow().set("Type", "Input Register")},
                          {registerWriteRow()}));
@@ -138,8 +160,11 @@ TEST(SimSetup, OlderLayoutRunsWithPort502Unit1NoPollTimeAndStartBit0)
     for (const char* writeOnData : {"0", "1"}) {
         SCOPED_TRACE(writeOnData);
         ImageConfiguration config;
-        config.putParGen(parGenXml({{"Device_Type", "0"}, {"TCP_TimeOut", "300"}, {"TCP_CyclicT", "15"},
-                                    {"TCP_Write_on_Data", writeOnData}, {"Profi_NB_IN", "32"}}));
+        config.putParGen(parGenXml({{"Device_Type", "0"},
+                                    {"TCP_TimeOut", "300"},
+                                    {"TCP_CyclicT", "15"},
+                                    {"TCP_Write_on_Data", writeOnData},
+                                    {"Profi_NB_IN", "32"}}));
         config.putSdo(sdoXml({bitReadRow(), readRow().set("Type", "Input Status")},
                              {registerWriteRow(), writeRow().set("Type", "Coil Status").set("NPoint", "1")}));
         const SimSetup s = setupOf(config);
@@ -189,14 +214,16 @@ TEST(SimSetup, OlderLayoutWithoutParameterBlockTakesTheListsFromTheRowsAndTheDef
 
 TEST(Substitution, ReadsSlaveAndTarget)
 {
-    const Result<SlaveSubstitution> plain = parseSlaveSubstitution(QStringLiteral("10.1.2.3=127.0.0.1:15020"), english());
+    const Result<SlaveSubstitution> plain =
+        parseSlaveSubstitution(QStringLiteral("10.1.2.3=127.0.0.1:15020"), english());
     ASSERT_TRUE(plain);
     EXPECT_EQ(slaveAddressText(plain->slaveIp), QStringLiteral("10.1.2.3"));
     EXPECT_EQ(plain->slavePort, 502);
     EXPECT_EQ(plain->host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(plain->port, 15020);
 
-    const Result<SlaveSubstitution> withPort = parseSlaveSubstitution(QStringLiteral("10.1.2.3:1502=localhost:1"), english());
+    const Result<SlaveSubstitution> withPort =
+        parseSlaveSubstitution(QStringLiteral("10.1.2.3:1502=localhost:1"), english());
     ASSERT_TRUE(withPort);
     EXPECT_EQ(withPort->slavePort, 1502);
     EXPECT_EQ(withPort->host, QStringLiteral("localhost"));
@@ -209,9 +236,9 @@ TEST(Substitution, ReadsSlaveAndTarget)
 
 TEST(Substitution, RefusesWhatIsNotOfTheFormWithTheTextNamed)
 {
-    for (const char* text : {"10.1.2.3", "10.1.2.3=127.0.0.1", "10.1.2.300=h:1", "10.1.2=h:1", "10.1.2.3=h:0",
-                             "10.1.2.3=h:65536", "10.1.2.3:=h:1", "10.1.2.3:0=h:1", "=h:1", "10.1.2.3=:1",
-                             "10.1.2.3=a b:1", "host=h:1", "10.1.2.3=h:1=x:2"}) {
+    for (const char* text :
+         {"10.1.2.3", "10.1.2.3=127.0.0.1", "10.1.2.300=h:1", "10.1.2=h:1", "10.1.2.3=h:0", "10.1.2.3=h:65536",
+          "10.1.2.3:=h:1", "10.1.2.3:0=h:1", "=h:1", "10.1.2.3=:1", "10.1.2.3=a b:1", "host=h:1", "10.1.2.3=h:1=x:2"}) {
         const Result<SlaveSubstitution> r = parseSlaveSubstitution(QString::fromLatin1(text), english());
         ASSERT_FALSE(r) << text;
         EXPECT_EQ(r.error(), english().msg(Msg::SimSubstitutionForm).arg(QString::fromLatin1(text)));

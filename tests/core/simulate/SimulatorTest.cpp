@@ -27,12 +27,35 @@ TEST(Simulator, ReadsEachReadFunctionIntoTheInputAreaThroughASubstitutedAddress)
         parseSlaveSubstitution(QStringLiteral("10.20.30.40:1502=127.0.0.1:%1").arg(server.port()), english());
     ASSERT_TRUE(toLocal);
     auto plant = [](Row row) {
-        return row.set("IP1", "10").set("IP2", "20").set("IP3", "30").set("IP4", "40").set("Port", "1502").set("PollTime", "50");
+        return row.set("IP1", "10")
+            .set("IP2", "20")
+            .set("IP3", "30")
+            .set("IP4", "40")
+            .set("Port", "1502")
+            .set("PollTime", "50");
     };
-    Simulation s({plant(readRow().set("Type", "Coil Status").set("Address_Mod", "0").set("NPoint", "10").set("Address_Profi", "0").set("Bit", "3")),
-                  plant(readRow().set("Type", "Input Status").set("Address_Mod", "1").set("NPoint", "4").set("Address_Profi", "3")),
-                  plant(readRow().set("Type", "Holding Register").set("Address_Mod", "5").set("NPoint", "2").set("Address_Profi", "4")),
-                  plant(readRow().set("Type", "Input Register").set("Address_Mod", "7").set("NPoint", "1").set("Address_Profi", "8").set("Swap", "Y"))},
+    Simulation s({plant(readRow()
+                            .set("Type", "Coil Status")
+                            .set("Address_Mod", "0")
+                            .set("NPoint", "10")
+                            .set("Address_Profi", "0")
+                            .set("Bit", "3")),
+                  plant(readRow()
+                            .set("Type", "Input Status")
+                            .set("Address_Mod", "1")
+                            .set("NPoint", "4")
+                            .set("Address_Profi", "3")),
+                  plant(readRow()
+                            .set("Type", "Holding Register")
+                            .set("Address_Mod", "5")
+                            .set("NPoint", "2")
+                            .set("Address_Profi", "4")),
+                  plant(readRow()
+                            .set("Type", "Input Register")
+                            .set("Address_Mod", "7")
+                            .set("NPoint", "1")
+                            .set("Address_Profi", "8")
+                            .set("Swap", "Y"))},
                  {}, optionsOf(false, {*toLocal}));
     ASSERT_TRUE(s.sim);
     EXPECT_EQ(s.sim->targetText(0), QStringLiteral("127.0.0.1:%1").arg(server.port()));
@@ -55,10 +78,33 @@ TEST(Simulator, ReadsEachReadFunctionIntoTheInputAreaThroughASubstitutedAddress)
 // Write rows of every write function, with output data that differs from the store.
 std::vector<Row> writeRows(int port)
 {
-    return {at(writeRow().set("Type", "Coil Status").set("Address_Mod", "20").set("NPoint", "1").set("Address_Profi", "0").set("Bit", "2"), port),
-            at(writeRow().set("Type", "Holding Register").set("Address_Mod", "30").set("NPoint", "1").set("Address_Profi", "2"), port),
-            at(writeRow().set("Type", "Coil Status").set("Address_Mod", "40").set("NPoint", "3").set("Address_Profi", "4").set("Bit", "6"), port),
-            at(writeRow().set("Type", "Holding Register").set("Address_Mod", "50").set("NPoint", "2").set("Address_Profi", "6").set("Swap", "Y"), port)};
+    return {at(writeRow()
+                   .set("Type", "Coil Status")
+                   .set("Address_Mod", "20")
+                   .set("NPoint", "1")
+                   .set("Address_Profi", "0")
+                   .set("Bit", "2"),
+               port),
+            at(writeRow()
+                   .set("Type", "Holding Register")
+                   .set("Address_Mod", "30")
+                   .set("NPoint", "1")
+                   .set("Address_Profi", "2"),
+               port),
+            at(writeRow()
+                   .set("Type", "Coil Status")
+                   .set("Address_Mod", "40")
+                   .set("NPoint", "3")
+                   .set("Address_Profi", "4")
+                   .set("Bit", "6"),
+               port),
+            at(writeRow()
+                   .set("Type", "Holding Register")
+                   .set("Address_Mod", "50")
+                   .set("NPoint", "2")
+                   .set("Address_Profi", "6")
+                   .set("Swap", "Y"),
+               port)};
 }
 const char* const kOutput = "04 00 12 34 40 01 78 56 21 43";
 
@@ -125,9 +171,9 @@ TEST(Simulator, ReadsTheWriteTargetsFirstAndWritesEachWriteFunctionOnlyWhenConfi
                 return false;
         return true;
     })) << s.log.join('\n').toStdString();
-    EXPECT_EQ(server.get("co", 20, 1), (QList<int>{1}));          // function 5, bit 2 of byte 0
-    EXPECT_EQ(server.get("hr", 30, 1), (QList<int>{0x1234}));     // function 6
-    EXPECT_EQ(server.get("co", 40, 3), (QList<int>{1, 0, 1}));    // function 15, bit 6 of byte 4 on
+    EXPECT_EQ(server.get("co", 20, 1), (QList<int>{1}));              // function 5, bit 2 of byte 0
+    EXPECT_EQ(server.get("hr", 30, 1), (QList<int>{0x1234}));         // function 6
+    EXPECT_EQ(server.get("co", 40, 3), (QList<int>{1, 0, 1}));        // function 15, bit 6 of byte 4 on
     EXPECT_EQ(server.get("hr", 50, 2), (QList<int>{0x5678, 0x4321})); // function 16, swapped
     runFor(200);
     EXPECT_EQ(s.status(4).state, SimState::Held) << "held until its bytes are edited";
@@ -143,8 +189,12 @@ TEST(Simulator, SendsAnOnChangeWriteOnlyAfterItsBytesChangedAndAgainWhenItsConne
     auto server = std::make_unique<PyModbusServer>(100, port);
     ASSERT_TRUE(server->ready());
     auto row = [&](const char* onChange, int address, int position) {
-        return at(writeRow().set("OnChange", onChange).set("PollTime", "30").set("Address_Mod", QString::number(address))
-                      .set("Address_Profi", QString::number(position)), port);
+        return at(writeRow()
+                      .set("OnChange", onChange)
+                      .set("PollTime", "30")
+                      .set("Address_Mod", QString::number(address))
+                      .set("Address_Profi", QString::number(position)),
+                  port);
     };
     Simulation s({}, {row("Y", 60, 0), row("N", 61, 2)}, optionsOf(true));
     ASSERT_TRUE(s.sim);
@@ -166,7 +216,8 @@ TEST(Simulator, SendsAnOnChangeWriteOnlyAfterItsBytesChangedAndAgainWhenItsConne
     // The slave restarts with its own values: once the connection is back, the on-change write
     // goes out again.
     server->kill();
-    ASSERT_TRUE(runUntil([&] { return s.status(0).state != SimState::Answered || s.status(1).state != SimState::Answered; }));
+    ASSERT_TRUE(
+        runUntil([&] { return s.status(0).state != SimState::Answered || s.status(1).state != SimState::Answered; }));
     runFor(200);
     server = std::make_unique<PyModbusServer>(100, port);
     ASSERT_TRUE(server->ready());
@@ -200,9 +251,11 @@ TEST(Simulator, MarksARequestFailedAfterMaxErrorsInARowAndLetsItRest)
     ASSERT_TRUE(server.ready());
     SimOptions options;
     options.failurePauseMs = 1500;
-    Simulation s({at(readRow().set("Address_Mod", "500").set("PollTime", "20").set("MaxError", "3"), server.port()),
-                  at(readRow().set("Address_Mod", "500").set("PollTime", "20").set("MaxError", "0").set("Address_Profi", "2"), server.port())},
-                 {}, options);
+    Simulation s(
+        {at(readRow().set("Address_Mod", "500").set("PollTime", "20").set("MaxError", "3"), server.port()),
+         at(readRow().set("Address_Mod", "500").set("PollTime", "20").set("MaxError", "0").set("Address_Profi", "2"),
+            server.port())},
+        {}, options);
     ASSERT_TRUE(s.sim);
     s.sim->start();
     ASSERT_TRUE(runUntil([&] { return s.status(0).state == SimState::Failed; }));
@@ -216,7 +269,8 @@ TEST(Simulator, MarksARequestFailedAfterMaxErrorsInARowAndLetsItRest)
     EXPECT_EQ(s.sim->texts().stateText(s.status(0)), QStringLiteral("failed (2 times)"));
     // One line when it becomes failed, none for each repeat while it rests and fails again.
     EXPECT_EQ(s.log.filter(QStringLiteral("marked failed")),
-              QStringList{QStringLiteral("read list, row 1: 3 errors in a row; the request is marked failed and rests for 1500 ms")});
+              QStringList{QStringLiteral(
+                  "read list, row 1: 3 errors in a row; the request is marked failed and rests for 1500 ms")});
     EXPECT_EQ(s.log.filter(QStringLiteral("read list, row 1: exception 02")).size(), 1);
 }
 
@@ -312,10 +366,9 @@ TEST(Simulator, NeverSendsAFrameOutsideWhatModbusCarries)
     };
     SimSetup setup;
     setup.requests = {
-        request(SdoList::Read, 3, 0, 126),     request(SdoList::Read, 3, 0, 65535),
-        request(SdoList::Read, 1, 0, 2001),    request(SdoList::Read, 2, 65535, 2),
-        request(SdoList::Write, 15, 0, 2048),  request(SdoList::Write, 16, 0, 124),
-        request(SdoList::Read, 4, 65534, 2),   // the last two addresses: sent
+        request(SdoList::Read, 3, 0, 126),   request(SdoList::Read, 3, 0, 65535),  request(SdoList::Read, 1, 0, 2001),
+        request(SdoList::Read, 2, 65535, 2), request(SdoList::Write, 15, 0, 2048), request(SdoList::Write, 16, 0, 124),
+        request(SdoList::Read, 4, 65534, 2), // the last two addresses: sent
     };
     SimOptions options;
     options.allowWrites = true;
@@ -351,10 +404,11 @@ TEST(Simulator, RunsTheOlderLayoutOnPort502Unit1)
         parseSlaveSubstitution(QStringLiteral("127.0.0.1=127.0.0.1:%1").arg(server.port()), english());
     ASSERT_TRUE(toLocal);
     // Port, unit, start bit and swap of the rows are not in the older image.
-    Simulation s({at(readRow().set("Address_Mod", "3").set("NPoint", "2").set("Swap", "Y").set("Slave_ID", "9"), 9999),
-                  at(readRow().set("Type", "Coil Status").set("NPoint", "4").set("Address_Profi", "4").set("Bit", "5"), 9999)},
-                 {at(writeRow().set("Address_Mod", "70").set("Address_Profi", "0"), 9999)},
-                 optionsOf(true, {*toLocal}), {{"Device_Type", "0"}, {"TCP_CyclicT", "20"}, {"TCP_Write_on_Data", "1"}});
+    Simulation s(
+        {at(readRow().set("Address_Mod", "3").set("NPoint", "2").set("Swap", "Y").set("Slave_ID", "9"), 9999),
+         at(readRow().set("Type", "Coil Status").set("NPoint", "4").set("Address_Profi", "4").set("Bit", "5"), 9999)},
+        {at(writeRow().set("Address_Mod", "70").set("Address_Profi", "0"), 9999)}, optionsOf(true, {*toLocal}),
+        {{"Device_Type", "0"}, {"TCP_CyclicT", "20"}, {"TCP_Write_on_Data", "1"}});
     ASSERT_TRUE(s.sim);
     EXPECT_EQ(s.sim->setup().layout, DeviceImage::Layout::Older);
     s.sim->start();

@@ -50,7 +50,8 @@ TEST(AreaMap, OccupancyPerTypeClassAndHardware)
         {"input status, older hardware", SdoList::Read, 0, "Input Status", "5", "9", "7", 5, 6, 0xFF, 0x01},
         {"write coil at bit 7", SdoList::Write, 1, "Coil Status", "10", "1", "7", 10, 10, 0x80, 0x80},
         {"write holding registers", SdoList::Write, 0, "Holding Register", "1", "2", "3", 1, 4, 0xFF, 0xFF},
-        {"input status is a register type in the write list", SdoList::Write, 1, "Input Status", "0", "1", "4", 0, 1, 0xFF, 0xFF},
+        {"input status is a register type in the write list", SdoList::Write, 1, "Input Status", "0", "1", "4", 0, 1,
+         0xFF, 0xFF},
         {"type compared trimmed, any case", SdoList::Read, 1, " coil STATUS ", "0", "2", "1", 0, 0, 0x06, 0x06},
         {"Start Bit no number counts 0", SdoList::Read, 1, "Coil Status", "3", "1", "x", 3, 3, 0x01, 0x01},
     };
@@ -76,7 +77,8 @@ TEST(AreaMap, OccupancyPerTypeClassAndHardware)
         if (c.firstByte > 0) {
             EXPECT_EQ(map.bytes()[std::size_t(c.firstByte - 1)].used, 0);
         }
-        EXPECT_EQ(map.summary(), (AreaSummary{244, int(c.lastByte - c.firstByte + 1), 244 - int(c.lastByte - c.firstByte + 1), 0}));
+        EXPECT_EQ(map.summary(),
+                  (AreaSummary{244, int(c.lastByte - c.firstByte + 1), 244 - int(c.lastByte - c.firstByte + 1), 0}));
         EXPECT_TRUE(map.overlaps().empty());
     }
 }
@@ -84,13 +86,13 @@ TEST(AreaMap, OccupancyPerTypeClassAndHardware)
 TEST(AreaMap, RegisterAndBitRowsOverlapOnlyWhereTheyShareBits)
 {
     RequestTable table(SdoList::Read);
-    placeRow(table, 1, "Holding Register", "2", "1");       // bytes 2 and 3
-    placeRow(table, 2, "Coil Status", "3", "8", "4");       // byte 3 bits 4-7, byte 4 bits 0-3
-    placeRow(table, 3, "Input Status", "3", "4", "0");      // byte 3 bits 0-3: beside row 2
-    placeRow(table, 4, "Holding Register", "2", "1");       // disabled: not drawn
+    placeRow(table, 1, "Holding Register", "2", "1");  // bytes 2 and 3
+    placeRow(table, 2, "Coil Status", "3", "8", "4");  // byte 3 bits 4-7, byte 4 bits 0-3
+    placeRow(table, 3, "Input Status", "3", "4", "0"); // byte 3 bits 0-3: beside row 2
+    placeRow(table, 4, "Holding Register", "2", "1");  // disabled: not drawn
     table.setText(4, R_Enable, QStringLiteral("N"));
-    placeRow(table, 5, "Holding Register", "abc", "1");     // no position: not placed
-    table.setText(7, R_IP, QStringLiteral("10.0.0.1"));     // past the end of the list
+    placeRow(table, 5, "Holding Register", "abc", "1"); // no position: not placed
+    table.setText(7, R_IP, QStringLiteral("10.0.0.1")); // past the end of the list
     placeRow(table, 7, "Holding Register", "2", "1");
     table.setText(6, R_IP, QString());
 
@@ -125,8 +127,8 @@ TEST(AreaMap, RegisterAndBitRowsOverlapOnlyWhereTheyShareBits)
 TEST(AreaMap, RowPastTheEndIsDrawnUpToTheEndAndListed)
 {
     RequestTable table(SdoList::Write);
-    placeRow(table, 1, "Holding Register", "8", "3");  // bytes 8..13 of a 10-byte area
-    placeRow(table, 2, "Coil Status", "14", "1");      // wholly past the end
+    placeRow(table, 1, "Holding Register", "8", "3"); // bytes 8..13 of a 10-byte area
+    placeRow(table, 2, "Coil Status", "14", "1");     // wholly past the end
     AreaMap map(SdoList::Write);
     map.rebuild(table, parameters(1, 244, 10));
     EXPECT_EQ(map.size(), 10);

@@ -83,8 +83,10 @@ TEST(ImageDiff, DecodedFieldsByRecordAndName)
     EXPECT_EQ(lines.value(0), QStringLiteral("record 0, poll_time_ms: \"1000\" -> \"250\""));
     EXPECT_EQ(lines.value(1), QStringLiteral("general block, answer_timeout_ms: \"1000\" -> \"1500\""));
     EXPECT_EQ(lines.value(2), QStringLiteral("general block, requests_in_use: \"2\" -> \"3\""));
-    EXPECT_TRUE(lines.value(3).startsWith(QStringLiteral("general block, checksum: "))) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.value(4).startsWith(QStringLiteral("record 2: only in B (position=2, start_bit=0, poll_time_ms=1000,")))
+    EXPECT_TRUE(lines.value(3).startsWith(QStringLiteral("general block, checksum: ")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(
+        lines.value(4).startsWith(QStringLiteral("record 2: only in B (position=2, start_bit=0, poll_time_ms=1000,")))
         << lines.join('\n').toStdString();
     EXPECT_EQ(lines.size(), 5);
 

@@ -29,7 +29,8 @@ std::vector<Combination> allCombinations()
     return all;
 }
 
-const UpdateFolders kWindowsFolders{QStringLiteral("C:/Program Files/Marvex"), QStringLiteral("C:/Program Files/Marvex/MASTER"),
+const UpdateFolders kWindowsFolders{QStringLiteral("C:/Program Files/Marvex"),
+                                    QStringLiteral("C:/Program Files/Marvex/MASTER"),
                                     QStringLiteral("C:/Program Files/Marvex/PROJECTS/Line 2")};
 const UpdateFolders kPosixFolders{QStringLiteral("/opt/mar vex"), QStringLiteral("/opt/mar vex/MASTER"),
                                   QStringLiteral("/opt/mar vex/PROJECTS/Line 2")};
@@ -40,14 +41,16 @@ TEST(CommandLines, SerialForEveryCombinationOfBoxes)
 {
     for (const Combination& c : allCombinations()) {
         const QString actions = c.tokens.join(QLatin1Char(' '));
-        const UpdaterCommand win = serialUpdateCommand(kWindowsFolders, QStringLiteral("COM12"), c.actions, PathStyle::Windows);
+        const UpdaterCommand win =
+            serialUpdateCommand(kWindowsFolders, QStringLiteral("COM12"), c.actions, PathStyle::Windows);
         EXPECT_EQ(win.program, QStringLiteral("C:\\Program Files\\Marvex\\Ser_30418_Update.exe"));
         EXPECT_EQ(win.windowsCommandLine(),
                   QStringLiteral("\\\\.\\COM12 ") + actions
                       + QStringLiteral(" \"C:\\Program Files\\Marvex\\MASTER\\sim30418.sim\" "
                                        "\"C:\\Program Files\\Marvex\\PROJECTS\\Line 2\\bin\\\""));
 
-        const UpdaterCommand posix = serialUpdateCommand(kPosixFolders, QStringLiteral("COM3"), c.actions, PathStyle::Posix);
+        const UpdaterCommand posix =
+            serialUpdateCommand(kPosixFolders, QStringLiteral("COM3"), c.actions, PathStyle::Posix);
         EXPECT_EQ(posix.program, QStringLiteral("/opt/mar vex/Ser_30418_Update.exe"));
         const QStringList expected = QStringList{QStringLiteral("\\\\.\\COM3")} + c.tokens
                                      + QStringList{QStringLiteral("/opt/mar vex/MASTER/sim30418.sim"),
@@ -86,8 +89,8 @@ TEST(CommandLines, FoldersComeFromTheWorkspaceAndTheOpenConfiguration)
     const UpdaterCommand command = serialUpdateCommand(updateFolders(ws.ctx->workspace, ws.ctx->configuration),
                                                        QStringLiteral("COM1"), UpdateActions{}, PathStyle::Posix);
     EXPECT_EQ(command.program, ws.path(QStringLiteral("Ser_30418_Update.exe")));
-    EXPECT_EQ(command.arguments().mid(5),
-              QStringList({ws.path(QStringLiteral("MASTER/sim30418.sim")), ws.path(QStringLiteral("PROJECTS/my conf/bin/"))}));
+    EXPECT_EQ(command.arguments().mid(5), QStringList({ws.path(QStringLiteral("MASTER/sim30418.sim")),
+                                                       ws.path(QStringLiteral("PROJECTS/my conf/bin/"))}));
 }
 
 TEST(CommandLines, PosixLaunchStartsAWindowsProgramThroughWineWhenThereIsOne)

@@ -59,13 +59,15 @@ TEST(PingSequence, FollowsTheAttemptsUntilTwoAnswersOrTheTimeIsUp)
     // attempt n starts at n * 410 ms and the 25th (n = 24, at 9840 ms) is the last one.
     const PingCase cases[] = {
         {"always answers", [](int, std::uint64_t) -> std::size_t { return 32; }, PingResult::Found, 2},
-        {"every other attempt", [](int n, std::uint64_t) -> std::size_t { return n % 2 ? 32 : 0; }, PingResult::Found, 4},
+        {"every other attempt", [](int n, std::uint64_t) -> std::size_t { return n % 2 ? 32 : 0; }, PingResult::Found,
+         4},
         {"only early", [](int n, std::uint64_t) -> std::size_t { return n == 0 ? 32 : 0; }, PingResult::NotFound, 26},
         {"never", [](int, std::uint64_t) -> std::size_t { return 0; }, PingResult::NotFound, 25},
         // A slow answer (200 ms) to the attempt at 9840 ms ends after the 10000 ms.
         {"only the last", [](int, std::uint64_t t) -> std::size_t { return t >= 9800 ? 32 : 0; }, PingResult::Found, 25,
          200},
-        {"fails on the third", [](int n, std::uint64_t) -> platform::EchoOutcome {
+        {"fails on the third",
+         [](int n, std::uint64_t) -> platform::EchoOutcome {
              if (n == 2)
                  return fail("no socket");
              return std::size_t(0);

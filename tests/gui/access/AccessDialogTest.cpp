@@ -56,7 +56,8 @@ struct AccessDialogTest : ::testing::Test {
 
     void currentHardware(const char* nbIn = "244", const char* nbOut = "244")
     {
-        writeParGen(parGenPath(), {{"Device_Type", "1"}, {"TCP_Port", "502"}, {"Profi_NB_IN", nbIn}, {"Profi_NB_OUT", nbOut}});
+        writeParGen(parGenPath(),
+                    {{"Device_Type", "1"}, {"TCP_Port", "502"}, {"Profi_NB_IN", nbIn}, {"Profi_NB_OUT", nbOut}});
     }
     // Saves lists built by the test as the configuration's sdo.xml.
     void storeLists(const std::function<void(RequestTable&, RequestTable&)>& fill)
@@ -207,7 +208,8 @@ TEST_F(AccessDialogTest, ShowOnCurrentHardwareLoadsTheListsWithEveryColumn)
     EXPECT_TRUE(hiddenColumns(write).empty());
     for (int c = 0; c < 14; ++c) {
         EXPECT_FALSE(read->isColumnHidden(c)) << c;
-        EXPECT_EQ(read->model()->headerData(c, Qt::Horizontal).toString(), ws.ctx->msg(Msg::AccessReadHeading + c)) << c;
+        EXPECT_EQ(read->model()->headerData(c, Qt::Horizontal).toString(), ws.ctx->msg(Msg::AccessReadHeading + c))
+            << c;
     }
     EXPECT_EQ(write->model()->headerData(14, Qt::Horizontal).toString(), ws.ctx->msg(Msg::AccessWriteHeading + 14));
     EXPECT_EQ(shownHints(read), messageRun(Msg::AccessReadHint, 13));
@@ -262,7 +264,8 @@ TEST_F(AccessDialogTest, OkValidatesBeforeWriting)
     show();
     QTableView* read = grid("ACG_Modbus_Read");
     // A request typed into a blank row: the current hardware wants a port.
-    for (const auto& [column, text] : Cells{{2, "192.168.1.20"}, {5, "Holding Register"}, {6, "0"}, {7, "126"}, {10, "0"}}) {
+    for (const auto& [column, text] :
+         Cells{{2, "192.168.1.20"}, {5, "Holding Register"}, {6, "0"}, {7, "126"}, {10, "0"}}) {
         setCell(read, 2, column, QString::fromUtf8(text));
         setCell(read, 1, column, QString::fromUtf8(text));
     }
@@ -511,7 +514,8 @@ TEST_F(AccessDialogTest, CopyAndPasteWithinOneGridOnly)
     ws.prompter.clear();
     select(write, 2, 2);
     click("Btn_PasteRow");
-    EXPECT_EQ(ws.prompter.errors(), QStringList{"The copied row does not have the fields of this table. Copy a row of this table first."});
+    EXPECT_EQ(ws.prompter.errors(),
+              QStringList{"The copied row does not have the fields of this table. Copy a row of this table first."});
     // The read grid no longer counts as copied, though the clipboard now has its size.
     showReadTab();
     ws.prompter.clear();
@@ -545,7 +549,8 @@ TEST_F(AccessDialogTest, EnterJumpsToTheNextShownCellWhenTheSettingIsOn)
 
     ws.ctx->settings.enable_jump_field_tables = true;
     QTest::keyClick(read, Qt::Key_Return);
-    EXPECT_EQ(std::pair(read->currentIndex().row(), read->currentIndex().column()), std::pair(0, 5)) << "Port and Slave ID hidden";
+    EXPECT_EQ(std::pair(read->currentIndex().row(), read->currentIndex().column()), std::pair(0, 5))
+        << "Port and Slave ID hidden";
     select(read, 512, 13);
     QTest::keyClick(read, Qt::Key_Enter);
     EXPECT_EQ(std::pair(read->currentIndex().row(), read->currentIndex().column()), std::pair(0, 1));
@@ -860,7 +865,8 @@ TEST_F(AccessDialogTest, ColumnsWidenToTheirHeadingsAtEveryLanguageSwitch)
             const QTableView* g = grids[i];
             for (int c = 1; c < g->model()->columnCount(); ++c) {
                 const QString heading = g->model()->headerData(c, Qt::Horizontal).toString();
-                EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)) << when << ": " << heading.toStdString();
+                EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c))
+                    << when << ": " << heading.toStdString();
                 // The last column takes the room left over, whatever its heading.
                 if (c + 1 < g->model()->columnCount()) {
                     EXPECT_GE(g->columnWidth(c), before[i][size_t(c)]) << when << ": " << heading.toStdString();
@@ -923,7 +929,8 @@ TEST_F(AccessDialogTest, UnreadableParGenIsReportedAndTheListsAreStillKept)
     writeFile(parGenPath(), "<GeneralParameter><Device_Type>1</Device_Type>");
     show();
     ASSERT_EQ(ws.prompter.errors().size(), 1);
-    EXPECT_TRUE(ws.prompter.errors()[0].contains(QStringLiteral("ParGen.xml"))) << ws.prompter.errors()[0].toStdString();
+    EXPECT_TRUE(ws.prompter.errors()[0].contains(QStringLiteral("ParGen.xml")))
+        << ws.prompter.errors()[0].toStdString();
     // The defaults: the hardware with jumper (its columns only) and areas of 244 bytes.
     EXPECT_EQ(hiddenColumns(grid("ACG_Modbus_Read")), kHiddenReadColumns);
     EXPECT_EQ(hiddenColumns(grid("ACG_Modbus_Write")), kHiddenWriteColumns);
@@ -963,8 +970,13 @@ TEST_F(AccessDialogTest, IncompleteLoadIsKeptAsBadBeforeOkReplacesIt)
     RequestTable& read = list(grid("ACG_Modbus_Read"));
     EXPECT_EQ(read.text(1, R_Mnemonic), QStringLiteral("r1"));
     // Row 2 was read up to its address: fill it so that the lists are valid.
-    for (const auto& [f, t] : Fields{{R_Type, "Coil Status"}, {R_Address_Mod, "0"}, {R_NPoint, "1"}, {R_PollTime, "1"},
-                                     {R_MaxError, "0"}, {R_Address_Profi, "0"}, {R_Bit, "0"}})
+    for (const auto& [f, t] : Fields{{R_Type, "Coil Status"},
+                                     {R_Address_Mod, "0"},
+                                     {R_NPoint, "1"},
+                                     {R_PollTime, "1"},
+                                     {R_MaxError, "0"},
+                                     {R_Address_Profi, "0"},
+                                     {R_Bit, "0"}})
         read.setText(2, f, QString::fromUtf8(t));
 
     ws.prompter.clear();
@@ -1032,14 +1044,17 @@ TEST_F(AccessDialogTest, RowsPast512AreAnnouncedAndNotKept)
 {
     QByteArray xml = "<Serial_to_ProfiBus><ProfiBUS_IN/><ProfiBUS_OUT>";
     for (int i = 1; i <= 513; ++i)
-        xml += QStringLiteral(R"(<row Enable="N" IP1="10" IP2="0" IP3="0" IP4="1" Address_Mod="%1" NPoint="1" Address_Profi="0" Mnemonic="w%1"/>)")
-                   .arg(i)
-                   .toUtf8();
+        xml +=
+            QStringLiteral(
+                R"(<row Enable="N" IP1="10" IP2="0" IP3="0" IP4="1" Address_Mod="%1" NPoint="1" Address_Profi="0" Mnemonic="w%1"/>)")
+                .arg(i)
+                .toUtf8();
     xml += "</ProfiBUS_OUT></Serial_to_ProfiBus>";
     writeFile(sdoPath(), xml);
     show();
     ASSERT_EQ(ws.prompter.informations().size(), 1);
-    EXPECT_TRUE(ws.prompter.informations()[0].contains(QStringLiteral("513"))) << ws.prompter.informations()[0].toStdString();
+    EXPECT_TRUE(ws.prompter.informations()[0].contains(QStringLiteral("513")))
+        << ws.prompter.informations()[0].toStdString();
     EXPECT_TRUE(ws.prompter.informations()[0].contains(ws.ctx->msg(Msg::AccessWriteTab)));
     click("Btn_OK");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);

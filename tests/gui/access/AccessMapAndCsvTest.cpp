@@ -36,9 +36,10 @@ struct AccessMapTest : ::testing::Test {
         RequestTable read(SdoList::Read);
         RequestTable write(SdoList::Write);
         setValidRow(read, 1);
-        setRow(read, 1, {{R_NPoint, "2"}});                                                  // bytes 0..3
+        setRow(read, 1, {{R_NPoint, "2"}}); // bytes 0..3
         setValidRow(read, 2);
-        setRow(read, 2, {{R_Type, "Coil Status"}, {R_Address_Profi, "3"}, {R_NPoint, "4"}, {R_Bit, "4"}}); // byte 3 bits 4..7
+        setRow(read, 2,
+               {{R_Type, "Coil Status"}, {R_Address_Profi, "3"}, {R_NPoint, "4"}, {R_Bit, "4"}}); // byte 3 bits 4..7
         setValidRow(write, 1);
         EXPECT_TRUE(saveRequestTables(ws.ctx->configuration.sdoPath(), read, write));
         dialog = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx, ws.prompter);
@@ -63,20 +64,24 @@ struct AccessMapTest : ::testing::Test {
 
 TEST_F(AccessMapTest, MapFollowsEditsNamesRowsAndShowsAClickedRow)
 {
-    EXPECT_EQ(summary("L_MapSummary_Read"), QStringLiteral("Input area (read list): 16 bytes, 4 used, 12 free, 1 overlaps"));
-    EXPECT_EQ(summary("L_MapSummary_Write"), QStringLiteral("Output area (write list): 8 bytes, 2 used, 6 free, 0 overlaps"));
+    EXPECT_EQ(summary("L_MapSummary_Read"),
+              QStringLiteral("Input area (read list): 16 bytes, 4 used, 12 free, 1 overlaps"));
+    EXPECT_EQ(summary("L_MapSummary_Write"),
+              QStringLiteral("Output area (write list): 8 bytes, 2 used, 6 free, 0 overlaps"));
 
     AreaMapView* map = get<AreaMapView>("Map_Read");
     const QPoint byte3 = map->byteRect(3).center();
-    EXPECT_EQ(map->descriptionAt(byte3),
-              QStringLiteral("Byte 3:\n"
-                             "Row 1: Holding Register of 192.168.1.10 from 0, NPoint 2, Position 0, Start Bit 0, \"m\"\n"
-                             "Row 2: Coil Status of 192.168.1.10 from 0, NPoint 4, Position 3, Start Bit 4, \"m\""));
+    EXPECT_EQ(
+        map->descriptionAt(byte3),
+        QStringLiteral("Byte 3:\n"
+                       "Row 1: Holding Register of 192.168.1.10 from 0, NPoint 2, Position 0, Start Bit 0, \"m\"\n"
+                       "Row 2: Coil Status of 192.168.1.10 from 0, NPoint 4, Position 3, Start Bit 4, \"m\""));
     EXPECT_EQ(map->descriptionAt(map->byteRect(9).center()), QStringLiteral("Byte 9: free"));
 
     // An edit moves row 2 away: the overlap is gone at once.
     setCell("ACG_Modbus_Read", 2, 10, QStringLiteral("9"));
-    EXPECT_EQ(summary("L_MapSummary_Read"), QStringLiteral("Input area (read list): 16 bytes, 5 used, 11 free, 0 overlaps"));
+    EXPECT_EQ(summary("L_MapSummary_Read"),
+              QStringLiteral("Input area (read list): 16 bytes, 5 used, 11 free, 0 overlaps"));
     // A row running past the end is drawn after the area.
     setCell("ACG_Modbus_Read", 1, 10, QStringLiteral("14"));
     EXPECT_TRUE(map->descriptionAt(map->byteRect(16).center()).startsWith(QStringLiteral("Byte 16 lies past the end")));
@@ -90,7 +95,8 @@ TEST_F(AccessMapTest, MapFollowsEditsNamesRowsAndShowsAClickedRow)
 
     // Delete Row changes the map as well.
     dialog->Btn_DelRowClick();
-    EXPECT_EQ(summary("L_MapSummary_Read"), QStringLiteral("Input area (read list): 16 bytes, 2 used, 14 free, 0 overlaps"));
+    EXPECT_EQ(summary("L_MapSummary_Read"),
+              QStringLiteral("Input area (read list): 16 bytes, 2 used, 14 free, 0 overlaps"));
 }
 
 TEST_F(AccessMapTest, ConflictsAreListedUnderTheMapAndRowsThatAreNotSavedAreGrey)
@@ -103,7 +109,8 @@ TEST_F(AccessMapTest, ConflictsAreListedUnderTheMapAndRowsThatAreNotSavedAreGrey
     EXPECT_FALSE(conflicts->isHidden());
     EXPECT_EQ(conflicts->item(0)->text(), ws.ctx->msg(Msg::MapOverlap).arg(1).arg(2).arg(3).arg(3));
     read->setCurrentIndex(read->model()->index(0, 1));
-    QTest::mouseClick(conflicts->viewport(), Qt::LeftButton, {}, conflicts->visualItemRect(conflicts->item(0)).center());
+    QTest::mouseClick(conflicts->viewport(), Qt::LeftButton, {},
+                      conflicts->visualItemRect(conflicts->item(0)).center());
     EXPECT_EQ(read->currentIndex().row(), 1);
     EXPECT_EQ(read->currentIndex().column(), position);
     // Each row's Position cell has its colour on the map.
@@ -131,7 +138,8 @@ TEST_F(AccessMapTest, ExportWritesTheShownListAndImportReplacesItOrNothing)
     QTest::mouseClick(get<QPushButton>("Btn_Export"), Qt::LeftButton);
     chosen += QStringLiteral(".csv");
     EXPECT_EQ(readFile(chosen), requestTableCsv(requestModel(write)->table()));
-    EXPECT_EQ(ws.prompter.informations(), QStringList{QStringLiteral("%1 was written.").arg(QDir::toNativeSeparators(chosen))});
+    EXPECT_EQ(ws.prompter.informations(),
+              QStringList{QStringLiteral("%1 was written.").arg(QDir::toNativeSeparators(chosen))});
     ws.prompter.clear();
 
     // One bad cell: an error box naming line and column, the grid as it was.
@@ -143,9 +151,11 @@ TEST_F(AccessMapTest, ExportWritesTheShownListAndImportReplacesItOrNothing)
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     // A Type outside the list's own is refused with the type message, as OK refuses it.
     EXPECT_TRUE(ws.prompter.errors().front().startsWith(
-        QDir::toNativeSeparators(chosen) + QStringLiteral(" was not imported; nothing was changed.\n"
-                                "Line 3, column 7 (Slave_ID): Error row 2!! [Modbus Write] Slave ID must be between 1 and 255\n"
-                                "Line 3, column 8 (Type): Error row 2!! [Modbus Write] Type must be Coil Status or Holding Register\n")))
+        QDir::toNativeSeparators(chosen)
+        + QStringLiteral(
+            " was not imported; nothing was changed.\n"
+            "Line 3, column 7 (Slave_ID): Error row 2!! [Modbus Write] Slave ID must be between 1 and 255\n"
+            "Line 3, column 8 (Type): Error row 2!! [Modbus Write] Type must be Coil Status or Holding Register\n")))
         << ws.prompter.errors().front().toStdString();
     EXPECT_EQ(write->model()->index(0, 14).data().toString(), QStringLiteral("m"));
 
@@ -155,7 +165,8 @@ TEST_F(AccessMapTest, ExportWritesTheShownListAndImportReplacesItOrNothing)
     QTest::mouseClick(get<QPushButton>("Btn_Import"), Qt::LeftButton);
     EXPECT_EQ(ws.prompter.errors().size(), 1);
     EXPECT_EQ(write->model()->index(0, 14).data().toString(), QStringLiteral("valve"));
-    EXPECT_EQ(summary("L_MapSummary_Write"), QStringLiteral("Output area (write list): 8 bytes, 2 used, 6 free, 0 overlaps"));
+    EXPECT_EQ(summary("L_MapSummary_Write"),
+              QStringLiteral("Output area (write list): 8 bytes, 2 used, 6 free, 0 overlaps"));
     QTest::mouseClick(get<QPushButton>("Btn_OK"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     RequestTable read(SdoList::Read);

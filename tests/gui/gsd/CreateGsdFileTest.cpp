@@ -21,15 +21,19 @@ struct GsdStep : ::testing::Test {
 
     bool run()
     {
-        return Create_GSD_File(*ws.ctx, ws.prompter, nullptr, [this](QWidget*, const QString& startFolder, const QString& filter) {
-            ++chooserCalls;
-            shownFolder = startFolder;
-            shownFilter = filter;
-            return answer;
-        });
+        return Create_GSD_File(*ws.ctx, ws.prompter, nullptr,
+                               [this](QWidget*, const QString& startFolder, const QString& filter) {
+                                   ++chooserCalls;
+                                   shownFolder = startFolder;
+                                   shownFilter = filter;
+                                   return answer;
+                               });
     }
     QString inFolder(const QString& name) const { return QDir(folder).filePath(name); }
-    QStringList gsdFiles() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".gsd"), Qt::CaseInsensitive); }
+    QStringList gsdFiles() const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".gsd"), Qt::CaseInsensitive);
+    }
 
     TempWorkspace ws;
     QString folder;
@@ -75,8 +79,10 @@ TEST_F(GsdStep, DialogStartsInTheConfigurationFolderWithTheGsdFilter)
     EXPECT_EQ(shownFilter, QStringLiteral("Generic Station Description (*.gsd)"));
     // A new file needs no question; the step says what it wrote.
     EXPECT_TRUE(ws.prompter.questions().isEmpty());
-    EXPECT_EQ(ws.prompter.informations(),
-              QStringList{QStringLiteral("%1 was written.").arg(QDir::toNativeSeparators(inFolder(QStringLiteral("Plant.gsd"))))});
+    EXPECT_EQ(
+        ws.prompter.informations(),
+        QStringList{
+            QStringLiteral("%1 was written.").arg(QDir::toNativeSeparators(inFolder(QStringLiteral("Plant.gsd"))))});
     EXPECT_EQ(readFile(inFolder(QStringLiteral("Plant.gsd"))), gsdText(10, 100));
 }
 

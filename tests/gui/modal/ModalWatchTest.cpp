@@ -86,7 +86,8 @@ TEST(ModalWatch, WaitsForTheTestsOwnReadinessCheck)
     QTimer::singleShot(150, &dialog, [&] { dialog.field->setText(QStringLiteral("ready")); });
     QString seen;
     const ModalWatch watch = whenModalReady<Dialog>(
-        {}, [&](Dialog& d) {
+        {},
+        [&](Dialog& d) {
             seen = d.field->text();
             d.accept();
         },
@@ -137,8 +138,8 @@ TEST(ModalWatch, ADialogLeftOpenAfterTheActionIsReportedAndClosed)
     Dialog dialog(QStringLiteral("Refusing"), true);
     const auto run = [&] {
         const ModalWatch watch(
-            QStringLiteral("the refusing dialog"), [](QWidget&) { return true; }, [](QWidget& w) { static_cast<QDialog&>(w).reject(); },
-            ModalWatch::Opening::Expected, 200ms);
+            QStringLiteral("the refusing dialog"), [](QWidget&) { return true; },
+            [](QWidget& w) { static_cast<QDialog&>(w).reject(); }, ModalWatch::Opening::Expected, 200ms);
         dialog.exec();
     };
     EXPECT_NONFATAL_FAILURE(run(), "the refusing dialog was still open 200 ms after the test acted on it");

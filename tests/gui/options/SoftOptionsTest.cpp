@@ -104,7 +104,10 @@ struct OptionsFixture : ::testing::Test {
     std::unique_ptr<TFMarvexeFirmWare> main_;
 };
 
-bool shown(const QWidget* w) { return !w->isHidden(); }
+bool shown(const QWidget* w)
+{
+    return !w->isHidden();
+}
 
 TEST_F(OptionsFixture, LanguagePagesShowSixLanguagesEach)
 {
@@ -204,10 +207,10 @@ TEST_F(OptionsFixture, FlagsKeepTheirProportionsCentredInTheirBoxes)
         QRect shown; // where the flag's pixels land in the 48 x 48 box
     };
     const Case cases[] = {
-        {{48, 32}, {0, 8, 48, 32}},  // the shipped flags
-        {{96, 64}, {0, 8, 48, 32}},  // larger: scaled down to fit
+        {{48, 32}, {0, 8, 48, 32}},   // the shipped flags
+        {{96, 64}, {0, 8, 48, 32}},   // larger: scaled down to fit
         {{16, 16}, {16, 16, 16, 16}}, // smaller: its own size
-        {{32, 64}, {12, 0, 24, 48}}, // higher than wide
+        {{32, 64}, {12, 0, 24, 48}},  // higher than wide
     };
     addLanguage(QStringLiteral("Alpha"));
     TFSoftOptions& dlg = options();
@@ -265,7 +268,8 @@ TEST_F(OptionsFixture, SwitchThenCancelKeepsTheTextsForTheRunOnly)
     auto* pages = control<QTabWidget>("PC_Options");
     EXPECT_EQ(pages->tabText(pages->indexOf(control<QWidget>("TS_Soft_Settings"))), "Impostazioni");
     EXPECT_EQ(control<QCheckBox>("CB_Soft_Set_Jump_Table")->text(), "Invio passa al campo successivo");
-    EXPECT_EQ(control<QCheckBox>("CB_DoubleClick_Auto_Size")->text(), "Enable Auto Size of Table Columns by Double Click");
+    EXPECT_EQ(control<QCheckBox>("CB_DoubleClick_Auto_Size")->text(),
+              "Enable Auto Size of Table Columns by Double Click");
     EXPECT_EQ(child<QComboBox>(*mainControl<TFParGen>("TFParGen"), "CB_Baud_PROFI_Slave")->itemText(0), "Automatico");
     EXPECT_EQ(ws.ctx->settings.language, "English");
     EXPECT_EQ(readFile(ws.ctx->workspace.settingsFile()), settingsBefore);
@@ -451,7 +455,7 @@ TEST_F(OptionsFixture, OkStoresTheFlagsSavesThemAndAppliesTheTimerRule)
 
 TEST_F(OptionsFixture, OkReportsSettingsThatCannotBeWritten)
 {
-    mainWindow(); // starts while the settings can still be read
+    mainWindow();                                   // starts while the settings can still be read
     QDir().mkdir(ws.ctx->workspace.settingsFile()); // a folder where the file should go
     const ModalWatch watch = whenModalReady<TFSoftOptions>(
         {}, [&](TFSoftOptions&) { QTest::mouseClick(control<QPushButton>("Btn_OK"), Qt::LeftButton); });
@@ -557,7 +561,8 @@ TEST(About, ShowsTheIdentityAndLinksToTheHomePage)
     EXPECT_EQ(about.windowTitle(), "About...");
     EXPECT_EQ(about.size(), QSize(436, 168));
     if (!test::runningUnderWine()) { // Wine's wider fonts elide the path in the middle
-        EXPECT_EQ(child<QLabel>(about, "L_Workspace")->text(), "Workspace: " + QDir::toNativeSeparators("/home/engineer/.local/share/marvex"));
+        EXPECT_EQ(child<QLabel>(about, "L_Workspace")->text(),
+                  "Workspace: " + QDir::toNativeSeparators("/home/engineer/.local/share/marvex"));
     }
     const std::pair<const char*, const char*> labels[] = {
         {"Label1", "Software Marvex "}, {"Label2", "PROFIBUS Slave / Modbus TCP Master - Converter"},

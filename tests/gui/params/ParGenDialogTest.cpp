@@ -232,11 +232,12 @@ TEST_F(ParGenDialogTest, CollapseAndExpandEachGroup)
         const char* expand;
         const char* firstRow;
         int height;
-    } groups[] = {{"GB_select_Device", "Btn_Select_Device_Collapse", "Btn_Select_Device_Expande", "CB_Select_Device", 58},
-                  {"GB_Modbus_TCP_Master", "Btn_Modbus_TCP_Master_Collapse", "Btn_Modbus_TCP_Master_Expande",
-                   "L_Modbus_TCP_Master_IP", 258},
-                  {"GB_PROFIBUS_Slave", "Btn_PROFIBUS_Slave_Collapse", "Btn_PROFIBUS_Slave_Expande",
-                   "E_ID_DEV_PROFI_Slave", 159}};
+    } groups[] = {
+        {"GB_select_Device", "Btn_Select_Device_Collapse", "Btn_Select_Device_Expande", "CB_Select_Device", 58},
+        {"GB_Modbus_TCP_Master", "Btn_Modbus_TCP_Master_Collapse", "Btn_Modbus_TCP_Master_Expande",
+         "L_Modbus_TCP_Master_IP", 258},
+        {"GB_PROFIBUS_Slave", "Btn_PROFIBUS_Slave_Collapse", "Btn_PROFIBUS_Slave_Expande", "E_ID_DEV_PROFI_Slave",
+         159}};
     auto* okButton = get<QWidget>("Btn_OK");
     const int okTop = okButton->y();
     const int dialogHeight = dlg->height();
@@ -641,7 +642,8 @@ TEST(ParGenMainWindow, StepTwoOpensTheDialogAndLanguageChangesReachIt)
     ws.ctx->messages.replace(int(Msg::MainNoConfiguration), "Keine Konfiguration geöffnet");
     main.Change_Language();
     EXPECT_EQ(dialog->windowTitle(), "Kommunikation");
-    EXPECT_EQ(child<QLabel>(main, "L_Name_Conf")->text(), "Keine Konfiguration geöffnet") << "the main window's own box follows";
+    EXPECT_EQ(child<QLabel>(main, "L_Name_Conf")->text(), "Keine Konfiguration geöffnet")
+        << "the main window's own box follows";
 
     ws.makeConfiguration("Conf");
     QString shown;

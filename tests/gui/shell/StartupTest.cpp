@@ -86,7 +86,8 @@ TEST(Startup, FirstStartInAnEmptyFolderWritesTheDefaults)
         tree << QString::fromUtf8(l1.name());
         for (pugi::xml_node l2 : l1.children())
             if (l2.type() == pugi::node_element)
-                tree << QStringLiteral("  %1=%2").arg(QString::fromUtf8(l2.name()), QString::fromUtf8(l2.child_value()));
+                tree << QStringLiteral("  %1=%2").arg(QString::fromUtf8(l2.name()),
+                                                      QString::fromUtf8(l2.child_value()));
         EXPECT_FALSE(l1.first_attribute());
     }
     EXPECT_EQ(tree, QStringList({"lastproj", "  projectname=", "lastipadd", "  ipaddress=192.168.2.205", "lastlang",
@@ -130,7 +131,8 @@ TEST(Startup, RootIsTheFirstElementAndMissingValuesTakeDefaults)
     auto w = s.window();
     EXPECT_EQ(s.ctx->settings.ipaddress, "192.168.2.205");
     EXPECT_EQ(s.ctx->settings.projectname, "");
-    Start d("<?xml version=\"1.0\"?><Conf_Settings><lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd></Conf_Settings>");
+    Start d(
+        "<?xml version=\"1.0\"?><Conf_Settings><lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd></Conf_Settings>");
     auto w2 = d.window();
     EXPECT_EQ(d.ctx->settings.ipaddress, "1.2.3.4"); // the declaration ahead of the root is passed over
 }

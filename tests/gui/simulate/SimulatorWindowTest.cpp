@@ -21,7 +21,12 @@ namespace {
 
 Row plant(Row row)
 {
-    return row.set("IP1", "10").set("IP2", "1").set("IP3", "2").set("IP4", "3").set("Port", "502").set("PollTime", "50");
+    return row.set("IP1", "10")
+        .set("IP2", "1")
+        .set("IP3", "2")
+        .set("IP4", "3")
+        .set("Port", "502")
+        .set("PollTime", "50");
 }
 
 enum Column { C_Mnemonic = 2, C_Slave = 3, C_State = 7, C_Exception = 11, C_Data = 12 };
@@ -31,10 +36,11 @@ struct SimulatorWindow : ::testing::Test {
         : window(*config.ws.ctx, config.ws.prompter)
     {
         config.putParGen(parGenXml({{"Profi_NB_IN", "20"}, {"Profi_NB_OUT", "4"}}));
-        config.putSdo(sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2")),
-                              plant(readRow().set("Type", "Coil Status").set("NPoint", "10").set("Address_Profi", "4").set("Bit", "3")),
-                              plant(readRow().set("Address_Mod", "500").set("Address_Profi", "6"))},
-                             {plant(writeRow().set("Address_Mod", "90").set("Address_Profi", "0").set("PollTime", "50"))}));
+        config.putSdo(sdoXml(
+            {plant(readRow().set("Address_Mod", "0").set("NPoint", "2")),
+             plant(readRow().set("Type", "Coil Status").set("NPoint", "10").set("Address_Profi", "4").set("Bit", "3")),
+             plant(readRow().set("Address_Mod", "500").set("Address_Profi", "6"))},
+            {plant(writeRow().set("Address_Mod", "90").set("Address_Profi", "0").set("PollTime", "50"))}));
     }
     QString cell(int row, int column)
     {
@@ -86,8 +92,8 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
     ASSERT_TRUE(runUntil([&] {
         return cell(0, C_State) == QLatin1String("answered") && cell(1, C_State) == QLatin1String("answered")
                && input(4)->text().startsWith(QLatin1String("48"));
-    })) << cell(0, C_State).toStdString() << " / " << cell(0, C_Exception).toStdString() << " / "
-         << input(4)->text().toStdString();
+    })) << cell(0, C_State).toStdString()
+        << " / " << cell(0, C_Exception).toStdString() << " / " << input(4)->text().toStdString();
 
     // Registers as hex; the bytes of the bit row (coils 0..9 from bit 3 of byte 4) with their
     // bits, those of no request as dots.
@@ -100,13 +106,15 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
     EXPECT_EQ(input(6)->toolTip(), QStringLiteral("Byte 6: read list, row 3"));
     EXPECT_EQ(input(7)->toolTip(), QStringLiteral("Byte 7: read list, row 3"));
     EXPECT_EQ(input(8)->toolTip(), QStringLiteral("Byte 8: no request"));
-    EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 0)->toolTip(), QStringLiteral("Byte 0: write list, row 1"));
+    EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 0)->toolTip(),
+              QStringLiteral("Byte 0: write list, row 1"));
 
     // The exception in the table and in the log; the write only shown.
     ASSERT_TRUE(runUntil([&] { return !cell(2, C_Exception).isEmpty(); }));
     EXPECT_EQ(cell(2, C_Exception), QStringLiteral("exception 02 Illegal Data Address"));
-    EXPECT_TRUE(child<QPlainTextEdit>(window, "M_Errors")->toPlainText().contains(
-        QLatin1String("read list, row 3: exception 02 Illegal Data Address")));
+    EXPECT_TRUE(child<QPlainTextEdit>(window, "M_Errors")
+                    ->toPlainText()
+                    .contains(QLatin1String("read list, row 3: exception 02 Illegal Data Address")));
     ASSERT_TRUE(runUntil([&] { return cell(3, C_Data) == QLatin1String("AB CD"); }));
     EXPECT_EQ(cell(3, C_State), QStringLiteral("not sent: writes are off"));
     EXPECT_EQ(server.get("hr", 90, 1), (QList<int>{1090}));
@@ -136,7 +144,8 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
 TEST_F(SimulatorWindow, MarksOldValuesSavesTheLogAndRemembersTheSubstitutions)
 {
     MARVEX_NEEDS_PYTHON_SLAVE();
-    config.putSdo(sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2").set("Mnemonic", "Tank level"))}, {}));
+    config.putSdo(
+        sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2").set("Mnemonic", "Tank level"))}, {}));
     auto server = std::make_unique<PyModbusServer>();
     ASSERT_TRUE(server->ready());
     ASSERT_TRUE(window.Load_Configuration());
@@ -162,9 +171,11 @@ TEST_F(SimulatorWindow, MarksOldValuesSavesTheLogAndRemembersTheSubstitutions)
     // NOLINTNEXTLINE(performance-no-automatic-move): a copy for each call; logPath is no local of the lambda
     window.setLogFileChooser([&](QWidget*, const QString&) { return logPath; });
     window.Btn_Save_LogClick();
-    EXPECT_EQ(QString::fromUtf8(readFile(logPath)).trimmed(), child<QPlainTextEdit>(window, "M_Errors")->toPlainText().trimmed());
+    EXPECT_EQ(QString::fromUtf8(readFile(logPath)).trimmed(),
+              child<QPlainTextEdit>(window, "M_Errors")->toPlainText().trimmed());
     EXPECT_FALSE(child<QPlainTextEdit>(window, "M_Errors")->toPlainText().isEmpty());
-    EXPECT_EQ(config.ws.prompter.informations(), QStringList{QStringLiteral("The log was written to %1.").arg(logPath)});
+    EXPECT_EQ(config.ws.prompter.informations(),
+              QStringList{QStringLiteral("The log was written to %1.").arg(logPath)});
 
     // The substitutions come back with the configuration.
     child<QPushButton>(window, "Btn_Stop")->click();
@@ -183,8 +194,9 @@ TEST_F(SimulatorWindow, RefusesASubstitutionOfTheWrongFormAndDoesNotStart)
     substitute(QStringLiteral("10.1.2.3"), QStringLiteral("localhost"));
     child<QPushButton>(window, "Btn_Start")->click();
     EXPECT_FALSE(running());
-    EXPECT_EQ(config.ws.prompter.errors(),
-              QStringList{QStringLiteral("10.1.2.3=localhost is not a substitution of the form A.B.C.D[:PORT]=HOST:PORT")});
+    EXPECT_EQ(
+        config.ws.prompter.errors(),
+        QStringList{QStringLiteral("10.1.2.3=localhost is not a substitution of the form A.B.C.D[:PORT]=HOST:PORT")});
     EXPECT_EQ(child<QTableWidget>(window, "G_Substitutions")->currentRow(), 1);
     EXPECT_TRUE(child<QPushButton>(window, "Btn_Start")->isEnabled());
 }
@@ -199,7 +211,8 @@ TEST(SimulatorButton, NeedsAnOpenConfigurationThatBuilds)
     EXPECT_EQ(config.ws.prompter.errors(), QStringList{config.ws.ctx->msg(Msg::ProjectNotValid)});
 
     config.ws.prompter.clear();
-    config.ws.ctx->configuration = openConfiguration(config.ws.ctx->workspace, QStringLiteral("plant"), config.ws.ctx->messages).value();
+    config.ws.ctx->configuration =
+        openConfiguration(config.ws.ctx->workspace, QStringLiteral("plant"), config.ws.ctx->messages).value();
     config.putParGen(parGenXml());
     config.putSdo(sdoXml({readRow().drop("NPoint")}, {}));
     child<QPushButton>(main, "Btn_Simulator")->click();

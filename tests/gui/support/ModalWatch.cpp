@@ -94,8 +94,9 @@ private:
         if (opening_ == Opening::Optional)
             return;
         ADD_FAILURE() << what_.toStdString() << " did not come up and get ready within " << bound_.count() << " ms"
-                      << (modal ? "; the modal window then up (\"" + modal->objectName().toStdString() + "\") was closed"
-                                : std::string());
+                      << (modal
+                              ? "; the modal window then up (\"" + modal->objectName().toStdString() + "\") was closed"
+                              : std::string());
         if (modal)
             closeModalWindow(*modal);
     }

@@ -36,7 +36,8 @@ struct BootSerFixture : ::testing::Test {
     void show() { showAndWait(dialog); }
     std::vector<std::string> startedArguments() const
     {
-        return fakes.launcher->started.empty() ? std::vector<std::string>{} : startedTokens(fakes.launcher->started.back());
+        return fakes.launcher->started.empty() ? std::vector<std::string>{}
+                                               : startedTokens(fakes.launcher->started.back());
     }
 
     TempWorkspace ws;
@@ -142,7 +143,8 @@ TEST_F(BootSerFixture, UpdateStartsTheSerialUpdaterWithThePortAndTheBoxes)
 
     update->click();
     ASSERT_EQ(fakes.launcher->started.size(), 1u);
-    EXPECT_EQ(fakes.launcher->started[0].program, QDir::toNativeSeparators(ws.path(QStringLiteral("Ser_30418_Update.exe"))).toStdString());
+    EXPECT_EQ(fakes.launcher->started[0].program,
+              QDir::toNativeSeparators(ws.path(QStringLiteral("Ser_30418_Update.exe"))).toStdString());
     const std::string master = QDir::toNativeSeparators(ws.path(QStringLiteral("MASTER/sim30418.sim"))).toStdString();
     const std::string bin = QDir::toNativeSeparators(ws.path(QStringLiteral("PROJECTS/line 4/bin/"))).toStdString();
     EXPECT_EQ(startedArguments(), (std::vector<std::string>{"\\\\.\\COM12", "FW", "FR", "PW", "PR", master, bin}));
@@ -172,8 +174,8 @@ TEST_F(BootSerFixture, WhileTheUpdaterRunsTheDialogShowsItIsBusyAndStartsNoSecon
     fakes.launcher->whileRunning = [&] {
         busyShown = busy->isVisible() && dialog.isBusy();
         EXPECT_FALSE(update->isEnabled());
-        update->click();                                    // disabled: nothing
-        QTest::keyClick(&dialog, Qt::Key_Escape);           // no closing meanwhile
+        update->click();                          // disabled: nothing
+        QTest::keyClick(&dialog, Qt::Key_Escape); // no closing meanwhile
         dialog.close();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(child<QLabel>(dialog, "L_Busy_Time")->text().isEmpty());

@@ -173,11 +173,13 @@ TEST_F(BootTcpFixture, PingNextAndUpdateUseTheAddressAsTyped)
     child<QCheckBox>(dialog, "CB_Read_Firm")->setChecked(false);
     update->click();
     ASSERT_EQ(fakes.launcher->started.size(), 1u);
-    EXPECT_EQ(fakes.launcher->started[0].program, QDir::toNativeSeparators(ws.path(QStringLiteral("TCP_30418_Update.exe"))).toStdString());
+    EXPECT_EQ(fakes.launcher->started[0].program,
+              QDir::toNativeSeparators(ws.path(QStringLiteral("TCP_30418_Update.exe"))).toStdString());
     EXPECT_EQ(startedTokens(fakes.launcher->started[0]),
-              (std::vector<std::string>{"127.0.00.1", "2007", "FW", "NO", "PW", "PR",
-                                        QDir::toNativeSeparators(ws.path(QStringLiteral("MASTER/sim30418K.sim"))).toStdString(),
-                                        QDir::toNativeSeparators(ws.path(QStringLiteral("PROJECTS/hall 2/bin/bank.bin"))).toStdString()}));
+              (std::vector<std::string>{
+                  "127.0.00.1", "2007", "FW", "NO", "PW", "PR",
+                  QDir::toNativeSeparators(ws.path(QStringLiteral("MASTER/sim30418K.sim"))).toStdString(),
+                  QDir::toNativeSeparators(ws.path(QStringLiteral("PROJECTS/hall 2/bin/bank.bin"))).toStdString()}));
 }
 
 TEST_F(BootTcpFixture, WhileThePingRunsTheDialogShowsItIsBusyAndCannotBeLeft)

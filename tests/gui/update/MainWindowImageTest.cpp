@@ -22,7 +22,8 @@ struct UpdateDeviceWindow : ::testing::Test {
     {
         window.setSaveOnClose(false);
         // The configuration of the test is the open one.
-        config.ws.ctx->configuration = openConfiguration(config.ws.ctx->workspace, QStringLiteral("plant"), config.ws.ctx->messages).value();
+        config.ws.ctx->configuration =
+            openConfiguration(config.ws.ctx->workspace, QStringLiteral("plant"), config.ws.ctx->messages).value();
     }
     ImageConfiguration config;
     TFMarvexeFirmWare window;
@@ -45,7 +46,8 @@ TEST_F(UpdateDeviceWindow, ABuildErrorIsShownAndNothingIsWritten)
     writeFile(config.bankPath(), "previous image");
     child<QPushButton>(window, "Btn_CreateBin")->click();
     ASSERT_EQ(config.ws.prompter.errors().size(), 1);
-    EXPECT_TRUE(config.ws.prompter.errors().first().contains("ProfiBUS_OUT), row 2: the attribute Address_Profi is missing"))
+    EXPECT_TRUE(
+        config.ws.prompter.errors().first().contains("ProfiBUS_OUT), row 2: the attribute Address_Profi is missing"))
         << config.ws.prompter.errors().first().toStdString();
     EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
 }
@@ -56,7 +58,8 @@ TEST_F(UpdateDeviceWindow, AWriteFailureIsShownWithTheFile)
     QDir(config.folder + "/bin").removeRecursively();
     child<QPushButton>(window, "Btn_CreateBin")->click();
     ASSERT_EQ(config.ws.prompter.errors().size(), 1);
-    EXPECT_TRUE(config.ws.prompter.errors().first().contains("bank.bin")) << config.ws.prompter.errors().first().toStdString();
+    EXPECT_TRUE(config.ws.prompter.errors().first().contains("bank.bin"))
+        << config.ws.prompter.errors().first().toStdString();
 }
 
 } // namespace

@@ -64,7 +64,8 @@ TEST(MainWindowUpdate, TheDialogMatchesTheImageJustBuilt)
         QFile::remove(folder + QStringLiteral("/bin/bank.bin"));
         ws.prompter.clear();
 
-        EXPECT_EQ(dialogOpenedByUpdateDevice(window), QString::fromLatin1(c.dialog)) << (c.deviceType ? c.deviceType : "none");
+        EXPECT_EQ(dialogOpenedByUpdateDevice(window), QString::fromLatin1(c.dialog))
+            << (c.deviceType ? c.deviceType : "none");
         EXPECT_TRUE(ws.prompter.errors().isEmpty()) << ws.prompter.errors().join('\n').toStdString();
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/bin/bank.bin")));
     }

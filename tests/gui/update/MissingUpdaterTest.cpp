@@ -49,8 +49,9 @@ TEST(MissingUpdater, ExecuteNamesTheProgramAndItsFolderAndStartsNothing)
         ASSERT_TRUE(execute->isVisible());
 
         QTest::mouseClick(execute, Qt::LeftButton);
-        EXPECT_EQ(ws.prompter.errors(), QStringList{QStringLiteral("The updater program %1 is not in the folder %2")
-                                                        .arg(QLatin1String(c.program), QDir::toNativeSeparators(ws.path()))});
+        EXPECT_EQ(ws.prompter.errors(),
+                  QStringList{QStringLiteral("The updater program %1 is not in the folder %2")
+                                  .arg(QLatin1String(c.program), QDir::toNativeSeparators(ws.path()))});
         EXPECT_TRUE(fakes.launcher->started.empty());
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(execute->isVisible() && execute->isEnabled());
@@ -62,6 +63,7 @@ TEST(MissingUpdater, ExecuteNamesTheProgramAndItsFolderAndStartsNothing)
         QTest::mouseClick(execute, Qt::LeftButton);
         EXPECT_TRUE(ws.prompter.boxes.empty());
         ASSERT_EQ(fakes.launcher->started.size(), 1u);
-        EXPECT_EQ(fakes.launcher->started[0].program, QDir::toNativeSeparators(ws.path(QString::fromLatin1(c.program))).toStdString());
+        EXPECT_EQ(fakes.launcher->started[0].program,
+                  QDir::toNativeSeparators(ws.path(QString::fromLatin1(c.program))).toStdString());
     }
 }

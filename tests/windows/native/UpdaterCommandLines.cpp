@@ -22,12 +22,16 @@ int main(int argc, char** argv)
     QByteArray lines;
     for (const QString& name : {QStringLiteral("Line 2"), QStringLiteral("Plant \"North\" 3"),
                                 QStringLiteral("L\u00ednea S\u00fcd \u2039B\u203a"), QStringLiteral("a")}) {
-        const UpdateFolders folders{programs, programs + QStringLiteral("/MASTER"), programs + QStringLiteral("/PROJECTS/") + name};
+        const UpdateFolders folders{programs, programs + QStringLiteral("/MASTER"),
+                                    programs + QStringLiteral("/PROJECTS/") + name};
         for (const UpdateActions& actions : {all, writeOnly, none}) {
             for (const QString& port : {QStringLiteral("COM1"), QStringLiteral("COM12")})
-                lines += serialUpdateCommand(folders, port, actions, PathStyle::Windows).windowsCommandLine().toUtf8() + '\n';
+                lines += serialUpdateCommand(folders, port, actions, PathStyle::Windows).windowsCommandLine().toUtf8()
+                         + '\n';
             for (const QString& address : {QStringLiteral("192.168.2.205"), QStringLiteral("010.000.000.001")})
-                lines += ethernetUpdateCommand(folders, address, actions, PathStyle::Windows).windowsCommandLine().toUtf8() + '\n';
+                lines +=
+                    ethernetUpdateCommand(folders, address, actions, PathStyle::Windows).windowsCommandLine().toUtf8()
+                    + '\n';
         }
     }
     QFile out(QString::fromLocal8Bit(argv[1]));
