@@ -48,10 +48,4 @@ bool isCurrentHardware(const ParGenFile& file)
     return hardwareOf(file) == Hardware::WithDipSwitch;
 }
 
-bool isCurrentHardware(const QString& parGenPath)
-{
-    const Result<ParGenFile> file = ParGenFile::load(parGenPath);
-    return file && isCurrentHardware(*file);
-}
-
 } // namespace marvex

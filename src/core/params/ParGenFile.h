@@ -41,8 +41,5 @@ enum class Hardware { WithJumper, WithDipSwitch };
 Hardware hardwareOf(const ParGenFile& file);
 
 bool isCurrentHardware(const ParGenFile& file);
-// The same for the file at parGenPath; a file that cannot be read counts as the hardware with
-// jumper, as its image cannot be built anyway.
-bool isCurrentHardware(const QString& parGenPath);
 
 } // namespace marvex
