@@ -63,7 +63,7 @@ std::span<const CommandFactory> commandTable()
     static const CommandFactory table[] = {
         makeNewCommand,    makeListCommand,   makeLangCommand,     makeCheckCommand, makeMapCommand,
         makeExportCommand, makeImportCommand, makeDiffCommand,     makeBuildCommand, makeDumpCommand,
-        makeGsdCommand,    makeUpdateCommand, makeSimulateCommand, makeHelpCommand,
+        makeGsdCommand,    makePlcCommand,    makeUpdateCommand,   makeSimulateCommand, makeHelpCommand,
     };
     return table;
 }

@@ -32,10 +32,11 @@ bool inRange(std::int64_t v, std::int64_t low, std::int64_t high)
 
 } // namespace
 
-bool IP_Not_Valid(const QString& text)
+std::optional<std::array<int, 4>> ipv4Octets(const QString& text)
 {
     if (text.isEmpty())
-        return true;
+        return std::nullopt;
+    std::array<int, 4> octets{};
     QString rest = text;
     for (int part = 1; part <= 4; ++part) {
         QString taken;
@@ -50,9 +51,15 @@ bool IP_Not_Valid(const QString& text)
         }
         const std::optional<int> v = toInt(taken);
         if (!v || *v < 0 || *v > 255)
-            return true;
+            return std::nullopt;
+        octets[std::size_t(part - 1)] = *v;
     }
-    return false;
+    return octets;
+}
+
+bool IP_Not_Valid(const QString& text)
+{
+    return !ipv4Octets(text).has_value();
 }
 
 bool isBitType(SdoList list, const QString& type)

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +21,9 @@ class MessageTable;
 // 0..255. Parts 1 to 3 are the texts before the next "." (empty when none is left); part 4
 // is the whole rest, so "192.168.1" and "1.2.3.4.5" are not valid.
 bool IP_Not_Valid(const QString& text);
+// The four octets of a Slave IP Address as IP_Not_Valid takes it apart, first octet first;
+// nullopt when IP_Not_Valid refuses the text.
+std::optional<std::array<int, 4>> ipv4Octets(const QString& text);
 
 // "Coil Status" (both lists) and "Input Status" (read list) are bit types, read as
 // requestTypeOf reads them (trimmed, ignoring case); every other text is a register type.

@@ -402,6 +402,40 @@ enum class Msg : int {
     FileWritten = 560,       // the file
     UpdateBack = 561,        // the options page of both update dialogs goes back to the first page
     UpdateBackHint = 562,
+    AccessPlcVariables = 563,
+    AccessPlcVariablesHint = 564,
+    PlcCaption = 565,
+    PlcInputBase = 566,
+    PlcOutputBase = 567,
+    PlcFormat = 568,
+    PlcFormatPlcopen = 569,
+    PlcFormatSt = 570,
+    PlcFormatXlsx = 571,
+    PlcFormatCsv = 572,
+    PlcPreview = 573,
+    PlcSave = 574,
+    PlcSaveHint = 575,
+    PlcClose = 576,
+    PlcUnsavedLists = 577,
+    PlcInputBaseRange = 578, // the greatest base
+    PlcOutputBaseRange = 579, // the greatest base
+    PlcNotWritten = 580, // the file
+    PlcSlaveCurrent = 581, // address, port, unit
+    PlcSlaveOlder = 582, // address
+    PlcFunction = 583, // code, name
+    PlcModbusAddress = 584, // address
+    PlcModbusAddresses = 585, // first, last
+    PlcSwapped = 586,
+    PlcHighByte = 587,
+    PlcLowByte = 588,
+    PlcOverlapsRow = 589, // the row
+    PlcOverlapsRows = 590, // the rows
+    PlcHeader = 591, // configuration, version
+    PlcInputAreaNote = 592, // base
+    PlcOutputAreaNote = 593, // base
+    PlcWordAddresses = 594,
+    PlcNoVariables = 595,
+    PlcXlsxUnavailable = 596,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -1,0 +1,365 @@
+#include "core/plc/PlcVariables.h"
+
+#include "core/access/ModbusFunctions.h"
+#include "core/access/RequestRules.h"
+#include "core/lang/MessageTable.h"
+#include "core/tables/AreaMap.h"
+#include "foundation/Convert.h"
+
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace marvex {
+
+namespace {
+
+// Keywords, elementary types and standard function blocks: a variable of that name would not
+// be declared, or would hide the block.
+constexpr std::string_view kKeywords[] = {
+    "ABS", "ABSTRACT", "ACOS", "ACTION", "ADD", "AND", "ANY", "ANY_BIT", "ANY_DATE", "ANY_DERIVED",
+    "ANY_ELEMENTARY", "ANY_INT", "ANY_MAGNITUDE", "ANY_NUM", "ANY_REAL", "ANY_STRING", "ARRAY", "AS", "ASIN", "AT",
+    "ATAN", "BOOL", "BY", "BYTE", "CASE", "CHAR", "CLASS", "CONCAT", "CONFIGURATION", "CONSTANT", "CONTINUE", "COS",
+    "CTD", "CTU", "CTUD", "DATE", "DATE_AND_TIME", "DELETE", "DINT", "DIV", "DO", "DT", "DWORD", "ELSE", "ELSIF",
+    "EN", "END_ACTION", "END_CASE", "END_CLASS", "END_CONFIGURATION", "END_FOR", "END_FUNCTION",
+    "END_FUNCTION_BLOCK", "END_IF", "END_INTERFACE", "END_METHOD", "END_NAMESPACE", "END_PROGRAM", "END_REPEAT",
+    "END_RESOURCE", "END_STEP", "END_STRUCT", "END_TRANSITION", "END_TYPE", "END_VAR", "END_WHILE", "ENO", "EQ",
+    "EXIT", "EXP", "EXPT", "EXTENDS", "F_EDGE", "F_TRIG", "FALSE", "FINAL", "FIND", "FOR", "FROM", "FUNCTION",
+    "FUNCTION_BLOCK", "GE", "GT", "IF", "IMPLEMENTS", "INITIAL_STEP", "INSERT", "INT", "INTERFACE", "INTERNAL",
+    "INTERVAL", "LDATE", "LDT", "LE", "LEFT", "LEN", "LIMIT", "LINT", "LN", "LOG", "LREAL", "LT", "LTIME",
+    "LTOD", "LWORD", "MAX", "METHOD", "MID", "MIN", "MOD", "MOVE", "MUL", "MUX", "NAMESPACE", "NE", "NON_RETAIN",
+    "NOT", "NULL", "OF", "ON", "OR", "OVERLAP", "OVERRIDE", "PRIORITY", "PRIVATE", "PROGRAM", "PROTECTED",
+    "PUBLIC", "R_EDGE", "R_TRIG", "READ_ONLY", "READ_WRITE", "REAL", "REF", "REF_TO", "REPEAT", "REPLACE",
+    "RESOURCE", "RETAIN", "RETURN", "RIGHT", "ROL", "ROR", "RS", "SEL", "SHL", "SHR", "SIN", "SINGLE", "SINT",
+    "SQRT", "SR", "STEP", "STRING", "STRUCT", "SUB", "SUPER", "TAN", "TASK", "THEN", "THIS", "TIME", "TIME_OF_DAY",
+    "TO", "TOD", "TOF", "TON", "TP", "TRANSITION", "TRUE", "TRUNC", "TYPE", "UDINT", "UINT", "ULINT", "UNTIL",
+    "USINT", "USING", "VAR", "VAR_ACCESS", "VAR_CONFIG", "VAR_EXTERNAL", "VAR_GLOBAL", "VAR_IN_OUT", "VAR_INPUT",
+    "VAR_OUTPUT", "VAR_TEMP", "WCHAR", "WHILE", "WITH", "WORD", "WSTRING", "XOR",
+};
+
+bool isAsciiLetterOrDigit(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Letters that carry no accent to drop but are written with two Latin letters or one.
+const char* latinSpelling(char16_t c)
+{
+    switch (c) {
+    case u'ß': return "ss";
+    case u'ẞ': return "SS";
+    case u'æ': return "ae";
+    case u'Æ': return "AE";
+    case u'œ': return "oe";
+    case u'Œ': return "OE";
+    case u'ø': return "o";
+    case u'Ø': return "O";
+    case u'đ': return "d";
+    case u'Đ': return "D";
+    case u'ð': return "d";
+    case u'Ð': return "D";
+    case u'ł': return "l";
+    case u'Ł': return "L";
+    case u'þ': return "th";
+    case u'Þ': return "TH";
+    case u'ı': return "i";
+    default: return nullptr;
+    }
+}
+
+// A text as one line of a comment: control characters and characters no file can hold become
+// blanks, and the blanks at both ends go.
+QString oneLine(const QString& text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            line += c;
+            line += text[++i];
+        } else if (c.isSurrogate() || c.category() == QChar::Other_Control || c.unicode() == 0xFFFE
+                   || c.unicode() == 0xFFFF) {
+            line += QLatin1Char(' ');
+        } else {
+            line += c;
+        }
+    }
+    return line.trimmed();
+}
+
+QString listWord(SdoList list)
+{
+    return list == SdoList::Read ? QStringLiteral("read") : QStringLiteral("write");
+}
+
+// The row's request in words: "read list, row 3, slave 10.0.0.7 port 502 unit 1, function 3
+// (read holding registers)".
+QString requestOf(SdoList list, int row, const RequestRow& texts, const AccessParameters& params, int function,
+                  const MessageTable& messages)
+{
+    const std::array<int, 4> ip = ipv4Octets(texts[R_IP]).value_or(std::array<int, 4>{});
+    const QString address = QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
+    // The hardware with jumper sends every request to the gateway's port and unit 1: its
+    // image carries neither.
+    const QString slave =
+        params.Hard_Type == 1
+            ? messages.msg(Msg::PlcSlaveCurrent)
+                  .arg(address, QString::number(toInt(texts[R_Port]).value_or(params.defaultPort)),
+                       QString::number(toInt(texts[R_Slave_ID]).value_or(1)))
+            : messages.msg(Msg::PlcSlaveOlder).arg(address);
+    const ModbusFunction* f = modbusFunction(function);
+    return QStringList{messages.msg(Msg::SimRequestName)
+                           .arg(messages.msg(list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList))
+                           .arg(row),
+                       slave,
+                       messages.msg(Msg::PlcFunction)
+                           .arg(QString::number(function), f ? messages.msg(f->name) : QString())}
+        .join(QStringLiteral(", "));
+}
+
+struct RowPlace {
+    const PlacedRow* placed = nullptr;
+    std::vector<const PlacedRow*> others; // rows of the same area that share bits with it
+};
+
+// The rows, other than the placed one, that take any of the bits first .. first + count - 1.
+QStringList overlappingRows(const RowPlace& place, std::int64_t first, std::int64_t count)
+{
+    QStringList rows;
+    for (const PlacedRow* other : place.others)
+        if (other->firstBit < first + count && first < other->firstBit + other->bitCount)
+            rows << QString::number(other->row);
+    return rows;
+}
+
+class RowVariables {
+public:
+    RowVariables(SdoList list, const RequestRow& texts, const RowPlace& place, const AccessParameters& params,
+                 PlcBases bases, PlcTarget target, const MessageTable& messages)
+        : list_(list)
+        , texts_(texts)
+        , place_(place)
+        , params_(params)
+        , target_(target)
+        , messages_(messages)
+    {
+        area_ = list == SdoList::Read ? PlcArea::Input : PlcArea::Output;
+        base_ = bases.of(area_);
+        type_ = requestTypeOf(list, texts[R_Type]).value_or(RequestType::HoldingRegister);
+        address_ = toInt64(texts[R_Address_Mod]).value_or(0);
+        const std::int64_t points = place.placed->bits ? place.placed->bitCount : place.placed->bitCount / 16;
+        const int function = params.Hard_Type == 1
+                                 ? functionCodeOf(list, type_, points)
+                                 : olderFunctionCode(list, std::uint32_t(olderTypeCodeOf(list, type_)), points);
+        request_ = requestOf(list, place.placed->row, texts, params, function, messages);
+        const QString mnemonic = oneLine(texts[R_Mnemonic]);
+        if (!mnemonic.isEmpty())
+            request_ = mnemonic + QStringLiteral(": ") + request_;
+        // Only the current hardware's image carries the swap.
+        swapped_ = !place.placed->bits && params.Hard_Type == 1 && isFlagCellTicked(R_Swap, texts[R_Swap]);
+    }
+
+    // The variables of the row named from base: name_0, name_1, ... when it gives several.
+    std::vector<PlcVariable> named(const QString& base) const
+    {
+        const PlacedRow& row = *place_.placed;
+        std::vector<PlcVariable> vars;
+        const std::int64_t first = row.firstBit;
+        if (row.bits) {
+            for (std::int64_t k = 0; k < row.bitCount; ++k) {
+                const std::int64_t bit = first + k;
+                vars.push_back(variable(row.bitCount == 1 ? base : indexed(base, k), PlcType::Bool, base_ + bit / 8,
+                                        int(bit % 8), 1, addressText(k, 1), bit, 1));
+            }
+            return vars;
+        }
+        const std::int64_t registers = row.bitCount / 16;
+        const std::int64_t byte = base_ + first / 8;
+        const bool oddWords = target_.wordIndexed && byte % 2 != 0;
+        if (!oddWords && target_.arrays && registers > 1) {
+            vars.push_back(variable(base, PlcType::WordArray, byte, 0, int(registers), addressText(0, registers),
+                                    first, row.bitCount));
+            return vars;
+        }
+        for (std::int64_t k = 0; k < registers; ++k) {
+            const QString name = registers == 1 ? base : indexed(base, k);
+            const std::int64_t at = byte + 2 * k;
+            if (!oddWords) {
+                vars.push_back(variable(name, PlcType::Word, at, 0, 1, addressText(k, 1), first + 16 * k, 16));
+                continue;
+            }
+            // Modbus sends the high byte first and the gateway keeps that order unless it swaps.
+            const bool highFirst = !swapped_;
+            for (int half = 0; half < 2; ++half) {
+                const bool high = (half == 0) == highFirst;
+                PlcVariable v = variable(name + (high ? QStringLiteral("_hi") : QStringLiteral("_lo")), PlcType::Byte,
+                                         at + half, 0, 1, addressText(k, 1), first + 16 * k + 8 * half, 8);
+                v.comment += QStringLiteral("; ") + messages_.msg(high ? Msg::PlcHighByte : Msg::PlcLowByte);
+                vars.push_back(std::move(v));
+            }
+        }
+        return vars;
+    }
+
+private:
+    static QString indexed(const QString& base, std::int64_t k) { return base + QLatin1Char('_') + QString::number(k); }
+
+    QString addressText(std::int64_t from, std::int64_t count) const
+    {
+        if (count == 1)
+            return messages_.msg(Msg::PlcModbusAddress).arg(address_ + from);
+        return messages_.msg(Msg::PlcModbusAddresses).arg(address_ + from).arg(address_ + from + count - 1);
+    }
+
+    PlcVariable variable(const QString& name, PlcType type, std::int64_t byte, int bit, int count,
+                         const QString& address, std::int64_t firstBit, std::int64_t bitCount) const
+    {
+        PlcVariable v;
+        v.name = name;
+        v.area = area_;
+        v.type = type;
+        v.byte = byte;
+        v.bit = bit;
+        v.count = count;
+        v.row = place_.placed->row;
+        v.comment = request_ + QStringLiteral(", ") + address;
+        if (swapped_)
+            v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcSwapped);
+        const QStringList others = overlappingRows(place_, firstBit, bitCount);
+        if (others.size() == 1)
+            v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRow).arg(others.front());
+        else if (others.size() > 1)
+            v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRows).arg(others.join(QStringLiteral(", ")));
+        return v;
+    }
+
+    SdoList list_;
+    const RequestRow& texts_;
+    const RowPlace& place_;
+    const AccessParameters& params_;
+    PlcTarget target_;
+    const MessageTable& messages_;
+    PlcArea area_ = PlcArea::Input;
+    std::int64_t base_ = 0;
+    RequestType type_ = RequestType::HoldingRegister;
+    std::int64_t address_ = 0;
+    QString request_;
+    bool swapped_ = false;
+};
+
+// The rows of a map with the rows each shares bits with.
+std::vector<RowPlace> placesOf(const AreaMap& map)
+{
+    std::vector<RowPlace> places;
+    places.reserve(map.rows().size());
+    for (const PlacedRow& row : map.rows())
+        places.push_back({&row, {}});
+    auto placeOf = [&](int rowNumber) {
+        return std::find_if(places.begin(), places.end(), [&](const RowPlace& p) { return p.placed->row == rowNumber; });
+    };
+    for (const RowOverlap& overlap : map.overlaps()) {
+        const auto first = placeOf(overlap.first);
+        const auto second = placeOf(overlap.second);
+        first->others.push_back(second->placed);
+        second->others.push_back(first->placed);
+    }
+    return places;
+}
+
+} // namespace
+
+QString plcIdentifier(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString id;
+    id.reserve(decomposed.size());
+    auto underscore = [&id] {
+        if (!id.isEmpty() && !id.endsWith(QLatin1Char('_')))
+            id += QLatin1Char('_');
+    };
+    for (const QChar c : decomposed) {
+        const char16_t u = c.unicode();
+        if (isAsciiLetterOrDigit(u))
+            id += c;
+        else if (const char* latin = latinSpelling(u))
+            id += QLatin1String(latin);
+        else if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing
+                 || c.category() == QChar::Mark_SpacingCombining)
+            continue; // the accent of the letter before
+        else
+            underscore();
+    }
+    while (id.endsWith(QLatin1Char('_')))
+        id.chop(1);
+    return id;
+}
+
+bool isPlcKeyword(const QString& name)
+{
+    const QByteArray upper = name.toUpper().toLatin1();
+    const std::string_view word(upper.constData(), std::size_t(upper.size()));
+    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+}
+
+QString plcNameOfRow(SdoList list, int row, const QString& mnemonic)
+{
+    const QString id = plcIdentifier(mnemonic);
+    if (id.isEmpty())
+        return listWord(list) + QStringLiteral("_row_") + QString::number(row);
+    if (id.front().isDigit() || isPlcKeyword(id))
+        return listWord(list) + QLatin1Char('_') + id;
+    return id;
+}
+
+std::int64_t maxPlcBase(const AccessParameters& params, PlcArea area)
+{
+    const int size = params.areaSize(area == PlcArea::Input ? SdoList::Read : SdoList::Write);
+    return std::max<std::int64_t>(0, kPlcImageBytes - std::max(size, 0));
+}
+
+Expected<PlcVariableList, Error> plcVariables(const QString& configuration, const RequestTable& read,
+                                              const RequestTable& write, const AccessParameters& params,
+                                              PlcBases bases, PlcTarget target, const MessageTable& messages)
+{
+    QStringList refusals = requestTablesFailureTexts(read, write, params, messages);
+    for (const auto& [area, msg] :
+         {std::pair{PlcArea::Input, Msg::PlcInputBaseRange}, std::pair{PlcArea::Output, Msg::PlcOutputBaseRange}}) {
+        const std::int64_t base = bases.of(area);
+        if (base < 0 || base > maxPlcBase(params, area))
+            refusals << messages.msg(msg).arg(maxPlcBase(params, area));
+    }
+    if (!refusals.isEmpty())
+        return fail(Error{ErrorKind::InputRefused, refusals.join(QLatin1Char('\n'))});
+
+    PlcVariableList result;
+    result.configuration = configuration;
+    result.bases = bases;
+    result.target = target;
+    // Identifiers do not tell case apart: the names are kept unique in upper case.
+    QSet<QString> taken;
+    for (const RequestTable* table : {&read, &write}) {
+        AreaMap map(table->list());
+        map.rebuild(*table, params);
+        for (const RowPlace& place : placesOf(map)) {
+            const int row = place.placed->row;
+            const RowVariables variables(table->list(), table->row(row), place, params, bases, target, messages);
+            const QString base = plcNameOfRow(table->list(), row, table->text(row, R_Mnemonic));
+            std::vector<PlcVariable> vars;
+            for (int suffix = 1;; ++suffix) {
+                vars = variables.named(suffix == 1 ? base : base + QLatin1Char('_') + QString::number(suffix));
+                if (std::none_of(vars.begin(), vars.end(),
+                                 [&](const PlcVariable& v) { return taken.contains(v.name.toUpper()); }))
+                    break;
+            }
+            for (PlcVariable& v : vars) {
+                taken.insert(v.name.toUpper());
+                result.variables.push_back(std::move(v));
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace marvex

@@ -1,0 +1,95 @@
+#pragma once
+// The PLC variables of both PROFIBUS areas: for every enabled row of the read list (input
+// area) and of the write list (output area), the variables a PLC program declares to reach
+// the row's data, at their byte or bit, named after the row's Mnemonic. The three file forms
+// (PlcFiles.h) write this one model.
+//
+// Places: the area's base address (the byte of the PLC's input or output image where the
+// gateway's area begins) plus the row's Position; a status bit k of a bit row lies at bit
+// (Start Bit + k) mod 8 of byte Position + (Start Bit + k) div 8, as the gateway places it.
+// A register row gives one WORD per register, or one ARRAY OF WORD where the target takes
+// arrays at an address; where the target counts word addresses in words, a register at an odd
+// byte cannot be named as a word and is given as two BYTEs (its high and low byte).
+#include "core/access/RequestTable.h"
+#include "core/access/RequestTableFile.h"
+#include "foundation/Result.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace marvex {
+
+class MessageTable;
+
+enum class PlcArea { Input, Output };
+
+enum class PlcType {
+    Bool,      // one status bit or coil
+    Byte,      // one byte of a register at an odd byte
+    Word,      // one register
+    WordArray, // several registers in a row: ARRAY[0..count-1] OF WORD
+};
+
+// What the tool that reads the file can address.
+struct PlcTarget {
+    // Word addresses count words (%IW1 is bytes 2 and 3); otherwise bytes (%IW1 is bytes 1
+    // and 2), and a word can lie at any byte.
+    bool wordIndexed = true;
+    // A register row of several registers may be one ARRAY OF WORD at one address.
+    bool arrays = true;
+};
+
+// The base addresses, in bytes, of the two areas in the PLC's input and output images.
+struct PlcBases {
+    std::int64_t input = 0;
+    std::int64_t output = 0;
+    std::int64_t of(PlcArea area) const { return area == PlcArea::Input ? input : output; }
+};
+
+struct PlcVariable {
+    QString name;
+    PlcArea area = PlcArea::Input;
+    PlcType type = PlcType::Word;
+    std::int64_t byte = 0; // in the PLC's image: the base address plus the byte in the area
+    int bit = 0;           // of a Bool, 0..7
+    int count = 1;         // registers of a WordArray; 1 otherwise
+    QString comment;       // one line
+    int row = 0;           // the row it comes from
+    bool operator==(const PlcVariable&) const = default;
+};
+
+struct PlcVariableList {
+    QString configuration; // the configuration's name
+    PlcBases bases;
+    PlcTarget target;
+    std::vector<PlcVariable> variables; // the input area's first, then the output area's; rows in order
+};
+
+// The text made into an IEC 61131-3 identifier: letters with accents lose them (ä a, ß ss),
+// every other character that is no ASCII letter or digit becomes an underscore, runs of
+// underscores become one, and none is left at either end. Empty when nothing is left. The
+// result may still start with a digit or be a keyword (plcNameOfRow handles both).
+QString plcIdentifier(const QString& text);
+// Whether the name is a keyword or the name of an elementary type or a standard function
+// block of IEC 61131-3, ignoring case (identifiers are not case-sensitive).
+bool isPlcKeyword(const QString& name);
+// The name a row's variables start from: its Mnemonic as an identifier; read_row_N /
+// write_row_N for a Mnemonic that gives none; read_ / write_ put before a name that starts
+// with a digit or is a keyword.
+QString plcNameOfRow(SdoList list, int row, const QString& mnemonic);
+
+// Where the base addresses may lie: from 0 to 65536 less the area's size, so that the whole
+// area lies within the first 64 KiB of the PLC's image.
+inline constexpr std::int64_t kPlcImageBytes = 65536;
+std::int64_t maxPlcBase(const AccessParameters& params, PlcArea area);
+
+// The variables of the enabled rows of both lists. Refuses (ErrorKind::InputRefused) lists
+// that fail the checks the access dialog's OK runs, with the text of every failing check, and
+// a base address outside 0..maxPlcBase: a variable list is only written for lists the gateway
+// takes as they are.
+Expected<PlcVariableList, Error> plcVariables(const QString& configuration, const RequestTable& read,
+                                              const RequestTable& write, const AccessParameters& params,
+                                              PlcBases bases, PlcTarget target, const MessageTable& messages);
+
+} // namespace marvex
