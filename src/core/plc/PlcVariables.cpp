@@ -19,7 +19,7 @@ namespace {
 // be declared, or would hide the block.
 constexpr std::string_view kKeywords[] = {
     "ABS", "ABSTRACT", "ACOS", "ACTION", "ADD", "AND", "ANY", "ANY_BIT", "ANY_DATE", "ANY_DERIVED",
-    "ANY_ELEMENTARY", "ANY_INT", "ANY_MAGNITUDE", "ANY_NUM", "ANY_REAL", "ANY_STRING", "ARRAY", "AS", "ASIN", "AT",
+    "ANY_ELEMENTARY", "ANY_INT", "ANY_MAGNITUDE", "ANY_NUM", "ANY_REAL", "ANY_STRING", "ARRAY", "ASIN", "AT",
     "ATAN", "BOOL", "BY", "BYTE", "CASE", "CHAR", "CLASS", "CONCAT", "CONFIGURATION", "CONSTANT", "CONTINUE", "COS",
     "CTD", "CTU", "CTUD", "DATE", "DATE_AND_TIME", "DELETE", "DINT", "DIV", "DO", "DT", "DWORD", "ELSE", "ELSIF",
     "EN", "END_ACTION", "END_CASE", "END_CLASS", "END_CONFIGURATION", "END_FOR", "END_FUNCTION",
@@ -29,7 +29,7 @@ constexpr std::string_view kKeywords[] = {
     "FUNCTION_BLOCK", "GE", "GT", "IF", "IMPLEMENTS", "INITIAL_STEP", "INSERT", "INT", "INTERFACE", "INTERNAL",
     "INTERVAL", "LDATE", "LDT", "LE", "LEFT", "LEN", "LIMIT", "LINT", "LN", "LOG", "LREAL", "LT", "LTIME",
     "LTOD", "LWORD", "MAX", "METHOD", "MID", "MIN", "MOD", "MOVE", "MUL", "MUX", "NAMESPACE", "NE", "NON_RETAIN",
-    "NOT", "NULL", "OF", "ON", "OR", "OVERLAP", "OVERRIDE", "PRIORITY", "PRIVATE", "PROGRAM", "PROTECTED",
+    "NOT", "NULL", "OF", "OR", "OVERLAP", "OVERRIDE", "PRIORITY", "PRIVATE", "PROGRAM", "PROTECTED",
     "PUBLIC", "R_EDGE", "R_TRIG", "READ_ONLY", "READ_WRITE", "REAL", "REF", "REF_TO", "REPEAT", "REPLACE",
     "RESOURCE", "RETAIN", "RETURN", "RIGHT", "ROL", "ROR", "RS", "SEL", "SHL", "SHR", "SIN", "SINGLE", "SINT",
     "SQRT", "SR", "STEP", "STRING", "STRUCT", "SUB", "SUPER", "TAN", "TASK", "THEN", "THIS", "TIME", "TIME_OF_DAY",
@@ -337,24 +337,33 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
     result.configuration = configuration;
     result.bases = bases;
     result.target = target;
-    // Identifiers do not tell case apart: the names are kept unique in upper case.
-    QSet<QString> taken;
+    // Identifiers do not tell case apart: names are compared in upper case. A row whose name
+    // an earlier row took, as its own or as one of its variables', takes its row number.
+    QSet<QString> takenNames;
+    QSet<QString> takenBases;
     for (const RequestTable* table : {&read, &write}) {
         AreaMap map(table->list());
         map.rebuild(*table, params);
         for (const RowPlace& place : placesOf(map)) {
             const int row = place.placed->row;
             const RowVariables variables(table->list(), table->row(row), place, params, bases, target, messages);
-            const QString base = plcNameOfRow(table->list(), row, table->text(row, R_Mnemonic));
+            const QString name = plcNameOfRow(table->list(), row, table->text(row, R_Mnemonic));
+            QString base;
             std::vector<PlcVariable> vars;
-            for (int suffix = 1;; ++suffix) {
-                vars = variables.named(suffix == 1 ? base : base + QLatin1Char('_') + QString::number(suffix));
+            for (int attempt = 0;; ++attempt) {
+                base = attempt == 0 ? name : name + QStringLiteral("_row") + QString::number(row);
+                if (attempt > 1)
+                    base += QLatin1Char('_') + QString::number(attempt);
+                if (takenBases.contains(base.toUpper()))
+                    continue;
+                vars = variables.named(base);
                 if (std::none_of(vars.begin(), vars.end(),
-                                 [&](const PlcVariable& v) { return taken.contains(v.name.toUpper()); }))
+                                 [&](const PlcVariable& v) { return takenNames.contains(v.name.toUpper()); }))
                     break;
             }
+            takenBases.insert(base.toUpper());
             for (PlcVariable& v : vars) {
-                taken.insert(v.name.toUpper());
+                takenNames.insert(v.name.toUpper());
                 result.variables.push_back(std::move(v));
             }
         }

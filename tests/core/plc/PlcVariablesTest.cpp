@@ -1,0 +1,261 @@
+// The PLC variables of the request rows: names made from the Mnemonics, the places and types
+// each row type gives for each target, the comments, and the lists that are refused.
+#include "AccessTestSupport.h"
+#include "core/plc/PlcVariables.h"
+
+#include <gtest/gtest.h>
+
+namespace marvex::test {
+namespace {
+
+AccessParameters parameters(int hardType = 1, int inBytes = 244, int outBytes = 244)
+{
+    AccessParameters p;
+    p.Hard_Type = hardType;
+    p.NByte_IN = inBytes;
+    p.NByte_OUT = outBytes;
+    return p;
+}
+
+constexpr PlcTarget kWordIndexed{true, true};
+constexpr PlcTarget kByteAddressed{false, false};
+
+void placeRow(RequestTable& table, int row, const char* type, const char* position, const char* points,
+              const char* mnemonic, const char* bit = "0")
+{
+    setValidRow(table, row);
+    setRow(table, row,
+           {{R_Type, type},
+            {R_Address_Profi, position},
+            {R_NPoint, points},
+            {R_Bit, bit},
+            {R_Swap, "N"},
+            {R_Mnemonic, mnemonic}});
+}
+
+std::vector<PlcVariable> variablesOf(const RequestTable& read, const RequestTable& write, PlcTarget target,
+                                     const AccessParameters& params = parameters(), PlcBases bases = {})
+{
+    const Expected<PlcVariableList, Error> list =
+        plcVariables(QStringLiteral("Line1"), read, write, params, bases, target, english());
+    EXPECT_TRUE(list) << (list ? std::string() : list.error().text.toStdString());
+    return list ? list->variables : std::vector<PlcVariable>{};
+}
+
+// name type byte.bit xcount, one per variable: "Level WORD 10", "Valve BOOL 3.6", "Temp WORDS 0x4".
+QStringList placesOf(const std::vector<PlcVariable>& vars)
+{
+    QStringList out;
+    for (const PlcVariable& v : vars) {
+        QString place = v.name;
+        switch (v.type) {
+        case PlcType::Bool: place += QStringLiteral(" BOOL %1.%2").arg(v.byte).arg(v.bit); break;
+        case PlcType::Byte: place += QStringLiteral(" BYTE %1").arg(v.byte); break;
+        case PlcType::Word: place += QStringLiteral(" WORD %1").arg(v.byte); break;
+        case PlcType::WordArray: place += QStringLiteral(" WORDS %1x%2").arg(v.byte).arg(v.count); break;
+        }
+        out << place;
+    }
+    return out;
+}
+
+TEST(PlcNames, MnemonicsBecomeIdentifiers)
+{
+    const struct {
+        const char* mnemonic;
+        const char* identifier;
+        const char* readRow3; // plcNameOfRow for read row 3
+    } cases[] = {
+        {"Tank level", "Tank_level", "Tank_level"},
+        {"  Füllstand Behälter  ", "Fullstand_Behalter", "Fullstand_Behalter"},
+        {"Straße Œuvre Ærø", "Strasse_OEuvre_AEro", "Strasse_OEuvre_AEro"},
+        {"Flow (m³/h)", "Flow_m3_h", "Flow_m3_h"},
+        {"__a  --  b__", "a_b", "a_b"},
+        {"pump_1", "pump_1", "pump_1"},
+        {"2nd heater", "2nd_heater", "read_2nd_heater"},
+        {"END_VAR", "END_VAR", "read_END_VAR"},
+        {"word", "word", "read_word"},
+        {"Ton", "Ton", "read_Ton"},
+        {"", "", "read_row_3"},
+        {"+++", "", "read_row_3"},
+        {"温度", "", "read_row_3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mnemonic);
+        EXPECT_EQ(plcIdentifier(QString::fromUtf8(c.mnemonic)), QString::fromUtf8(c.identifier));
+        EXPECT_EQ(plcNameOfRow(SdoList::Read, 3, QString::fromUtf8(c.mnemonic)), QString::fromUtf8(c.readRow3));
+    }
+    EXPECT_EQ(plcNameOfRow(SdoList::Write, 12, QString()), QStringLiteral("write_row_12"));
+    EXPECT_EQ(plcNameOfRow(SdoList::Write, 1, QStringLiteral("9")), QStringLiteral("write_9"));
+}
+
+TEST(PlcVariables, PlacesOfEachRowTypeForEachTarget)
+{
+    const struct {
+        const char* what;
+        SdoList list;
+        int hardType;
+        const char* type;
+        const char* position;
+        const char* points;
+        const char* bit;
+        PlcTarget target;
+        PlcBases bases;
+        QStringList places;
+    } cases[] = {
+        {"one register", SdoList::Read, 1, "Holding Register", "10", "1", "0", kWordIndexed, {}, {"V WORD 10"}},
+        {"registers as an array", SdoList::Read, 1, "Input Register", "4", "3", "0", kWordIndexed, {},
+         {"V WORDS 4x3"}},
+        {"registers one by one", SdoList::Read, 1, "Input Register", "4", "3", "0", kByteAddressed, {},
+         {"V_0 WORD 4", "V_1 WORD 6", "V_2 WORD 8"}},
+        {"a word at an odd byte, byte addresses", SdoList::Write, 1, "Holding Register", "5", "1", "0",
+         kByteAddressed, {}, {"V WORD 5"}},
+        {"a word at an odd byte, word addresses", SdoList::Write, 1, "Holding Register", "5", "2", "0",
+         kWordIndexed, {}, {"V_0_hi BYTE 5", "V_0_lo BYTE 6", "V_1_hi BYTE 7", "V_1_lo BYTE 8"}},
+        {"an odd base makes an even position odd", SdoList::Read, 1, "Holding Register", "2", "1", "0",
+         kWordIndexed, {1, 0}, {"V_hi BYTE 3", "V_lo BYTE 4"}},
+        {"an even base keeps the array", SdoList::Read, 1, "Holding Register", "2", "2", "0", kWordIndexed,
+         {256, 0}, {"V WORDS 258x2"}},
+        {"one coil", SdoList::Write, 1, "Coil Status", "3", "1", "5", kWordIndexed, {}, {"V BOOL 3.5"}},
+        {"bits across a byte", SdoList::Read, 1, "Input Status", "3", "4", "6", kByteAddressed, {0, 0},
+         {"V_0 BOOL 3.6", "V_1 BOOL 3.7", "V_2 BOOL 4.0", "V_3 BOOL 4.1"}},
+        {"bits from the base on", SdoList::Write, 1, "Coil Status", "0", "2", "7", kByteAddressed, {0, 100},
+         {"V_0 BOOL 100.7", "V_1 BOOL 101.0"}},
+        {"older hardware: the start bit does not count", SdoList::Read, 0, "Coil Status", "3", "2", "6",
+         kWordIndexed, {}, {"V_0 BOOL 3.0", "V_1 BOOL 3.1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RequestTable read(SdoList::Read);
+        RequestTable write(SdoList::Write);
+        placeRow(c.list == SdoList::Read ? read : write, 1, c.type, c.position, c.points, "V", c.bit);
+        const std::vector<PlcVariable> vars = variablesOf(read, write, c.target, parameters(c.hardType), c.bases);
+        EXPECT_EQ(placesOf(vars), c.places);
+        for (const PlcVariable& v : vars)
+            EXPECT_EQ(v.area, c.list == SdoList::Read ? PlcArea::Input : PlcArea::Output);
+    }
+}
+
+TEST(PlcVariables, CommentsNameTheRequestSwapAndOddBytes)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    placeRow(read, 1, "Holding Register", "1", "1", "Speed");
+    setRow(read, 1, {{R_IP, "10.0.0.7"}, {R_Port, "1502"}, {R_Slave_ID, "9"}, {R_Address_Mod, "0x10"}, {R_Swap, "Y"}});
+    placeRow(write, 1, "Coil Status", "0", "2", "");
+    setRow(write, 1, {{R_Address_Mod, "40"}});
+
+    const std::vector<PlcVariable> vars = variablesOf(read, write, kWordIndexed);
+    ASSERT_EQ(vars.size(), 4u);
+    // Swapped: the low byte comes first.
+    EXPECT_EQ(vars[0].name, QStringLiteral("Speed_lo"));
+    EXPECT_EQ(vars[0].comment,
+              QStringLiteral("Speed: read list, row 1, slave 10.0.0.7 port 1502 unit 9, function 3 (read holding "
+                             "registers), Modbus address 16; the two bytes of each register are exchanged; low byte "
+                             "of the register, which lies at an odd byte where no word can be addressed"));
+    EXPECT_EQ(vars[1].name, QStringLiteral("Speed_hi"));
+    EXPECT_EQ(vars[2].name, QStringLiteral("write_row_1_0"));
+    EXPECT_EQ(vars[2].comment, QStringLiteral("write list, row 1, slave 192.168.1.10 port 502 unit 1, function 15 "
+                                              "(write multiple coils), Modbus address 40"));
+    EXPECT_TRUE(vars[3].comment.endsWith(QStringLiteral("Modbus address 41")));
+
+    // The hardware with jumper sends neither port nor unit, and does not swap.
+    const std::vector<PlcVariable> older = variablesOf(read, write, kWordIndexed, parameters(0));
+    ASSERT_FALSE(older.empty());
+    EXPECT_EQ(older[0].name, QStringLiteral("Speed_hi"));
+    EXPECT_TRUE(older[0].comment.startsWith(QStringLiteral("Speed: read list, row 1, slave 10.0.0.7, function 3 (")));
+    EXPECT_FALSE(older[0].comment.contains(QStringLiteral("exchanged")));
+
+    // A Mnemonic with a line break stays one line in the comment.
+    setRow(read, 1, {{R_Mnemonic, "Speed\r\nmotor 2"}});
+    EXPECT_TRUE(variablesOf(read, write, kWordIndexed)[0].comment.startsWith(QStringLiteral("Speed  motor 2: ")));
+}
+
+TEST(PlcVariables, OverlapsAreNamedOnTheVariablesThatShareBits)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    placeRow(read, 1, "Holding Register", "0", "2", "A"); // bytes 0..3
+    placeRow(read, 2, "Coil Status", "3", "2", "B", "7"); // 3.7 and 4.0
+    placeRow(read, 3, "Holding Register", "2", "1", "C"); // bytes 2..3
+    placeRow(write, 1, "Holding Register", "0", "1", "D"); // the other area: no overlap with A
+
+    const std::vector<PlcVariable> vars = variablesOf(read, write, kByteAddressed);
+    QStringList remarks;
+    for (const PlcVariable& v : vars)
+        remarks << v.name + QLatin1Char(' ') + v.comment.section(QStringLiteral("; "), 1);
+    EXPECT_EQ(remarks, QStringList({"A_0 ", "A_1 overlaps rows 2, 3", "B_0 overlaps rows 1, 3", "B_1 ",
+                                    "C overlaps rows 1, 2", "D "}));
+}
+
+TEST(PlcVariables, NamesStayUniqueWhateverTheMnemonics)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    placeRow(read, 1, "Coil Status", "0", "2", "Pump");     // Pump_0, Pump_1
+    placeRow(read, 2, "Holding Register", "2", "1", "pump"); // same name but for case
+    placeRow(read, 3, "Holding Register", "4", "1", "Pump_1"); // a variable name of row 1
+    placeRow(read, 4, "Holding Register", "6", "1", "");
+    placeRow(write, 1, "Holding Register", "0", "1", "read_row_4"); // the name row 4 took
+    placeRow(write, 2, "Holding Register", "2", "1", "Pump");
+
+    const std::vector<PlcVariable> vars = variablesOf(read, write, kByteAddressed);
+    QStringList names;
+    for (const PlcVariable& v : vars)
+        names << v.name;
+    EXPECT_EQ(names, QStringList({"Pump_0", "Pump_1", "pump_row2", "Pump_1_row3", "read_row_4", "read_row_4_row1",
+                                  "Pump_row2_2"}));
+}
+
+TEST(PlcVariables, OnlyEnabledRowsOfTheListGiveVariables)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    placeRow(read, 1, "Holding Register", "0", "1", "on");
+    placeRow(read, 2, "Holding Register", "2", "1", "off");
+    setRow(read, 2, {{R_Enable, "N"}});
+    placeRow(read, 3, "Holding Register", "4", "1", "lower case");
+    setRow(read, 3, {{R_Enable, "y"}});
+    setRow(read, 4, {{R_IP, " "}}); // ends the list
+    placeRow(read, 5, "Holding Register", "6", "1", "past the end");
+
+    const std::vector<PlcVariable> vars = variablesOf(read, write, kByteAddressed);
+    ASSERT_EQ(vars.size(), 1u);
+    EXPECT_EQ(vars[0].name, QStringLiteral("on"));
+}
+
+TEST(PlcVariables, ListsTheGatewayWouldRefuseAndBasesOutOfRangeAreRefused)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    placeRow(read, 1, "Holding Register", "0", "1", "ok");
+    const AccessParameters params = parameters(1, 244, 16);
+
+    const Expected<PlcVariableList, Error> highest = plcVariables(QStringLiteral("Line1"), read, write, params,
+                                                                  {65536 - 244, 65536 - 16}, kWordIndexed, english());
+    EXPECT_TRUE(highest);
+
+    for (const PlcBases bases : {PlcBases{-1, 0}, PlcBases{65536 - 243, 0}, PlcBases{0, 65536 - 15}}) {
+        const Expected<PlcVariableList, Error> refused =
+            plcVariables(QStringLiteral("Line1"), read, write, params, bases, kWordIndexed, english());
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().kind, ErrorKind::InputRefused);
+        EXPECT_TRUE(refused.error().text == QStringLiteral("The input area's base address must be between 0 and 65292")
+                    || refused.error().text
+                           == QStringLiteral("The output area's base address must be between 0 and 65520"))
+            << refused.error().text.toStdString();
+    }
+
+    placeRow(write, 1, "Holding Register", "15", "1", "past the area"); // bytes 15 and 16 of 16
+    placeRow(write, 2, "Holding Register", "0", "200", "too many");
+    const Expected<PlcVariableList, Error> invalid =
+        plcVariables(QStringLiteral("Line1"), read, write, params, {}, kWordIndexed, english());
+    ASSERT_FALSE(invalid);
+    EXPECT_EQ(invalid.error().text,
+              QStringLiteral("Error row 1!! [Modbus Write] Too many bytes to read starting from the Position indicate\n"
+                             "Error row 2!! [Modbus Write] NPoint must be between 1 and 123\n"
+                             "Error row 2!! [Modbus Write] Too many bytes to read starting from the Position indicate"));
+}
+
+} // namespace
+} // namespace marvex::test
