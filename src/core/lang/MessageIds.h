@@ -436,6 +436,8 @@ enum class Msg : int {
     PlcWordAddresses = 594,
     PlcNoVariables = 595,
     PlcXlsxUnavailable = 596,
+    PlcInputBaseHint = 597,
+    PlcOutputBaseHint = 598,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -5,6 +5,7 @@
 #include "core/access/ModbusFunctions.h"
 #include "core/access/RequestRules.h"
 #include "gui/access/UComon.h"
+#include "gui/access/UPlcVariables.h"
 #include "core/shell/AppContext.h"
 #include "gui/common/GuiWidgets.h"
 #include "foundation/ProductIdentity.h"
@@ -145,8 +146,9 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     Btn_PasteRow = named<QPushButton>(P_Button, "Btn_PasteRow");
     Btn_Export = named<QPushButton>(P_Button, "Btn_Export");
     Btn_Import = named<QPushButton>(P_Button, "Btn_Import");
-    for (QPushButton* b :
-         {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export, Btn_Import}) {
+    Btn_PlcVariables = named<QPushButton>(P_Button, "Btn_PlcVariables");
+    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export, Btn_Import,
+                           Btn_PlcVariables}) {
         // Enter belongs to the grids; no button is pressed by it.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -163,6 +165,8 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     connect(Btn_PasteRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick);
     connect(Btn_Export, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_ExportClick);
     connect(Btn_Import, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_ImportClick);
+    connect(Btn_PlcVariables, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_PlcVariablesClick);
+    plcVariables_ = new TFPlcVariables(ctx_, prompter_, this);
     chooseCsvFile_ = [this](QWidget* parent, bool save, const QString& caption) {
         const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
         return save ? QFileDialog::getSaveFileName(parent, caption, ctx_.configuration.folder, filter)
@@ -345,6 +349,7 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
         {Btn_PasteRow, Msg::AccessPasteRow, Msg::AccessPasteRowHint},
         {Btn_Export, Msg::AccessExportCsv, Msg::AccessExportCsvHint},
         {Btn_Import, Msg::AccessImportCsv, Msg::AccessImportCsvHint},
+        {Btn_PlcVariables, Msg::AccessPlcVariables, Msg::AccessPlcVariablesHint},
     };
     // A row of buttons 90 wide, each wider where its text needs it.
     int left = 8;
@@ -644,6 +649,15 @@ void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()
     rememberForUndo(model->table());
     model->table() = std::move(*imported);
     model->tableReset();
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_PlcVariablesClick()
+{
+    // The variables are only given for lists the gateway takes: the checks of OK come first.
+    if (!Controllo_dati())
+        return;
+    plcVariables_->setLists(readTable, writeTable, parameters(), changed());
+    plcVariables_->exec();
 }
 
 bool TFModbus_TCP_Master_Set_Access::ACG_Modbus_KeyPress(QTableView* grid, int key)

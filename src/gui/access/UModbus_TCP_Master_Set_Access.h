@@ -25,6 +25,7 @@ struct AppContext;
 class AreaMapView;
 class RequestTableModel;
 class RequestTextDelegate;
+class TFPlcVariables;
 
 // Set Access: the read list and the write list of the Modbus TCP master, one grid each.
 // Every showing reloads ParGen.xml and sdo.xml; OK validates both lists and writes sdo.xml.
@@ -75,6 +76,9 @@ private:
     QPushButton* Btn_PasteRow = nullptr;
     QPushButton* Btn_Export = nullptr;
     QPushButton* Btn_Import = nullptr;
+    QPushButton* Btn_PlcVariables = nullptr;
+    // PLC Variables, opened on the lists as shown.
+    TFPlcVariables* plcVariables_ = nullptr;
     // The map of each area under its grid, with its summary line.
     AreaMapView* Map_Read = nullptr;
     AreaMapView* Map_Write = nullptr;
@@ -101,6 +105,8 @@ public slots:
     // Export and import of the list of the tab shown, as a CSV file.
     void Btn_ExportClick();
     void Btn_ImportClick();
+    // Checks both lists as OK does, then opens PLC Variables on them.
+    void Btn_PlcVariablesClick();
     // Enter in a grid (Jump_Field_On_Enter); true when the key was consumed.
     bool ACG_Modbus_KeyPress(QTableView* grid, int key);
     // The heading hint of a grid column.
