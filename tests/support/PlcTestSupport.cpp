@@ -38,8 +38,8 @@ void collect(void* errors, xmlErrorPtr error)
     std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(parser.get()), xmlSchemaFree);
     if (!schema)
         return ::testing::AssertionFailure() << "the schema " << schemaPath.toStdString() << " could not be read";
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validator(xmlSchemaNewValidCtxt(schema.get()),
-                                                                                     xmlSchemaFreeValidCtxt);
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validator(
+        xmlSchemaNewValidCtxt(schema.get()), xmlSchemaFreeValidCtxt);
     xmlSchemaSetValidStructuredErrors(validator.get(), collect, &errors);
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
         xmlReadMemory(document.constData(), int(document.size()), "plcopen.xml", nullptr, XML_PARSE_NONET), xmlFreeDoc);
@@ -56,7 +56,8 @@ Expected<QByteArray, QString> workbookAsCsv(const QString& xlsx)
     if (office.isEmpty())
         office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
     if (office.isEmpty())
-        return fail(QStringLiteral("LibreOffice Calc is not installed (scripts/setup installs libreoffice-calc-nogui)"));
+        return fail(
+            QStringLiteral("LibreOffice Calc is not installed (scripts/setup installs libreoffice-calc-nogui)"));
     QTemporaryDir out;
     QTemporaryDir profile;
     QProcess calc;

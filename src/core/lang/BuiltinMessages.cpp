@@ -613,7 +613,8 @@ const char* const kTexts[] = {
     /* 595 */ "No enabled row: the file holds no variable.",
     /* 596 */ "This build of Marvex writes no .xlsx files; write the tag table as .csv.",
     /* 597 */ "The byte of the PLC's input image where the gateway's input area begins, as the PROFIBUS master maps it",
-    /* 598 */ "The byte of the PLC's output image where the gateway's output area begins, as the PROFIBUS master maps it",
+    /* 598 */
+    "The byte of the PLC's output image where the gateway's output area begins, as the PROFIBUS master maps it",
 };
 
 } // namespace

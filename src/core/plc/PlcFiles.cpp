@@ -136,7 +136,7 @@ QString plcTypeName(const PlcVariable& v)
 
 QString plcConfigurationName(const QString& configuration)
 {
-    const QString id = plcIdentifier(configuration);
+    QString id = plcIdentifier(configuration);
     if (id.isEmpty())
         return QStringLiteral("Gateway");
     if (id.front().isDigit() || isPlcKeyword(id))
@@ -173,7 +173,8 @@ QByteArray plcOpenXml(const PlcVariableList& list, const QDateTime& created, con
     pugi::xml_node configuration =
         project.append_child("instances").append_child("configurations").append_child("configuration");
     XmlDocument::setAttribute(configuration, "name", plcConfigurationName(list.configuration));
-    for (const auto& [area, name] : {std::pair{PlcArea::Input, "PROFIBUS_Inputs"}, {PlcArea::Output, "PROFIBUS_Outputs"}}) {
+    for (const auto& [area, name] :
+         {std::pair{PlcArea::Input, "PROFIBUS_Inputs"}, {PlcArea::Output, "PROFIBUS_Outputs"}}) {
         pugi::xml_node vars = configuration.append_child("globalVars");
         vars.append_attribute("name") = name;
         for (const PlcVariable& v : list.variables) {
@@ -197,7 +198,8 @@ QByteArray structuredText(const PlcVariableList& list, const MessageTable& messa
     if (list.target.wordIndexed)
         text += QStringLiteral("(* ") + inComment(messages.msg(Msg::PlcWordAddresses)) + QStringLiteral(" *)") + kCrLf;
     for (PlcArea area : {PlcArea::Input, PlcArea::Output}) {
-        text += kCrLf + QStringLiteral("(* ") + inComment(areaNote(list, area, messages)) + QStringLiteral(" *)") + kCrLf;
+        text +=
+            kCrLf + QStringLiteral("(* ") + inComment(areaNote(list, area, messages)) + QStringLiteral(" *)") + kCrLf;
         text += QStringLiteral("VAR_GLOBAL") + kCrLf;
         for (const PlcVariable& v : list.variables) {
             if (v.area != area)

@@ -18,24 +18,197 @@ namespace {
 // Keywords, elementary types and standard function blocks: a variable of that name would not
 // be declared, or would hide the block.
 constexpr std::string_view kKeywords[] = {
-    "ABS", "ABSTRACT", "ACOS", "ACTION", "ADD", "AND", "ANY", "ANY_BIT", "ANY_DATE", "ANY_DERIVED",
-    "ANY_ELEMENTARY", "ANY_INT", "ANY_MAGNITUDE", "ANY_NUM", "ANY_REAL", "ANY_STRING", "ARRAY", "ASIN", "AT",
-    "ATAN", "BOOL", "BY", "BYTE", "CASE", "CHAR", "CLASS", "CONCAT", "CONFIGURATION", "CONSTANT", "CONTINUE", "COS",
-    "CTD", "CTU", "CTUD", "DATE", "DATE_AND_TIME", "DELETE", "DINT", "DIV", "DO", "DT", "DWORD", "ELSE", "ELSIF",
-    "EN", "END_ACTION", "END_CASE", "END_CLASS", "END_CONFIGURATION", "END_FOR", "END_FUNCTION",
-    "END_FUNCTION_BLOCK", "END_IF", "END_INTERFACE", "END_METHOD", "END_NAMESPACE", "END_PROGRAM", "END_REPEAT",
-    "END_RESOURCE", "END_STEP", "END_STRUCT", "END_TRANSITION", "END_TYPE", "END_VAR", "END_WHILE", "ENO", "EQ",
-    "EXIT", "EXP", "EXPT", "EXTENDS", "F_EDGE", "F_TRIG", "FALSE", "FINAL", "FIND", "FOR", "FROM", "FUNCTION",
-    "FUNCTION_BLOCK", "GE", "GT", "IF", "IMPLEMENTS", "INITIAL_STEP", "INSERT", "INT", "INTERFACE", "INTERNAL",
-    "INTERVAL", "LDATE", "LDT", "LE", "LEFT", "LEN", "LIMIT", "LINT", "LN", "LOG", "LREAL", "LT", "LTIME",
-    "LTOD", "LWORD", "MAX", "METHOD", "MID", "MIN", "MOD", "MOVE", "MUL", "MUX", "NAMESPACE", "NE", "NON_RETAIN",
-    "NOT", "NULL", "OF", "OR", "OVERLAP", "OVERRIDE", "PRIORITY", "PRIVATE", "PROGRAM", "PROTECTED",
-    "PUBLIC", "R_EDGE", "R_TRIG", "READ_ONLY", "READ_WRITE", "REAL", "REF", "REF_TO", "REPEAT", "REPLACE",
-    "RESOURCE", "RETAIN", "RETURN", "RIGHT", "ROL", "ROR", "RS", "SEL", "SHL", "SHR", "SIN", "SINGLE", "SINT",
-    "SQRT", "SR", "STEP", "STRING", "STRUCT", "SUB", "SUPER", "TAN", "TASK", "THEN", "THIS", "TIME", "TIME_OF_DAY",
-    "TO", "TOD", "TOF", "TON", "TP", "TRANSITION", "TRUE", "TRUNC", "TYPE", "UDINT", "UINT", "ULINT", "UNTIL",
-    "USINT", "USING", "VAR", "VAR_ACCESS", "VAR_CONFIG", "VAR_EXTERNAL", "VAR_GLOBAL", "VAR_IN_OUT", "VAR_INPUT",
-    "VAR_OUTPUT", "VAR_TEMP", "WCHAR", "WHILE", "WITH", "WORD", "WSTRING", "XOR",
+    "ABS",
+    "ABSTRACT",
+    "ACOS",
+    "ACTION",
+    "ADD",
+    "AND",
+    "ANY",
+    "ANY_BIT",
+    "ANY_DATE",
+    "ANY_DERIVED",
+    "ANY_ELEMENTARY",
+    "ANY_INT",
+    "ANY_MAGNITUDE",
+    "ANY_NUM",
+    "ANY_REAL",
+    "ANY_STRING",
+    "ARRAY",
+    "ASIN",
+    "AT",
+    "ATAN",
+    "BOOL",
+    "BY",
+    "BYTE",
+    "CASE",
+    "CHAR",
+    "CLASS",
+    "CONCAT",
+    "CONFIGURATION",
+    "CONSTANT",
+    "CONTINUE",
+    "COS",
+    "CTD",
+    "CTU",
+    "CTUD",
+    "DATE",
+    "DATE_AND_TIME",
+    "DELETE",
+    "DINT",
+    "DIV",
+    "DO",
+    "DT",
+    "DWORD",
+    "ELSE",
+    "ELSIF",
+    "EN",
+    "END_ACTION",
+    "END_CASE",
+    "END_CLASS",
+    "END_CONFIGURATION",
+    "END_FOR",
+    "END_FUNCTION",
+    "END_FUNCTION_BLOCK",
+    "END_IF",
+    "END_INTERFACE",
+    "END_METHOD",
+    "END_NAMESPACE",
+    "END_PROGRAM",
+    "END_REPEAT",
+    "END_RESOURCE",
+    "END_STEP",
+    "END_STRUCT",
+    "END_TRANSITION",
+    "END_TYPE",
+    "END_VAR",
+    "END_WHILE",
+    "ENO",
+    "EQ",
+    "EXIT",
+    "EXP",
+    "EXPT",
+    "EXTENDS",
+    "F_EDGE",
+    "F_TRIG",
+    "FALSE",
+    "FINAL",
+    "FIND",
+    "FOR",
+    "FROM",
+    "FUNCTION",
+    "FUNCTION_BLOCK",
+    "GE",
+    "GT",
+    "IF",
+    "IMPLEMENTS",
+    "INITIAL_STEP",
+    "INSERT",
+    "INT",
+    "INTERFACE",
+    "INTERNAL",
+    "INTERVAL",
+    "LDATE",
+    "LDT",
+    "LE",
+    "LEFT",
+    "LEN",
+    "LIMIT",
+    "LINT",
+    "LN",
+    "LOG",
+    "LREAL",
+    "LT",
+    "LTIME",
+    "LTOD",
+    "LWORD",
+    "MAX",
+    "METHOD",
+    "MID",
+    "MIN",
+    "MOD",
+    "MOVE",
+    "MUL",
+    "MUX",
+    "NAMESPACE",
+    "NE",
+    "NON_RETAIN",
+    "NOT",
+    "NULL",
+    "OF",
+    "OR",
+    "OVERLAP",
+    "OVERRIDE",
+    "PRIORITY",
+    "PRIVATE",
+    "PROGRAM",
+    "PROTECTED",
+    "PUBLIC",
+    "R_EDGE",
+    "R_TRIG",
+    "READ_ONLY",
+    "READ_WRITE",
+    "REAL",
+    "REF",
+    "REF_TO",
+    "REPEAT",
+    "REPLACE",
+    "RESOURCE",
+    "RETAIN",
+    "RETURN",
+    "RIGHT",
+    "ROL",
+    "ROR",
+    "RS",
+    "SEL",
+    "SHL",
+    "SHR",
+    "SIN",
+    "SINGLE",
+    "SINT",
+    "SQRT",
+    "SR",
+    "STEP",
+    "STRING",
+    "STRUCT",
+    "SUB",
+    "SUPER",
+    "TAN",
+    "TASK",
+    "THEN",
+    "THIS",
+    "TIME",
+    "TIME_OF_DAY",
+    "TO",
+    "TOD",
+    "TOF",
+    "TON",
+    "TP",
+    "TRANSITION",
+    "TRUE",
+    "TRUNC",
+    "TYPE",
+    "UDINT",
+    "UINT",
+    "ULINT",
+    "UNTIL",
+    "USINT",
+    "USING",
+    "VAR",
+    "VAR_ACCESS",
+    "VAR_CONFIG",
+    "VAR_EXTERNAL",
+    "VAR_GLOBAL",
+    "VAR_IN_OUT",
+    "VAR_INPUT",
+    "VAR_OUTPUT",
+    "VAR_TEMP",
+    "WCHAR",
+    "WHILE",
+    "WITH",
+    "WORD",
+    "WSTRING",
+    "XOR",
 };
 
 bool isAsciiLetterOrDigit(char16_t c)
@@ -103,19 +276,17 @@ QString requestOf(SdoList list, int row, const RequestRow& texts, const AccessPa
     const QString address = QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
     // The hardware with jumper sends every request to the gateway's port and unit 1: its
     // image carries neither.
-    const QString slave =
-        params.Hard_Type == 1
-            ? messages.msg(Msg::PlcSlaveCurrent)
-                  .arg(address, QString::number(toInt(texts[R_Port]).value_or(params.defaultPort)),
-                       QString::number(toInt(texts[R_Slave_ID]).value_or(1)))
-            : messages.msg(Msg::PlcSlaveOlder).arg(address);
+    const QString slave = params.Hard_Type == 1
+                              ? messages.msg(Msg::PlcSlaveCurrent)
+                                    .arg(address, QString::number(toInt(texts[R_Port]).value_or(params.defaultPort)),
+                                         QString::number(toInt(texts[R_Slave_ID]).value_or(1)))
+                              : messages.msg(Msg::PlcSlaveOlder).arg(address);
     const ModbusFunction* f = modbusFunction(function);
-    return QStringList{messages.msg(Msg::SimRequestName)
-                           .arg(messages.msg(list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList))
-                           .arg(row),
-                       slave,
-                       messages.msg(Msg::PlcFunction)
-                           .arg(QString::number(function), f ? messages.msg(f->name) : QString())}
+    return QStringList{
+        messages.msg(Msg::SimRequestName)
+            .arg(messages.msg(list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList))
+            .arg(row),
+        slave, messages.msg(Msg::PlcFunction).arg(QString::number(function), f ? messages.msg(f->name) : QString())}
         .join(QStringLiteral(", "));
 }
 
@@ -179,8 +350,8 @@ public:
         const std::int64_t byte = base_ + first / 8;
         const bool oddWords = target_.wordIndexed && byte % 2 != 0;
         if (!oddWords && target_.arrays && registers > 1) {
-            vars.push_back(variable(base, PlcType::WordArray, byte, 0, int(registers), addressText(0, registers),
-                                    first, row.bitCount));
+            vars.push_back(variable(base, PlcType::WordArray, byte, 0, int(registers), addressText(0, registers), first,
+                                    row.bitCount));
             return vars;
         }
         for (std::int64_t k = 0; k < registers; ++k) {
@@ -194,8 +365,9 @@ public:
             const bool highFirst = !swapped_;
             for (int half = 0; half < 2; ++half) {
                 const bool high = (half == 0) == highFirst;
-                PlcVariable v = variable(name + (high ? QStringLiteral("_hi") : QStringLiteral("_lo")), PlcType::Byte,
-                                         at + half, 0, 1, addressText(k, 1), first + 16 * k + 8 * half, 8);
+                PlcVariable v =
+                    variable(name + (high ? QStringLiteral("_hi") : QStringLiteral("_lo")), PlcType::Byte, at + half, 0,
+                             1, addressText(k, 1), first + 16 * k + std::int64_t{8} * half, 8);
                 v.comment += QStringLiteral("; ") + messages_.msg(high ? Msg::PlcHighByte : Msg::PlcLowByte);
                 vars.push_back(std::move(v));
             }
@@ -231,7 +403,8 @@ private:
         if (others.size() == 1)
             v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRow).arg(others.front());
         else if (others.size() > 1)
-            v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRows).arg(others.join(QStringLiteral(", ")));
+            v.comment +=
+                QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRows).arg(others.join(QStringLiteral(", ")));
         return v;
     }
 
@@ -257,7 +430,8 @@ std::vector<RowPlace> placesOf(const AreaMap& map)
     for (const PlacedRow& row : map.rows())
         places.push_back({&row, {}});
     auto placeOf = [&](int rowNumber) {
-        return std::find_if(places.begin(), places.end(), [&](const RowPlace& p) { return p.placed->row == rowNumber; });
+        return std::find_if(places.begin(), places.end(),
+                            [&](const RowPlace& p) { return p.placed->row == rowNumber; });
     };
     for (const RowOverlap& overlap : map.overlaps()) {
         const auto first = placeOf(overlap.first);
@@ -305,7 +479,7 @@ bool isPlcKeyword(const QString& name)
 
 QString plcNameOfRow(SdoList list, int row, const QString& mnemonic)
 {
-    const QString id = plcIdentifier(mnemonic);
+    QString id = plcIdentifier(mnemonic);
     if (id.isEmpty())
         return listWord(list) + QStringLiteral("_row_") + QString::number(row);
     if (id.front().isDigit() || isPlcKeyword(id))
@@ -320,8 +494,8 @@ std::int64_t maxPlcBase(const AccessParameters& params, PlcArea area)
 }
 
 Expected<PlcVariableList, Error> plcVariables(const QString& configuration, const RequestTable& read,
-                                              const RequestTable& write, const AccessParameters& params,
-                                              PlcBases bases, PlcTarget target, const MessageTable& messages)
+                                              const RequestTable& write, const AccessParameters& params, PlcBases bases,
+                                              PlcTarget target, const MessageTable& messages)
 {
     QStringList refusals = requestTablesFailureTexts(read, write, params, messages);
     for (const auto& [area, msg] :

@@ -89,7 +89,7 @@ std::int64_t maxPlcBase(const AccessParameters& params, PlcArea area);
 // a base address outside 0..maxPlcBase: a variable list is only written for lists the gateway
 // takes as they are.
 Expected<PlcVariableList, Error> plcVariables(const QString& configuration, const RequestTable& read,
-                                              const RequestTable& write, const AccessParameters& params,
-                                              PlcBases bases, PlcTarget target, const MessageTable& messages);
+                                              const RequestTable& write, const AccessParameters& params, PlcBases bases,
+                                              PlcTarget target, const MessageTable& messages);
 
 } // namespace marvex

@@ -147,8 +147,8 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     Btn_Export = named<QPushButton>(P_Button, "Btn_Export");
     Btn_Import = named<QPushButton>(P_Button, "Btn_Import");
     Btn_PlcVariables = named<QPushButton>(P_Button, "Btn_PlcVariables");
-    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export, Btn_Import,
-                           Btn_PlcVariables}) {
+    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export,
+                           Btn_Import, Btn_PlcVariables}) {
         // Enter belongs to the grids; no button is pressed by it.
         b->setAutoDefault(false);
         b->setDefault(false);

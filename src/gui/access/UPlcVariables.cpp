@@ -184,8 +184,8 @@ PlcBases TFPlcVariables::bases() const
 
 void TFPlcVariables::refresh()
 {
-    Expected<PlcVariableList, Error> vars = plcVariables(ctx_.configuration.name, read_, write_, params_, bases(),
-                                                         plcTargetOf(format()), ctx_.messages);
+    Expected<PlcVariableList, Error> vars =
+        plcVariables(ctx_.configuration.name, read_, write_, params_, bases(), plcTargetOf(format()), ctx_.messages);
     QStringList notes;
     if (unsaved_)
         notes << ctx_.msg(Msg::PlcUnsavedLists);
@@ -224,8 +224,8 @@ void TFPlcVariables::Btn_SaveClick()
         return;
     if (const Result<> written = writePlcFile(path, chosenFormat, *variables_, plcCreationTime(), ctx_.messages);
         !written) {
-        prompter_.error(this, withReason(ctx_.msg(Msg::PlcNotWritten).arg(QDir::toNativeSeparators(path)),
-                                         written.error()));
+        prompter_.error(this,
+                        withReason(ctx_.msg(Msg::PlcNotWritten).arg(QDir::toNativeSeparators(path)), written.error()));
         return;
     }
     prompter_.information(this, ctx_.msg(Msg::FileWritten).arg(QDir::toNativeSeparators(path)));

@@ -97,8 +97,8 @@ TEST_F(PlcFilesTest, WriteFailsWithTheReasonAndLeavesNothing)
     for (PlcFormat format : {PlcFormat::PlcOpen, PlcFormat::StructuredText, PlcFormat::TagsCsv, PlcFormat::TagsXlsx}) {
         if (!plcFormatAvailable(format))
             continue;
-        const Result<> written = writePlcFile(path + plcFileExtension(format), format, variables(format), kCreated,
-                                              english());
+        const Result<> written =
+            writePlcFile(path + plcFileExtension(format), format, variables(format), kCreated, english());
         ASSERT_FALSE(written);
         EXPECT_TRUE(written.error().contains(QStringLiteral("no such folder"))) << written.error().toStdString();
     }

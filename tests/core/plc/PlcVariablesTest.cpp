@@ -104,25 +104,88 @@ TEST(PlcVariables, PlacesOfEachRowTypeForEachTarget)
         QStringList places;
     } cases[] = {
         {"one register", SdoList::Read, 1, "Holding Register", "10", "1", "0", kWordIndexed, {}, {"V WORD 10"}},
-        {"registers as an array", SdoList::Read, 1, "Input Register", "4", "3", "0", kWordIndexed, {},
-         {"V WORDS 4x3"}},
-        {"registers one by one", SdoList::Read, 1, "Input Register", "4", "3", "0", kByteAddressed, {},
+        {"registers as an array", SdoList::Read, 1, "Input Register", "4", "3", "0", kWordIndexed, {}, {"V WORDS 4x3"}},
+        {"registers one by one",
+         SdoList::Read,
+         1,
+         "Input Register",
+         "4",
+         "3",
+         "0",
+         kByteAddressed,
+         {},
          {"V_0 WORD 4", "V_1 WORD 6", "V_2 WORD 8"}},
-        {"a word at an odd byte, byte addresses", SdoList::Write, 1, "Holding Register", "5", "1", "0",
-         kByteAddressed, {}, {"V WORD 5"}},
-        {"a word at an odd byte, word addresses", SdoList::Write, 1, "Holding Register", "5", "2", "0",
-         kWordIndexed, {}, {"V_0_hi BYTE 5", "V_0_lo BYTE 6", "V_1_hi BYTE 7", "V_1_lo BYTE 8"}},
-        {"an odd base makes an even position odd", SdoList::Read, 1, "Holding Register", "2", "1", "0",
-         kWordIndexed, {1, 0}, {"V_hi BYTE 3", "V_lo BYTE 4"}},
-        {"an even base keeps the array", SdoList::Read, 1, "Holding Register", "2", "2", "0", kWordIndexed,
-         {256, 0}, {"V WORDS 258x2"}},
+        {"a word at an odd byte, byte addresses",
+         SdoList::Write,
+         1,
+         "Holding Register",
+         "5",
+         "1",
+         "0",
+         kByteAddressed,
+         {},
+         {"V WORD 5"}},
+        {"a word at an odd byte, word addresses",
+         SdoList::Write,
+         1,
+         "Holding Register",
+         "5",
+         "2",
+         "0",
+         kWordIndexed,
+         {},
+         {"V_0_hi BYTE 5", "V_0_lo BYTE 6", "V_1_hi BYTE 7", "V_1_lo BYTE 8"}},
+        {"an odd base makes an even position odd",
+         SdoList::Read,
+         1,
+         "Holding Register",
+         "2",
+         "1",
+         "0",
+         kWordIndexed,
+         {1, 0},
+         {"V_hi BYTE 3", "V_lo BYTE 4"}},
+        {"an even base keeps the array",
+         SdoList::Read,
+         1,
+         "Holding Register",
+         "2",
+         "2",
+         "0",
+         kWordIndexed,
+         {256, 0},
+         {"V WORDS 258x2"}},
         {"one coil", SdoList::Write, 1, "Coil Status", "3", "1", "5", kWordIndexed, {}, {"V BOOL 3.5"}},
-        {"bits across a byte", SdoList::Read, 1, "Input Status", "3", "4", "6", kByteAddressed, {0, 0},
+        {"bits across a byte",
+         SdoList::Read,
+         1,
+         "Input Status",
+         "3",
+         "4",
+         "6",
+         kByteAddressed,
+         {0, 0},
          {"V_0 BOOL 3.6", "V_1 BOOL 3.7", "V_2 BOOL 4.0", "V_3 BOOL 4.1"}},
-        {"bits from the base on", SdoList::Write, 1, "Coil Status", "0", "2", "7", kByteAddressed, {0, 100},
+        {"bits from the base on",
+         SdoList::Write,
+         1,
+         "Coil Status",
+         "0",
+         "2",
+         "7",
+         kByteAddressed,
+         {0, 100},
          {"V_0 BOOL 100.7", "V_1 BOOL 101.0"}},
-        {"older hardware: the start bit does not count", SdoList::Read, 0, "Coil Status", "3", "2", "6",
-         kWordIndexed, {}, {"V_0 BOOL 3.0", "V_1 BOOL 3.1"}},
+        {"older hardware: the start bit does not count",
+         SdoList::Read,
+         0,
+         "Coil Status",
+         "3",
+         "2",
+         "6",
+         kWordIndexed,
+         {},
+         {"V_0 BOOL 3.0", "V_1 BOOL 3.1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,9 +238,9 @@ TEST(PlcVariables, OverlapsAreNamedOnTheVariablesThatShareBits)
 {
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
-    placeRow(read, 1, "Holding Register", "0", "2", "A"); // bytes 0..3
-    placeRow(read, 2, "Coil Status", "3", "2", "B", "7"); // 3.7 and 4.0
-    placeRow(read, 3, "Holding Register", "2", "1", "C"); // bytes 2..3
+    placeRow(read, 1, "Holding Register", "0", "2", "A");  // bytes 0..3
+    placeRow(read, 2, "Coil Status", "3", "2", "B", "7");  // 3.7 and 4.0
+    placeRow(read, 3, "Holding Register", "2", "1", "C");  // bytes 2..3
     placeRow(write, 1, "Holding Register", "0", "1", "D"); // the other area: no overlap with A
 
     const std::vector<PlcVariable> vars = variablesOf(read, write, kByteAddressed);
@@ -192,8 +255,8 @@ TEST(PlcVariables, NamesStayUniqueWhateverTheMnemonics)
 {
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
-    placeRow(read, 1, "Coil Status", "0", "2", "Pump");     // Pump_0, Pump_1
-    placeRow(read, 2, "Holding Register", "2", "1", "pump"); // same name but for case
+    placeRow(read, 1, "Coil Status", "0", "2", "Pump");        // Pump_0, Pump_1
+    placeRow(read, 2, "Holding Register", "2", "1", "pump");   // same name but for case
     placeRow(read, 3, "Holding Register", "4", "1", "Pump_1"); // a variable name of row 1
     placeRow(read, 4, "Holding Register", "6", "1", "");
     placeRow(write, 1, "Holding Register", "0", "1", "read_row_4"); // the name row 4 took
@@ -231,8 +294,8 @@ TEST(PlcVariables, ListsTheGatewayWouldRefuseAndBasesOutOfRangeAreRefused)
     placeRow(read, 1, "Holding Register", "0", "1", "ok");
     const AccessParameters params = parameters(1, 244, 16);
 
-    const Expected<PlcVariableList, Error> highest = plcVariables(QStringLiteral("Line1"), read, write, params,
-                                                                  {65536 - 244, 65536 - 16}, kWordIndexed, english());
+    const Expected<PlcVariableList, Error> highest =
+        plcVariables(QStringLiteral("Line1"), read, write, params, {65536 - 244, 65536 - 16}, kWordIndexed, english());
     EXPECT_TRUE(highest);
 
     for (const PlcBases bases : {PlcBases{-1, 0}, PlcBases{65536 - 243, 0}, PlcBases{0, 65536 - 15}}) {
@@ -251,10 +314,11 @@ TEST(PlcVariables, ListsTheGatewayWouldRefuseAndBasesOutOfRangeAreRefused)
     const Expected<PlcVariableList, Error> invalid =
         plcVariables(QStringLiteral("Line1"), read, write, params, {}, kWordIndexed, english());
     ASSERT_FALSE(invalid);
-    EXPECT_EQ(invalid.error().text,
-              QStringLiteral("Error row 1!! [Modbus Write] Too many bytes to read starting from the Position indicate\n"
-                             "Error row 2!! [Modbus Write] NPoint must be between 1 and 123\n"
-                             "Error row 2!! [Modbus Write] Too many bytes to read starting from the Position indicate"));
+    EXPECT_EQ(
+        invalid.error().text,
+        QStringLiteral("Error row 1!! [Modbus Write] Too many bytes to read starting from the Position indicate\n"
+                       "Error row 2!! [Modbus Write] NPoint must be between 1 and 123\n"
+                       "Error row 2!! [Modbus Write] Too many bytes to read starting from the Position indicate"));
 }
 
 } // namespace

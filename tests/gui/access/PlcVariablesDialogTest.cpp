@@ -86,7 +86,8 @@ TEST_F(PlcVariablesDialogTest, PreviewFollowsBasesAndFormatAndSaveWritesTheFile)
         child<QSpinBox>(dialog, "E_InputBase")->setValue(256);
         child<QSpinBox>(dialog, "E_OutputBase")->setValue(3);
         const QString text = preview(dialog);
-        EXPECT_TRUE(text.contains(QStringLiteral("    Boiler_temperature AT %IW128 : ARRAY[0..1] OF WORD;"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("    Boiler_temperature AT %IW128 : ARRAY[0..1] OF WORD;")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("    Pump_0 AT %QX3.3 : BOOL;"))) << text.toStdString();
 
         chooseFormat(dialog, QStringLiteral("Tag table (.csv)"));
@@ -96,7 +97,8 @@ TEST_F(PlcVariablesDialogTest, PreviewFollowsBasesAndFormatAndSaveWritesTheFile)
     });
     ASSERT_TRUE(opened);
     const QString written = chosen + QStringLiteral(".st");
-    EXPECT_EQ(ws.prompter.informations(), QStringList{QDir::toNativeSeparators(written) + QStringLiteral(" was written.")});
+    EXPECT_EQ(ws.prompter.informations(),
+              QStringList{QDir::toNativeSeparators(written) + QStringLiteral(" was written.")});
     const QString text = QString::fromUtf8(readFile(written));
     EXPECT_TRUE(text.contains(QStringLiteral("Boiler_temperature AT %IW128 : ARRAY[0..1] OF WORD;")));
     EXPECT_TRUE(text.contains(QStringLiteral("Pump_1 AT %QX3.4 : BOOL;")));
