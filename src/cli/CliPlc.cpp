@@ -63,6 +63,8 @@ public:
             return refuse(cli, Error{ErrorKind::FileUnwritable,
                                      withReason(cli.ctx.msg(Msg::PlcNotWritten).arg(QDir::toNativeSeparators(file)),
                                                 written.error())});
+        if (variables->variables.empty())
+            cli.err << cli.ctx.msg(Msg::PlcNoVariables) << Qt::endl;
         cli.out << QDir::toNativeSeparators(file) << Qt::endl;
         return Exit::Done;
     }

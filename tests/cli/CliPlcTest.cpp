@@ -6,6 +6,7 @@
 #include "core/tables/Csv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -65,6 +66,15 @@ TEST_F(CliPlc, WritesEachFormatOfTheSample)
     for (std::size_t i = 0; i < expected->size(); ++i)
         EXPECT_EQ((*fromCalc)[i].fields, (*expected)[i].fields) << "row " << i;
 #endif
+}
+
+TEST_F(CliPlc, AConfigurationWithoutRowsGivesAFileWithoutVariablesAndSaysSo)
+{
+    QFile::remove(QDir(folder).filePath(QStringLiteral("sdo.xml")));
+    const CliResult r = plc({QStringLiteral("plcopen"), out(QStringLiteral("empty.xml"))});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QByteArray("No enabled row: the file holds no variable.\n"));
+    EXPECT_TRUE(validPlcOpen(readFile(out(QStringLiteral("empty.xml")))));
 }
 
 TEST_F(CliPlc, RefusalsAndTheirExitCodes)

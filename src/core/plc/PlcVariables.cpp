@@ -508,7 +508,8 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
         return fail(Error{ErrorKind::InputRefused, refusals.join(QLatin1Char('\n'))});
 
     PlcVariableList result;
-    result.configuration = configuration;
+    // The name goes into files as text: a folder named by hand may hold a control character.
+    result.configuration = oneLine(configuration);
     result.bases = bases;
     result.target = target;
     // Identifiers do not tell case apart: names are compared in upper case. A row whose name
