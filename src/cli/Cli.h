@@ -3,6 +3,7 @@
 // own QCommandLineParser, on which it declares its arguments and options; its usage is
 // generated from that parser, and the list of commands from the command table (Commands.cpp).
 #include "core/shell/AppContext.h"
+#include "core/tables/ConfigurationLists.h"
 #include "foundation/Result.h"
 
 #include <QCommandLineParser>
@@ -107,6 +108,10 @@ protected:
     virtual Exit runOn(Cli& cli) = 0;
 
     QString configurationName() const { return argument(0); }
+
+    // Both lists of the configuration with the ParGen.xml values they depend on, the notes on
+    // stderr; nothing when they cannot be read completely (the reason is then on stderr).
+    static std::optional<ConfigurationLists> configurationLists(Cli& cli);
 };
 
 using CommandFactory = std::unique_ptr<Command> (*)();

@@ -34,20 +34,6 @@ protected:
 
     SdoList list() const { return parser().isSet(readListOption) ? SdoList::Read : SdoList::Write; }
     QString file() const { return argument(1); }
-
-    // Both lists of the configuration; nothing when they cannot be read completely (the
-    // reason is then on stderr).
-    std::optional<ConfigurationLists> lists(Cli& cli) const
-    {
-        Result<ConfigurationLists> lists = loadConfigurationLists(cli.ctx.configuration, cli.ctx.messages);
-        if (!lists) {
-            cli.err << lists.error() << Qt::endl;
-            return std::nullopt;
-        }
-        for (const QString& note : lists->notes)
-            cli.err << note << Qt::endl;
-        return std::move(*lists);
-    }
 };
 
 class ExportCommand final : public ListFileCommand {
@@ -63,7 +49,7 @@ public:
 
     Exit runOn(Cli& cli) override
     {
-        const std::optional<ConfigurationLists> both = lists(cli);
+        const std::optional<ConfigurationLists> both = configurationLists(cli);
         if (!both)
             return Exit::FileOrUsage;
         if (const Result<> written = writeRequestTableCsv(file(), both->table(list()), cli.ctx.messages); !written) {
@@ -89,7 +75,7 @@ public:
             cli.err << bytes.error() << Qt::endl;
             return Exit::FileOrUsage;
         }
-        std::optional<ConfigurationLists> both = lists(cli);
+        std::optional<ConfigurationLists> both = configurationLists(cli);
         if (!both)
             return Exit::FileOrUsage;
         const QString refused = cli.ctx.msg(Msg::CsvNotImported).arg(QDir::toNativeSeparators(file()));

@@ -26,13 +26,9 @@ public:
 
     Exit runOn(Cli& cli) override
     {
-        const Result<ConfigurationLists> lists = loadConfigurationLists(cli.ctx.configuration, cli.ctx.messages);
-        if (!lists) {
-            cli.err << lists.error() << Qt::endl;
+        const std::optional<ConfigurationLists> lists = configurationLists(cli);
+        if (!lists)
             return Exit::FileOrUsage;
-        }
-        for (const QString& note : lists->notes)
-            cli.err << note << Qt::endl;
 
         AreaMap input(SdoList::Read);
         AreaMap output(SdoList::Write);

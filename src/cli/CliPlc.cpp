@@ -37,13 +37,9 @@ public:
 
     Exit runOn(Cli& cli) override
     {
-        const Result<ConfigurationLists> lists = loadConfigurationLists(cli.ctx.configuration, cli.ctx.messages);
-        if (!lists) {
-            cli.err << lists.error() << Qt::endl;
+        const std::optional<ConfigurationLists> lists = configurationLists(cli);
+        if (!lists)
             return Exit::FileOrUsage;
-        }
-        for (const QString& note : lists->notes)
-            cli.err << note << Qt::endl;
 
         const Expected<PlcVariableList, Error> variables =
             plcVariables(cli.ctx.configuration.name, lists->read, lists->write, lists->params, bases_,

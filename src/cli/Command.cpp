@@ -125,6 +125,18 @@ Exit refuse(Cli& cli, const Error& error)
     return exitFor(error.kind);
 }
 
+std::optional<ConfigurationLists> ConfigurationCommand::configurationLists(Cli& cli)
+{
+    Result<ConfigurationLists> lists = loadConfigurationLists(cli.ctx.configuration, cli.ctx.messages);
+    if (!lists) {
+        cli.err << lists.error() << Qt::endl;
+        return std::nullopt;
+    }
+    for (const QString& note : lists->notes)
+        cli.err << note << Qt::endl;
+    return std::move(*lists);
+}
+
 Exit ConfigurationCommand::run(Cli& cli)
 {
     Result<ActiveConfiguration> opened = openConfiguration(cli.ctx.workspace, configurationName(), cli.ctx.messages);
