@@ -15,6 +15,10 @@
 //  d. each list exported as CSV, imported again and exported once more gives the same bytes,
 //     and the imported lists saved as sdo.xml load again completely, giving the same CSV (for
 //     lists without a row whose every attribute is empty, which the import skips: holdsBlankRow).
+//  e. the PLC variables of the lists are given (the lists pass the checks they need), their
+//     names are distinct identifiers, and for both kinds of target the variables of each
+//     enabled row cover exactly the bits where the simulator puts the row's data, each
+//     comment naming the function the image sends;
 // The expected values come from the texts of the request tables that loadRequestTables fills,
 // converted with toInt64, the type read with requestTypeOf.
 //
@@ -37,15 +41,20 @@
 #include "core/params/ParGenCheck.h"
 #include "core/params/ParGenFile.h"
 #include "core/shell/ActiveConfiguration.h"
+#include "core/plc/PlcVariables.h"
 #include "core/simulate/AreaMapping.h"
 #include "core/simulate/SimulationSetup.h"
 #include "core/tables/AreaMap.h"
 #include "core/tables/RequestCsv.h"
 #include "foundation/Convert.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -429,6 +438,58 @@ void checkAreas(const RequestTable& table, const AccessParameters& params, const
     }
 }
 
+// e. The PLC variables of each enabled row lie on the bits the simulator uses for it.
+void checkPlcVariables(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
+                       const SimSetup& setup)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9]*(_[A-Za-z0-9]+)*$"));
+    for (const PlcTarget target : {PlcTarget{true, true}, PlcTarget{false, false}}) {
+        const Expected<PlcVariableList, Error> vars =
+            plcVariables(QStringLiteral("consistency"), read, write, params, {}, target, fuzz::builtinMessages());
+        if (!vars)
+            fuzz::fault(QStringLiteral("the lists pass the check but their PLC variables are refused: %1")
+                            .arg(vars.error().text));
+        QSet<QString> names;
+        // The bits each row's variables take, by list and row.
+        std::map<std::pair<int, int>, std::set<std::int64_t>> taken;
+        for (const PlcVariable& v : vars->variables) {
+            if (!identifier.match(v.name).hasMatch() || isPlcKeyword(v.name) || names.contains(v.name.toUpper()))
+                fuzz::fault(QStringLiteral("the PLC variable name \"%1\" is no identifier of its own").arg(v.name));
+            names.insert(v.name.toUpper());
+            if (target.wordIndexed && v.type != PlcType::Bool && v.type != PlcType::Byte && v.byte % 2 != 0)
+                fuzz::fault(
+                    QStringLiteral("%1 is a word at odd byte %2 for a word-indexed tool").arg(v.name).arg(v.byte));
+            const std::int64_t first = v.byte * 8 + (v.type == PlcType::Bool ? v.bit : 0);
+            const std::int64_t count = v.type == PlcType::Bool ? 1 : v.type == PlcType::Byte ? 8 : 16 * v.count;
+            auto& bits = taken[{v.area == PlcArea::Input ? 0 : 1, v.row}];
+            for (std::int64_t b = first; b < first + count; ++b)
+                if (!bits.insert(b).second)
+                    fuzz::fault(QStringLiteral("two variables of %1 take bit %2").arg(v.name).arg(b));
+        }
+        for (const SimRequest& request : setup.requests) {
+            const RequestTable& table = request.list == SdoList::Read ? read : write;
+            if (!isRowEnabled(table.row(request.row)))
+                continue; // the older image runs disabled rows too; they get no variable
+            const AreaPlace place = AreaPlace::of(request);
+            std::set<std::int64_t> used;
+            for (int byte = place.firstByte(); byte < place.firstByte() + place.byteSpan(); ++byte)
+                for (int bit = 0; bit < 8; ++bit)
+                    if ((place.bitsUsedIn(byte) >> bit) & 1)
+                        used.insert(std::int64_t(byte) * 8 + bit);
+            if (taken[{int(request.list), request.row}] != used)
+                fuzz::fault(QStringLiteral("the PLC variables of %1 do not take the bits the simulator uses")
+                                .arg(rowName(request.list, request.row)));
+            const QString function = QStringLiteral("function %1 (").arg(request.function);
+            for (const PlcVariable& v : vars->variables)
+                if (v.row == request.row && (v.area == PlcArea::Input) == (request.list == SdoList::Read)
+                    && !v.comment.contains(function))
+                    fuzz::fault(QStringLiteral("%1 names another function than the image's %2")
+                                    .arg(v.name)
+                                    .arg(request.function));
+        }
+    }
+}
+
 // d. CSV out, in and out again; the imported lists saved and loaded again.
 // Whether the list holds a row whose every attribute is empty (a disabled row with a blank
 // address, which sdo.xml can hold): its CSV line is one of nothing but empty fields, which the
@@ -544,6 +605,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // c.
     checkAreas(read, *params, setup);
     checkAreas(write, *params, setup);
+
+    // e.
+    checkPlcVariables(read, write, *params, setup);
 
     return 0;
 }
