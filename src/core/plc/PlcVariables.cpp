@@ -309,10 +309,7 @@ class RowVariables {
 public:
     RowVariables(SdoList list, const RequestRow& texts, const RowPlace& place, const AccessParameters& params,
                  PlcBases bases, PlcTarget target, const MessageTable& messages)
-        : list_(list)
-        , texts_(texts)
-        , place_(place)
-        , params_(params)
+        : place_(place)
         , target_(target)
         , messages_(messages)
     {
@@ -408,10 +405,7 @@ private:
         return v;
     }
 
-    SdoList list_;
-    const RequestRow& texts_;
     const RowPlace& place_;
-    const AccessParameters& params_;
     PlcTarget target_;
     const MessageTable& messages_;
     PlcArea area_ = PlcArea::Input;
