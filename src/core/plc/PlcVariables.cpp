@@ -315,12 +315,12 @@ public:
     {
         area_ = list == SdoList::Read ? PlcArea::Input : PlcArea::Output;
         base_ = bases.of(area_);
-        type_ = requestTypeOf(list, texts[R_Type]).value_or(RequestType::HoldingRegister);
+        const RequestType type = requestTypeOf(list, texts[R_Type]).value_or(RequestType::HoldingRegister);
         address_ = toInt64(texts[R_Address_Mod]).value_or(0);
         const std::int64_t points = place.placed->bits ? place.placed->bitCount : place.placed->bitCount / 16;
         const int function = params.Hard_Type == 1
-                                 ? functionCodeOf(list, type_, points)
-                                 : olderFunctionCode(list, std::uint32_t(olderTypeCodeOf(list, type_)), points);
+                                 ? functionCodeOf(list, type, points)
+                                 : olderFunctionCode(list, std::uint32_t(olderTypeCodeOf(list, type)), points);
         request_ = requestOf(list, place.placed->row, texts, params, function, messages);
         const QString mnemonic = oneLine(texts[R_Mnemonic]);
         if (!mnemonic.isEmpty())
@@ -410,7 +410,6 @@ private:
     const MessageTable& messages_;
     PlcArea area_ = PlcArea::Input;
     std::int64_t base_ = 0;
-    RequestType type_ = RequestType::HoldingRegister;
     std::int64_t address_ = 0;
     QString request_;
     bool swapped_ = false;
