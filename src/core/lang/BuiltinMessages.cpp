@@ -615,6 +615,7 @@ const char* const kTexts[] = {
     /* 597 */ "The byte of the PLC's input image where the gateway's input area begins, as the PROFIBUS master maps it",
     /* 598 */
     "The byte of the PLC's output image where the gateway's output area begins, as the PROFIBUS master maps it",
+    /* 599 */ "%1 and %2 more",
 };
 
 } // namespace

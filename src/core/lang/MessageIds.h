@@ -438,6 +438,7 @@ enum class Msg : int {
     PlcXlsxUnavailable = 596,
     PlcInputBaseHint = 597,
     PlcOutputBaseHint = 598,
+    PlcMoreRows = 599, // the rows named, how many more
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace marvex {
 
@@ -251,12 +252,20 @@ Result<> writePlcFile(const QString& path, PlcFormat format, const PlcVariableLi
 QString plcPreview(PlcFormat format, const PlcVariableList& list, const QDateTime& created,
                    const MessageTable& messages, int lines)
 {
+    // Every variable takes a line at least, in list order: the first lines of the file come
+    // from the first variables alone, however long the list.
+    PlcVariableList first;
+    first.configuration = list.configuration;
+    first.bases = list.bases;
+    first.target = list.target;
+    first.variables.assign(list.variables.begin(),
+                           list.variables.begin() + std::min<std::ptrdiff_t>(lines, std::ssize(list.variables)));
     QByteArray bytes;
     switch (format) {
-    case PlcFormat::PlcOpen: bytes = plcOpenXml(list, created, messages); break;
-    case PlcFormat::StructuredText: bytes = structuredText(list, messages); break;
+    case PlcFormat::PlcOpen: bytes = plcOpenXml(first, created, messages); break;
+    case PlcFormat::StructuredText: bytes = structuredText(first, messages); break;
     case PlcFormat::TagsXlsx:
-    case PlcFormat::TagsCsv: bytes = tagTableCsv(list).mid(kUtf8Mark.size()); break;
+    case PlcFormat::TagsCsv: bytes = tagTableCsv(first).mid(kUtf8Mark.size()); break;
     }
     QStringList all = QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("\r?\n")));
     if (all.size() > lines)

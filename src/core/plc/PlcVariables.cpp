@@ -296,13 +296,27 @@ struct RowPlace {
 };
 
 // The rows, other than the placed one, that take any of the bits first .. first + count - 1.
-QStringList overlappingRows(const RowPlace& place, std::int64_t first, std::int64_t count)
+std::vector<int> overlappingRows(const RowPlace& place, std::int64_t first, std::int64_t count)
 {
-    QStringList rows;
+    std::vector<int> rows;
     for (const PlacedRow* other : place.others)
         if (other->firstBit < first + count && first < other->firstBit + other->bitCount)
-            rows << QString::number(other->row);
+            rows.push_back(other->row);
     return rows;
+}
+
+// The rows of an overlap as a comment names them: the first few, then how many more, so that a
+// comment stays one readable line when many rows share the bits.
+QString rowsNamed(const std::vector<int>& rows, const MessageTable& messages)
+{
+    constexpr std::size_t kNamed = 4;
+    const std::size_t named = rows.size() <= kNamed + 1 ? rows.size() : kNamed;
+    QStringList numbers;
+    for (std::size_t i = 0; i < named; ++i)
+        numbers << QString::number(rows[i]);
+    if (named == rows.size())
+        return numbers.join(QStringLiteral(", "));
+    return messages.msg(Msg::PlcMoreRows).arg(numbers.join(QStringLiteral(", ")), QString::number(rows.size() - named));
 }
 
 class RowVariables {
@@ -396,12 +410,11 @@ private:
         v.comment = request_ + QStringLiteral(", ") + address;
         if (swapped_)
             v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcSwapped);
-        const QStringList others = overlappingRows(place_, firstBit, bitCount);
+        const std::vector<int> others = overlappingRows(place_, firstBit, bitCount);
         if (others.size() == 1)
             v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRow).arg(others.front());
         else if (others.size() > 1)
-            v.comment +=
-                QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRows).arg(others.join(QStringLiteral(", ")));
+            v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRows).arg(rowsNamed(others, messages_));
         return v;
     }
 

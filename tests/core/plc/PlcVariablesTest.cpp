@@ -249,6 +249,18 @@ TEST(PlcVariables, OverlapsAreNamedOnTheVariablesThatShareBits)
         remarks << v.name + QLatin1Char(' ') + v.comment.section(QStringLiteral("; "), 1);
     EXPECT_EQ(remarks, QStringList({"A_0 ", "A_1 overlaps rows 2, 3", "B_0 overlaps rows 1, 3", "B_1 ",
                                     "C overlaps rows 1, 2", "D "}));
+
+    // Many rows on the same bits: the first four are named, then how many more.
+    for (int r = 4; r <= 8; ++r)
+        placeRow(read, r, "Holding Register", "2", "1", "E");
+    const std::vector<PlcVariable> many = variablesOf(read, write, kByteAddressed);
+    EXPECT_TRUE(many[4].comment.endsWith(QStringLiteral("; overlaps rows 1, 2, 4, 5 and 3 more")))
+        << many[4].comment.toStdString();
+    RequestTable six(SdoList::Read);
+    for (int r = 1; r <= 6; ++r)
+        placeRow(six, r, "Holding Register", "0", "1", "F");
+    EXPECT_TRUE(
+        variablesOf(six, write, kByteAddressed)[0].comment.endsWith(QStringLiteral("; overlaps rows 2, 3, 4, 5, 6")));
 }
 
 TEST(PlcVariables, NamesStayUniqueWhateverTheMnemonics)
