@@ -274,8 +274,8 @@ QString requestOf(SdoList list, int row, const RequestRow& texts, const AccessPa
 {
     const std::array<int, 4> ip = ipv4Octets(texts[R_IP]).value_or(std::array<int, 4>{});
     const QString address = QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
-    // The hardware with jumper sends every request to the gateway's port and unit 1: its
-    // image carries neither.
+    // The image of the hardware with jumper carries no port or unit per request: the comment
+    // names what the gateway is given, the slave's address.
     const QString slave = params.Hard_Type == 1
                               ? messages.msg(Msg::PlcSlaveCurrent)
                                     .arg(address, QString::number(toInt(texts[R_Port]).value_or(params.defaultPort)),
