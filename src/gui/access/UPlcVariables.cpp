@@ -111,8 +111,8 @@ void TFPlcVariables::FormCreate()
     connect(E_OutputBase, &QSpinBox::valueChanged, this, &TFPlcVariables::refresh);
     connect(CB_Format, &QComboBox::currentIndexChanged, this, &TFPlcVariables::refresh);
 
-    chooseFile_ = [](QWidget* parent, const QString& folder, const QString& filter) {
-        QFileDialog dialog(parent, QString(), folder, filter);
+    chooseFile_ = [](QWidget* parent, const QString& proposed, const QString& filter) {
+        QFileDialog dialog(parent, QString(), proposed, filter);
         dialog.setObjectName(QStringLiteral("PlcSaveDialog"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -213,8 +213,16 @@ void TFPlcVariables::Btn_SaveClick()
     }
     const PlcFormat chosenFormat = format();
     const QString extension = plcFileExtension(chosenFormat);
-    const QString filter = CB_Format->currentText() + QStringLiteral(" (*") + extension + QLatin1Char(')');
-    QString path = chooseFile_(this, ctx_.configuration.folder, filter);
+    // "Tag table (.csv)" becomes the filter "Tag table (*.csv)".
+    QString filter = CB_Format->currentText();
+    const QString shown = QStringLiteral("(") + extension + QLatin1Char(')');
+    if (filter.endsWith(shown))
+        filter.chop(shown.size());
+    filter = filter.trimmed() + QStringLiteral(" (*") + extension + QLatin1Char(')');
+    // The dialog opens in the configuration's folder with a name proposed after it.
+    const QString proposed = QDir(ctx_.configuration.folder)
+                                 .filePath(ctx_.configuration.name + QStringLiteral(" PLC variables") + extension);
+    QString path = chooseFile_(this, proposed, filter);
     if (path.isEmpty())
         return;
     // A name without an extension gets the format's.

@@ -32,9 +32,10 @@ public:
 
     void Set_Lang() override;
 
-    // Asks for the file to save under, starting in folder with the filter given; an empty text
-    // cancels. The window's own is Qt's save dialog; tests answer with a file of their own.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>;
+    // Asks for the file to save under, proposing the file given (in the configuration's folder)
+    // with the filter given; an empty text cancels. The window's own is Qt's save dialog;
+    // tests answer with a file of their own.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& proposed, const QString& filter)>;
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
 public slots:

@@ -30,7 +30,8 @@ struct PlcVariablesDialogTest : ::testing::Test {
     QString folder = ws.makeConfiguration(QStringLiteral("Plant"));
     std::unique_ptr<TFModbus_TCP_Master_Set_Access> access;
     TFPlcVariables* plc = nullptr;
-    QString chosen; // the file Save gets
+    QString chosen;        // the file Save gets
+    QStringList proposals; // what Save proposed: the file, "|", the filter
 
     PlcVariablesDialogTest()
     {
@@ -46,7 +47,10 @@ struct PlcVariablesDialogTest : ::testing::Test {
         access = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx, ws.prompter);
         plc = child<TFPlcVariables>(*access, "TFPlcVariables");
         EXPECT_NE(plc, nullptr);
-        plc->setFileChooser([this](QWidget*, const QString&, const QString&) { return chosen; });
+        plc->setFileChooser([this](QWidget*, const QString& proposed, const QString& filter) {
+            proposals << proposed + QLatin1Char('|') + filter;
+            return chosen;
+        });
         access->show();
         QApplication::processEvents();
     }
@@ -96,6 +100,8 @@ TEST_F(PlcVariablesDialogTest, PreviewFollowsBasesAndFormatAndSaveWritesTheFile)
         QTest::mouseClick(child<QPushButton>(dialog, "Btn_Save"), Qt::LeftButton);
     });
     ASSERT_TRUE(opened);
+    EXPECT_EQ(proposals, QStringList{QDir(folder).filePath(QStringLiteral("Plant PLC variables.st"))
+                                     + QStringLiteral("|IEC 61131-3 declarations (*.st)")});
     const QString written = chosen + QStringLiteral(".st");
     EXPECT_EQ(ws.prompter.informations(),
               QStringList{QDir::toNativeSeparators(written) + QStringLiteral(" was written.")});
