@@ -65,6 +65,17 @@ void addType(pugi::xml_node variable, const PlcVariable& v)
     }
 }
 
+// A CSV field a spreadsheet program would take as a formula (a text starting with =, +, -, @,
+// a tab or a carriage return, as a Mnemonic or a configuration's name may) gets a single quote
+// in front, so that opening the table runs nothing. The .xlsx form holds every cell as text.
+QString asCsvText(const QString& field)
+{
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    if (!field.isEmpty() && kFormulaStarts.contains(field.front()))
+        return QLatin1Char('\'') + field;
+    return field;
+}
+
 QString tagType(PlcType type)
 {
     switch (type) {
@@ -229,8 +240,11 @@ std::vector<QStringList> tagTableRows(const PlcVariableList& list)
 QByteArray tagTableCsv(const PlcVariableList& list)
 {
     QString text;
-    for (const QStringList& row : tagTableRows(list))
+    for (QStringList row : tagTableRows(list)) {
+        for (QString& field : row)
+            field = asCsvText(field);
         text += csv::recordLine(row);
+    }
     return kUtf8Mark + text.toUtf8();
 }
 

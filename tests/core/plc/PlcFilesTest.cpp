@@ -71,6 +71,21 @@ TEST_F(PlcFilesTest, DeclarationsAndCsvTagTableOfTheSampleAreTheFixtures)
               QString::fromUtf8(fixture(QStringLiteral("core/plc/fixtures/sample.csv"))));
 }
 
+TEST_F(PlcFilesTest, CsvTagTableRunsNoFormulaWhenOpened)
+{
+    QByteArray sdo = fixture(QStringLiteral("core/plc/fixtures/sample/sdo.xml"));
+    sdo.replace("Mnemonic=\"Tank levels\"", "Mnemonic=\"=HYPERLINK(&quot;http://example.invalid&quot;)\"");
+    sdo.replace("Mnemonic=\"Set point\"", "Mnemonic=\"-10 V set point\"");
+    writeFile(QDir(folder).filePath(QStringLiteral("sdo.xml")), sdo);
+    const QString csv = QString::fromUtf8(tagTableCsv(variables(PlcFormat::TagsCsv)));
+    EXPECT_TRUE(csv.contains(QStringLiteral(
+        "\r\nHYPERLINK_http_example_invalid_0,Plant A,Word,%IW256,\"'=HYPERLINK(\"\"http://example.invalid")))
+        << csv.toStdString();
+    EXPECT_TRUE(
+        csv.contains(QStringLiteral("\r\nwrite_10_V_set_point,Plant A,Word,%QW64,\"'-10 V set point: write list")))
+        << csv.toStdString();
+}
+
 TEST_F(PlcFilesTest, XlsxTagTableReadsBackThroughCalcWithTheSameRows)
 {
 #ifdef _WIN32
