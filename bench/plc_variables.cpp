@@ -6,7 +6,6 @@
 #include "core/lang/MessageTable.h"
 #include "core/plc/PlcFiles.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <benchmark/benchmark.h>
 
@@ -124,11 +123,4 @@ BENCHMARK(BM_PreviewOfTheWorstLists)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

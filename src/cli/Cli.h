@@ -168,5 +168,8 @@ std::unique_ptr<Command> makeHelpCommand();
 Exit exitFor(ErrorKind kind);
 // Prints the error's text on stderr and gives its exit code.
 Exit refuse(Cli& cli, const Error& error);
+// Refuses a file that exists unless --force was given, saying so on stderr; nothing when the
+// file may be written.
+std::optional<Exit> refuseExistingFile(Cli& cli, const QString& file, bool force);
 
 } // namespace marvex::cli

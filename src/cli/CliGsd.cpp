@@ -3,7 +3,6 @@
 #include "core/gsd/ProfibusGsd.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace marvex::cli {
 
@@ -30,10 +29,8 @@ public:
             return refuse(cli, sizes.error());
 
         const QString fileName = gsdFileName(argument(1));
-        if (QFileInfo::exists(fileName) && !parser().isSet(forceOption)) {
-            cli.err << QDir::toNativeSeparators(fileName) << ": the file exists; --force replaces it" << Qt::endl;
-            return Exit::Refused;
-        }
+        if (const std::optional<Exit> refused = refuseExistingFile(cli, fileName, parser().isSet(forceOption)))
+            return *refused;
         if (const Result<> written = Write_GSD_File(fileName, sizes->nbIn, sizes->nbOut, cli.ctx.messages); !written)
             return refuse(cli, Error{ErrorKind::FileUnwritable, written.error()});
         cli.out << QDir::toNativeSeparators(fileName) << Qt::endl;

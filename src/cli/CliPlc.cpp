@@ -5,7 +5,6 @@
 #include "foundation/Convert.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace marvex::cli {
 
@@ -50,10 +49,8 @@ public:
             return refuse(cli, Error{ErrorKind::InputRefused, cli.ctx.msg(Msg::PlcXlsxUnavailable)});
 
         const QString file = argument(2);
-        if (QFileInfo::exists(file) && !parser().isSet(forceOption)) {
-            cli.err << QDir::toNativeSeparators(file) << ": the file exists; --force replaces it" << Qt::endl;
-            return Exit::Refused;
-        }
+        if (const std::optional<Exit> refused = refuseExistingFile(cli, file, parser().isSet(forceOption)))
+            return *refused;
         if (const Result<> written = writePlcFile(file, format_, *variables, plcCreationTime(), cli.ctx.messages);
             !written)
             return refuse(cli, Error{ErrorKind::FileUnwritable,

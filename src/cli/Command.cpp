@@ -4,6 +4,7 @@
 #include "core/shell/Configurations.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace marvex::cli {
@@ -135,6 +136,14 @@ std::optional<ConfigurationLists> ConfigurationCommand::configurationLists(Cli& 
     for (const QString& note : lists->notes)
         cli.err << note << Qt::endl;
     return std::move(*lists);
+}
+
+std::optional<Exit> refuseExistingFile(Cli& cli, const QString& file, bool force)
+{
+    if (force || !QFileInfo::exists(file))
+        return std::nullopt;
+    cli.err << QDir::toNativeSeparators(file) << ": the file exists; --force replaces it" << Qt::endl;
+    return Exit::Refused;
 }
 
 Exit ConfigurationCommand::run(Cli& cli)

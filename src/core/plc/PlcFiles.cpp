@@ -17,7 +17,6 @@ namespace marvex {
 
 namespace {
 
-const QByteArray kUtf8Mark("\xEF\xBB\xBF");
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString areaNote(const PlcVariableList& list, PlcArea area, const MessageTable& messages)
@@ -85,6 +84,18 @@ QString tagType(PlcType type)
     }
 }
 
+// The tag table's CSV records.
+QString tagTableCsvText(const PlcVariableList& list)
+{
+    QString text;
+    for (QStringList row : tagTableRows(list)) {
+        for (QString& field : row)
+            field = asCsvText(field);
+        text += csv::recordLine(row);
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<PlcFormat> plcFormatOf(const QString& name, const QString& file)
@@ -114,6 +125,11 @@ QString plcFileExtension(PlcFormat format)
     case PlcFormat::TagsCsv: return QStringLiteral(".csv");
     }
     return {};
+}
+
+QString plcFileName(const QString& chosen, PlcFormat format)
+{
+    return QFileInfo(chosen).suffix().isEmpty() ? chosen + plcFileExtension(format) : chosen;
 }
 
 bool plcFormatAvailable(PlcFormat format)
@@ -239,13 +255,7 @@ std::vector<QStringList> tagTableRows(const PlcVariableList& list)
 
 QByteArray tagTableCsv(const PlcVariableList& list)
 {
-    QString text;
-    for (QStringList row : tagTableRows(list)) {
-        for (QString& field : row)
-            field = asCsvText(field);
-        text += csv::recordLine(row);
-    }
-    return kUtf8Mark + text.toUtf8();
+    return csv::withByteOrderMark(tagTableCsvText(list));
 }
 
 Result<> writePlcFile(const QString& path, PlcFormat format, const PlcVariableList& list, const QDateTime& created,
@@ -279,7 +289,7 @@ QString plcPreview(PlcFormat format, const PlcVariableList& list, const QDateTim
     case PlcFormat::PlcOpen: bytes = plcOpenXml(first, created, messages); break;
     case PlcFormat::StructuredText: bytes = structuredText(first, messages); break;
     case PlcFormat::TagsXlsx:
-    case PlcFormat::TagsCsv: bytes = tagTableCsv(first).mid(kUtf8Mark.size()); break;
+    case PlcFormat::TagsCsv: bytes = tagTableCsvText(first).toUtf8(); break;
     }
     QStringList all = QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("\r?\n")));
     if (all.size() > lines)

@@ -32,6 +32,9 @@ std::optional<PlcFormat> plcFormatOf(const QString& name, const QString& file);
 PlcTarget plcTargetOf(PlcFormat format);
 // The extension a file of the format takes: ".xml", ".st", ".xlsx", ".csv".
 QString plcFileExtension(PlcFormat format);
+// The file a name chosen in a save dialog stands for: the format's extension added to a name
+// that has none.
+QString plcFileName(const QString& chosen, PlcFormat format);
 // Whether this build writes the format (.xlsx needs libxlsxwriter).
 bool plcFormatAvailable(PlcFormat format);
 

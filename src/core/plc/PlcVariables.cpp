@@ -433,17 +433,17 @@ std::vector<RowPlace> placesOf(const AreaMap& map)
 {
     std::vector<RowPlace> places;
     places.reserve(map.rows().size());
-    for (const PlacedRow& row : map.rows())
+    // The place of each row number (a row is placed once, in row order).
+    std::vector<std::size_t> placeOf(RequestTable::MaxRows + 1);
+    for (const PlacedRow& row : map.rows()) {
+        placeOf[std::size_t(row.row)] = places.size();
         places.push_back({&row, {}});
-    auto placeOf = [&](int rowNumber) {
-        return std::find_if(places.begin(), places.end(),
-                            [&](const RowPlace& p) { return p.placed->row == rowNumber; });
-    };
+    }
     for (const RowOverlap& overlap : map.overlaps()) {
-        const auto first = placeOf(overlap.first);
-        const auto second = placeOf(overlap.second);
-        first->others.push_back(second->placed);
-        second->others.push_back(first->placed);
+        RowPlace& first = places[placeOf[std::size_t(overlap.first)]];
+        RowPlace& second = places[placeOf[std::size_t(overlap.second)]];
+        first.others.push_back(second.placed);
+        second.others.push_back(first.placed);
     }
     return places;
 }

@@ -23,6 +23,20 @@ QString recordLine(const QStringList& fields)
     return written.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
 
+namespace {
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+} // namespace
+
+QByteArray withByteOrderMark(const QString& text)
+{
+    return kByteOrderMark + text.toUtf8();
+}
+
+QByteArray withoutByteOrderMark(const QByteArray& bytes)
+{
+    return bytes.startsWith(kByteOrderMark) ? bytes.mid(kByteOrderMark.size()) : bytes;
+}
+
 Expected<std::vector<Record>, Problem> parse(const QString& text, QChar separator)
 {
     std::vector<Record> records;

@@ -4,6 +4,7 @@
 // doubled. The reader takes the separator it is given and CR LF, LF or CR as line ends.
 #include "platform/Expected.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -17,6 +18,11 @@ QString quoted(const QString& field);
 
 // A record: the fields quoted and joined with commas, ended by CR LF.
 QString recordLine(const QStringList& fields);
+
+// The text as spreadsheet programs take a UTF-8 file: its bytes after a byte-order mark.
+QByteArray withByteOrderMark(const QString& text);
+// The bytes without a byte-order mark at their start, if they have one.
+QByteArray withoutByteOrderMark(const QByteArray& bytes);
 
 struct Record {
     int line = 0; // the line it starts on, from 1

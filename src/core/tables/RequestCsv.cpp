@@ -15,8 +15,6 @@ namespace marvex {
 
 namespace {
 
-const QByteArray kByteOrderMark("\xEF\xBB\xBF");
-
 // The separator of a file, told by its header line: attribute names hold neither.
 QChar separatorOf(const QString& text)
 {
@@ -47,7 +45,7 @@ QByteArray requestTableCsv(const RequestTable& table)
     QString text = csv::recordLine(csvColumns(table.list()));
     for (int r = 1; r <= RequestTable::MaxRows && !table.endsList(r); ++r)
         text += csv::recordLine(rowAttributeTexts(table.list(), table.row(r)));
-    return kByteOrderMark + text.toUtf8();
+    return csv::withByteOrderMark(text);
 }
 
 Result<> writeRequestTableCsv(const QString& path, const RequestTable& table, const MessageTable& messages)
@@ -65,7 +63,7 @@ Expected<RequestTable, QStringList> readRequestTableCsv(const QByteArray& bytes,
         return messages.msg(Msg::CsvAtColumn).arg(line).arg(column).arg(name, what);
     };
 
-    const QByteArray body = bytes.startsWith(kByteOrderMark) ? bytes.mid(kByteOrderMark.size()) : bytes;
+    const QByteArray body = csv::withoutByteOrderMark(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(body);
     if (decoder.hasError())

@@ -222,12 +222,10 @@ void TFPlcVariables::Btn_SaveClick()
     // The dialog opens in the configuration's folder with a name proposed after it.
     const QString proposed = QDir(ctx_.configuration.folder)
                                  .filePath(ctx_.configuration.name + QStringLiteral(" PLC variables") + extension);
-    QString path = chooseFile_(this, proposed, filter);
-    if (path.isEmpty())
+    const QString chosen = chooseFile_(this, proposed, filter);
+    if (chosen.isEmpty())
         return;
-    // A name without an extension gets the format's.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += extension;
+    const QString path = plcFileName(chosen, chosenFormat);
     if (QFileInfo::exists(path) && !prompter_.question(this, ctx_.msg(Msg::FileExistsOverwrite)))
         return;
     if (const Result<> written = writePlcFile(path, chosenFormat, *variables_, plcCreationTime(), ctx_.messages);
