@@ -94,6 +94,15 @@ void setRow(RequestTable& table, int row, const Fields& fields)
         table.setText(row, field, QString::fromUtf8(text));
 }
 
+AccessParameters accessParameters(int hardType, int inBytes, int outBytes)
+{
+    AccessParameters p;
+    p.Hard_Type = hardType;
+    p.NByte_IN = inBytes;
+    p.NByte_OUT = outBytes;
+    return p;
+}
+
 void setValidRow(RequestTable& table, int row)
 {
     setRow(table, row,

@@ -33,6 +33,9 @@ using Fields = std::vector<std::pair<RequestField, const char*>>;
 // Sets fields of a table row.
 void setRow(RequestTable& table, int row, const Fields& fields);
 
+// The parameters of a configuration's hardware (Hard_Type) and area sizes (NByte_IN, NByte_OUT).
+AccessParameters accessParameters(int hardType = 1, int inBytes = 244, int outBytes = 244);
+
 // A valid enabled register row of the list for the current hardware: 192.168.1.10, port 502,
 // slave 1, Holding Register at 0, 1 point, poll 1000, max error 0, position 0, bit 0.
 void setValidRow(RequestTable& table, int row);

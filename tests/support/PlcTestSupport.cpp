@@ -1,5 +1,7 @@
 #include "PlcTestSupport.h"
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ void collect(void* errors, xmlErrorPtr error)
 {
     // The schema is handed over in memory: the program's XML check lets libxml2 load no file
     // by itself.
-    const QString schemaPath = QStringLiteral(MARVEX_TEST_DATA "/support/plcopen/tc6_xml_v201.xsd");
+    const QString schemaPath = fixturePath(QStringLiteral("support/plcopen/tc6_xml_v201.xsd"));
     QFile schemaFile(schemaPath);
     if (!schemaFile.open(QIODevice::ReadOnly))
         return ::testing::AssertionFailure() << "the schema " << schemaPath.toStdString() << " is missing";

@@ -38,6 +38,12 @@ QString inComment(QString text)
     return text;
 }
 
+// A line of the declarations that holds only a comment.
+QString commentLine(const QString& text)
+{
+    return QStringLiteral("(* ") + inComment(text) + QStringLiteral(" *)") + kCrLf;
+}
+
 // The XHTML paragraph a PLCopen documentation element holds.
 void addDocumentation(pugi::xml_node parent, const QString& text)
 {
@@ -164,12 +170,7 @@ QString plcTypeName(const PlcVariable& v)
 
 QString plcConfigurationName(const QString& configuration)
 {
-    QString id = plcIdentifier(configuration);
-    if (id.isEmpty())
-        return QStringLiteral("Gateway");
-    if (id.front().isDigit() || isPlcKeyword(id))
-        return QStringLiteral("Gateway_") + id;
-    return id;
+    return plcDeclarableName(configuration, QStringLiteral("Gateway_"), QStringLiteral("Gateway"));
 }
 
 QByteArray plcOpenXml(const PlcVariableList& list, const QDateTime& created, const MessageTable& messages)
@@ -222,12 +223,11 @@ QByteArray plcOpenXml(const PlcVariableList& list, const QDateTime& created, con
 QByteArray structuredText(const PlcVariableList& list, const MessageTable& messages)
 {
     QString text;
-    text += QStringLiteral("(* ") + inComment(header(list, messages)) + QStringLiteral(" *)") + kCrLf;
+    text += commentLine(header(list, messages));
     if (list.target.wordIndexed)
-        text += QStringLiteral("(* ") + inComment(messages.msg(Msg::PlcWordAddresses)) + QStringLiteral(" *)") + kCrLf;
+        text += commentLine(messages.msg(Msg::PlcWordAddresses));
     for (PlcArea area : {PlcArea::Input, PlcArea::Output}) {
-        text +=
-            kCrLf + QStringLiteral("(* ") + inComment(areaNote(list, area, messages)) + QStringLiteral(" *)") + kCrLf;
+        text += kCrLf + commentLine(areaNote(list, area, messages));
         text += QStringLiteral("VAR_GLOBAL") + kCrLf;
         for (const PlcVariable& v : list.variables) {
             if (v.area != area)

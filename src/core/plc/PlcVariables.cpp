@@ -483,14 +483,20 @@ bool isPlcKeyword(const QString& name)
     return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
 }
 
+QString plcDeclarableName(const QString& text, const QString& prefix, const QString& whenEmpty)
+{
+    const QString id = plcIdentifier(text);
+    if (id.isEmpty())
+        return whenEmpty;
+    if (id.front().isDigit() || isPlcKeyword(id))
+        return prefix + id;
+    return id;
+}
+
 QString plcNameOfRow(SdoList list, int row, const QString& mnemonic)
 {
-    QString id = plcIdentifier(mnemonic);
-    if (id.isEmpty())
-        return listWord(list) + QStringLiteral("_row_") + QString::number(row);
-    if (id.front().isDigit() || isPlcKeyword(id))
-        return listWord(list) + QLatin1Char('_') + id;
-    return id;
+    return plcDeclarableName(mnemonic, listWord(list) + QLatin1Char('_'),
+                             listWord(list) + QStringLiteral("_row_") + QString::number(row));
 }
 
 std::int64_t maxPlcBase(const AccessParameters& params, PlcArea area)

@@ -74,6 +74,9 @@ QString plcIdentifier(const QString& text);
 // Whether the name is a keyword or the name of an elementary type or a standard function
 // block of IEC 61131-3, ignoring case (identifiers are not case-sensitive).
 bool isPlcKeyword(const QString& name);
+// The text as a name a declaration takes: its identifier (plcIdentifier); whenEmpty when the
+// text gives none; prefix put before an identifier that starts with a digit or is a keyword.
+QString plcDeclarableName(const QString& text, const QString& prefix, const QString& whenEmpty);
 // The name a row's variables start from: its Mnemonic as an identifier; read_row_N /
 // write_row_N for a Mnemonic that gives none; read_ / write_ put before a name that starts
 // with a digit or is a keyword.

@@ -8,15 +8,6 @@
 namespace marvex::test {
 namespace {
 
-AccessParameters parameters(int hardType = 1, int inBytes = 244, int outBytes = 244)
-{
-    AccessParameters p;
-    p.Hard_Type = hardType;
-    p.NByte_IN = inBytes;
-    p.NByte_OUT = outBytes;
-    return p;
-}
-
 constexpr PlcTarget kWordIndexed{true, true};
 constexpr PlcTarget kByteAddressed{false, false};
 
@@ -34,7 +25,7 @@ void placeRow(RequestTable& table, int row, const char* type, const char* positi
 }
 
 std::vector<PlcVariable> variablesOf(const RequestTable& read, const RequestTable& write, PlcTarget target,
-                                     const AccessParameters& params = parameters(), PlcBases bases = {})
+                                     const AccessParameters& params = accessParameters(), PlcBases bases = {})
 {
     const Expected<PlcVariableList, Error> list =
         plcVariables(QStringLiteral("Line1"), read, write, params, bases, target, english());
@@ -192,7 +183,7 @@ TEST(PlcVariables, PlacesOfEachRowTypeForEachTarget)
         RequestTable read(SdoList::Read);
         RequestTable write(SdoList::Write);
         placeRow(c.list == SdoList::Read ? read : write, 1, c.type, c.position, c.points, "V", c.bit);
-        const std::vector<PlcVariable> vars = variablesOf(read, write, c.target, parameters(c.hardType), c.bases);
+        const std::vector<PlcVariable> vars = variablesOf(read, write, c.target, accessParameters(c.hardType), c.bases);
         EXPECT_EQ(placesOf(vars), c.places);
         for (const PlcVariable& v : vars)
             EXPECT_EQ(v.area, c.list == SdoList::Read ? PlcArea::Input : PlcArea::Output);
@@ -223,7 +214,7 @@ TEST(PlcVariables, CommentsNameTheRequestSwapAndOddBytes)
     EXPECT_TRUE(vars[3].comment.endsWith(QStringLiteral("Modbus address 41")));
 
     // The hardware with jumper sends neither port nor unit, and does not swap.
-    const std::vector<PlcVariable> older = variablesOf(read, write, kWordIndexed, parameters(0));
+    const std::vector<PlcVariable> older = variablesOf(read, write, kWordIndexed, accessParameters(0));
     ASSERT_FALSE(older.empty());
     EXPECT_EQ(older[0].name, QStringLiteral("Speed_hi"));
     EXPECT_TRUE(older[0].comment.startsWith(QStringLiteral("Speed: read list, row 1, slave 10.0.0.7, function 3 (")));
@@ -304,7 +295,7 @@ TEST(PlcVariables, ListsTheGatewayWouldRefuseAndBasesOutOfRangeAreRefused)
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     placeRow(read, 1, "Holding Register", "0", "1", "ok");
-    const AccessParameters params = parameters(1, 244, 16);
+    const AccessParameters params = accessParameters(1, 244, 16);
 
     const Expected<PlcVariableList, Error> highest =
         plcVariables(QStringLiteral("Line1"), read, write, params, {65536 - 244, 65536 - 16}, kWordIndexed, english());

@@ -9,15 +9,6 @@
 namespace marvex::test {
 namespace {
 
-AccessParameters parameters(int hardType, int inBytes = 244, int outBytes = 244)
-{
-    AccessParameters p;
-    p.Hard_Type = hardType;
-    p.NByte_IN = inBytes;
-    p.NByte_OUT = outBytes;
-    return p;
-}
-
 // An enabled row of the given type at a position, with NPoint and Start Bit.
 void placeRow(RequestTable& table, int row, const char* type, const char* position, const char* points,
               const char* bit = "0")
@@ -59,7 +50,7 @@ TEST(AreaMap, OccupancyPerTypeClassAndHardware)
         SCOPED_TRACE(c.what);
         RequestTable table(c.list);
         placeRow(table, 1, c.type, c.position, c.points, c.bit);
-        const AccessParameters params = parameters(c.hardType);
+        const AccessParameters params = accessParameters(c.hardType);
         AreaMap map(c.list);
         map.rebuild(table, params);
         ASSERT_EQ(map.rows().size(), 1u);
@@ -97,7 +88,7 @@ TEST(AreaMap, RegisterAndBitRowsOverlapOnlyWhereTheyShareBits)
     table.setText(6, R_IP, QString());
 
     AreaMap map(SdoList::Read);
-    map.rebuild(table, parameters(1, 8));
+    map.rebuild(table, accessParameters(1, 8));
     EXPECT_EQ(map.overlaps(), (std::vector<RowOverlap>{{1, 2, 3, 3}, {1, 3, 3, 3}}));
     EXPECT_EQ(map.summary(), (AreaSummary{8, 3, 5, 2}));
     EXPECT_EQ(map.bytes()[3].shared, 0xFF);
@@ -119,7 +110,7 @@ TEST(AreaMap, RegisterAndBitRowsOverlapOnlyWhereTheyShareBits)
     placeRow(bits, 1, "Coil Status", "0", "4", "0");
     placeRow(bits, 2, "Coil Status", "0", "4", "4");
     AreaMap packed(SdoList::Write);
-    packed.rebuild(bits, parameters(1));
+    packed.rebuild(bits, accessParameters(1));
     EXPECT_TRUE(packed.overlaps().empty());
     EXPECT_EQ(packed.mark(0), '#');
 }
@@ -130,7 +121,7 @@ TEST(AreaMap, RowPastTheEndIsDrawnUpToTheEndAndListed)
     placeRow(table, 1, "Holding Register", "8", "3"); // bytes 8..13 of a 10-byte area
     placeRow(table, 2, "Coil Status", "14", "1");     // wholly past the end
     AreaMap map(SdoList::Write);
-    map.rebuild(table, parameters(1, 244, 10));
+    map.rebuild(table, accessParameters(1, 244, 10));
     EXPECT_EQ(map.size(), 10);
     EXPECT_EQ(map.pastEnd(), (std::vector<RowPastEnd>{{1, 10, 13}, {2, 14, 14}}));
     EXPECT_EQ(map.summary(), (AreaSummary{10, 2, 8, 0}));
@@ -147,10 +138,10 @@ TEST(AreaMap, SizesFromAHandEditedFileAreBounded)
     RequestTable table(SdoList::Read);
     placeRow(table, 1, "Holding Register", "0", "1");
     AreaMap map(SdoList::Read);
-    map.rebuild(table, parameters(1, -5));
+    map.rebuild(table, accessParameters(1, -5));
     EXPECT_EQ(map.size(), 0);
     EXPECT_EQ(map.pastEnd(), (std::vector<RowPastEnd>{{1, 0, 1}}));
-    map.rebuild(table, parameters(1, 2000000000));
+    map.rebuild(table, accessParameters(1, 2000000000));
     EXPECT_EQ(map.size(), AreaMap::MaxAreaBytes);
 }
 
