@@ -16,6 +16,26 @@
 
 namespace marvex::bench {
 
+// A row of a plant line's request list: a slave of its own per row, Modbus address 10 * row,
+// coils or holding registers, poll 1000 ms, swap on, a Mnemonic.
+inline void setLineRow(RequestTable& t, int r, bool enabled, bool coils, int points, int position)
+{
+    t.setText(r, R_Enable, enabled ? QStringLiteral("Y") : QStringLiteral("N"));
+    t.setText(r, R_IP, QStringLiteral("192.168.%1.%2").arg(r / 250).arg(r % 250 + 1));
+    t.setText(r, R_Port, QStringLiteral("502"));
+    t.setText(r, R_Slave_ID, QString::number(r % 247 + 1));
+    t.setText(r, R_Type, coils ? QStringLiteral("Coil Status") : QStringLiteral("Holding Register"));
+    t.setText(r, R_Address_Mod, QString::number(r * 10));
+    t.setText(r, R_NPoint, QString::number(points));
+    t.setText(r, R_PollTime, QStringLiteral("1000"));
+    t.setText(r, R_OnChange, QStringLiteral("N"));
+    t.setText(r, R_MaxError, QStringLiteral("3"));
+    t.setText(r, R_Address_Profi, QString::number(position));
+    t.setText(r, R_Bit, QStringLiteral("0"));
+    t.setText(r, R_Swap, QStringLiteral("Y"));
+    t.setText(r, R_Mnemonic, QStringLiteral("Request %1 of the line").arg(r));
+}
+
 class SilentPrompter : public Prompter {
 public:
     void error(QWidget*, const QString&) override { ++boxes; }

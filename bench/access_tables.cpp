@@ -30,20 +30,7 @@ void fillFullTables(RequestTable& read, RequestTable& write)
     for (int r = 1; r <= RequestTable::MaxRows; ++r) {
         for (RequestTable* t : {&read, &write}) {
             const bool coils = r % 3 == 0;
-            t->setText(r, R_Enable, r % 7 == 0 ? QStringLiteral("N") : QStringLiteral("Y"));
-            t->setText(r, R_IP, QStringLiteral("192.168.%1.%2").arg(r / 250).arg(r % 250 + 1));
-            t->setText(r, R_Port, QStringLiteral("502"));
-            t->setText(r, R_Slave_ID, QString::number(r % 247 + 1));
-            t->setText(r, R_Type, coils ? QStringLiteral("Coil Status") : QStringLiteral("Holding Register"));
-            t->setText(r, R_Address_Mod, QString::number(r * 10));
-            t->setText(r, R_NPoint, coils ? QStringLiteral("16") : QStringLiteral("2"));
-            t->setText(r, R_PollTime, QStringLiteral("1000"));
-            t->setText(r, R_OnChange, QStringLiteral("N"));
-            t->setText(r, R_MaxError, QStringLiteral("3"));
-            t->setText(r, R_Address_Profi, QString::number(r % 240));
-            t->setText(r, R_Bit, QStringLiteral("0"));
-            t->setText(r, R_Swap, QStringLiteral("Y"));
-            t->setText(r, R_Mnemonic, QStringLiteral("Request %1 of the line").arg(r));
+            bench::setLineRow(*t, r, r % 7 != 0, coils, coils ? 16 : 2, r % 240);
         }
     }
 }

@@ -3,6 +3,7 @@
 // same bits of a 244-byte area (about a million variables, each comment naming the overlap).
 // Measured: the model with one file form, and what PLC Variables does at each change of a box
 // (the model and the first lines of the file).
+#include "BenchConfiguration.h"
 #include "core/lang/MessageTable.h"
 #include "core/plc/PlcFiles.h"
 
@@ -22,24 +23,6 @@ AccessParameters parameters()
     return p;
 }
 
-void setRow(RequestTable& t, int r, bool coils, int points, int position)
-{
-    t.setText(r, R_Enable, QStringLiteral("Y"));
-    t.setText(r, R_IP, QStringLiteral("192.168.%1.%2").arg(r / 250).arg(r % 250 + 1));
-    t.setText(r, R_Port, QStringLiteral("502"));
-    t.setText(r, R_Slave_ID, QString::number(r % 247 + 1));
-    t.setText(r, R_Type, coils ? QStringLiteral("Coil Status") : QStringLiteral("Holding Register"));
-    t.setText(r, R_Address_Mod, QString::number(r * 10));
-    t.setText(r, R_NPoint, QString::number(points));
-    t.setText(r, R_PollTime, QStringLiteral("1000"));
-    t.setText(r, R_OnChange, QStringLiteral("N"));
-    t.setText(r, R_MaxError, QStringLiteral("3"));
-    t.setText(r, R_Address_Profi, QString::number(position));
-    t.setText(r, R_Bit, QStringLiteral("0"));
-    t.setText(r, R_Swap, QStringLiteral("Y"));
-    t.setText(r, R_Mnemonic, QStringLiteral("Request %1 of the line").arg(r));
-}
-
 struct Lists {
     RequestTable read{SdoList::Read};
     RequestTable write{SdoList::Write};
@@ -51,7 +34,7 @@ Lists fullLists()
     for (int r = 1; r <= RequestTable::MaxRows; ++r)
         for (RequestTable* t : {&l.read, &l.write}) {
             const bool coils = r % 3 == 0;
-            setRow(*t, r, coils, coils ? 16 : 2, r % 240);
+            bench::setLineRow(*t, r, true, coils, coils ? 16 : 2, r % 240);
         }
     return l;
 }
@@ -60,7 +43,7 @@ Lists worstLists()
 {
     Lists l;
     for (int r = 1; r <= RequestTable::MaxRows; ++r)
-        setRow(l.read, r, true, 244 * 8, 0);
+        bench::setLineRow(l.read, r, true, true, 244 * 8, 0);
     return l;
 }
 
