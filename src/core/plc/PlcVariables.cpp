@@ -485,7 +485,7 @@ bool isPlcKeyword(const QString& name)
 
 QString plcDeclarableName(const QString& text, const QString& prefix, const QString& whenEmpty)
 {
-    const QString id = plcIdentifier(text);
+    QString id = plcIdentifier(text);
     if (id.isEmpty())
         return whenEmpty;
     if (id.front().isDigit() || isPlcKeyword(id))
