@@ -616,6 +616,11 @@ const char* const kTexts[] = {
     /* 598 */
     "The byte of the PLC's output image where the gateway's output area begins, as the PROFIBUS master maps it",
     /* 599 */ "%1 and %2 more",
+    /* 600 */
+    "Row %2 of the list \"%1\" holds data but no Slave IP Address, so the list ends there and this row will not be saved. Save anyway?",
+    /* 601 */
+    "Row %2 of the list \"%1\" holds data but no Slave IP Address, so the list ends there: this row and %3 row(s) with data below it will not be saved. Save anyway?",
+    /* 602 */ "This row is not saved: it has no Slave IP Address, so it ends the list above it.",
 };
 
 } // namespace

@@ -438,7 +438,10 @@ enum class Msg : int {
     PlcXlsxUnavailable = 596,
     PlcInputBaseHint = 597,
     PlcOutputBaseHint = 598,
-    PlcMoreRows = 599, // the rows named, how many more
+    PlcMoreRows = 599,                     // the rows named, how many more
+    AccessEndRowLeftOut = 600,             // list (its tab caption), the row ending it
+    AccessEndRowAndRowsBelowLeftOut = 601, // list (its tab caption), the row ending it, rows below
+    AccessEndRowNotSaved = 602,
 };
 
 // The entry `offset` places after m, for the runs above.
