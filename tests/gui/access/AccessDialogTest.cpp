@@ -24,7 +24,10 @@
 #include <QTest>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace marvex::test {
 namespace {
@@ -399,6 +402,120 @@ TEST_F(AccessDialogTest, CtrlCCtrlVAndDeleteWorkOnTheSelectedCells)
     EXPECT_EQ(cell(read, 4, mnemonic), QString());
 }
 
+// Ctrl+Y and Ctrl+Shift+Z take again, step by step, what Ctrl+Z took back: every kind of edit
+// the history holds, on both lists. A new edit after Ctrl+Z drops the steps left to take again,
+// and so does the next showing.
+TEST_F(AccessDialogTest, CtrlYAndCtrlShiftZRedoEveryStepCtrlZUndid)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable& write) {
+        for (int r = 1; r <= 3; ++r) {
+            setValidRow(read, r);
+            read.setText(r, R_Mnemonic, QStringLiteral("m%1").arg(r));
+        }
+        setValidRow(write, 1);
+    });
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    QTableView* write = grid("ACG_Modbus_Write");
+    const int mnemonic = list(read).fieldColumn(R_Mnemonic);
+    using Lists = std::pair<RequestTable, RequestTable>;
+    const auto shown = [&] { return Lists{list(read), list(write)}; };
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : dialog.get(), key, modifiers);
+    };
+    const auto undo = [&] { press(Qt::Key_Z, Qt::ControlModifier); };
+    const auto redoY = [&] { press(Qt::Key_Y, Qt::ControlModifier); };
+    const auto redoShiftZ = [&] { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); };
+
+    std::vector<Lists> states{shown()};
+    const auto step = [&](const char* name, const std::function<void()>& edit) {
+        edit();
+        states.push_back(shown());
+        EXPECT_FALSE(states.back() == states[states.size() - 2]) << name << " changed nothing";
+    };
+    step("a cell typed in its editor", [&] {
+        select(read, 1, mnemonic);
+        read->setFocus();
+        typeKeys("x");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    step("Delete Row", [&] {
+        select(read, 2, 2);
+        ws.prompter.answers = {true};
+        click("Btn_DelRow");
+    });
+    step("Insert Row", [&] {
+        select(read, 1, 2);
+        click("Btn_InsRow");
+    });
+    step("Paste Row", [&] {
+        select(read, 2, 2);
+        click("Btn_CopyRow");
+        select(read, 5, 2);
+        click("Btn_PasteRow");
+    });
+    step("the grid's paste", [&] {
+        select(read, 2, mnemonic);
+        QTest::keyClick(read, Qt::Key_C, Qt::ControlModifier);
+        select(read, 7, mnemonic);
+        QTest::keyClick(read, Qt::Key_V, Qt::ControlModifier);
+    });
+    step("the grid's Delete", [&] {
+        select(read, 2, mnemonic);
+        QTest::keyClick(read, Qt::Key_Delete);
+    });
+    step("a check box of the write list", [&] {
+        showWriteTab();
+        select(write, 1, 1);
+        write->setFocus();
+        QTest::keyClick(write, Qt::Key_Space);
+    });
+    ASSERT_TRUE(ws.prompter.errors().isEmpty());
+
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        undo();
+        EXPECT_TRUE(shown() == states[i - 1]) << "Ctrl+Z of step " << i;
+    }
+    EXPECT_EQ(tabs()->currentWidget(), child<QWidget>(*dialog, "TS_Modbus_Read"));
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        if (i % 2 != 0)
+            redoY();
+        else
+            redoShiftZ();
+        EXPECT_TRUE(shown() == states[i]) << (i % 2 != 0 ? "Ctrl+Y" : "Ctrl+Shift+Z") << " of step " << i;
+    }
+    EXPECT_EQ(tabs()->currentWidget(), child<QWidget>(*dialog, "TS_Modbus_Write")) << "the list taken again is shown";
+    redoY();
+    EXPECT_TRUE(shown() == states.back()) << "nothing is left to take again";
+
+    // Two steps back, then a new edit: neither key brings the old steps back.
+    undo();
+    undo();
+    const Lists beforeNewEdit = shown();
+    ASSERT_TRUE(beforeNewEdit == states[states.size() - 3]);
+    setCell(read, 9, mnemonic, QStringLiteral("new"));
+    const Lists edited = shown();
+    redoY();
+    redoShiftZ();
+    EXPECT_TRUE(shown() == edited);
+    undo();
+    EXPECT_TRUE(shown() == beforeNewEdit);
+    redoShiftZ();
+    EXPECT_TRUE(shown() == edited);
+
+    // A new showing starts with nothing to undo or take again.
+    undo();
+    ws.prompter.answers = {true};
+    dialog->reject();
+    showActive();
+    const Lists loaded = shown();
+    redoY();
+    undo();
+    EXPECT_TRUE(shown() == loaded);
+}
+
 TEST_F(AccessDialogTest, DeleteAsksAndInsertDoesNot)
 {
     currentHardware();
@@ -703,6 +820,81 @@ TEST_F(AccessDialogTest, OkAsksBeforeLeavingOutRowsBelowARowWithoutAddress)
     ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
     EXPECT_EQ(r.listLength(), 3);
     EXPECT_EQ(w.listLength(), 1);
+}
+
+// A row without a Slave IP Address that holds data of its own ends its list as any such row
+// does, and OK names it in its question as it names the rows below the end: a read row holding
+// only "abc" in Port, a write row filled but for its address. Both are grey with a tooltip
+// saying why until they get an address.
+TEST_F(AccessDialogTest, OkAsksBeforeLeavingOutARowThatEndsItsListWithDataInIt)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable& write) {
+        setValidRow(read, 1);
+        for (int r = 1; r <= 3; ++r)
+            setValidRow(write, r);
+    });
+    const QByteArray before = readFile(sdoPath());
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    QTableView* write = grid("ACG_Modbus_Write");
+    const int ip = list(read).fieldColumn(R_IP);
+    setCell(read, 2, list(read).fieldColumn(R_Port), QStringLiteral("abc"));
+    setCell(write, 3, ip, QString());
+    setCell(write, 6, list(write).fieldColumn(R_Mnemonic), QStringLiteral("spare"));
+
+    const auto greyAndTold = [](QTableView* g, int row) {
+        QStringList tips;
+        for (int c = 1; c < g->model()->columnCount(); ++c) {
+            const QModelIndex cell = g->model()->index(row - 1, c);
+            if (!cell.data(Qt::ForegroundRole).isValid())
+                return QStringLiteral("column %1 not grey").arg(c);
+            tips << cell.data(Qt::ToolTipRole).toString();
+        }
+        tips.removeDuplicates();
+        return tips.join(QLatin1Char('|'));
+    };
+    const QString endRowTip = ws.ctx->msg(Msg::AccessEndRowNotSaved);
+    EXPECT_EQ(greyAndTold(read, 2), endRowTip);
+    EXPECT_EQ(greyAndTold(write, 3), endRowTip);
+    EXPECT_EQ(greyAndTold(write, 6), ws.ctx->msg(Msg::AccessRowNotSaved).arg(3));
+    for (const auto& [g, row] : {std::pair{read, 1}, std::pair{read, 3}, std::pair{write, 2}, std::pair{write, 4}})
+        EXPECT_FALSE(g->model()->index(row - 1, ip).data(Qt::ToolTipRole).isValid())
+            << "row " << row << ": saved, or blank";
+
+    // No to the read list's question: nothing written, the row's address cell current.
+    const QString readQuestion = ws.ctx->msg(Msg::AccessEndRowLeftOut).arg(ws.ctx->msg(Msg::AccessReadTab), "2");
+    const QString writeQuestion =
+        ws.ctx->msg(Msg::AccessEndRowAndRowsBelowLeftOut).arg(ws.ctx->msg(Msg::AccessWriteTab), "3", "1");
+    ws.prompter.answers = {false};
+    click("Btn_OK");
+    EXPECT_EQ(ws.prompter.questions(), QStringList{readQuestion});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(readFile(sdoPath()), before);
+    EXPECT_EQ(read->currentIndex(), read->model()->index(1, ip));
+
+    // Yes, then No to the write list's.
+    ws.prompter.clear();
+    ws.prompter.answers = {true, false};
+    click("Btn_OK");
+    EXPECT_EQ(ws.prompter.questions(), (QStringList{readQuestion, writeQuestion}));
+    EXPECT_EQ(readFile(sdoPath()), before);
+    EXPECT_EQ(tabs()->currentWidget(), child<QWidget>(*dialog, "TS_Modbus_Write"));
+    EXPECT_EQ(write->currentIndex(), write->model()->index(2, ip));
+
+    // An address given back: the row is saved again and no longer grey.
+    setCell(write, 3, ip, QStringLiteral("192.168.1.10"));
+    EXPECT_FALSE(write->model()->index(2, ip).data(Qt::ForegroundRole).isValid());
+    setCell(write, 6, list(write).fieldColumn(R_Mnemonic), QString());
+    ws.prompter.clear();
+    ws.prompter.answers = {true};
+    click("Btn_OK");
+    EXPECT_EQ(ws.prompter.questions(), QStringList{readQuestion});
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    RequestTable r(SdoList::Read), w(SdoList::Write);
+    ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
+    EXPECT_EQ(r.listLength(), 1);
+    EXPECT_EQ(w.listLength(), 3);
 }
 
 // A character sdo.xml cannot hold, pasted into a cell's editor, stops OK before the row checks
