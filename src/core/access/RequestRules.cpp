@@ -176,6 +176,33 @@ QString failureText(SdoList list, const RowCheckFailure& failure, const MessageT
     return text;
 }
 
+Msg listCaption(SdoList list)
+{
+    return list == SdoList::Read ? Msg::AccessReadTab : Msg::AccessWriteTab;
+}
+
+QString rowsLeftOutQuestion(SdoList list, const RequestTable::RowsLeftOut& left, const MessageTable& messages)
+{
+    const QString caption = messages.msg(listCaption(list));
+    const QString endRow = QString::number(left.endRow);
+    const QString below = QString::number(left.rowsBelow);
+    if (!left.endRowHoldsText)
+        return messages.msg(Msg::AccessRowsPastListEnd).arg(caption, endRow, below);
+    if (left.rowsBelow == 0)
+        return messages.msg(Msg::AccessEndRowLeftOut).arg(caption, endRow);
+    return messages.msg(Msg::AccessEndRowAndRowsBelowLeftOut).arg(caption, endRow, below);
+}
+
+QString rowLeftOutNote(const RequestTable& table, int row, const MessageTable& messages)
+{
+    switch (table.rowLeftOut(row)) {
+    case RequestTable::LeftOut::EndsList: return messages.msg(Msg::AccessEndRowNotSaved);
+    case RequestTable::LeftOut::BelowEnd: return messages.msg(Msg::AccessRowNotSaved).arg(table.listLength() + 1);
+    case RequestTable::LeftOut::No: break;
+    }
+    return {};
+}
+
 std::optional<RequestTablesFailure> firstRequestTablesFailure(const RequestTable& read, const RequestTable& write,
                                                               const AccessParameters& params)
 {

@@ -4,6 +4,7 @@
 // before writing sdo.xml (marvex-cli check runs the same ones).
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
+#include "core/lang/MessageIds.h"
 #include "foundation/Result.h"
 
 #include <QString>
@@ -94,6 +95,17 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
 // The error text of a failure: Msg::AccessErrorRow, the row number, the check's text and, for
 // checks 6 and 9, the bound ("Error row 4!! [Modbus Read] NPoint must be between 1 and 125").
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages);
+
+// The caption of the list's tab in the access dialog, by which its texts name the list.
+Msg listCaption(SdoList list);
+
+// The question OK asks before a save that leaves out rows holding text (rowsLeftOut): it names
+// the list by its tab caption, the row that ends it when that row holds text of its own, and
+// the number of rows with text below it.
+QString rowsLeftOutQuestion(SdoList list, const RequestTable::RowsLeftOut& left, const MessageTable& messages);
+// The tooltip of a row that a save leaves out although it holds text (rowLeftOut): why; empty
+// for every other row.
+QString rowLeftOutNote(const RequestTable& table, int row, const MessageTable& messages);
 
 // The first failure of both lists, read list first, then write list, with its list.
 struct RequestTablesFailure {

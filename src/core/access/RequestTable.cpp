@@ -120,16 +120,28 @@ bool RequestTable::rowHoldsText(int number) const
     return false;
 }
 
-std::optional<RequestTable::RowsPastEnd> RequestTable::rowsPastEnd() const
+RequestTable::LeftOut RequestTable::rowLeftOut(int number) const
+{
+    if (!rowHoldsText(number))
+        return LeftOut::No;
+    const int endRow = listLength() + 1;
+    if (number < endRow)
+        return LeftOut::No;
+    return number == endRow ? LeftOut::EndsList : LeftOut::BelowEnd;
+}
+
+std::optional<RequestTable::RowsLeftOut> RequestTable::rowsLeftOut() const
 {
     const int endRow = listLength() + 1;
-    RowsPastEnd past{endRow, 0};
+    if (endRow > MaxRows)
+        return std::nullopt;
+    RowsLeftOut left{endRow, rowHoldsText(endRow), 0};
     for (int r = endRow + 1; r <= MaxRows; ++r)
         if (rowHoldsText(r))
-            ++past.rowsWithData;
-    if (past.rowsWithData == 0)
+            ++left.rowsBelow;
+    if (!left.endRowHoldsText && left.rowsBelow == 0)
         return std::nullopt;
-    return past;
+    return left;
 }
 
 PasteDecision decidePaste(const RequestTable& table, int number, bool copiedHere, int copiedCount)

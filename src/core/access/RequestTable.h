@@ -89,15 +89,22 @@ public:
     void setRowTexts(int number, const QStringList& texts);
     // Whether any field other than the check-box fields holds a non-blank text.
     bool rowHoldsText(int number) const;
-    // The rows a save leaves out although they hold data: those below the row that ends the
-    // list which hold text (rowHoldsText; a check box alone is no data, since a blank row
-    // already has one ticked). Nothing when no such row follows the end of the list.
-    struct RowsPastEnd {
-        int endRow = 0;       // the first row with a blank Slave IP Address
-        int rowsWithData = 0; // rows below it that hold text
-        bool operator==(const RowsPastEnd&) const = default;
+    // Why a save leaves out the row although it holds text (rowHoldsText; a check box alone
+    // is no data, since a blank row already has one ticked): the row ends the list (it has no
+    // Slave IP Address, but text in another field, a Port or a whole request), or it lies
+    // below the row that ends the list. No for a row the save writes and for one without text.
+    enum class LeftOut { No, EndsList, BelowEnd };
+    LeftOut rowLeftOut(int number) const;
+    // The rows a save leaves out although they hold text (rowLeftOut): the row that ends the
+    // list when it holds text of its own, and those below it. Nothing when every row that
+    // holds text is saved.
+    struct RowsLeftOut {
+        int endRow = 0;               // the first row with a blank Slave IP Address
+        bool endRowHoldsText = false; // that row holds text of its own
+        int rowsBelow = 0;            // rows below it that hold text
+        bool operator==(const RowsLeftOut&) const = default;
     };
-    std::optional<RowsPastEnd> rowsPastEnd() const;
+    std::optional<RowsLeftOut> rowsLeftOut() const;
 
 private:
     SdoList list_;

@@ -94,11 +94,6 @@ void fitColumnsToHeadings(QTableView* grid)
     grid->setColumnWidth(type, std::max(grid->columnWidth(type), probe.sizeHint().width() + 1));
 }
 
-Msg listCaption(SdoList list)
-{
-    return list == SdoList::Read ? Msg::AccessReadTab : Msg::AccessWriteTab;
-}
-
 } // namespace
 
 TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(AppContext& context, Prompter& prompter, QWidget* parent)
@@ -159,6 +154,10 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this,
             &TFModbus_TCP_Master_Set_Access::undo);
+    // Both keys on every system, whatever the desktop's own redo key.
+    auto* redo = new QShortcut(this);
+    redo->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redo, &QShortcut::activated, this, &TFModbus_TCP_Master_Set_Access::redo);
     connect(Btn_DelRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_InsRowClick);
     connect(Btn_CopyRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick);
@@ -277,12 +276,12 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
                     return QColor(QRgb(rowColour(row)));
             return {};
         }
-        const int length = table.listLength();
-        if (row <= length + 1 || !table.rowHoldsText(row))
+        const QString note = rowLeftOutNote(table, row, ctx_.messages);
+        if (note.isEmpty())
             return {};
         if (role == Qt::ForegroundRole)
             return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
-        return ctx_.msg(Msg::AccessRowNotSaved).arg(length + 1);
+        return note;
     });
     (read ? Map_Read : Map_Write) = view;
     (read ? L_MapSummary_Read : L_MapSummary_Write) = summary;
@@ -454,7 +453,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     Do_Copy_In_Write = false;
     openedRead_ = readTable;
     openedWrite_ = writeTable;
-    undo_.clear();
+    history_.clear();
     ACG_Modbus_Read->setCurrentIndex(readModel->index(0, 1));
     ACG_Modbus_Write->setCurrentIndex(writeModel->index(0, 1));
     ACG_Modbus_Read->scrollToTop();
@@ -505,17 +504,14 @@ void TFModbus_TCP_Master_Set_Access::showCell(SdoList list, int row, RequestFiel
     grid->setFocus(Qt::OtherFocusReason);
 }
 
-bool TFModbus_TCP_Master_Set_Access::confirmRowsPastListEnd()
+bool TFModbus_TCP_Master_Set_Access::confirmRowsLeftOut()
 {
     for (const RequestTable* table : {&readTable, &writeTable}) {
-        const std::optional<RequestTable::RowsPastEnd> past = table->rowsPastEnd();
-        if (!past)
+        const std::optional<RequestTable::RowsLeftOut> left = table->rowsLeftOut();
+        if (!left)
             continue;
-        const QString question = ctx_.msg(Msg::AccessRowsPastListEnd)
-                                     .arg(ctx_.msg(listCaption(table->list())), QString::number(past->endRow),
-                                          QString::number(past->rowsWithData));
-        if (!prompter_.question(this, question)) {
-            showCell(table->list(), past->endRow, R_IP);
+        if (!prompter_.question(this, rowsLeftOutQuestion(table->list(), *left, ctx_.messages))) {
+            showCell(table->list(), left->endRow, R_IP);
             return false;
         }
     }
@@ -548,7 +544,7 @@ bool TFModbus_TCP_Master_Set_Access::keepIncompleteFile()
 
 void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
 {
-    if (!Controllo_dati() || !confirmRowsPastListEnd())
+    if (!Controllo_dati() || !confirmRowsLeftOut())
         return;
     if (loadStopped_ && !keepIncompleteFile())
         return;
@@ -715,12 +711,7 @@ void TFModbus_TCP_Master_Set_Access::reject()
 
 void TFModbus_TCP_Master_Set_Access::rememberForUndo(const RequestTable& table)
 {
-    // Each entry shares its texts with the list until they change, so a long history is cheap;
-    // it is still bounded.
-    constexpr std::size_t kUndoSteps = 200;
-    undo_.push_back(table);
-    if (undo_.size() > kUndoSteps)
-        undo_.erase(undo_.begin());
+    history_.record(table);
 }
 
 void TFModbus_TCP_Master_Set_Access::undoable(SdoList list, const std::function<void()>& action)
@@ -733,12 +724,20 @@ void TFModbus_TCP_Master_Set_Access::undoable(SdoList list, const std::function<
 
 void TFModbus_TCP_Master_Set_Access::undo()
 {
-    if (undo_.empty())
+    showFromHistory(history_.undo(readTable, writeTable));
+}
+
+void TFModbus_TCP_Master_Set_Access::redo()
+{
+    showFromHistory(history_.redo(readTable, writeTable));
+}
+
+void TFModbus_TCP_Master_Set_Access::showFromHistory(std::optional<RequestTable> table)
+{
+    if (!table)
         return;
-    RequestTable before = std::move(undo_.back());
-    undo_.pop_back();
-    const bool reads = before.list() == SdoList::Read;
-    (reads ? readTable : writeTable) = std::move(before);
+    const bool reads = table->list() == SdoList::Read;
+    (reads ? readTable : writeTable) = std::move(*table);
     (reads ? readModel : writeModel)->tableReset();
     PageControl1->setCurrentWidget(reads ? TS_Modbus_Read : TS_Modbus_Write);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/common/MarvexDialog.h"
+#include "core/access/RequestEditHistory.h"
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
 #include "core/tables/AreaMap.h"
@@ -15,6 +16,7 @@ class QTableView;
 class QWidget;
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace marvex {
@@ -133,19 +135,24 @@ private:
     // Shows the list's tab and makes the cell of the row and field current, scrolled into view,
     // with the keyboard in the grid.
     void showCell(SdoList list, int row, RequestField field);
-    // OK with rows holding data below the end of a list: asks, list by list, whether to save
-    // without them. False (and the first row without an address shown) when the user says No.
-    bool confirmRowsPastListEnd();
+    // OK with rows holding data that a save leaves out (the row that ends a list, when it
+    // holds data of its own, and those below it): asks, list by list, whether to save without
+    // them. False (and the first row without an address shown) when the user says No.
+    bool confirmRowsLeftOut();
     // OK after a load that stopped part-way: keep the file as sdo.xml.bad (or the next free
     // numbered name) first, if the user agrees. False when OK must not write.
     bool keepIncompleteFile();
-    // Runs an edit of a list; when it changed the list, the list as it was goes on the undo
-    // stack.
+    // Runs an edit of a list; when it changed the list, the list as it was goes into the
+    // history.
     void undoable(SdoList list, const std::function<void()>& action);
     void rememberForUndo(const RequestTable& table);
     // Ctrl+Z: the list before its last edit (cell, Delete Row, Insert Row, Paste, import, the
-    // grid's own Paste and Delete) comes back.
+    // grid's own Paste and Delete) comes back. Ctrl+Y and Ctrl+Shift+Z: the edit that Ctrl+Z
+    // took back is made again.
     void undo();
+    void redo();
+    // Shows a list that the history gives back, on its tab.
+    void showFromHistory(std::optional<RequestTable> table);
     // The grid's Ctrl+C, Ctrl+V and Delete on the selected cells: copied as tab-separated
     // lines, pasted from the current cell on, emptied.
     void copyCells(QTableView* grid);
@@ -162,7 +169,7 @@ private:
     bool loadStopped_ = false; // sdo.xml could not be read when the window opened, or only part-way
     RequestTable openedRead_{SdoList::Read};
     RequestTable openedWrite_{SdoList::Write};
-    std::vector<RequestTable> undo_; // lists before their edits, the latest last
+    RequestEditHistory history_;
 };
 
 } // namespace marvex

@@ -317,5 +317,45 @@ TEST(RowChecks, EveryCheckHasItsOwnMessageAndField)
     }
 }
 
+// OK's question names the row that ends the list when it holds data of its own, and counts the
+// rows with data below it; the tooltip of a row left out says why.
+TEST(RowsLeftOut, QuestionAndTooltipNameTheRowThatEndsTheList)
+{
+    const MessageTable messages = englishMessages();
+    const struct {
+        SdoList list;
+        RequestTable::RowsLeftOut left;
+        const char* question;
+    } cases[] = {
+        {SdoList::Read,
+         {4, false, 2},
+         "Row 4 of the list \"Modbus Read\" has no Slave IP Address, so the list ends there and 2 row(s) with data "
+         "below it will not be saved. Save anyway?"},
+        {SdoList::Write,
+         {1, true, 0},
+         "Row 1 of the list \"Modbus Write\" holds data but no Slave IP Address, so the list ends there and this row "
+         "will not be saved. Save anyway?"},
+        {SdoList::Write,
+         {3, true, 1},
+         "Row 3 of the list \"Modbus Write\" holds data but no Slave IP Address, so the list ends there: this row and "
+         "1 row(s) with data below it will not be saved. Save anyway?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsLeftOutQuestion(c.list, c.left, messages), QString::fromUtf8(c.question));
+
+    RequestTable table(SdoList::Write);
+    setValidRow(table, 1);
+    setRow(table, 2, {{R_Port, "abc"}});
+    setRow(table, 4, {{R_Mnemonic, "spare"}});
+    const QStringList notes{rowLeftOutNote(table, 1, messages), rowLeftOutNote(table, 2, messages),
+                            rowLeftOutNote(table, 3, messages), rowLeftOutNote(table, 4, messages)};
+    EXPECT_EQ(notes, (QStringList{
+                         QString(),
+                         "This row is not saved: it has no Slave IP Address, so it ends the list above it.",
+                         QString(),
+                         "This row is not saved: row 2 has no Slave IP Address and ends the list above it.",
+                     }));
+}
+
 } // namespace
 } // namespace marvex::test

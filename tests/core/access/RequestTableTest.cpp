@@ -6,6 +6,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace marvex::test {
 namespace {
@@ -88,59 +90,90 @@ TEST(RowOperations, PasteDecision)
         EXPECT_EQ(decidePaste(write, c.row, c.copiedHere, c.count), c.decision) << c.name;
 }
 
-// The rows a save would leave out: those holding text below the first row without a Slave IP
-// Address. Check boxes alone are no data: a blank row has Enable ticked already.
-TEST(RowOperations, RowsWithDataBelowTheEndOfTheList)
+// The rows a save would leave out although they hold text: the row without a Slave IP Address
+// that ends the list, when it holds text of its own, and those below it that hold text. Check
+// boxes alone are no data: a blank row has Enable ticked already.
+TEST(RowOperations, RowsHoldingTextThatTheSaveLeavesOut)
 {
-    using Past = RequestTable::RowsPastEnd;
+    using Left = RequestTable::RowsLeftOut;
+    using Marks = std::vector<std::pair<int, RequestTable::LeftOut>>;
+    constexpr auto EndsList = RequestTable::LeftOut::EndsList;
+    constexpr auto BelowEnd = RequestTable::LeftOut::BelowEnd;
     const struct {
         const char* name;
         std::function<void(RequestTable&)> fill;
-        std::optional<Past> past;
+        std::optional<Left> left;
+        Marks marked; // the rows whose text is left out, and why
     } cases[] = {
-        {"empty list", [](RequestTable&) {}, std::nullopt},
+        {"empty list", [](RequestTable&) {}, std::nullopt, {}},
         {"two rows, blank rows below",
          [](RequestTable& t) {
              setValidRow(t, 1);
              setValidRow(t, 2);
          },
-         std::nullopt},
+         std::nullopt,
+         {}},
         {"row opened by Insert Row above two",
          [](RequestTable& t) {
              setValidRow(t, 1);
              setValidRow(t, 3);
              setValidRow(t, 4);
          },
-         Past{2, 2}},
+         Left{2, false, 2},
+         {{3, BelowEnd}, {4, BelowEnd}}},
         {"a blank address counts as none",
          [](RequestTable& t) {
              setValidRow(t, 1);
              setRow(t, 2, {{R_IP, " \t"}, {R_Mnemonic, "half typed"}});
              setRow(t, 9, {{R_Mnemonic, "far below"}});
          },
-         Past{2, 1}},
+         Left{2, true, 1},
+         {{2, EndsList}, {9, BelowEnd}}},
         {"below the end only check boxes and blanks",
          [](RequestTable& t) {
              setValidRow(t, 1);
+             setRow(t, 2, {{R_Enable, "N"}, {R_IP, "  "}});
              setRow(t, 3, {{R_Enable, "N"}, {R_OnChange, "Y"}, {R_Swap, "N"}, {R_Mnemonic, "   "}});
          },
-         std::nullopt},
-        {"one value below the end",
+         std::nullopt,
+         {}},
+        {"the first row holds only a Port",
+         [](RequestTable& t) {
+             setRow(t, 1, {{R_Port, "abc"}});
+         },
+         Left{1, true, 0},
+         {{1, EndsList}}},
+        {"a request filled but for its address ends the list",
+         [](RequestTable& t) {
+             setValidRow(t, 1);
+             setValidRow(t, 2);
+             t.setText(2, R_IP, QString());
+         },
+         Left{2, true, 0},
+         {{2, EndsList}}},
+        {"one value in the last row",
          [](RequestTable& t) {
              setRow(t, 512, {{R_Port, "502"}});
          },
-         Past{1, 1}},
+         Left{1, false, 1},
+         {{512, BelowEnd}}},
         {"every row in the list",
          [](RequestTable& t) {
              for (int r = 1; r <= RequestTable::MaxRows; ++r)
                  setValidRow(t, r);
          },
-         std::nullopt},
+         std::nullopt,
+         {}},
     };
     for (const auto& c : cases) {
         RequestTable write(SdoList::Write);
         c.fill(write);
-        EXPECT_EQ(write.rowsPastEnd(), c.past) << c.name;
+        EXPECT_EQ(write.rowsLeftOut(), c.left) << c.name;
+        Marks marked;
+        for (int r = 1; r <= RequestTable::MaxRows; ++r)
+            if (write.rowLeftOut(r) != RequestTable::LeftOut::No)
+                marked.emplace_back(r, write.rowLeftOut(r));
+        EXPECT_EQ(marked, c.marked) << c.name;
     }
 }
 
