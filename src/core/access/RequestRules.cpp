@@ -183,7 +183,7 @@ Msg listCaption(SdoList list)
 
 QString rowsLeftOutQuestion(SdoList list, const RequestTable::RowsLeftOut& left, const MessageTable& messages)
 {
-    const QString caption = messages.msg(listCaption(list));
+    const QString& caption = messages.msg(listCaption(list));
     const QString endRow = QString::number(left.endRow);
     const QString below = QString::number(left.rowsBelow);
     if (!left.endRowHoldsText)
