@@ -439,6 +439,15 @@ enum class Msg : int {
     PlcInputBaseHint = 597,
     PlcOutputBaseHint = 598,
     PlcMoreRows = 599, // the rows named, how many more
+    // The question before the simulator window closes with something that would be lost.
+    SimCloseQuestion = 600,
+    SimCloseStopsWrites = 601,
+    SimCloseLogNotSaved = 602,
+    SimCloseOutputTyped = 603,
+    SimStopAndClose = 604,
+    SimClose = 605,
+    SimSaveLogFirst = 606,
+    SimKeepOpen = 607,
 };
 
 // The entry `offset` places after m, for the runs above.
