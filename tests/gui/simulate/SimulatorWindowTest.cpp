@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -86,10 +87,13 @@ struct SimulatorWindow : ::testing::Test {
             lines << config.ws.ctx->msg(m);
         return config.ws.ctx->msg(Msg::SimCloseQuestion) + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
     }
+    // The answers offered by the last question before closing.
     QStringList offered() const
     {
         const auto& boxes = config.ws.prompter.boxes;
-        return boxes.empty() ? QStringList() : boxes.back().offered;
+        const auto last = std::find_if(boxes.rbegin(), boxes.rend(),
+                                       [](const RecordingPrompter::Box& b) { return b.kind == b.BeforeClosing; });
+        return last == boxes.rend() ? QStringList() : last->offered;
     }
 
     ImageConfiguration config;
@@ -358,7 +362,7 @@ TEST_F(SimulatorWindow, ARunWithWritesOnAsksBeforeItStops)
         QTest::keyClick(&window, Qt::Key_Escape);
         EXPECT_FALSE(window.isVisible());
         EXPECT_FALSE(running());
-        EXPECT_EQ(prompter.closeQuestions().size(), confirmed ? 1 : 0);
+        EXPECT_EQ(prompter.closeQuestions().size(), confirmed ? 2 : 0);
         EXPECT_TRUE(log().isEmpty());
     }
 }
@@ -392,8 +396,10 @@ TEST_F(SimulatorWindow, TheWritesAreNotConfirmedWhileTheWindowAsksWhetherItClose
         EXPECT_EQ(prompter.closeQuestions(),
                   QStringList{closeQuestion({Msg::SimCloseStopsWrites, Msg::SimCloseOutputTyped})});
         if (answer == CloseAnswer::Stay) {
-            EXPECT_EQ(prompter.questions().size(), 1); // answered Yes
-            ASSERT_TRUE(runUntil([&] { return server.get("hr", 90, 1) != QList<int>{1090}; }));
+            ASSERT_TRUE(runUntil([&] { return !prompter.questions().isEmpty(); })); // answered Yes
+            EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 1)->text(), QStringLiteral("42"));
+            setOutput(0, "ab");
+            ASSERT_TRUE(runUntil([&] { return server.get("hr", 90, 1) == QList<int>{0xAB42}; }));
             prompter.closeAnswers = {CloseAnswer::Close};
             window.reject();
         } else {
