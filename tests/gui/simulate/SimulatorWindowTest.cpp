@@ -281,7 +281,7 @@ TEST_F(SimulatorWindow, SavesTheLogFirstAndStaysWhenTheSaveIsCancelledOrFails)
     RecordingPrompter& prompter = config.ws.prompter;
     ASSERT_TRUE(window.Load_Configuration());
     showAndWait(window);
-    startRefused();
+    ASSERT_NO_FATAL_FAILURE(startRefused());
     QString chosen;
     window.setLogFileChooser([&](QWidget*, const QString&) { return chosen; });
     const QStringList offeredRunning{QStringLiteral("Stop and Close"), QStringLiteral("Save Log First..."),
