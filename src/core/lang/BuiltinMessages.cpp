@@ -616,14 +616,14 @@ const char* const kTexts[] = {
     /* 598 */
     "The byte of the PLC's output image where the gateway's output area begins, as the PROFIBUS master maps it",
     /* 599 */ "%1 and %2 more",
-    /* 600 */ "Close the Simulator?",
-    /* 601 */ "The simulator runs with the write requests on; closing stops the run.",
-    /* 602 */ "The error log holds lines that were not saved.",
-    /* 603 */ "The output area holds bytes typed in this window; they are not kept after closing.",
-    /* 604 */ "Stop and Close",
-    /* 605 */ "Close",
-    /* 606 */ "Save Log First...",
-    /* 607 */ "Keep Open",
+    /* 603 */ "Close the Simulator?",
+    /* 604 */ "The simulator runs with the write requests on; closing stops the run.",
+    /* 605 */ "The error log holds lines that were not saved.",
+    /* 606 */ "The output area holds bytes typed in this window; they are not kept after closing.",
+    /* 607 */ "Stop and Close",
+    /* 608 */ "Close",
+    /* 609 */ "Save Log First...",
+    /* 610 */ "Keep Open",
 };
 
 } // namespace

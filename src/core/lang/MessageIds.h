@@ -440,14 +440,14 @@ enum class Msg : int {
     PlcOutputBaseHint = 598,
     PlcMoreRows = 599, // the rows named, how many more
     // The question before the simulator window closes with something that would be lost.
-    SimCloseQuestion = 600,
-    SimCloseStopsWrites = 601,
-    SimCloseLogNotSaved = 602,
-    SimCloseOutputTyped = 603,
-    SimStopAndClose = 604,
-    SimClose = 605,
-    SimSaveLogFirst = 606,
-    SimKeepOpen = 607,
+    SimCloseQuestion = 603,
+    SimCloseStopsWrites = 604,
+    SimCloseLogNotSaved = 605,
+    SimCloseOutputTyped = 606,
+    SimStopAndClose = 607,
+    SimClose = 608,
+    SimSaveLogFirst = 609,
+    SimKeepOpen = 610,
 };
 
 // The entry `offset` places after m, for the runs above.
