@@ -45,6 +45,11 @@ public:
         return answer;
     }
     void information(QWidget*, const QString&) override { ++boxes; }
+    CloseAnswer askBeforeClosing(QWidget*, const CloseQuestion&) override
+    {
+        ++boxes;
+        return CloseAnswer::Stay;
+    }
     int boxes = 0;
     bool answer = false; // what every question is answered
 };

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -23,12 +25,14 @@ inline void PrintTo(Msg m, std::ostream* os)
 namespace marvex::test {
 
 // Records every box and answers questions from a script (Yes when the script is empty,
-// unless defaultAnswer says otherwise).
+// unless defaultAnswer says otherwise; a question before closing stays unless closeAnswers
+// says otherwise).
 class RecordingPrompter : public Prompter {
 public:
     struct Box {
-        enum Kind { Error, Question, Information } kind;
+        enum Kind { Error, Question, Information, BeforeClosing } kind;
         QString text;
+        QStringList offered = {}; // the answers of a question before closing, as their buttons say
     };
     void error(QWidget*, const QString& text) override { boxes.push_back({Box::Error, text}); }
     bool question(QWidget*, const QString& text) override
@@ -41,6 +45,26 @@ public:
         return a;
     }
     void information(QWidget*, const QString& text) override { boxes.push_back({Box::Information, text}); }
+    // An answer whose button is not offered is a failure of the test, and stays.
+    CloseAnswer askBeforeClosing(QWidget*, const CloseQuestion& q) override
+    {
+        QStringList offered{q.close};
+        if (!q.save.isEmpty())
+            offered << q.save;
+        offered << q.stay;
+        boxes.push_back({Box::BeforeClosing, q.text, offered});
+        if (whileAskingBeforeClosing)
+            whileAskingBeforeClosing();
+        if (closeAnswers.empty())
+            return CloseAnswer::Stay;
+        const CloseAnswer a = closeAnswers.front();
+        closeAnswers.pop_front();
+        if (a == CloseAnswer::SaveFirst && q.save.isEmpty()) {
+            ADD_FAILURE() << "the question before closing offers no saving: " << q.text.toStdString();
+            return CloseAnswer::Stay;
+        }
+        return a;
+    }
 
     QStringList texts() const
     {
@@ -52,10 +76,14 @@ public:
     QStringList errors() const { return textsOf(Box::Error); }
     QStringList questions() const { return textsOf(Box::Question); }
     QStringList informations() const { return textsOf(Box::Information); }
+    QStringList closeQuestions() const { return textsOf(Box::BeforeClosing); }
     void clear() { boxes.clear(); }
 
     std::vector<Box> boxes;
     std::deque<bool> answers;
+    std::deque<CloseAnswer> closeAnswers;
+    // Runs while a question before closing is up, as the event loop of a real box would.
+    std::function<void()> whileAskingBeforeClosing;
     bool defaultAnswer = true;
 
 private:

@@ -621,6 +621,14 @@ const char* const kTexts[] = {
     /* 601 */
     "Row %2 of the list \"%1\" holds data but no Slave IP Address, so the list ends there: this row and %3 row(s) with data below it will not be saved. Save anyway?",
     /* 602 */ "This row is not saved: it has no Slave IP Address, so it ends the list above it.",
+    /* 603 */ "Close the Simulator?",
+    /* 604 */ "The simulator runs with the write requests on; closing stops the run.",
+    /* 605 */ "The error log holds lines that were not saved.",
+    /* 606 */ "The output area holds bytes typed in this window; they are not kept after closing.",
+    /* 607 */ "Stop and Close",
+    /* 608 */ "Close",
+    /* 609 */ "Save Log First...",
+    /* 610 */ "Keep Open",
 };
 
 } // namespace

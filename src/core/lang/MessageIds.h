@@ -442,6 +442,16 @@ enum class Msg : int {
     AccessEndRowLeftOut = 600,             // list (its tab caption), the row ending it
     AccessEndRowAndRowsBelowLeftOut = 601, // list (its tab caption), the row ending it, rows below
     AccessEndRowNotSaved = 602,
+    PlcMoreRows = 599, // the rows named, how many more
+    // The question before the simulator window closes with something that would be lost.
+    SimCloseQuestion = 603,
+    SimCloseStopsWrites = 604,
+    SimCloseLogNotSaved = 605,
+    SimCloseOutputTyped = 606,
+    SimStopAndClose = 607,
+    SimClose = 608,
+    SimSaveLogFirst = 609,
+    SimKeepOpen = 610,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -9,6 +9,7 @@ public:
     void error(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& text) override;
+    CloseAnswer askBeforeClosing(QWidget* parent, const CloseQuestion& question) override;
 };
 
 } // namespace marvex

@@ -331,7 +331,9 @@ bool TFSimulator::Load_Configuration()
     simulator_.reset();
     setup_ = readSimSetup(*built);
     output_ = QByteArray(setup_->outputBytes, '\0');
+    placed_ = output_;
     M_Errors->clear();
+    logUnsaved_ = false;
     // Writing to a plant is chosen anew at each opening.
     CB_Allow_Writes->setChecked(false);
     // The substitutions this configuration was tried with last.
@@ -369,6 +371,50 @@ bool TFSimulator::Load_Configuration()
 void TFSimulator::FormShow()
 {
     showRunning();
+}
+
+void TFSimulator::reject()
+{
+    // A hidden window (closed by the program itself) has nothing on screen to ask about.
+    if (isVisible() && !mayClose())
+        return;
+    MarvexDialog::reject();
+}
+
+bool TFSimulator::mayClose()
+{
+    if (asking_)
+        return false;
+    const bool running = simulator_ && simulator_->running();
+    const bool writing = running && simulator_->options().allowWrites && !writesDeclined_;
+    const bool typed = output_ != placed_;
+    if (!writing && !logUnsaved_ && !typed)
+        return true;
+    QStringList lost;
+    if (writing)
+        lost << ctx_.msg(Msg::SimCloseStopsWrites);
+    if (logUnsaved_)
+        lost << ctx_.msg(Msg::SimCloseLogNotSaved);
+    if (typed)
+        lost << ctx_.msg(Msg::SimCloseOutputTyped);
+    const CloseQuestion question{
+        ctx_.msg(Msg::SimCloseQuestion) + QStringLiteral("\n\n") + lost.join(QLatin1Char('\n')),
+        ctx_.msg(running ? Msg::SimStopAndClose : Msg::SimClose),
+        logUnsaved_ ? ctx_.msg(Msg::SimSaveLogFirst) : QString(),
+        ctx_.msg(Msg::SimKeepOpen),
+    };
+    // The run goes on while the question (and the chooser of Save Log) is up; the question
+    // whether the writes go out waits for the answer, and is not asked once the window closes.
+    asking_ = true;
+    const CloseAnswer answer = prompter_.askBeforeClosing(this, question);
+    const bool closing = answer == CloseAnswer::Close || (answer == CloseAnswer::SaveFirst && saveLog());
+    asking_ = false;
+    if (confirmationWaits_) {
+        confirmationWaits_ = false;
+        if (!closing)
+            QMetaObject::invokeMethod(this, &TFSimulator::writeTargetsRead, Qt::QueuedConnection);
+    }
+    return closing;
 }
 
 void TFSimulator::done(int result)
@@ -414,12 +460,14 @@ void TFSimulator::Btn_StartClick()
     connect(simulator_.get(), &Simulator::errorLogged, M_Errors, [this](const SimLogEntry& entry) {
         M_Errors->appendPlainText(QStringLiteral("%1  %2").arg(
             QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")), simulator_->texts().logText(entry)));
+        logUnsaved_ = true;
     });
     connect(simulator_.get(), &Simulator::writeTargetsRead, this, &TFSimulator::writeTargetsRead, Qt::QueuedConnection);
     // Remembered for the next opening of this configuration; a folder that takes no file only
     // loses that convenience.
     (void)saveSubstitutions(ctx_.configuration.substitutionsPath(), *table);
     simulator_->setOutput(0, output_);
+    writesDeclined_ = false;
     model_->setSimulator(simulator_.get());
     simulator_->start();
     Timer_Refresh->start();
@@ -428,14 +476,24 @@ void TFSimulator::Btn_StartClick()
 
 void TFSimulator::writeTargetsRead()
 {
-    if (!simulator_ || !simulator_->awaitingConfirmation())
+    // A run stopped (or a window closed) since the targets were read asks nothing.
+    if (!simulator_ || !simulator_->running() || !simulator_->awaitingConfirmation())
         return;
-    // The output area now holds the slaves' values: the window shows them and keeps them.
-    output_ = simulator_->output();
+    if (asking_) {
+        confirmationWaits_ = true;
+        return;
+    }
+    // The output area now holds the slaves' values: the window shows them and keeps them. The
+    // bytes the read-back filled in were not typed.
+    const QByteArray read = simulator_->output();
     filling_ = true;
-    for (int i = 0; i < output_.size(); ++i)
+    for (int i = 0; i < read.size() && i < output_.size(); ++i) {
+        if (read[i] != output_[i])
+            placed_[i] = read[i];
         if (QTableWidgetItem* item = G_Output->item(i / kGridColumns, i % kGridColumns))
-            item->setText(hexByte(output_[i]));
+            item->setText(hexByte(read[i]));
+    }
+    output_ = read;
     filling_ = false;
     const WriteReadBack& found = simulator_->readBack();
     QString text = ctx_.msg(Msg::SimConfirmWrites).arg(found.requests).arg(found.slaves);
@@ -446,19 +504,28 @@ void TFSimulator::writeTargetsRead()
             simulator_->confirmWrites();
     } else if (simulator_) {
         simulator_->declineWrites();
+        writesDeclined_ = true;
     }
 }
 
 void TFSimulator::Btn_Save_LogClick()
 {
+    (void)saveLog();
+}
+
+bool TFSimulator::saveLog()
+{
     const QString path = chooseLogFile_(this, Btn_Save_Log->text());
     if (path.isEmpty())
-        return;
+        return false;
+    // The log as it is now: lines logged while the chooser was up are in it.
     if (const Result<> written = writeFileAtomically(path, M_Errors->toPlainText().toUtf8() + '\n'); !written) {
         prompter_.error(this, written.error());
-        return;
+        return false;
     }
+    logUnsaved_ = false;
     prompter_.information(this, ctx_.msg(Msg::SimLogSaved).arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 void TFSimulator::Btn_StopClick()

@@ -4,6 +4,14 @@
 // hex grids and the error log. The tables are refreshed from the engine a few times a second,
 // never once per answer, so that the window stays responsive with every request at its
 // shortest poll time.
+//
+// Closing the window (Escape, the close box, the end of the session) asks first when it would
+// lose something: a run with the write requests on (not declined), lines of the error log not
+// saved since the last Save Log, or bytes typed into the output area. A typed byte is one that
+// differs from what the window put there itself: zero at each opening, the slaves' values where
+// the read-back before the first write filled them in. The answers: close (stopping the run),
+// save the log first (only when it holds unsaved lines; a cancelled or failed save stays), or
+// stay.
 #include "core/simulate/Simulator.h"
 #include "gui/common/MarvexDialog.h"
 
@@ -49,6 +57,9 @@ public:
     void setLogFileChooser(LogFileChooser chooser) { chooseLogFile_ = std::move(chooser); }
     void Btn_Save_LogClick();
 
+    // Asks first when closing would lose something (see above).
+    void reject() override;
+
 protected:
     void FormShow() override;
     void done(int result) override;
@@ -69,6 +80,10 @@ private:
     void writeTargetsRead();
     // The substitutions of the table; the first refused one gets an error box and the keyboard.
     std::optional<std::vector<SlaveSubstitution>> substitutions();
+    // Saves the log through the chooser; false when cancelled or not written (the error shown).
+    bool saveLog();
+    // Whether the window may close: nothing would be lost, or the user said so.
+    bool mayClose();
 
     QPushButton* Btn_Start = nullptr;
     QPushButton* Btn_Stop = nullptr;
@@ -90,7 +105,12 @@ private:
     AppContext& ctx_;
     Prompter& prompter_;
     std::optional<SimSetup> setup_;
-    QByteArray output_; // the output area as the user left it, kept between runs
+    QByteArray output_;              // the output area as the user left it, kept between runs
+    QByteArray placed_;              // the output area as the window filled it; a byte that differs was typed
+    bool logUnsaved_ = false;        // the log holds lines logged since it was last saved
+    bool writesDeclined_ = false;    // the writes of this run were declined
+    bool asking_ = false;            // the question before closing is up
+    bool confirmationWaits_ = false; // the write targets were read while that question was up
     std::unique_ptr<Simulator> simulator_;
     SimRequestModel* model_ = nullptr;
     bool filling_ = false;

@@ -5,15 +5,20 @@
 #include "ModalWatch.h"
 #include "ModbusTestServer.h"
 #include "WindowTestSupport.h"
+#include "gui/common/GuiPrompter.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/simulate/USimulator.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -65,6 +70,31 @@ struct SimulatorWindow : ::testing::Test {
         return grid->item(index / grid->columnCount(), index % grid->columnCount());
     }
     bool running() const { return window.simulator() && window.simulator()->running(); }
+    // Sends the slave of every row to a port where nothing listens: each request logs that its
+    // connection was refused.
+    void startRefused()
+    {
+        substitute(QStringLiteral("10.1.2.3"), QStringLiteral("127.0.0.1:%1").arg(freeLocalPort()));
+        child<QPushButton>(window, "Btn_Start")->click();
+        ASSERT_TRUE(runUntil([&] { return !log().isEmpty(); }));
+    }
+    QString log() { return child<QPlainTextEdit>(window, "M_Errors")->toPlainText(); }
+    // The question before closing, with the reasons given.
+    QString closeQuestion(std::initializer_list<Msg> reasons) const
+    {
+        QStringList lines;
+        for (Msg m : reasons)
+            lines << config.ws.ctx->msg(m);
+        return config.ws.ctx->msg(Msg::SimCloseQuestion) + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    }
+    // The answers offered by the last question before closing.
+    QStringList offered() const
+    {
+        const auto& boxes = config.ws.prompter.boxes;
+        const auto last = std::find_if(boxes.rbegin(), boxes.rend(),
+                                       [](const RecordingPrompter::Box& b) { return b.kind == b.BeforeClosing; });
+        return last == boxes.rend() ? QStringList() : last->offered;
+    }
 
     ImageConfiguration config;
     TFSimulator window;
@@ -137,6 +167,7 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
     setOutput(0, "ab");
     setOutput(1, "01");
     ASSERT_TRUE(runUntil([&] { return server.get("hr", 90, 1) == QList<int>{0xAB01}; }));
+    config.ws.prompter.closeAnswers = {CloseAnswer::Close};
     window.reject();
     EXPECT_FALSE(running()) << "closing the window stops the run";
 }
@@ -201,6 +232,218 @@ TEST_F(SimulatorWindow, RefusesASubstitutionOfTheWrongFormAndDoesNotStart)
     EXPECT_TRUE(child<QPushButton>(window, "Btn_Start")->isEnabled());
 }
 
+// Escape, the close box and a reject from the program all ask; the question names what would be
+// lost and offers no saving when the log holds nothing unsaved.
+enum class Closing { Escape, CloseBox, Reject };
+
+void closeBy(TFSimulator& window, Closing way)
+{
+    switch (way) {
+    case Closing::Escape: QTest::keyClick(&window, Qt::Key_Escape); break;
+    case Closing::CloseBox: window.close(); break;
+    case Closing::Reject: window.reject(); break;
+    }
+}
+
+TEST_F(SimulatorWindow, EveryWayOfClosingAsksWhenTypedBytesWouldBeLost)
+{
+    RecordingPrompter& prompter = config.ws.prompter;
+    for (Closing way : {Closing::Escape, Closing::CloseBox, Closing::Reject}) {
+        SCOPED_TRACE(int(way));
+        prompter.clear();
+        ASSERT_TRUE(window.Load_Configuration());
+        showAndWait(window);
+        // A byte typed and put back as it was, and one refused, lose nothing.
+        setOutput(1, "7f");
+        setOutput(1, "00");
+        setOutput(2, "xyz");
+        closeBy(window, way);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(prompter.boxes.empty());
+
+        showAndWait(window);
+        setOutput(0, "ab");
+        closeBy(window, way); // the recording prompter stays unless told otherwise
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(prompter.closeQuestions(), QStringList{closeQuestion({Msg::SimCloseOutputTyped})});
+        EXPECT_EQ(offered(), (QStringList{QStringLiteral("Close"), QStringLiteral("Keep Open")}));
+        EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 0)->text(), QStringLiteral("AB"));
+
+        prompter.closeAnswers = {CloseAnswer::Close};
+        closeBy(window, way);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(prompter.closeQuestions().size(), 2);
+    }
+}
+
+TEST_F(SimulatorWindow, SavesTheLogFirstAndStaysWhenTheSaveIsCancelledOrFails)
+{
+    RecordingPrompter& prompter = config.ws.prompter;
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    ASSERT_NO_FATAL_FAILURE(startRefused());
+    QString chosen;
+    window.setLogFileChooser([&](QWidget*, const QString&) { return chosen; });
+    const QStringList offeredRunning{QStringLiteral("Stop and Close"), QStringLiteral("Save Log First..."),
+                                     QStringLiteral("Keep Open")};
+
+    // The chooser cancelled, then a file that cannot be written: the window stays, and runs.
+    prompter.closeAnswers = {CloseAnswer::SaveFirst, CloseAnswer::SaveFirst};
+    QTest::keyClick(&window, Qt::Key_Escape);
+    chosen = config.ws.path() + QStringLiteral("/no such folder/simulator.log");
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(running());
+    EXPECT_EQ(prompter.closeQuestions(), QStringList(2, closeQuestion({Msg::SimCloseLogNotSaved})));
+    EXPECT_EQ(offered(), offeredRunning);
+    EXPECT_EQ(prompter.errors().size(), 1);
+    EXPECT_TRUE(prompter.informations().isEmpty());
+
+    // Saved: the file holds the log, the window closes and the run stops.
+    prompter.clear();
+    chosen = config.ws.path() + QStringLiteral("/simulator.log");
+    prompter.closeAnswers = {CloseAnswer::SaveFirst};
+    const QString shown = log();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(running());
+    EXPECT_EQ(QString::fromUtf8(readFile(chosen)).trimmed(), shown.trimmed());
+    EXPECT_EQ(prompter.informations(),
+              QStringList{config.ws.ctx->msg(Msg::SimLogSaved).arg(QDir::toNativeSeparators(chosen))});
+
+    // The log as saved loses nothing; the lines of the next run are unsaved again, until Save
+    // Log saves them.
+    prompter.clear();
+    showAndWait(window);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(prompter.boxes.empty());
+    showAndWait(window);
+    const int lines = int(log().count(QLatin1Char('\n')));
+    child<QPushButton>(window, "Btn_Start")->click();
+    ASSERT_TRUE(runUntil([&] { return log().count(QLatin1Char('\n')) > lines; }));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(prompter.closeQuestions(), QStringList{closeQuestion({Msg::SimCloseLogNotSaved})});
+    child<QPushButton>(window, "Btn_Save_Log")->click();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible()) << "a run with writes off and its log saved closes at once";
+    EXPECT_FALSE(running());
+    EXPECT_EQ(prompter.closeQuestions().size(), 1);
+}
+
+// With writes on, every run asks before it stops, unless its writes were declined; nothing else
+// is lost here (the slave answers every request, and the output area holds the values read).
+TEST_F(SimulatorWindow, ARunWithWritesOnAsksBeforeItStops)
+{
+    MARVEX_NEEDS_PYTHON_SLAVE();
+    config.putSdo(sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2"))},
+                         {plant(writeRow().set("Address_Mod", "90").set("Address_Profi", "0"))}));
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    RecordingPrompter& prompter = config.ws.prompter;
+    for (bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed);
+        prompter.clear();
+        ASSERT_TRUE(window.Load_Configuration());
+        showAndWait(window);
+        substitute(QStringLiteral("10.1.2.3"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+        child<QCheckBox>(window, "CB_Allow_Writes")->setChecked(true);
+        prompter.answers = {confirmed};
+        child<QPushButton>(window, "Btn_Start")->click();
+        ASSERT_TRUE(runUntil([&] { return !prompter.questions().isEmpty(); }));
+        if (confirmed) {
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_TRUE(running());
+            EXPECT_EQ(prompter.closeQuestions(), QStringList{closeQuestion({Msg::SimCloseStopsWrites})});
+            EXPECT_EQ(offered(), (QStringList{QStringLiteral("Stop and Close"), QStringLiteral("Keep Open")}));
+            prompter.closeAnswers = {CloseAnswer::Close};
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(running());
+        EXPECT_EQ(prompter.closeQuestions().size(), confirmed ? 2 : 0);
+        EXPECT_TRUE(log().isEmpty());
+    }
+}
+
+// The question whether the writes go out waits while the window asks whether it closes: it is
+// asked after a Keep Open, and never once the window closed, which sends no write.
+TEST_F(SimulatorWindow, TheWritesAreNotConfirmedWhileTheWindowAsksWhetherItCloses)
+{
+    MARVEX_NEEDS_PYTHON_SLAVE();
+    config.putSdo(sdoXml({}, {plant(writeRow().set("Address_Mod", "90").set("Address_Profi", "0"))}));
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    RecordingPrompter& prompter = config.ws.prompter;
+    for (CloseAnswer answer : {CloseAnswer::Stay, CloseAnswer::Close}) {
+        SCOPED_TRACE(int(answer));
+        prompter.clear();
+        ASSERT_TRUE(window.Load_Configuration());
+        showAndWait(window);
+        substitute(QStringLiteral("10.1.2.3"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+        child<QCheckBox>(window, "CB_Allow_Writes")->setChecked(true);
+        child<QPushButton>(window, "Btn_Start")->click();
+        setOutput(1, "77");
+        prompter.closeAnswers = {answer};
+        prompter.whileAskingBeforeClosing = [&] {
+            EXPECT_TRUE(runUntil([&] { return window.simulator()->awaitingConfirmation(); }));
+            runFor(100);
+            EXPECT_TRUE(prompter.questions().isEmpty());
+        };
+        QTest::keyClick(&window, Qt::Key_Escape);
+        prompter.whileAskingBeforeClosing = nullptr;
+        EXPECT_EQ(prompter.closeQuestions(),
+                  QStringList{closeQuestion({Msg::SimCloseStopsWrites, Msg::SimCloseOutputTyped})});
+        if (answer == CloseAnswer::Stay) {
+            ASSERT_TRUE(runUntil([&] { return !prompter.questions().isEmpty(); })); // answered Yes
+            EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 1)->text(), QStringLiteral("42"));
+            setOutput(0, "ab");
+            ASSERT_TRUE(runUntil([&] { return server.get("hr", 90, 1) == QList<int>{0xAB42}; }));
+            prompter.closeAnswers = {CloseAnswer::Close};
+            window.reject();
+        } else {
+            EXPECT_TRUE(prompter.questions().isEmpty());
+            runFor(200);
+            EXPECT_EQ(server.get("hr", 90, 1), (QList<int>{1090})) << "the plant keeps its value";
+        }
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(running());
+        server.set("hr", 90, {1090});
+    }
+}
+
+// The question as the program shows it: Keep Open is the default and what Escape gives.
+TEST_F(SimulatorWindow, TheRealQuestionStaysOnEscapeAndClosesOnClose)
+{
+    GuiPrompter boxes;
+    TFSimulator real(*config.ws.ctx, boxes);
+    ASSERT_TRUE(real.Load_Configuration());
+    showAndWait(real);
+    child<QTableWidget>(real, "G_Output")->item(0, 0)->setText(QStringLiteral("ab"));
+    for (const char* press : {"Escape", "Close"}) {
+        SCOPED_TRACE(press);
+        QStringList buttons;
+        QString defaultButton;
+        const ModalWatch watch = whenModalReady<QMessageBox>({}, [&](QMessageBox& box) {
+            for (QAbstractButton* b : box.buttons())
+                buttons << b->text();
+            defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+            if (QLatin1String(press) == QLatin1String("Escape"))
+                QTest::keyClick(&box, Qt::Key_Escape);
+            else
+                for (QAbstractButton* b : box.buttons())
+                    if (b->text() == QLatin1String("Close"))
+                        b->click();
+        });
+        QTest::keyClick(&real, Qt::Key_Escape);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Close"), QStringLiteral("Keep Open")}));
+        EXPECT_EQ(defaultButton, QStringLiteral("Keep Open"));
+        EXPECT_EQ(real.isVisible(), QLatin1String(press) == QLatin1String("Escape"));
+    }
+}
+
 TEST(SimulatorButton, NeedsAnOpenConfigurationThatBuilds)
 {
     ImageConfiguration config;
@@ -229,6 +472,32 @@ TEST(SimulatorButton, NeedsAnOpenConfigurationThatBuilds)
     child<QPushButton>(main, "Btn_Simulator")->click();
     EXPECT_EQ(opened, QStringLiteral("TFSimulator"));
     EXPECT_TRUE(config.ws.prompter.boxes.empty());
+}
+
+// The program closes its windows at the end of a session starting with the modal one, so the
+// Simulator asks there too, and a Keep Open keeps the program open. (A close box of the main
+// window does nothing while the Simulator is up: the window system's close of a window that a
+// modal dialog blocks is not delivered.)
+TEST(SimulatorButton, ClosingTheProgramWhileTheSimulatorIsOpenAsksFirst)
+{
+    ImageConfiguration config;
+    config.putParGen(parGenXml({{"Profi_NB_OUT", "4"}}));
+    config.putSdo(sdoXml({readRow()}, {writeRow().set("Address_Profi", "0")}));
+    TFMarvexeFirmWare main(*config.ws.ctx, config.ws.prompter);
+    main.setSaveOnClose(false);
+    showAndWait(main);
+    bool stayed = false;
+    const ModalWatch watch = whenModalReady<TFSimulator>(QStringLiteral("TFSimulator"), [&](TFSimulator& simulator) {
+        child<QTableWidget>(simulator, "G_Output")->item(0, 0)->setText(QStringLiteral("12"));
+        QApplication::closeAllWindows();
+        stayed = simulator.isVisible() && main.isVisible();
+        config.ws.prompter.closeAnswers = {CloseAnswer::Close};
+        QApplication::closeAllWindows();
+    });
+    child<QPushButton>(main, "Btn_Simulator")->click();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(config.ws.prompter.closeQuestions().size(), 2);
+    EXPECT_FALSE(main.isVisible());
 }
 
 } // namespace
