@@ -442,7 +442,6 @@ enum class Msg : int {
     AccessEndRowLeftOut = 600,             // list (its tab caption), the row ending it
     AccessEndRowAndRowsBelowLeftOut = 601, // list (its tab caption), the row ending it, rows below
     AccessEndRowNotSaved = 602,
-    PlcMoreRows = 599, // the rows named, how many more
     // The question before the simulator window closes with something that would be lost.
     SimCloseQuestion = 603,
     SimCloseStopsWrites = 604,
