@@ -19,9 +19,12 @@ marvex_hint_npm="Behind a proxy: export https_proxy=http://HOST:PORT (or npm con
 A network that inspects TLS (certificate errors such as UNABLE_TO_GET_ISSUER_CERT_LOCALLY or SELF_SIGNED_CERT_IN_CHAIN): give npm the network's CA certificate with export NODE_EXTRA_CA_CERTS=/path/ca.pem or npm config set cafile /path/ca.pem.
 npm config get registry names the registry npm asks; it must be reachable from here."
 marvex_hint_disk="Free space in the checkout: df -h ."
-marvex_hint_cmake="CMake's reason is above; a package it could not find is installed by scripts/setup. An old build folder of another compiler or generator: remove it and run again."
+marvex_hint_cmake="A package CMake could not find: scripts/setup installs every one the build needs.
+A build folder made with another compiler or generator: remove it; one that cannot be made or written: MARVEX_BUILD_DIR chooses another."
 marvex_hint_build="The compiler's messages are above (the first error is the one to mend)."
 marvex_hint_tests="The failing tests and their output are above; run one alone with ctest --test-dir BUILD -R NAME --output-on-failure."
+marvex_hint_package="dpkg-deb, dpkg-shlibdeps and file make the package: scripts/setup installs them.
+$marvex_hint_disk"
 
 # The name of the tool a command line runs: its first word that is no sudo, env or NAME=VALUE.
 marvex_tool_of() {
@@ -115,7 +118,7 @@ apt_install() {
   local sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null 2>&1 ||
-      { marvex_failed "installing the Debian packages $*" 1 "$marvex_hint_root"; exit 1; }
+      { marvex_failed "installing the Debian packages $* (no sudo to run apt-get as root)" 1 "$marvex_hint_root"; exit 1; }
     sudo_cmd=(sudo)
   fi
   if [ -z "${marvex_apt_updated:-}" ]; then
@@ -123,6 +126,8 @@ apt_install() {
 $marvex_hint_root" "${sudo_cmd[@]}" apt-get update -qq
     marvex_apt_updated=1
   fi
-  step "installing the Debian packages $* (apt-get install)" "$marvex_hint_apt_network
+  local count="$# Debian packages"
+  [ $# -eq 1 ] && count="the Debian package $1"
+  step "installing $count (apt-get install)" "$marvex_hint_apt_network
 $marvex_hint_apt_system" "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "$@"
 }
