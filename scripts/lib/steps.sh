@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # The steps of Marvex's scripts that hand work to another tool (apt-get, npm, tar, cmake, cpack,
 # ctest), sourced by the scripts in scripts/. A step is as quiet as its tool: nothing is added
 # when it succeeds. When it fails, stderr names what failed, quotes the tool's own reason (the
