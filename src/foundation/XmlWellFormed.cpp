@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/SAX2.h>
@@ -17,26 +19,94 @@ namespace {
 struct FirstError {
     bool set = false;
     QString message;
+    // Whether line and column are known: an error that libxml2 reports without its parser
+    // context (a conversion of the input's encoding that failed) has no place of its own.
+    bool placed = false;
     int line = 0;
     int column = 0;
+    // What libxml2 wrote through its generic handler: the reason when nothing else was reported.
+    QString generic;
 };
 
 // The check running on this thread. Errors inside an entity's replacement text come from a
-// parser context of the parser's own, so the record is found here rather than through the
-// context.
+// parser context of the parser's own, and a failed conversion of the input's encoding is
+// reported without any context, so the record is found here rather than through the context.
 thread_local FirstError* currentCheck = nullptr;
 
-// Collects the first error of the parse: later ones are mostly consequences of it.
+// A reason on one line: libxml2 ends its texts with a line feed and breaks some in two.
+QString oneLine(const char* text)
+{
+    return QString::fromUtf8(text).simplified();
+}
+
+// Collects the first error of the parse: later ones are mostly consequences of it. When the
+// first has no place, the next that has one gives it: after a failed conversion the parser
+// reads what was converted and stops where the bytes that could not be converted begin.
 void recordError(void*, xmlErrorPtr error)
 {
     FirstError* first = currentCheck;
-    if (first == nullptr || first->set || error == nullptr || error->level < XML_ERR_ERROR)
+    if (first == nullptr || first->placed || error == nullptr || error->level < XML_ERR_ERROR)
         return;
-    first->set = true;
-    first->message = QString::fromUtf8(error->message ? error->message : "not well-formed").trimmed();
-    first->line = error->line;
-    first->column = error->int2;
+    if (!first->set) {
+        first->set = true;
+        first->message = error->message ? oneLine(error->message) : QString();
+        if (first->message.isEmpty())
+            first->message = QStringLiteral("not well-formed");
+    }
+    if (error->ctxt != nullptr || error->line > 0) {
+        first->placed = true;
+        first->line = error->line;
+        first->column = error->int2;
+    }
 }
+
+// The few texts libxml2 writes straight to its generic handler, kept (a bounded piece of them)
+// instead of printed.
+void recordGeneric(void*, const char* format, ...)
+{
+    FirstError* first = currentCheck;
+    if (first == nullptr || format == nullptr || first->generic.size() >= 200)
+        return;
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    first->generic = (first->generic + QString::fromUtf8(text)).simplified().left(200);
+}
+
+// For the time of one check, libxml2's handlers of the thread (through which it reports what
+// it meets without a parser context) lead into the check's record: nothing of libxml2's is
+// ever printed. The handlers found are put back after it.
+class RoutedErrors {
+public:
+    explicit RoutedErrors(FirstError& first)
+        : outer_(currentCheck)
+        , structured_(xmlStructuredError)
+        , structuredContext_(xmlStructuredErrorContext)
+        , generic_(xmlGenericError)
+        , genericContext_(xmlGenericErrorContext)
+    {
+        currentCheck = &first;
+        xmlSetStructuredErrorFunc(nullptr, recordError);
+        xmlSetGenericErrorFunc(nullptr, recordGeneric);
+    }
+    ~RoutedErrors()
+    {
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+        currentCheck = outer_;
+    }
+    RoutedErrors(const RoutedErrors&) = delete;
+    RoutedErrors& operator=(const RoutedErrors&) = delete;
+
+private:
+    FirstError* outer_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+};
 
 // Nothing outside the document is ever read, whatever it declares.
 xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr)
@@ -151,27 +221,33 @@ Result<> checkWellFormed(std::string_view bytes, const QString& path)
     if (bytes.size() > std::size_t(INT_MAX))
         return fail(located(path, QStringLiteral("the file is too large to be read as XML"), 1, 1));
 
-    xmlSAXHandler handler = checkingHandler();
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), int(bytes.size()));
-    if (ctxt == nullptr)
-        return fail(located(path, QStringLiteral("out of memory"), 1, 1));
     FirstError first;
-    xmlSAXHandlerPtr ownHandler = ctxt->sax;
-    ctxt->sax = &handler;
-    currentCheck = &first;
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    xmlParseDocument(ctxt);
-    const bool wellFormed = ctxt->wellFormed != 0;
-    currentCheck = nullptr;
-    ctxt->sax = ownHandler;
-    if (ctxt->myDoc != nullptr)
-        xmlFreeDoc(ctxt->myDoc);
-    ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(ctxt);
+    bool wellFormed = false;
+    {
+        const RoutedErrors routed(first);
+        xmlSAXHandler handler = checkingHandler();
+        xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), int(bytes.size()));
+        if (ctxt == nullptr)
+            return fail(located(path, QStringLiteral("out of memory"), 1, 1));
+        xmlSAXHandlerPtr ownHandler = ctxt->sax;
+        ctxt->sax = &handler;
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        xmlParseDocument(ctxt);
+        wellFormed = ctxt->wellFormed != 0;
+        if (first.set && !first.placed && ctxt->input != nullptr) {
+            first.line = ctxt->input->line;
+            first.column = ctxt->input->col;
+        }
+        ctxt->sax = ownHandler;
+        if (ctxt->myDoc != nullptr)
+            xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+        xmlFreeParserCtxt(ctxt);
+    }
 
     if (!wellFormed) {
         if (!first.set)
-            first.message = QStringLiteral("not well-formed");
+            first.message = first.generic.isEmpty() ? QStringLiteral("not well-formed") : first.generic;
         return fail(located(path, first.message, first.line, first.column));
     }
     if (const std::optional<QString> conflict = byteOrderMarkConflict(bytes))

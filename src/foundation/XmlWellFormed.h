@@ -12,7 +12,9 @@
 namespace marvex {
 
 // Checks the document's bytes. On failure the reason names the file (path, as given), the
-// line and the column of the first fatal error: "PATH: REASON at line L, column C".
+// line and the column of the first fatal error: "PATH: REASON at line L, column C". libxml2
+// prints nothing: whatever it reports during the check goes into that reason, the failed
+// conversion of an input in an encoding it cannot read included.
 Result<> checkWellFormed(std::string_view bytes, const QString& path);
 
 } // namespace marvex

@@ -1,5 +1,6 @@
 #include "ImageTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,53 @@ TEST(CliStrictXml, EveryCommandRefusesADocumentThatIsNotWellFormed)
             EXPECT_TRUE(r.err.contains("line ") && r.err.contains("column ")) << r.err.toStdString();
             EXPECT_FALSE(QFileInfo::exists(config.bankPath()));
             EXPECT_FALSE(QFileInfo::exists(out + ".gsd"));
+        }
+    }
+}
+
+// A file libxml2 cannot convert (characters of four bytes, in an encoding it fails on or that
+// cannot hold them) is refused with Marvex's one line: the file, libxml2's reason, line and
+// column. Nothing libxml2 writes of its own reaches stderr.
+TEST(CliStrictXml, AFileThatCannotBeConvertedGivesMarvexsLineOnly)
+{
+    const QString faces = QString(40, QChar(0)).replace(QChar(0), QStringLiteral("\U0001F600"));
+    const QString parGen =
+        QStringLiteral("<GeneralParameter><Device_Type>%1</Device_Type></GeneralParameter>").arg(faces);
+    const QString sdo =
+        QStringLiteral("<Serial_to_ProfiBus Note=\"%1\"><ProfiBUS_IN/><ProfiBUS_OUT/></Serial_to_ProfiBus>").arg(faces);
+    auto utf32 = [](const QString& text) {
+        QByteArray bytes;
+        for (const char32_t c : text.toUcs4())
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.append(char((c >> shift) & 0xFF));
+        return bytes;
+    };
+    struct Fault {
+        const char* label;
+        const char* file;
+        QByteArray bytes;
+    };
+    const Fault faults[] = {
+        {"UTF-32", "ParGen.xml", utf32(parGen)},
+        {"declared Shift_JIS", "ParGen.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + parGen.toUtf8()},
+        {"declared Shift_JIS", "sdo.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + sdo.toUtf8()},
+    };
+    for (const Fault& fault : faults) {
+        for (const char* command : {"check", "build"}) {
+            SCOPED_TRACE(std::string(fault.label) + " in " + fault.file + ", " + command);
+            ImageConfiguration config;
+            const bool inSdo = QByteArray(fault.file) == "sdo.xml";
+            config.putParGen(inSdo ? parGenXml() : fault.bytes);
+            config.putSdo(inSdo ? fault.bytes : sdoXml({readRow()}, {}));
+            const CliResult r = runCli(config.ws.path(), {QString::fromLatin1(command), QStringLiteral("plant")});
+            EXPECT_EQ(r.exitCode, 2);
+            const QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+            EXPECT_TRUE(lines[0].startsWith(QDir::toNativeSeparators(config.folder + '/' + fault.file)
+                                            + ": input conversion failed"))
+                << r.err.toStdString();
+            EXPECT_TRUE(lines[0].contains(QStringLiteral(" at line 1, column "))) << r.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(config.bankPath()));
         }
     }
 }

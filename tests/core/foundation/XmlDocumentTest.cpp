@@ -111,6 +111,42 @@ TEST(XmlDocument, OnlyWellFormedDocumentsLoad)
     EXPECT_EQ(XmlDocument::childText(xml.root(), "v"), QStringLiteral("7&"));
 }
 
+// What libxml2 meets while converting the input (characters of four bytes that the declared
+// encoding cannot hold, a UTF-32 file, half a UTF-16 surrogate pair) becomes the reason, with
+// the place where the parse stopped; libxml2 prints nothing of its own.
+TEST(XmlDocument, AConversionFaultIsTheReasonAndNothingIsPrinted)
+{
+    test::TempWorkspace ws;
+    const QString path = ws.path("a.xml");
+    const QByteArray face = "\xF0\x9F\x98\x80";
+    QByteArray utf32;
+    for (const char c : QByteArray("<R>a</R>"))
+        utf32 += QByteArray(1, c) + QByteArray(3, '\0');
+    struct Case {
+        QByteArray content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R>" + face.repeated(500) + "</R>",
+         "input conversion failed due to input error, bytes 0xF0 0x9F 0x98 0x80 at line 2, column "},
+        {utf32, "input conversion failed due to input error, bytes "},
+        {QByteArray("\xFF\xFE<\0R\0>\0\x00\xD8<\0/\0R\0>\0", 16),
+         "input conversion failed due to input error, bytes 0x00 0xD8"},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(path, c.content);
+        XmlDocument xml;
+        testing::internal::CaptureStderr();
+        const Result<> loaded = xml.loadFromFile(path);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(loaded.ok()) << c.reason;
+        EXPECT_TRUE(loaded.error().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ") + c.reason))
+            << loaded.error().toStdString();
+        EXPECT_EQ(printed, "");
+        EXPECT_FALSE(xml.root());
+    }
+}
+
 // Nothing outside the document is read: an external entity is declared and referenced, and
 // the file it names is not even well-formed, so reading it would refuse the document. An
 // entity that expands without bound is refused instead of filling the memory.
