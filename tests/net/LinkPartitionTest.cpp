@@ -131,10 +131,9 @@ TEST(LinkPartition, NoFrameArrivesLateAndTheWritesResumeOnANewConnection)
 
     const int runMs = kBeforeCutMs + kCutMs + kAfterLiftMs;
     QProcess simulator;
-    const QStringList simulate =
-        link.inSimulator(QStringLiteral(MARVEX_CLI),
-                         {"--workspace", config.ws.path(), "simulate", "plant", "--allow-writes", "--json", "--seconds",
-                          QString::number(runMs / 1000.0), "--out", "0=0102030405060708"});
+    const QStringList simulate = link.inSimulator(
+        QStringLiteral(MARVEX_CLI), {"--workspace", config.ws.path(), "simulate", "plant", "--allow-writes", "--json",
+                                     "--seconds", QString::number(runMs / 1000.0), "--out", "0=0102030405060708"});
     const double started = now();
     simulator.start(simulate.first(), simulate.mid(1));
     ASSERT_TRUE(simulator.waitForStarted(10000));
@@ -172,8 +171,7 @@ TEST(LinkPartition, NoFrameArrivesLateAndTheWritesResumeOnANewConnection)
 
     // The writes resume on a new connection within the reconnection pause, a connection attempt
     // cut short by the link (the answer timeout) and the poll time.
-    const auto firstAfter =
-        std::find_if(writes.begin(), writes.end(), [&](const Frame& f) { return f.t > liftAt; });
+    const auto firstAfter = std::find_if(writes.begin(), writes.end(), [&](const Frame& f) { return f.t > liftAt; });
     ASSERT_NE(firstAfter, writes.end()) << "no write after the cut was lifted";
     EXPECT_LE(firstAfter->t - liftAt, (kReconnectMs + kTimeoutMs + kPollMs + kSlackMs) / 1000.0)
         << "the first write after the lift:" << describe({*firstAfter}, liftAt);
@@ -183,7 +181,7 @@ TEST(LinkPartition, NoFrameArrivesLateAndTheWritesResumeOnANewConnection)
     // and no more of them after the lift than the poll time allows.
     const QJsonArray records = QJsonDocument::fromJson(simulator.readAllStandardOutput()).object()["records"].toArray();
     int writeRecords = 0;
-    for (const QJsonValue& value : records) {
+    for (const auto& value : records) {
         const QJsonObject record = value.toObject();
         if (record["list"].toString() != QStringLiteral("write"))
             continue;
@@ -197,8 +195,8 @@ TEST(LinkPartition, NoFrameArrivesLateAndTheWritesResumeOnANewConnection)
             if (own[k].t - own[k - 1].t < kPollMs / 2000.0)
                 close.insert(close.end(), {own[k - 1], own[k]});
         }
-        EXPECT_TRUE(close.empty()) << "writes to address " << address << " less than half a poll time apart:"
-                                   << describe(close, liftAt);
+        EXPECT_TRUE(close.empty()) << "writes to address " << address
+                                   << " less than half a poll time apart:" << describe(close, liftAt);
         const auto afterLift = std::count_if(own.begin(), own.end(), [&](const Frame& f) { return f.t > liftAt; });
         EXPECT_LE(afterLift, (endedAt - liftAt) * 1000 / kPollMs + 2) << "address " << address;
         // Every answered sending was received once; none was received without being sent.

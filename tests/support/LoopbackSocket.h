@@ -23,15 +23,22 @@
 
 namespace marvex::test {
 
+namespace loopback {
+#ifdef _WIN32
+using Handle = SOCKET;
+inline constexpr Handle kNone = INVALID_SOCKET;
+inline constexpr int kNoSignal = 0;
+#else
+using Handle = int;
+inline constexpr Handle kNone = -1;
+inline constexpr int kNoSignal = MSG_NOSIGNAL; // a write to a reset connection fails, no signal
+#endif
+} // namespace loopback
+
 class LoopbackSocket {
 public:
-#ifdef _WIN32
-    using Handle = SOCKET;
-    static constexpr Handle kNone = INVALID_SOCKET;
-#else
-    using Handle = int;
-    static constexpr Handle kNone = -1;
-#endif
+    using Handle = loopback::Handle;
+    static constexpr Handle kNone = loopback::kNone;
 
     // What receive() found.
     struct Received {
@@ -171,11 +178,7 @@ public:
     }
 
 private:
-#ifdef _WIN32
-    static constexpr int kNoSignal = 0;
-#else
-    static constexpr int kNoSignal = MSG_NOSIGNAL;
-#endif
+    static constexpr int kNoSignal = loopback::kNoSignal;
 
     explicit LoopbackSocket(Handle handle)
         : handle_(handle)

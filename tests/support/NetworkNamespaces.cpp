@@ -172,8 +172,8 @@ QString LinkedNamespaces::cut() const
 
 QString LinkedNamespaces::lift() const
 {
-    const Ran r = run(ipCommand(),
-                      {"netns", "exec", slave_, systemProgram(QStringLiteral("nft")), "delete", "table", "inet", kCutTable});
+    const Ran r = run(ipCommand(), {"netns", "exec", slave_, systemProgram(QStringLiteral("nft")), "delete", "table",
+                                    "inet", kCutTable});
     return r.ok ? QString() : r.said;
 }
 

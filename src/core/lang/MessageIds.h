@@ -438,7 +438,7 @@ enum class Msg : int {
     PlcXlsxUnavailable = 596,
     PlcInputBaseHint = 597,
     PlcOutputBaseHint = 598,
-    PlcMoreRows = 599, // the rows named, how many more
+    PlcMoreRows = 599,          // the rows named, how many more
     SimResetAfterTimeout = 600, // the answer timeout in ms
 };
 

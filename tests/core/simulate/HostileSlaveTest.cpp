@@ -21,14 +21,15 @@ constexpr int kReconnectMs = 100;
 // What the event loop and the machine may add to a pause before good answers resume.
 constexpr int kSlackMs = 700;
 
-// Holding registers 0 to 3 into bytes 0 to 7, every 50 ms, answer timeout 300 ms.
-Row readRegisters(int port)
+// Holding registers 0 to 3 (or from address on) into bytes 0 to 7 (or from position on), every
+// 50 ms, answer timeout 300 ms.
+Row readRegisters(int port, int address = 0, int position = 0)
 {
     return at(readRow()
                   .set("Type", "Holding Register")
-                  .set("Address_Mod", "0")
+                  .set("Address_Mod", QString::number(address))
                   .set("NPoint", "4")
-                  .set("Address_Profi", "0")
+                  .set("Address_Profi", QString::number(position))
                   .set("PollTime", QString::number(kPollMs))
                   .set("MaxError", "0"),
               port);
@@ -270,21 +271,13 @@ TEST(HostileSlave, ATimedOutRequestResetsItsConnection)
     ASSERT_GT(slave.port(), 0);
     SimOptions options;
     options.reconnectDelayMs = kReconnectMs;
-    const Row second = at(readRow()
-                              .set("Type", "Holding Register")
-                              .set("Address_Mod", "10")
-                              .set("NPoint", "4")
-                              .set("Address_Profi", "8")
-                              .set("PollTime", QString::number(kPollMs))
-                              .set("MaxError", "0"),
-                          slave.port());
-    Simulation s({readRegisters(slave.port()), second}, {}, options, kParGen);
+    Simulation s({readRegisters(slave.port()), readRegisters(slave.port(), 10, 8)}, {}, options, kParGen);
     ASSERT_TRUE(s.sim);
     bool landedBad = false;
     QObject::connect(s.sim.get(), &Simulator::answeredAfter, [&] { landedBad |= s.input(0, 16).contains('\xEE'); });
     s.sim->start();
-    ASSERT_TRUE(runUntil([&] { return s.status(0).answers > 0 && s.status(1).answers > 0 && slave.endedAtMs >= 0; },
-                         5000))
+    ASSERT_TRUE(
+        runUntil([&] { return s.status(0).answers > 0 && s.status(1).answers > 0 && slave.endedAtMs >= 0; }, 5000))
         << s.log.join('\n').toStdString();
 
 #ifdef _WIN32
