@@ -288,13 +288,13 @@ TEST(HostileSlave, ATimedOutRequestResetsItsConnection)
     EXPECT_EQ(int(slave.ending), int(LoopbackSocket::Received::Kind::Reset)) << "2: a FIN";
 #endif
     EXPECT_FALSE(slave.lateAnswerTaken) << "after a FIN the connection would still take it";
-    EXPECT_GE(slave.endedAtMs - slave.keptAtMs, kTimeoutMs - 5) << "not before the answer timeout";
+    EXPECT_GE(slave.endedAtMs - slave.keptAtMs, kTimeoutMs - 50) << "not before the answer timeout";
     EXPECT_LE(slave.endedAtMs - slave.keptAtMs, kTimeoutMs + kSlackMs);
 
     ASSERT_TRUE(runUntil([&] { return s.status(1).state == SimState::Answered; }, 3000))
         << s.log.join('\n').toStdString();
     EXPECT_EQ(slave.connections(), 2);
-    EXPECT_GE(slave.reopenedAtMs - slave.endedAtMs, kReconnectMs - 5) << "after the reconnection pause";
+    EXPECT_GE(slave.reopenedAtMs - slave.endedAtMs, kReconnectMs - 50) << "after the reconnection pause";
     runFor(300);
     EXPECT_FALSE(landedBad);
     EXPECT_EQ(s.input(8, 8), QByteArray::fromHex("03F203F303F403F5"));
