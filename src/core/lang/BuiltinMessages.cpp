@@ -616,7 +616,7 @@ const char* const kTexts[] = {
     /* 598 */
     "The byte of the PLC's output image where the gateway's output area begins, as the PROFIBUS master maps it",
     /* 599 */ "%1 and %2 more",
-    /* 600 */ "reset after a request had no answer within %1 ms",
+    /* 611 */ "reset after a request had no answer within %1 ms",
 };
 
 } // namespace

@@ -439,7 +439,7 @@ enum class Msg : int {
     PlcInputBaseHint = 597,
     PlcOutputBaseHint = 598,
     PlcMoreRows = 599,          // the rows named, how many more
-    SimResetAfterTimeout = 600, // the answer timeout in ms
+    SimResetAfterTimeout = 611, // the answer timeout in ms
 };
 
 // The entry `offset` places after m, for the runs above.
