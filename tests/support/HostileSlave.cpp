@@ -126,24 +126,30 @@ int HostileSlave::framesOf(int function) const
     return found == framesOf_.end() ? 0 : found->second;
 }
 
+bool takeExchange(QByteArray& stream, Exchange& e)
+{
+    if (stream.size() < 8 || stream.size() < 6 + word(stream, 4))
+        return false;
+    const int length = word(stream, 4);
+    e = Exchange{};
+    e.frame = stream.left(6 + length);
+    stream.remove(0, 6 + length);
+    e.transaction = word(e.frame, 0);
+    e.unit = quint8(e.frame[6]);
+    e.function = quint8(e.frame[7]);
+    e.address = e.frame.size() >= 10 ? word(e.frame, 8) : 0;
+    e.quantity = (e.function == 5 || e.function == 6) ? 1 : e.frame.size() >= 12 ? word(e.frame, 10) : 0;
+    return true;
+}
+
 void HostileSlave::take(QTcpSocket* socket)
 {
     QByteArray& buffer = pending_[socket];
     buffer += socket->readAll();
-    while (buffer.size() >= 8) {
-        const int length = word(buffer, 4);
-        if (buffer.size() < 6 + length)
-            return;
-        Exchange e;
+    Exchange e;
+    while (takeExchange(buffer, e)) {
         e.slave = this;
         e.socket = socket;
-        e.frame = buffer.left(6 + length);
-        buffer.remove(0, 6 + length);
-        e.transaction = word(e.frame, 0);
-        e.unit = quint8(e.frame[6]);
-        e.function = quint8(e.frame[7]);
-        e.address = e.frame.size() >= 10 ? word(e.frame, 8) : 0;
-        e.quantity = (e.function == 5 || e.function == 6) ? 1 : e.frame.size() >= 12 ? word(e.frame, 10) : 0;
         e.index = frames_++;
         ++framesOf_[e.function];
         script_(e);

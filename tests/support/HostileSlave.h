@@ -40,6 +40,10 @@ struct Exchange {
     void dribble(const QByteArray& bytes, int ms) const;
 };
 
+// Cuts the first whole request frame off the bytes of a stream, read into an Exchange (no
+// slave, no socket, index 0); false while the frame is still incomplete.
+bool takeExchange(QByteArray& stream, Exchange& exchange);
+
 class HostileSlave {
 public:
     using Script = std::function<void(const Exchange&)>;

@@ -629,6 +629,7 @@ const char* const kTexts[] = {
     /* 608 */ "Close",
     /* 609 */ "Save Log First...",
     /* 610 */ "Keep Open",
+    /* 611 */ "reset after a request had no answer within %1 ms",
 };
 
 } // namespace

@@ -451,6 +451,7 @@ enum class Msg : int {
     SimClose = 608,
     SimSaveLogFirst = 609,
     SimKeepOpen = 610,
+    SimResetAfterTimeout = 611, // the answer timeout in ms
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -1,5 +1,7 @@
 #include "core/simulate/SimConnections.h"
 
+#include "platform/SocketReset.h"
+
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -174,6 +176,9 @@ void SimConnections::closeSocket(Connection& connection)
     connection.connected = false;
     if (QTcpSocket* socket = std::exchange(connection.socket, nullptr)) {
         socket->disconnect(this);
+        // A reset, not the orderly close (which would still deliver what the system holds, and
+        // only then the end): the frames not yet taken by the slave are dropped with it.
+        platform::resetOnClose(socket->socketDescriptor());
         socket->abort();
         socket->deleteLater();
     }
@@ -212,13 +217,23 @@ void SimConnections::answerTimeUp(Connection& connection)
 {
     if (!running_)
         return;
-    for (int id : connection.session.expire(clock_.elapsed()))
+    const std::vector<int> expired = connection.session.expire(clock_.elapsed());
+    for (int id : expired)
         events_.sendingEnded(id, SimError::of(SimError::Kind::NoAnswer, {answerTimeoutMs_}));
-    if (connection.session.stalled())
+    if (!expired.empty()) {
+        // Its frame may still wait in the system's buffers (the link is down, the slave reads
+        // nothing): the reset drops it, so that a request counted as unanswered is never carried
+        // out later. The others on their way are cut with it and count the reset as their error,
+        // as for a drop; with none on its way nothing more is counted than the timeouts.
+        reopen(connection,
+               SimError::ofSlave(SimError::Kind::ConnectionReset, connection.target.text(), {}, {answerTimeoutMs_}),
+               IdleCut::Counted);
+    } else if (connection.session.stalled()) {
         reopen(connection, SimError::ofSlave(SimError::Kind::ConnectionStalled, connection.target.text()),
                IdleCut::LogOnly);
-    else
+    } else {
         armAnswerTimer(connection);
+    }
 }
 
 void SimConnections::armAnswerTimer(Connection& connection)

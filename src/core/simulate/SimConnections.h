@@ -1,9 +1,12 @@
 #pragma once
 // The simulator's connections: one socket per slave (address and port, after substitution)
 // and attempt, each with its ModbusTcpSession. A connection that cannot be made, drops, breaks
-// on a malformed answer or stalls in the middle of a frame is closed and opened again after
-// the reconnection delay; the requests on their way end with the reason. What happens to the
-// requests is left to the scheduler, which hears of every ending through Events.
+// on a malformed answer, stalls in the middle of a frame or carries a request that timed out
+// is closed and opened again after the reconnection delay; the requests on their way end with
+// the reason. Every close is a reset (platform/SocketReset.h): the system drops the frames it
+// still holds for the connection, so that no frame reaches a slave after its request ended.
+// What happens to the requests is left to the scheduler, which hears of every ending through
+// Events.
 #include "core/simulate/ModbusTcp.h"
 #include "core/simulate/SimStatus.h"
 
@@ -76,8 +79,8 @@ private:
     // What closing a connection with no request on its way says: nothing more (its errors are
     // counted already), a line in the log, or an error of each of its requests.
     enum class IdleCut { Counted, LogOnly, CountForAll };
-    // Closes the connection (it dropped, broke or stalled) and opens it again after the
-    // reconnection delay; the requests on their way end with the reason.
+    // Closes the connection (it dropped, broke, stalled or a request on it timed out) and opens
+    // it again after the reconnection delay; the requests on their way end with the reason.
     void reopen(Connection& connection, const SimError& reason, IdleCut idle);
 
     Events& events_;

@@ -53,6 +53,7 @@ struct SimError {
         ConnectionTimedOut, // slave; values: the answer timeout in ms
         ConnectionClosed,   // slave, socket
         ConnectionStalled,  // slave: an answer stopped in the middle of its frame
+        ConnectionReset,    // slave; values: the answer timeout in ms (another request had no answer)
         FunctionNotRun,     // values: the function code
         OutsideProtocol,    // values: points, address, function code, the most points of that function
     };

@@ -139,6 +139,9 @@ QString SimulatorTexts::errorText(const SimError& error) const
     case Kind::ConnectionClosed: return messages_.msg(Msg::SimConnectionClosed).arg(error.slave, error.socket.text);
     case Kind::ConnectionStalled:
         return messages_.msg(Msg::SimConnectionClosed).arg(error.slave, messages_.msg(Msg::SimStalled));
+    case Kind::ConnectionReset:
+        return messages_.msg(Msg::SimConnectionClosed)
+            .arg(error.slave, messages_.msg(Msg::SimResetAfterTimeout).arg(value(0)));
     case Kind::FunctionNotRun: return messages_.msg(Msg::SimFunctionNotRun).arg(value(0));
     case Kind::OutsideProtocol:
         return messages_.msg(Msg::SimOutsideProtocol).arg(value(0)).arg(value(1)).arg(value(2)).arg(value(3));

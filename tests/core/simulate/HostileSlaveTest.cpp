@@ -3,11 +3,13 @@
 // record says, whether the connection is opened again, and how soon good answers resume. The
 // slave counts the frames it receives, so that a request sent more often than scheduled shows.
 #include "HostileSlave.h"
+#include "LoopbackSocket.h"
 #include "ModbusTestServer.h"
 #include "SimulationTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -19,14 +21,15 @@ constexpr int kReconnectMs = 100;
 // What the event loop and the machine may add to a pause before good answers resume.
 constexpr int kSlackMs = 700;
 
-// Holding registers 0 to 3 into bytes 0 to 7, every 50 ms, answer timeout 300 ms.
-Row readRegisters(int port)
+// Holding registers 0 to 3 (or from address on) into bytes 0 to 7 (or from position on), every
+// 50 ms, answer timeout 300 ms.
+Row readRegisters(int port, int address = 0, int position = 0)
 {
     return at(readRow()
                   .set("Type", "Holding Register")
-                  .set("Address_Mod", "0")
+                  .set("Address_Mod", QString::number(address))
                   .set("NPoint", "4")
-                  .set("Address_Profi", "0")
+                  .set("Address_Profi", QString::number(position))
                   .set("PollTime", QString::number(kPollMs))
                   .set("MaxError", "0"),
               port);
@@ -93,8 +96,8 @@ std::vector<BadAnswer> badAnswers()
              e.dribble(e.answer(), 0);
          },
          malformed, true},
-        // The request times out; its answer still trickles in, and the next request waits
-        // behind it until the stalled frame closes the connection.
+        // The request times out, which resets the connection under the answer still trickling
+        // in; the next request waits behind it on that connection until then.
         {"DribbledSlowerThanTheTimeout", [](const Exchange& e) { e.dribble(e.answer(), 100); },
          "no answer within 300 ms", true, true},
         {"ResetInTheMiddleOfAFrame",
@@ -103,7 +106,8 @@ std::vector<BadAnswer> badAnswers()
              e.socket->abort();
          },
          "the connection to 127.0.0.1:", true},
-        {"NeverAnswers", [](const Exchange&) {}, "no answer within 300 ms", false},
+        // The timeout resets the connection (ATimedOutRequestResetsItsConnection).
+        {"NeverAnswers", [](const Exchange&) {}, "no answer within 300 ms", true},
     };
     for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0x7F}) {
         const QByteArray name = "Exception" + QByteArray::number(code);
@@ -175,6 +179,136 @@ TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
 
 INSTANTIATE_TEST_SUITE_P(Simulator, BadFirstAnswer, ::testing::ValuesIn(badAnswers()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A slave on the system's own sockets, which tell a reset from a FIN (Qt's do not). It answers
+// every request until the first one for register 10 after its sixth frame, and nothing more on
+// that connection from then on; it notes how that connection ends, then tries to send the
+// answer of the request it kept (its data bytes EE) there. It answers every request on the
+// connections that follow.
+class ResetWatchingSlave {
+public:
+    explicit ResetWatchingSlave(const QElapsedTimer& clock)
+        : clock_(clock)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { serve(); });
+        poll_.start(2);
+    }
+
+    int port() const { return listener_.port(); }
+    int connections() const { return int(connections_.size()); }
+
+    qint64 keptAtMs = -1;  // when the request it keeps came
+    qint64 endedAtMs = -1; // when that connection ended
+    LoopbackSocket::Received::Kind ending = LoopbackSocket::Received::Kind::Nothing;
+    bool lateAnswerTaken = false; // the connection still took the late answer after its end
+    qint64 reopenedAtMs = -1;     // when the next connection came
+
+private:
+    struct Connection {
+        LoopbackSocket socket;
+        QByteArray stream;
+        bool ended = false;
+    };
+
+    void serve()
+    {
+        if (LoopbackSocket accepted = listener_.accept(0); accepted.valid()) {
+            if (!connections_.empty() && reopenedAtMs < 0)
+                reopenedAtMs = clock_.elapsed();
+            connections_.push_back(Connection{std::move(accepted), {}, false});
+        }
+        for (std::size_t k = 0; k < connections_.size(); ++k)
+            read(connections_[k], k == 0);
+    }
+
+    void read(Connection& c, bool first)
+    {
+        while (!c.ended) {
+            const LoopbackSocket::Received got = c.socket.receive(0);
+            if (got.kind == LoopbackSocket::Received::Kind::Nothing)
+                return;
+            if (got.kind != LoopbackSocket::Received::Kind::Bytes) {
+                c.ended = true;
+                if (first) {
+                    endedAtMs = clock_.elapsed();
+                    ending = got.kind;
+                    lateAnswerTaken = c.socket.send(kept_.frameOf(registersPdu(8, 8)).toStdString());
+                }
+                return;
+            }
+            c.stream += QByteArray::fromStdString(got.bytes);
+            Exchange e;
+            while (takeExchange(c.stream, e)) {
+                if (first && keptAtMs < 0 && frames_ >= 6 && e.address == 10) {
+                    keptAtMs = clock_.elapsed();
+                    kept_ = e;
+                }
+                ++frames_;
+                if (!first || keptAtMs < 0)
+                    c.socket.send(e.answer().toStdString());
+            }
+        }
+    }
+
+    const QElapsedTimer& clock_;
+    LoopbackSocket listener_ = LoopbackSocket::listening();
+    std::vector<Connection> connections_;
+    Exchange kept_;
+    int frames_ = 0;
+    QTimer poll_;
+};
+
+// A request that times out resets its connection: the slave sees a reset, not a FIN, so that
+// nothing the connection still held is delivered; the request on its way with it is cut and
+// counts the reset, the one that timed out counts its timeout, and neither counts anything
+// twice. The connection is opened again after the pause, and the late answer of the request
+// that timed out never lands.
+TEST(HostileSlave, ATimedOutRequestResetsItsConnection)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ResetWatchingSlave slave(clock);
+    ASSERT_GT(slave.port(), 0);
+    SimOptions options;
+    options.reconnectDelayMs = kReconnectMs;
+    Simulation s({readRegisters(slave.port()), readRegisters(slave.port(), 10, 8)}, {}, options, kParGen);
+    ASSERT_TRUE(s.sim);
+    bool landedBad = false;
+    QObject::connect(s.sim.get(), &Simulator::answeredAfter, [&] { landedBad |= s.input(0, 16).contains('\xEE'); });
+    s.sim->start();
+    ASSERT_TRUE(
+        runUntil([&] { return s.status(0).answers > 0 && s.status(1).answers > 0 && slave.endedAtMs >= 0; }, 5000))
+        << s.log.join('\n').toStdString();
+
+#ifdef _WIN32
+    // Wine tells the reading side of a reset that the stream ended; the late answer refused
+    // shows the reset there.
+    EXPECT_NE(int(slave.ending), int(LoopbackSocket::Received::Kind::Nothing));
+#else
+    EXPECT_EQ(int(slave.ending), int(LoopbackSocket::Received::Kind::Reset)) << "2: a FIN";
+#endif
+    EXPECT_FALSE(slave.lateAnswerTaken) << "after a FIN the connection would still take it";
+    EXPECT_GE(slave.endedAtMs - slave.keptAtMs, kTimeoutMs - 50) << "not before the answer timeout";
+    EXPECT_LE(slave.endedAtMs - slave.keptAtMs, kTimeoutMs + kSlackMs);
+
+    ASSERT_TRUE(runUntil([&] { return s.status(1).state == SimState::Answered; }, 3000))
+        << s.log.join('\n').toStdString();
+    EXPECT_EQ(slave.connections(), 2);
+    EXPECT_GE(slave.reopenedAtMs - slave.endedAtMs, kReconnectMs - 50) << "after the reconnection pause";
+    runFor(300);
+    EXPECT_FALSE(landedBad);
+    EXPECT_EQ(s.input(8, 8), QByteArray::fromHex("03F203F303F403F5"));
+    EXPECT_EQ(s.status(1).errors, 1);
+    EXPECT_EQ(s.status(0).errors, 1);
+    const QString port = QString::number(slave.port());
+    EXPECT_EQ(s.log.filter(QStringLiteral(": no answer")),
+              QStringList{QStringLiteral("read list, row 2: no answer within 300 ms")});
+    EXPECT_EQ(s.log.filter(QStringLiteral("closed")),
+              QStringList{QStringLiteral("read list, row 1: the connection to 127.0.0.1:%1 was closed: reset after a "
+                                         "request had no answer within 300 ms")
+                              .arg(port)});
+    EXPECT_EQ(s.status(0).state, SimState::Answered);
+}
 
 // The log follows the errors, not their texts: in a language whose text of an exception names
 // neither code nor name, the change from one exception to another is still a line of its own.

@@ -42,6 +42,9 @@ TEST(SimulatorTexts, EachKindOfLogLineInEnglish)
         // A connection that stalled with no request on its way: a line of its own.
         {SimLogEntry::errorOf(-1, SimError::ofSlave(Kind::ConnectionStalled, slave)),
          "the connection to 127.0.0.1:1502 was closed: an answer stopped in the middle of its frame"},
+        {error(SimError::ofSlave(Kind::ConnectionReset, slave, {}, {300})),
+         "read list, row 1: the connection to 127.0.0.1:1502 was closed: reset after a request had no answer within "
+         "300 ms"},
         {SimLogEntry::markedFailed(1, 3, 1500),
          "write list, row 2: 3 errors in a row; the request is marked failed and rests for 1500 ms"},
         {again(999), "read list, row 1: answered again after 999 ms"},
