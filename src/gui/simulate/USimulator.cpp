@@ -438,7 +438,7 @@ void TFSimulator::writeTargetsRead()
             item->setText(hexByte(output_[i]));
     filling_ = false;
     const WriteReadBack& found = simulator_->readBack();
-    QString text = ctx_.msg(Msg::SimConfirmWrites).arg(found.requests).arg(found.slaves);
+    QString text = simulator_->texts().confirmationText(found);
     if (!found.unreadable.empty())
         text += QStringLiteral("\n\n") + simulator_->texts().unreadableTexts(found).join(QLatin1Char('\n'));
     if (prompter_.question(this, text)) {
