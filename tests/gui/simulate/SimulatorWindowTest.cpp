@@ -128,8 +128,8 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
     child<QPushButton>(window, "Btn_Start")->click();
     ASSERT_TRUE(runUntil([&] { return !config.ws.prompter.questions().isEmpty(); }));
     EXPECT_EQ(config.ws.prompter.questions(),
-              QStringList{QStringLiteral("Send the write requests now? 1 write requests to 1 slaves; the output area "
-                                         "holds the values read from the slaves.")});
+              QStringList{QStringLiteral("Send the write request now? 1 write request to 1 slave; the output area "
+                                         "holds the values read from the slave.")});
     EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 0)->text(), QStringLiteral("04"));
     EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 1)->text(), QStringLiteral("42"));
     runFor(200);
