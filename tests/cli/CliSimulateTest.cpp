@@ -132,11 +132,12 @@ struct ReadBackPlant {
     ReadBackPlant()
     {
         config.putParGen(parGenXml({{"Profi_NB_IN", "2"}, {"Profi_NB_OUT", "8"}, {"TCP_TimeOut", "200"}}));
-        config.putSdo(sdoXml({plantSlave(readRow(), 4)},
-                             {plantSlave(writeRow().set("Address_Mod", "80").set("OnChange", "Y"), 3),
-                              plantSlave(writeRow().set("Address_Mod", "81").set("Address_Profi", "2").set("OnChange", "Y"), 5),
-                              plantSlave(writeRow().set("Address_Profi", "4"), 4),
-                              plantSlave(writeRow().set("Address_Profi", "6"), 4)}));
+        config.putSdo(
+            sdoXml({plantSlave(readRow(), 4)},
+                   {plantSlave(writeRow().set("Address_Mod", "80").set("OnChange", "Y"), 3),
+                    plantSlave(writeRow().set("Address_Mod", "81").set("Address_Profi", "2").set("OnChange", "Y"), 5),
+                    plantSlave(writeRow().set("Address_Profi", "4"), 4),
+                    plantSlave(writeRow().set("Address_Profi", "6"), 4)}));
     }
     CliResult simulate(int answering, int silent, const QStringList& options) const
     {
@@ -165,12 +166,13 @@ TEST(CliSimulate, TellsWhatTheReadBackFoundAndWhatBecameOfEachWrite)
     // --out edits the bytes of row 4, not those of row 3.
     const CliResult r = p.simulate(server.port(), silent.port(), {"--out", "6=1234"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(r.err),
-              QStringLiteral("Before the first write, the values of 2 write requests were read from 1 slave into the "
-                             "output area.\n")
-                  + unreadable.arg(3).arg(held)
-                  + unreadable.arg(4).arg(QStringLiteral("it sends the bytes given for it in the output area"))
-                  + QStringLiteral("read list, row 1 was not answered: no answer within 200 ms\n"));
+    EXPECT_EQ(r.err.toStdString(),
+              (QStringLiteral("Before the first write, the values of 2 write requests were read from 1 slave into the "
+                              "output area.\n")
+               + unreadable.arg(3).arg(held)
+               + unreadable.arg(4).arg(QStringLiteral("it sends the bytes given for it in the output area"))
+               + QStringLiteral("read list, row 1 was not answered: no answer within 200 ms\n"))
+                  .toStdString());
     const QString out = QString::fromUtf8(r.out);
     for (const QString& line :
          {QStringLiteral("write list, row 1: 127.0.0.1:%1 write single register, Address 80, Points 1: up to date, "
@@ -190,14 +192,14 @@ TEST(CliSimulate, TellsWhatTheReadBackFoundAndWhatBecameOfEachWrite)
     EXPECT_EQ(never["data"].toString(), QStringLiteral("0000")) << "its bytes of the area, never answered";
     const char* const states[] = {"waiting", "up-to-date", "up-to-date", "held", "held"};
     for (int i = 1; i < 5; ++i)
-        EXPECT_EQ(records[i].toObject()["state"].toString(), QLatin1String(states[i])) << i;
+        EXPECT_EQ(records[i].toObject()["state"].toString().toStdString(), states[i]) << i;
     EXPECT_EQ(records[1].toObject()["data"].toString(), QStringLiteral("0438")) << "the value read back";
 
     // No slave answers: nothing was read, and each target says so.
     const CliResult none = p.simulate(silent.port(), silent.port(), {});
     const QStringList lines = QString::fromUtf8(none.err).split('\n');
     ASSERT_GE(lines.size(), 5) << none.err.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("Before the first write, no write target could be read from its slave."));
+    EXPECT_EQ(lines[0].toStdString(), "Before the first write, no write target could be read from its slave.");
     EXPECT_EQ(lines.filter(held).size(), 4) << none.err.toStdString();
 }
 
@@ -210,9 +212,8 @@ TEST(CliSimulate, RunsTheSecondsGivenFromTheFirstRequest)
     config.putSdo(sdoXml({plant(readRow())}, {}));
     const int port = freeLocalPort();
     QProcess cli;
-    cli.start(QStringLiteral(MARVEX_CLI),
-              {"--workspace", config.ws.path(), "simulate", "plant", "--seconds", "2.5", "--slave",
-               QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(port)});
+    cli.start(QStringLiteral(MARVEX_CLI), {"--workspace", config.ws.path(), "simulate", "plant", "--seconds", "2.5",
+                                           "--slave", QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(port)});
     ASSERT_TRUE(cli.waitForStarted(10000));
     runFor(300);
     QElapsedTimer clock;

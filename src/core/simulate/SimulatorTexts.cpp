@@ -30,10 +30,10 @@ struct StateInfo {
 };
 
 constexpr StateInfo kStates[] = {
-    {SimState::Stopped, "stopped", Msg::SimStateStopped},    {SimState::Waiting, "waiting", Msg::SimStateWaiting},
-    {SimState::Answered, "answered", Msg::SimStateAnswered}, {SimState::Error, "error", Msg::SimStateError},
-    {SimState::Failed, "failed", Msg::SimStateFailed},       {SimState::NotSent, "not-sent", Msg::SimStateNotSent},
-    {SimState::NotRun, "not-run", Msg::SimStateNotRun},      {SimState::Held, "held", Msg::SimStateHeld},
+    {SimState::Stopped, "stopped", Msg::SimStateStopped},      {SimState::Waiting, "waiting", Msg::SimStateWaiting},
+    {SimState::Answered, "answered", Msg::SimStateAnswered},   {SimState::Error, "error", Msg::SimStateError},
+    {SimState::Failed, "failed", Msg::SimStateFailed},         {SimState::NotSent, "not-sent", Msg::SimStateNotSent},
+    {SimState::NotRun, "not-run", Msg::SimStateNotRun},        {SimState::Held, "held", Msg::SimStateHeld},
     {SimState::UpToDate, "up-to-date", Msg::SimStateUpToDate},
 };
 

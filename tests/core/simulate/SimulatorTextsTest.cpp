@@ -67,13 +67,11 @@ TEST(SimulatorTexts, CountsAreWordedForOneAndForMany)
     const SimulatorTexts texts(english(), setup);
     const QString ask = QStringLiteral("Send the write request%1 now? %2 to %3; the output area holds the values read "
                                        "from the slave%4.");
-    EXPECT_EQ(texts.confirmationText(readBackOf(1, 1, 0, 0)),
-              ask.arg("", "1 write request", "1 slave", ""));
-    EXPECT_EQ(texts.confirmationText(readBackOf(2, 1, 2, 1)),
-              ask.arg("s", "2 write requests", "1 slave", ""));
-    EXPECT_EQ(texts.confirmationText(readBackOf(3, 2, 1, 1)),
-              ask.arg("s", "3 write requests", "2 slaves", "s"));
-    const QString read = QStringLiteral("Before the first write, the values of %1 were read from %2 into the output area.");
+    EXPECT_EQ(texts.confirmationText(readBackOf(1, 1, 0, 0)), ask.arg("", "1 write request", "1 slave", ""));
+    EXPECT_EQ(texts.confirmationText(readBackOf(2, 1, 2, 1)), ask.arg("s", "2 write requests", "1 slave", ""));
+    EXPECT_EQ(texts.confirmationText(readBackOf(3, 2, 1, 1)), ask.arg("s", "3 write requests", "2 slaves", "s"));
+    const QString read =
+        QStringLiteral("Before the first write, the values of %1 were read from %2 into the output area.");
     EXPECT_EQ(texts.readBackText(readBackOf(2, 2, 1, 1)), read.arg("1 write request", "1 slave"));
     EXPECT_EQ(texts.readBackText(readBackOf(3, 2, 2, 1)), read.arg("2 write requests", "1 slave"));
     EXPECT_EQ(texts.readBackText(readBackOf(512, 64, 64, 64)), read.arg("64 write requests", "64 slaves"));
