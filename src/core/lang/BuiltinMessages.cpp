@@ -616,25 +616,25 @@ const char* const kTexts[] = {
     /* 598 */
     "The byte of the PLC's output image where the gateway's output area begins, as the PROFIBUS master maps it",
     /* 599 */ "%1 and %2 more",
-    /* 600 */ "up to date",
-    /* 601 */
+    /* 612 */ "up to date",
+    /* 613 */
     "Send the write request now? %1 write request to %2 slave; the output area holds the values read from the slave.",
-    /* 602 */
+    /* 614 */
     "Send the write requests now? %1 write requests to %2 slave; the output area holds the values read from the slave.",
-    /* 603 */ "Before the first write, the values of %1 write request were read from %2 slave into the output area.",
-    /* 604 */ "Before the first write, the values of %1 write requests were read from %2 slave into the output area.",
-    /* 605 */ "Before the first write, no write target could be read from its slave.",
-    /* 606 */
+    /* 615 */ "Before the first write, the values of %1 write request were read from %2 slave into the output area.",
+    /* 616 */ "Before the first write, the values of %1 write requests were read from %2 slave into the output area.",
+    /* 617 */ "Before the first write, no write target could be read from its slave.",
+    /* 618 */
     "%1: its registers or coils could not be read from the slave (%2); it sends the bytes given for it in the output area",
-    /* 607 */ "%1: %2 error; the request is marked failed and rests for %3 ms",
-    /* 608 */ "%1 value for %2 points",
-    /* 609 */ "%1 values for %2 point",
-    /* 610 */
+    /* 619 */ "%1: %2 error; the request is marked failed and rests for %3 ms",
+    /* 620 */ "%1 value for %2 points",
+    /* 621 */ "%1 values for %2 point",
+    /* 622 */
     "%1 points from address %2 cannot be sent with function code %3: Modbus carries %4 point with that code, up to address 65535",
-    /* 611 */ "byte count %1 where %2 point takes %3",
-    /* 612 */ "byte count %1 with %2 byte of data",
-    /* 613 */ "%1 byte where an answer of function code %2 has %3",
-    /* 614 */ "bits are set past the %1 point asked",
+    /* 623 */ "byte count %1 where %2 point takes %3",
+    /* 624 */ "byte count %1 with %2 byte of data",
+    /* 625 */ "%1 byte where an answer of function code %2 has %3",
+    /* 626 */ "bits are set past the %1 point asked",
 };
 
 } // namespace

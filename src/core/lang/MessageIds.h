@@ -439,21 +439,21 @@ enum class Msg : int {
     PlcInputBaseHint = 597,
     PlcOutputBaseHint = 598,
     PlcMoreRows = 599, // the rows named, how many more
-    SimStateUpToDate = 600,
-    SimConfirmWriteOne = 601,       // write requests, slaves: one and one
-    SimConfirmWritesOneSlave = 602, // write requests, slaves: many and one
-    SimReadBackDoneOne = 603,       // write requests read, slaves: one and one
-    SimReadBackDoneOneSlave = 604,  // write requests read, slaves: many and one
-    SimReadBackNone = 605,
-    SimUnreadableTargetEdited = 606,  // the request (write list, row 2), the reason
-    SimPausedOne = 607,               // the request, errors in a row (one), the pause in ms
-    SimTooFewValuesOneValue = 608,    // the values answered (one), the points asked for
-    SimTooFewValuesOnePoint = 609,    // the values answered, the points asked for (one)
-    SimOutsideProtocolOnePoint = 610, // points, address, function code, the most points of that function (one)
-    SimFaultByteCountOnePoint = 611,  // byte count, points asked (one), bytes they take
-    SimFaultDataOneByte = 612,        // byte count, bytes of data that follow (one)
-    SimFaultSizeOneByte = 613,        // bytes of the PDU (one), function code, bytes it has
-    SimFaultPaddingOnePoint = 614,    // the points asked (one)
+    SimStateUpToDate = 612,
+    SimConfirmWriteOne = 613,       // write requests, slaves: one and one
+    SimConfirmWritesOneSlave = 614, // write requests, slaves: many and one
+    SimReadBackDoneOne = 615,       // write requests read, slaves: one and one
+    SimReadBackDoneOneSlave = 616,  // write requests read, slaves: many and one
+    SimReadBackNone = 617,
+    SimUnreadableTargetEdited = 618,  // the request (write list, row 2), the reason
+    SimPausedOne = 619,               // the request, errors in a row (one), the pause in ms
+    SimTooFewValuesOneValue = 620,    // the values answered (one), the points asked for
+    SimTooFewValuesOnePoint = 621,    // the values answered, the points asked for (one)
+    SimOutsideProtocolOnePoint = 622, // points, address, function code, the most points of that function (one)
+    SimFaultByteCountOnePoint = 623,  // byte count, points asked (one), bytes they take
+    SimFaultDataOneByte = 624,        // byte count, bytes of data that follow (one)
+    SimFaultSizeOneByte = 625,        // bytes of the PDU (one), function code, bytes it has
+    SimFaultPaddingOnePoint = 626,    // the points asked (one)
 };
 
 // The entry `offset` places after m, for the runs above.
