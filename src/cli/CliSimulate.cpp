@@ -34,6 +34,30 @@ const QCommandLineOption outOption(QStringLiteral("out"),
                                    QStringLiteral("POS=HEXBYTES"));
 const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("print one JSON object"));
 
+// Runs the event loop until the end of the run, N seconds after its first frame went out (after
+// the start while none has), or until the loop is quit.
+void runToTheEnd(QEventLoop& loop, const Simulator& simulator, const QElapsedTimer& clock, int runMs)
+{
+    const auto left = [&] {
+        const qint64 since = simulator.sinceFirstSending();
+        return runMs - (since >= 0 ? since : clock.elapsed());
+    };
+    if (left() <= 0)
+        return;
+    // A precise timer: a coarse one may end a run of many seconds 5 % early.
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&end, &QTimer::timeout, &loop, [&] {
+        if (const qint64 rest = left(); rest > 0)
+            end.start(int(rest));
+        else
+            loop.quit();
+    });
+    end.start(int(left()));
+    loop.exec();
+}
+
 // The area as lines of 16 bytes: "0000: 00 01 ...".
 QString areaLines(const QByteArray& area)
 {
@@ -87,26 +111,23 @@ public:
             // puts its bytes over them, and the option stands for the confirmation.
             QEventLoop readBack;
             QObject::connect(&simulator, &Simulator::writeTargetsRead, &readBack, &QEventLoop::quit);
-            QTimer::singleShot(runMs_, &readBack, &QEventLoop::quit);
-            readBack.exec();
+            runToTheEnd(readBack, simulator, clock, runMs_);
             if (simulator.awaitingConfirmation()) {
-                const WriteReadBack& found = simulator.readBack();
-                cli.err << cli.ctx.msg(Msg::SimReadBackDone).arg(found.requests).arg(found.slaves) << Qt::endl;
-                for (const QString& text : simulator.texts().unreadableTexts(found))
-                    cli.err << text << Qt::endl;
+                // The --out bytes first: a write held for an unreadable target that they edit
+                // is sent with them, and its line says so.
                 for (const auto& [position, bytes] : outputs_)
                     simulator.setOutput(position, bytes);
+                const WriteReadBack& found = simulator.readBack();
+                cli.err << simulator.texts().readBackText(found) << Qt::endl;
+                for (const QString& text : simulator.texts().unreadableTexts(found))
+                    cli.err << text << Qt::endl;
                 simulator.confirmWrites();
             } else {
                 cli.err << cli.ctx.msg(Msg::SimReadBackNotDone).arg(double(runMs_) / 1000.0) << Qt::endl;
             }
         }
-        const qint64 left = runMs_ - clock.elapsed();
-        if (left > 0) {
-            QEventLoop loop;
-            QTimer::singleShot(int(left), &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        QEventLoop loop;
+        runToTheEnd(loop, simulator, clock, runMs_);
         simulator.stop();
 
         if (parser().isSet(jsonOption))

@@ -1,8 +1,10 @@
-// marvex-cli simulate end to end, against a pymodbus slave on 127.0.0.1 reached through
-// address substitution.
+// marvex-cli simulate end to end, against slaves on 127.0.0.1 (pymodbus, silent servers, a
+// scriptable slave) reached through address substitution.
+#include "HostileSlave.h"
 #include "ImageTestSupport.h"
 #include "ModbusTestServer.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,7 +66,7 @@ TEST(CliSimulate, PrintsTheAreasAndRecordsAsJsonAndWritesWithAllowWrites)
                                     "--slave", QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(server.port())});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     // The write target is read before the first write; --out then puts its bytes over it.
-    EXPECT_EQ(r.err, QByteArray("Before the first write, the values of 1 write requests were read from 1 slaves "
+    EXPECT_EQ(r.err, QByteArray("Before the first write, the values of 1 write request were read from 1 slave "
                                 "into the output area.\n"));
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
     EXPECT_EQ(json["input"].toString(), QStringLiteral("03e803e909000000"));
@@ -116,6 +118,124 @@ TEST(CliSimulate, NamesEachReadRequestNeverAnsweredAndWritesNothingByDefault)
     EXPECT_TRUE(out.endsWith(QStringLiteral("0000: ab cd 00 00\n"))) << out.toStdString();
     EXPECT_EQ(server.get("hr", 80, 1), (QList<int>{1080}));
     p.expectUnchanged();
+}
+
+// The plant slave 10.1.2.D.
+Row plantSlave(Row row, int d)
+{
+    return plant(std::move(row)).set("IP4", QString::number(d));
+}
+
+// A read row and four write rows over three plant slaves: .3 and .5 (which substitution sends
+// to one pymodbus slave) and .4 (sent to a silent one). The first two writes are on change.
+struct ReadBackPlant {
+    ReadBackPlant()
+    {
+        config.putParGen(parGenXml({{"Profi_NB_IN", "2"}, {"Profi_NB_OUT", "8"}, {"TCP_TimeOut", "200"}}));
+        config.putSdo(
+            sdoXml({plantSlave(readRow(), 4)},
+                   {plantSlave(writeRow().set("Address_Mod", "80").set("OnChange", "Y"), 3),
+                    plantSlave(writeRow().set("Address_Mod", "81").set("Address_Profi", "2").set("OnChange", "Y"), 5),
+                    plantSlave(writeRow().set("Address_Profi", "4"), 4),
+                    plantSlave(writeRow().set("Address_Profi", "6"), 4)}));
+    }
+    CliResult simulate(int answering, int silent, const QStringList& options) const
+    {
+        QStringList args{"simulate", "plant", "--seconds", "0.8", "--allow-writes"};
+        for (const auto& [d, port] : {std::pair{3, answering}, {4, silent}, {5, answering}})
+            args << "--slave" << QStringLiteral("10.1.2.%1=127.0.0.1:%2").arg(d).arg(port);
+        return runCli(config.ws.path(), args + options);
+    }
+
+    ImageConfiguration config;
+};
+
+// The read-back's summary counts the targets read and the slaves that answered; each unreadable
+// target is named with what happens to it; a write whose slave holds its bytes is up to date.
+TEST(CliSimulate, TellsWhatTheReadBackFoundAndWhatBecameOfEachWrite)
+{
+    MARVEX_NEEDS_PYTHON_SLAVE();
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    SilentServer silent;
+    const ReadBackPlant p;
+    const QString unreadable = QStringLiteral(
+        "write list, row %1: its registers or coils could not be read from the slave (no answer within 200 ms); %2\n");
+    const QString held = QStringLiteral("it is not sent until its bytes of the output area are edited");
+
+    // --out edits the bytes of row 4, not those of row 3.
+    const CliResult r = p.simulate(server.port(), silent.port(), {"--out", "6=1234"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(),
+              (QStringLiteral("Before the first write, the values of 2 write requests were read from 1 slave into the "
+                              "output area.\n")
+               + unreadable.arg(3).arg(held)
+               + unreadable.arg(4).arg(QStringLiteral("it sends the bytes given for it in the output area"))
+               + QStringLiteral("read list, row 1 was not answered: no answer within 200 ms\n"))
+                  .toStdString());
+    const QString out = QString::fromUtf8(r.out);
+    for (const QString& line :
+         {QStringLiteral("write list, row 1: 127.0.0.1:%1 write single register, Address 80, Points 1: up to date, "
+                         "Answers 0, Errors 0\n"),
+          QStringLiteral("write list, row 2: 127.0.0.1:%1 write single register, Address 81, Points 1: up to date, "
+                         "Answers 0, Errors 0\n")})
+        EXPECT_TRUE(out.contains(line.arg(server.port()))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Points 1: held, Answers 0, Errors 1, no answer within 200 ms\n")))
+        << out.toStdString();
+    EXPECT_EQ(server.get("hr", 80, 2), (QList<int>{1080, 1081}));
+
+    const CliResult json = p.simulate(server.port(), silent.port(), {"--json"});
+    const QJsonArray records = QJsonDocument::fromJson(json.out).object()["records"].toArray();
+    ASSERT_EQ(records.size(), 5) << json.out.toStdString();
+    const QJsonObject never = records[0].toObject();
+    EXPECT_EQ(never["answers"].toInt(), 0);
+    EXPECT_EQ(never["data"].toString(), QStringLiteral("0000")) << "its bytes of the area, never answered";
+    const char* const states[] = {"waiting", "up-to-date", "up-to-date", "held", "held"};
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(records[i].toObject()["state"].toString().toStdString(), states[i]) << i;
+    EXPECT_EQ(records[1].toObject()["data"].toString(), QStringLiteral("0438")) << "the value read back";
+
+    // No slave answers: nothing was read, and each target says so.
+    const CliResult none = p.simulate(silent.port(), silent.port(), {});
+    const QStringList lines = QString::fromUtf8(none.err).split('\n');
+    ASSERT_GE(lines.size(), 5) << none.err.toStdString();
+    EXPECT_EQ(lines[0].toStdString(), "Before the first write, no write target could be read from its slave.");
+    EXPECT_EQ(lines.filter(held).size(), 4) << none.err.toStdString();
+}
+
+// --seconds N: the run lasts N seconds from its first request, here one that goes out only
+// after the reconnection pause, the slave not listening yet when the run starts.
+TEST(CliSimulate, RunsTheSecondsGivenFromTheFirstRequest)
+{
+    ImageConfiguration config;
+    config.putParGen(parGenXml({}));
+    config.putSdo(sdoXml({plant(readRow())}, {}));
+    const int port = freeLocalPort();
+    QProcess cli;
+    cli.start(QStringLiteral(MARVEX_CLI), {"--workspace", config.ws.path(), "simulate", "plant", "--seconds", "2.5",
+                                           "--slave", QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(port)});
+    ASSERT_TRUE(cli.waitForStarted(10000));
+    runFor(300);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 first = -1;
+    qint64 closed = -1;
+    HostileSlave slave(
+        [&](const Exchange& e) {
+            if (first < 0)
+                first = clock.elapsed();
+            e.reply(e.answer());
+        },
+        port);
+    slave.onAccept([&](QTcpSocket* socket) {
+        QObject::connect(socket, &QTcpSocket::disconnected, [&] { closed = clock.elapsed(); });
+    });
+    ASSERT_TRUE(runUntil([&] { return cli.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    ASSERT_GE(first, 0);
+    ASSERT_GE(closed, 0);
+    EXPECT_GE(closed - first, 2500 - 20);
+    EXPECT_LE(closed - first, 2500 + 500);
 }
 
 TEST(CliSimulate, RefusesUsageErrorsBuildErrorsAndUnknownConfigurations)

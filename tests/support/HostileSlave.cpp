@@ -91,10 +91,10 @@ HostileSlave::HostileSlave()
 {
 }
 
-HostileSlave::HostileSlave(Script script)
+HostileSlave::HostileSlave(Script script, int port)
     : script_(std::move(script))
 {
-    server_.listen(QHostAddress::LocalHost, 0);
+    server_.listen(QHostAddress::LocalHost, quint16(port));
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             ++connections_;

@@ -48,9 +48,9 @@ class HostileSlave {
 public:
     using Script = std::function<void(const Exchange&)>;
 
-    // Answers correctly unless given a script.
+    // Answers correctly unless given a script; listens on a free port unless given one.
     HostileSlave();
-    explicit HostileSlave(Script script);
+    explicit HostileSlave(Script script, int port = 0);
     ~HostileSlave();
     HostileSlave(const HostileSlave&) = delete;
     HostileSlave& operator=(const HostileSlave&) = delete;

@@ -630,6 +630,25 @@ const char* const kTexts[] = {
     /* 609 */ "Save Log First...",
     /* 610 */ "Keep Open",
     /* 611 */ "reset after a request had no answer within %1 ms",
+    /* 612 */ "up to date",
+    /* 613 */
+    "Send the write request now? %1 write request to %2 slave; the output area holds the values read from the slave.",
+    /* 614 */
+    "Send the write requests now? %1 write requests to %2 slave; the output area holds the values read from the slave.",
+    /* 615 */ "Before the first write, the values of %1 write request were read from %2 slave into the output area.",
+    /* 616 */ "Before the first write, the values of %1 write requests were read from %2 slave into the output area.",
+    /* 617 */ "Before the first write, no write target could be read from its slave.",
+    /* 618 */
+    "%1: its registers or coils could not be read from the slave (%2); it sends the bytes given for it in the output area",
+    /* 619 */ "%1: %2 error; the request is marked failed and rests for %3 ms",
+    /* 620 */ "%1 value for %2 points",
+    /* 621 */ "%1 values for %2 point",
+    /* 622 */
+    "%1 points from address %2 cannot be sent with function code %3: Modbus carries %4 point with that code, up to address 65535",
+    /* 623 */ "byte count %1 where %2 point takes %3",
+    /* 624 */ "byte count %1 with %2 byte of data",
+    /* 625 */ "%1 byte where an answer of function code %2 has %3",
+    /* 626 */ "bits are set past the %1 point asked",
 };
 
 } // namespace

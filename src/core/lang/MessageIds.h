@@ -452,6 +452,21 @@ enum class Msg : int {
     SimSaveLogFirst = 609,
     SimKeepOpen = 610,
     SimResetAfterTimeout = 611, // the answer timeout in ms
+    SimStateUpToDate = 612,
+    SimConfirmWriteOne = 613,       // write requests, slaves: one and one
+    SimConfirmWritesOneSlave = 614, // write requests, slaves: many and one
+    SimReadBackDoneOne = 615,       // write requests read, slaves: one and one
+    SimReadBackDoneOneSlave = 616,  // write requests read, slaves: many and one
+    SimReadBackNone = 617,
+    SimUnreadableTargetEdited = 618,  // the request (write list, row 2), the reason
+    SimPausedOne = 619,               // the request, errors in a row (one), the pause in ms
+    SimTooFewValuesOneValue = 620,    // the values answered (one), the points asked for
+    SimTooFewValuesOnePoint = 621,    // the values answered, the points asked for (one)
+    SimOutsideProtocolOnePoint = 622, // points, address, function code, the most points of that function (one)
+    SimFaultByteCountOnePoint = 623,  // byte count, points asked (one), bytes they take
+    SimFaultDataOneByte = 624,        // byte count, bytes of data that follow (one)
+    SimFaultSizeOneByte = 625,        // bytes of the PDU (one), function code, bytes it has
+    SimFaultPaddingOnePoint = 626,    // the points asked (one)
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -76,6 +76,7 @@ void SimScheduler::start()
         return;
     running_ = true;
     stoppedAtMs_ = -1;
+    firstSendingMs_ = -1;
     clock_.start();
     input_.fill('\0');
     queue_.clear();
@@ -88,6 +89,9 @@ void SimScheduler::start()
         run.track = Track{};
         run.track.connection = connection;
         run.status = SimStatus{};
+        // Its bytes of the area as they are before any answer: a read's are 0.
+        const AreaPlace place = AreaPlace::of(r);
+        run.status.data = (r.writes() ? output_ : input_).mid(place.firstByte(), place.byteSpan());
         if (!runnable(r)) {
             run.status.state = SimState::NotRun;
             run.status.lastError = notRunnable(r);
@@ -138,6 +142,9 @@ void SimScheduler::setOutput(int position, const QByteArray& bytes)
             || place.firstByte() + place.byteSpan() <= position)
             continue;
         t.heldUntilEdited = false;
+        for (UnreadableTarget& target : readBack_.unreadable)
+            if (target.request == int(i))
+                target.edited = true;
         if (running_ && writes_ == Writes::Sending)
             schedule(int(i), now);
     }
@@ -149,11 +156,18 @@ bool SimScheduler::stale(int request) const
     const RequestRun& run = runs_[std::size_t(request)];
     const SimState state = run.status.state;
     if (run.track.connection < 0 || state == SimState::NotSent || state == SimState::NotRun || state == SimState::Held
-        || state == SimState::Stopped || (!running_ && stoppedAtMs_ < 0))
+        || state == SimState::UpToDate || state == SimState::Stopped || (!running_ && stoppedAtMs_ < 0))
         return false;
     const qint64 now = running_ ? clock_.elapsed() : stoppedAtMs_;
     const qint64 since = run.track.answeredAtMs >= 0 ? run.track.answeredAtMs : 0;
     return now - since > intervalOf(run) + answerWaitMs(setup_.answerTimeoutMs);
+}
+
+qint64 SimScheduler::sinceFirstSending() const
+{
+    if (firstSendingMs_ < 0)
+        return -1;
+    return (running_ ? clock_.elapsed() : stoppedAtMs_) - firstSendingMs_;
 }
 
 void SimScheduler::confirmWrites()
@@ -264,6 +278,8 @@ void SimScheduler::send(int request)
         return;
     }
     if (r.writes() && r.onChange && t.sentOnce && status.data == t.lastSent) {
+        // The slave holds these bytes already, as its read-back or its last answer said.
+        status.state = SimState::UpToDate;
         schedule(request, now + intervalOf(run));
         return;
     }
@@ -272,8 +288,11 @@ void SimScheduler::send(int request)
     ask.address = r.address;
     ask.points = r.points;
     ask.unit = r.unitId;
-    if (r.writes())
+    if (r.writes()) {
         ask.values = place.take(output_);
+        // Until this sending is answered, what the slave holds is not known.
+        t.sentOnce = false;
+    }
     t.sending = status.data;
     sendFrame(request, ask);
 }
@@ -282,6 +301,8 @@ void SimScheduler::sendFrame(int id, const ModbusAsk& ask)
 {
     Track& t = runs_[std::size_t(id) % runs_.size()].track;
     t.sentAtMs = clock_.elapsed();
+    if (firstSendingMs_ < 0)
+        firstSendingMs_ = t.sentAtMs;
     t.sentAtNs = clock_.nsecsElapsed();
     connections_.send(t.connection, id, ask);
 }
@@ -357,9 +378,21 @@ void SimScheduler::readBackProgress()
 {
     if (writes_ != Writes::ReadingBack)
         return;
-    for (const RequestRun& run : runs_)
-        if (run.request.writes() && run.track.connection >= 0 && run.track.readBack == ReadBack::Pending)
+    // The summary counts the targets read and the slaves that answered with them.
+    int read = 0;
+    QSet<int> answering;
+    for (const RequestRun& run : runs_) {
+        if (!run.request.writes() || run.track.connection < 0)
+            continue;
+        if (run.track.readBack == ReadBack::Pending)
             return;
+        if (run.track.readBack == ReadBack::Read) {
+            ++read;
+            answering.insert(run.track.connection);
+        }
+    }
+    readBack_.read = read;
+    readBack_.readSlaves = int(answering.size());
     writes_ = Writes::Confirming;
     reports_.writeTargetsRead();
 }

@@ -40,6 +40,8 @@ public:
     std::size_t requestCount() const { return runs_.size(); }
     const SimStatus& status(int request) const { return runs_[std::size_t(request)].status; }
     bool stale(int request) const;
+    // How long ago the run's first frame went out; -1 before it did.
+    qint64 sinceFirstSending() const;
 
     bool readingBack() const { return writes_ == Writes::ReadingBack; }
     bool awaitingConfirmation() const { return writes_ == Writes::Confirming; }
@@ -52,9 +54,9 @@ private:
     enum class ReadBack { Pending, Read, Unreadable };
     // What the scheduler keeps of a request besides its status.
     struct Track {
-        int connection = -1; // its connection; -1 when it is not sent
-        QByteArray lastSent; // a write's bytes at its last answered sending (or read-back)
-        bool sentOnce = false;
+        int connection = -1;   // its connection; -1 when it is not sent
+        QByteArray lastSent;   // a write's bytes at its last answered sending (or read-back)
+        bool sentOnce = false; // lastSent is what the slave holds: no write went out unanswered since
         bool restNext = false; // marked failed: the next sending waits for the failure pause
         qint64 sentAtMs = 0;   // the sending on its way: when, on the run's clock
         qint64 sentAtNs = 0;
@@ -102,6 +104,7 @@ private:
     Writes writes_ = Writes::Off;
     WriteReadBack readBack_;
     qint64 stoppedAtMs_ = -1;
+    qint64 firstSendingMs_ = -1;                // on the run's clock
     std::vector<std::pair<qint64, int>> queue_; // min-heap of (due time, request)
     QTimer timer_;
     QElapsedTimer clock_;

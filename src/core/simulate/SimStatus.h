@@ -31,6 +31,8 @@ enum class SimState {
     NotSent,  // a write request while writes are off
     NotRun,   // a function code that cannot be sent, or points no Modbus frame carries
     Held,     // a write request waiting for its read-back, the confirmation, or an edit of its bytes
+    UpToDate, // an on-change write whose bytes are those its slave confirmed last (read back or
+              // answered): not sent until they change
 };
 
 // A socket's own report of a failure: its code tells failures apart; its text (worded by Qt
@@ -120,12 +122,15 @@ struct SimLogEntry {
 struct UnreadableTarget {
     int request = 0;
     SimError error;
+    bool edited = false; // its bytes of the output area were edited since: it is sent with them
 };
 
 // What the read-back before the first write found.
 struct WriteReadBack {
-    int requests = 0; // write requests that go to a slave
-    int slaves = 0;   // their slaves, after substitution
+    int requests = 0;   // write requests that go to a slave
+    int slaves = 0;     // the slaves they go to (distinct targets, after substitution)
+    int read = 0;       // write requests whose target was read
+    int readSlaves = 0; // the slaves that answered those reads
     std::vector<UnreadableTarget> unreadable;
 };
 

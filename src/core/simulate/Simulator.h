@@ -9,8 +9,8 @@
 // - A request is sent every poll time, counted from its previous sending; the next sending
 //   waits for the answer (or the answer timeout) of the previous one. A poll time of 0 (every
 //   request of the older layout) sends at the pace of the cyclic delay (at least 1 ms).
-// - The bytes of a read request stay 0 until its first answer, and keep the last answered
-//   values after an error.
+// - The bytes of a read request stay 0 until its first answer (its status's data shows them
+//   so), and keep the last answered values after an error.
 // - After Max Error errors in a row (exception answers, timeouts, malformed answers, failed
 //   connections) a request is marked failed and rests for the failure pause, then is tried
 //   again; it stays failed until it is answered. Max Error 0 never marks it failed. The log
@@ -33,7 +33,8 @@
 //   until confirmWrites(). A write target that cannot be read stays held until its bytes of the
 //   output area are edited. Then an on-change request is sent when its bytes differ from those
 //   of its last answered sending (or of the read-back), and again each time its connection
-//   comes back (the slave may have restarted).
+//   comes back (the slave may have restarted) or a sending of it was not answered; while its
+//   bytes are those the slave confirmed, it is up to date (SimState::UpToDate), not sent.
 // - A request is stale when its last answer (or the start) lies further back than its poll
 //   interval plus the answer timeout: its bytes are no longer live values.
 #include "core/simulate/SimScheduler.h"
@@ -72,10 +73,13 @@ public:
     // Whether the request's bytes are no longer live (see above); false for a request that is
     // not sent. While stopped, as at the stop.
     bool stale(int request) const { return scheduler_.stale(request); }
+    // How long ago the run's first frame went out; -1 before it did.
+    qint64 sinceFirstSending() const { return scheduler_.sinceFirstSending(); }
 
     // With writes allowed: true from the start until every write request's target was read
     // (or found unreadable); writeTargetsRead() is emitted then, and the writes wait for
-    // confirmWrites() or declineWrites().
+    // confirmWrites() or declineWrites(). readBack() counts the write requests and their
+    // slaves, then those read and the slaves that answered, and names the unreadable ones.
     bool readingBack() const { return scheduler_.readingBack(); }
     bool awaitingConfirmation() const { return scheduler_.awaitingConfirmation(); }
     const WriteReadBack& readBack() const { return scheduler_.readBack(); }

@@ -4,6 +4,8 @@
 #include "core/access/SdoFile.h"
 #include "core/lang/MessageTable.h"
 
+#include <array>
+
 namespace marvex {
 
 namespace {
@@ -28,10 +30,11 @@ struct StateInfo {
 };
 
 constexpr StateInfo kStates[] = {
-    {SimState::Stopped, "stopped", Msg::SimStateStopped},    {SimState::Waiting, "waiting", Msg::SimStateWaiting},
-    {SimState::Answered, "answered", Msg::SimStateAnswered}, {SimState::Error, "error", Msg::SimStateError},
-    {SimState::Failed, "failed", Msg::SimStateFailed},       {SimState::NotSent, "not-sent", Msg::SimStateNotSent},
-    {SimState::NotRun, "not-run", Msg::SimStateNotRun},      {SimState::Held, "held", Msg::SimStateHeld},
+    {SimState::Stopped, "stopped", Msg::SimStateStopped},      {SimState::Waiting, "waiting", Msg::SimStateWaiting},
+    {SimState::Answered, "answered", Msg::SimStateAnswered},   {SimState::Error, "error", Msg::SimStateError},
+    {SimState::Failed, "failed", Msg::SimStateFailed},         {SimState::NotSent, "not-sent", Msg::SimStateNotSent},
+    {SimState::NotRun, "not-run", Msg::SimStateNotRun},        {SimState::Held, "held", Msg::SimStateHeld},
+    {SimState::UpToDate, "up-to-date", Msg::SimStateUpToDate},
 };
 
 const StateInfo& stateInfo(SimState state)
@@ -43,11 +46,25 @@ const StateInfo& stateInfo(SimState state)
     return kStates[0];
 }
 
-// The entry of each fault and how many of its values it names, in their order.
+// The entry of a text that counts: the one for a count of one, else the one for many.
+Msg forCount(qint64 count, Msg one, Msg many)
+{
+    return count == 1 ? one : many;
+}
+
+// The entry of a text for one of the things a value counts (a point, a byte, a value).
+struct Singular {
+    int value = -1; // the value that counts; -1 for none
+    Msg text{};
+};
+
+// The entry of each fault, how many of its values it names, in their order, and the entries
+// for a count of one (at most one of them applies to a fault).
 struct FaultText {
     ModbusFault::Kind kind;
     Msg text;
     int values;
+    std::array<Singular, 2> singular{};
 };
 
 constexpr FaultText kFaultTexts[] = {
@@ -56,12 +73,15 @@ constexpr FaultText kFaultTexts[] = {
     {ModbusFault::Kind::Transaction, Msg::SimFaultTransaction, 1},
     {ModbusFault::Kind::Unit, Msg::SimFaultUnit, 2},
     {ModbusFault::Kind::Function, Msg::SimFaultFunction, 2},
-    {ModbusFault::Kind::ByteCount, Msg::SimFaultByteCount, 3},
-    {ModbusFault::Kind::Data, Msg::SimFaultData, 2},
-    {ModbusFault::Kind::Size, Msg::SimFaultSize, 3},
+    {ModbusFault::Kind::ByteCount, Msg::SimFaultByteCount, 3, {{{1, Msg::SimFaultByteCountOnePoint}}}},
+    {ModbusFault::Kind::Data, Msg::SimFaultData, 2, {{{1, Msg::SimFaultDataOneByte}}}},
+    {ModbusFault::Kind::Size, Msg::SimFaultSize, 3, {{{0, Msg::SimFaultSizeOneByte}}}},
     {ModbusFault::Kind::Confirmation, Msg::SimFaultConfirmation, 4},
-    {ModbusFault::Kind::Padding, Msg::SimFaultPadding, 1},
-    {ModbusFault::Kind::ValueCount, Msg::SimTooFewValues, 2},
+    {ModbusFault::Kind::Padding, Msg::SimFaultPadding, 1, {{{0, Msg::SimFaultPaddingOnePoint}}}},
+    {ModbusFault::Kind::ValueCount,
+     Msg::SimTooFewValues,
+     2,
+     {{{0, Msg::SimTooFewValuesOneValue}, {1, Msg::SimTooFewValuesOnePoint}}}},
 };
 
 } // namespace
@@ -115,7 +135,14 @@ QString SimulatorTexts::faultText(const ModbusFault& fault) const
     for (const FaultText& f : kFaultTexts) {
         if (f.kind != fault.kind)
             continue;
-        QString text = messages_.msg(f.text);
+        Msg entry = f.text;
+        for (const Singular& one : f.singular) {
+            if (one.value >= 0 && fault.values[std::size_t(one.value)] == 1) {
+                entry = one.text;
+                break;
+            }
+        }
+        QString text = messages_.msg(entry);
         for (int k = 0; k < f.values; ++k)
             text = text.arg(fault.values[std::size_t(k)]);
         return text;
@@ -144,7 +171,11 @@ QString SimulatorTexts::errorText(const SimError& error) const
             .arg(error.slave, messages_.msg(Msg::SimResetAfterTimeout).arg(value(0)));
     case Kind::FunctionNotRun: return messages_.msg(Msg::SimFunctionNotRun).arg(value(0));
     case Kind::OutsideProtocol:
-        return messages_.msg(Msg::SimOutsideProtocol).arg(value(0)).arg(value(1)).arg(value(2)).arg(value(3));
+        return messages_.msg(forCount(value(3), Msg::SimOutsideProtocolOnePoint, Msg::SimOutsideProtocol))
+            .arg(value(0))
+            .arg(value(1))
+            .arg(value(2))
+            .arg(value(3));
     }
     return {};
 }
@@ -161,18 +192,40 @@ QString SimulatorTexts::logText(const SimLogEntry& entry) const
         return entry.request < 0 ? errorText(entry.error)
                                  : QStringLiteral("%1: %2").arg(requestName(entry.request), errorText(entry.error));
     case SimLogEntry::Kind::MarkedFailed:
-        return messages_.msg(Msg::SimPaused).arg(requestName(entry.request)).arg(entry.errorsInRow).arg(entry.ms);
+        return messages_.msg(forCount(entry.errorsInRow, Msg::SimPausedOne, Msg::SimPaused))
+            .arg(requestName(entry.request))
+            .arg(entry.errorsInRow)
+            .arg(entry.ms);
     case SimLogEntry::Kind::AnsweredAgain:
         return messages_.msg(Msg::SimAnsweredAgain).arg(requestName(entry.request), durationText(entry.ms));
     }
     return {};
 }
 
+QString SimulatorTexts::confirmationText(const WriteReadBack& readBack) const
+{
+    const Msg entry = readBack.slaves != 1     ? Msg::SimConfirmWrites
+                      : readBack.requests == 1 ? Msg::SimConfirmWriteOne
+                                               : Msg::SimConfirmWritesOneSlave;
+    return messages_.msg(entry).arg(readBack.requests).arg(readBack.slaves);
+}
+
+QString SimulatorTexts::readBackText(const WriteReadBack& readBack) const
+{
+    if (readBack.read == 0)
+        return messages_.msg(Msg::SimReadBackNone);
+    const Msg entry = readBack.readSlaves != 1 ? Msg::SimReadBackDone
+                      : readBack.read == 1     ? Msg::SimReadBackDoneOne
+                                               : Msg::SimReadBackDoneOneSlave;
+    return messages_.msg(entry).arg(readBack.read).arg(readBack.readSlaves);
+}
+
 QStringList SimulatorTexts::unreadableTexts(const WriteReadBack& readBack) const
 {
     QStringList texts;
     for (const UnreadableTarget& target : readBack.unreadable)
-        texts << messages_.msg(Msg::SimUnreadableTarget).arg(requestName(target.request), errorText(target.error));
+        texts << messages_.msg(target.edited ? Msg::SimUnreadableTargetEdited : Msg::SimUnreadableTarget)
+                     .arg(requestName(target.request), errorText(target.error));
     return texts;
 }
 

@@ -29,7 +29,14 @@ public:
     // its last error.
     QString problemText(const SimStatus& status) const;
     QString logText(const SimLogEntry& entry) const; // "read list, row 1: exception 02 ..."
-    // One text for each write request whose target could not be read.
+    // The question before the first write: "Send the write requests now? 2 write requests to
+    // 1 slave; ...".
+    QString confirmationText(const WriteReadBack& readBack) const;
+    // What the read-back found: "Before the first write, the values of 1 write request were
+    // read from 1 slave ...", counting only the targets read and the slaves that answered.
+    QString readBackText(const WriteReadBack& readBack) const;
+    // One text for each write request whose target could not be read: held until its bytes
+    // are edited, or sent with the bytes edited since.
     QStringList unreadableTexts(const WriteReadBack& readBack) const;
     QString durationText(qint64 ms) const; // "1 min 5 s"
 

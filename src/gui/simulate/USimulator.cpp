@@ -496,7 +496,7 @@ void TFSimulator::writeTargetsRead()
     output_ = read;
     filling_ = false;
     const WriteReadBack& found = simulator_->readBack();
-    QString text = ctx_.msg(Msg::SimConfirmWrites).arg(found.requests).arg(found.slaves);
+    QString text = simulator_->texts().confirmationText(found);
     if (!found.unreadable.empty())
         text += QStringLiteral("\n\n") + simulator_->texts().unreadableTexts(found).join(QLatin1Char('\n'));
     if (prompter_.question(this, text)) {

@@ -366,6 +366,50 @@ TEST(HostileSlave, AnAnswerSentTwiceNeverMultipliesTheRequests)
         << s.log.join('\n').toStdString();
 }
 
+// An on-change write whose sending went unanswered may have been carried out or not: it is
+// sent again at its next turn, even with the bytes the slave held before, and it is up to date
+// only once a sending of its bytes was answered.
+TEST(HostileSlave, AnOnChangeWriteLeftUnansweredIsSentAgainWhateverItsBytes)
+{
+    QList<int> written;
+    HostileSlave slave([&written](const Exchange& e) {
+        if (e.function == 6) {
+            written << ((quint8(e.frame[10]) << 8) | quint8(e.frame[11]));
+            if (written.size() == 1)
+                return; // the first write goes unanswered
+        }
+        e.reply(e.answer());
+    });
+    SimOptions options;
+    options.allowWrites = true;
+    options.reconnectDelayMs = kReconnectMs;
+    Simulation s({},
+                 {at(writeRow()
+                         .set("Address_Mod", "10")
+                         .set("Address_Profi", "0")
+                         .set("PollTime", QString::number(kPollMs))
+                         .set("OnChange", "Y"),
+                     slave.port())},
+                 options, kParGen);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.sim->awaitingConfirmation(); }));
+    const QByteArray readBack = s.sim->output().left(2);
+    EXPECT_EQ(readBack, QByteArray::fromHex("03F2"));
+    s.sim->confirmWrites();
+    ASSERT_TRUE(runUntil([&] { return s.status(0).state == SimState::UpToDate; }));
+    s.sim->setOutput(0, QByteArray::fromHex("0001"));
+    ASSERT_TRUE(runUntil([&] { return written.size() == 1; }));
+    // Back to the bytes of the read-back while that write is on its way.
+    s.sim->setOutput(0, readBack);
+    ASSERT_TRUE(runUntil([&] { return written.size() == 2; }, 3000)) << s.log.join('\n').toStdString();
+    EXPECT_EQ(written, (QList<int>{0x0001, 0x03F2}));
+    ASSERT_TRUE(runUntil([&] { return s.status(0).state == SimState::UpToDate; }));
+    EXPECT_EQ(s.status(0).answers, 1);
+    runFor(300);
+    EXPECT_EQ(written.size(), 2) << "once answered, unchanged bytes are not sent again";
+}
+
 // A slave that goes silent for a while: its request's bytes are stale from its poll time plus
 // the answer timeout after the last answer, and live again with the next answer, which the
 // log tells.

@@ -56,7 +56,7 @@ TEST(ModbusTcp, AnAnswerIsTakenOnlyWhenEveryPartFitsItsRequest)
         {ask(3, 0, 2), "03 04 03 e8 03 e9", Kind::Values, "1000 1001"},
         {ask(3, 0, 2), "03 06 03 e8 03 e9 00 00", Kind::Malformed, "3 values for 2 points"},
         {ask(3, 0, 2), "03 05 03 e8 03 e9", Kind::Malformed, "byte count 5 with 4 bytes of data"},
-        {ask(3, 0, 2), "03", Kind::Malformed, "1 bytes where an answer of function code 3 has 2"},
+        {ask(3, 0, 2), "03", Kind::Malformed, "1 byte where an answer of function code 3 has 2"},
         {ask(3, 0, 2), "04 04 03 e8 03 e9", Kind::Malformed, "function code 4 instead of 3"},
         {ask(3, 0, 2), "83 02", Kind::Exception, "2"},
         {ask(3, 0, 2), "84 02", Kind::Malformed, "function code 132 instead of 3"},

@@ -136,10 +136,13 @@ TEST(Simulator, ReadsTheWriteTargetsFirstAndWritesEachWriteFunctionOnlyWhenConfi
     MARVEX_NEEDS_PYTHON_SLAVE();
     PyModbusServer server;
     ASSERT_TRUE(server.ready());
+    SilentServer silent;
     std::vector<Row> rows = writeRows(server.port());
-    // A fifth write row past the slave's tables: its target cannot be read.
+    // A fifth write row past the slave's tables and a sixth to a slave that never answers:
+    // their targets cannot be read.
     rows.push_back(at(writeRow().set("Address_Mod", "500").set("Address_Profi", "10"), server.port()));
-    Simulation s({}, rows, optionsOf(true), {{"Profi_NB_OUT", "12"}});
+    rows.push_back(at(writeRow().set("Address_Profi", "12"), silent.port()));
+    Simulation s({}, rows, optionsOf(true), {{"Profi_NB_OUT", "14"}, {"TCP_TimeOut", "300"}});
     ASSERT_TRUE(s.sim);
     s.sim->setOutput(0, hex(kOutput));
     int readSignals = 0;
@@ -152,15 +155,27 @@ TEST(Simulator, ReadsTheWriteTargetsFirstAndWritesEachWriteFunctionOnlyWhenConfi
     // 50-51 = 1050, 1051 swapped) replace what the output area held; the unreadable target
     // keeps its bytes.
     EXPECT_EQ(s.sim->output().left(10).toHex(' '), hex("00 00 04 06 00 01 1A 04 1B 04").toHex(' '));
-    EXPECT_EQ(s.sim->readBack().requests, 5);
-    EXPECT_EQ(s.sim->readBack().slaves, 1);
-    EXPECT_EQ(s.sim->texts().unreadableTexts(s.sim->readBack()),
-              QStringList{QStringLiteral("write list, row 5: its registers or coils could not be read from the slave "
-                                         "(exception 02 Illegal Data Address); it is not sent until its bytes of the "
-                                         "output area are edited")});
+    // The confirmation counts every write request and its slave; the summary only the targets
+    // read and the slaves that answered.
+    const WriteReadBack& found = s.sim->readBack();
+    EXPECT_EQ(found.requests, 6);
+    EXPECT_EQ(found.slaves, 2);
+    EXPECT_EQ(found.read, 4);
+    EXPECT_EQ(found.readSlaves, 1);
+    EXPECT_EQ(s.sim->texts().readBackText(found),
+              QStringLiteral("Before the first write, the values of 4 write requests were read from 1 slave into the "
+                             "output area."));
+    const QString held = QStringLiteral("; it is not sent until its bytes of the output area are edited");
+    EXPECT_EQ(s.sim->texts().unreadableTexts(found),
+              (QStringList{QStringLiteral("write list, row 5: its registers or coils could not be read from the slave "
+                                          "(exception 02 Illegal Data Address)")
+                               + held,
+                           QStringLiteral("write list, row 6: its registers or coils could not be read from the slave "
+                                          "(no answer within 300 ms)")
+                               + held}));
     runFor(300);
     EXPECT_EQ(server.get("hr", 30, 1), (QList<int>{1030})) << "nothing is written before the confirmation";
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(s.status(i).state, SimState::Held) << i;
 
     s.sim->setOutput(0, hex(kOutput));
@@ -180,6 +195,11 @@ TEST(Simulator, ReadsTheWriteTargetsFirstAndWritesEachWriteFunctionOnlyWhenConfi
     const qint64 errors = s.status(4).errors;
     s.sim->setOutput(10, hex("00 05"));
     ASSERT_TRUE(runUntil([&] { return s.status(4).errors > errors; })) << "sent once edited";
+    EXPECT_EQ(s.sim->texts().unreadableTexts(s.sim->readBack())[0],
+              QStringLiteral("write list, row 5: its registers or coils could not be read from the slave (exception 02 "
+                             "Illegal Data Address); it sends the bytes given for it in the output area"));
+    EXPECT_TRUE(s.sim->texts().unreadableTexts(s.sim->readBack())[1].endsWith(held));
+    EXPECT_EQ(s.status(5).state, SimState::Held);
 }
 
 TEST(Simulator, SendsAnOnChangeWriteOnlyAfterItsBytesChangedAndAgainWhenItsConnectionIsBack)
@@ -201,15 +221,20 @@ TEST(Simulator, SendsAnOnChangeWriteOnlyAfterItsBytesChangedAndAgainWhenItsConne
     s.sim->start();
     ASSERT_TRUE(runUntil([&] { return s.sim->awaitingConfirmation(); }));
     s.sim->confirmWrites();
-    // The read-back is its last sending: no change, no write.
+    // The read-back is its last sending: no change, no write; the write is up to date, which
+    // a held write (whose target could not be read) is not.
     ASSERT_TRUE(runUntil([&] { return s.status(1).answers > 5; }));
     EXPECT_EQ(s.status(0).answers, 0);
+    EXPECT_EQ(s.status(0).state, SimState::UpToDate);
+    EXPECT_EQ(s.sim->texts().stateText(s.status(0)), QStringLiteral("up to date"));
+    EXPECT_FALSE(s.sim->stale(0));
     s.sim->setOutput(0, hex("00 01"));
     ASSERT_TRUE(runUntil([&] { return server->get("hr", 60, 1) == QList<int>{1}; }));
     server->set("hr", 60, {999});
     runFor(300);
     EXPECT_EQ(server->get("hr", 60, 1), (QList<int>{999})) << "unchanged bytes are not written again";
     EXPECT_EQ(s.status(0).answers, 1);
+    EXPECT_EQ(s.status(0).state, SimState::UpToDate);
     s.sim->setOutput(0, hex("00 02"));
     ASSERT_TRUE(runUntil([&] { return server->get("hr", 60, 1) == QList<int>{2}; }));
 
@@ -290,6 +315,7 @@ TEST(Simulator, ASilentOrMalformedSlaveIsAnErrorOfItsRequestsOnly)
     ASSERT_TRUE(runUntil([&] { return s.status(0).errors >= 2 && s.status(1).errors >= 2; }));
     EXPECT_EQ(s.lastError(0), QStringLiteral("no answer within 200 ms"));
     EXPECT_EQ(s.status(0).answers, 0);
+    EXPECT_EQ(s.status(0).data, hex("00 00")) << "its bytes of the area, as they are before an answer";
     EXPECT_TRUE(s.lastError(1).startsWith(QStringLiteral("malformed answer: "))) << s.lastError(1).toStdString();
     EXPECT_EQ(s.status(1).answers, 0);
     EXPECT_EQ(s.status(2).state, SimState::Answered);

@@ -56,5 +56,56 @@ TEST(SimulatorTexts, EachKindOfLogLineInEnglish)
         EXPECT_EQ(texts.logText(c.entry), QLatin1String(c.text));
 }
 
+WriteReadBack readBackOf(int requests, int slaves, int read, int readSlaves)
+{
+    return WriteReadBack{requests, slaves, read, readSlaves, {}};
+}
+
+// Each text that counts has its words for one and for many; the slaves are those the requests
+// go to, and the summary of the read-back counts only what was read.
+TEST(SimulatorTexts, CountsAreWordedForOneAndForMany)
+{
+    SimSetup setup;
+    setup.requests = {SimRequest{.list = SdoList::Read, .row = 1}};
+    const SimulatorTexts texts(english(), setup);
+    const QString ask = QStringLiteral("Send the write request%1 now? %2 to %3; the output area holds the values read "
+                                       "from the slave%4.");
+    EXPECT_EQ(texts.confirmationText(readBackOf(1, 1, 0, 0)), ask.arg("", "1 write request", "1 slave", ""));
+    EXPECT_EQ(texts.confirmationText(readBackOf(2, 1, 2, 1)), ask.arg("s", "2 write requests", "1 slave", ""));
+    EXPECT_EQ(texts.confirmationText(readBackOf(3, 2, 1, 1)), ask.arg("s", "3 write requests", "2 slaves", "s"));
+    const QString read =
+        QStringLiteral("Before the first write, the values of %1 were read from %2 into the output area.");
+    EXPECT_EQ(texts.readBackText(readBackOf(2, 2, 1, 1)), read.arg("1 write request", "1 slave"));
+    EXPECT_EQ(texts.readBackText(readBackOf(3, 2, 2, 1)), read.arg("2 write requests", "1 slave"));
+    EXPECT_EQ(texts.readBackText(readBackOf(512, 64, 64, 64)), read.arg("64 write requests", "64 slaves"));
+    EXPECT_EQ(texts.readBackText(readBackOf(512, 64, 0, 0)),
+              QStringLiteral("Before the first write, no write target could be read from its slave."));
+
+    EXPECT_EQ(texts.logText(SimLogEntry::markedFailed(0, 1, 500)),
+              QStringLiteral("read list, row 1: 1 error; the request is marked failed and rests for 500 ms"));
+    using Fault = ModbusFault::Kind;
+    const struct {
+        ModbusFault fault;
+        const char* text;
+    } faults[] = {
+        {{Fault::ValueCount, {1, 2}}, "1 value for 2 points"},
+        {{Fault::ValueCount, {2, 1}}, "2 values for 1 point"},
+        {{Fault::ValueCount, {0, 3}}, "0 values for 3 points"},
+        {{Fault::ByteCount, {3, 1, 2}}, "byte count 3 where 1 point takes 2"},
+        {{Fault::ByteCount, {3, 2, 4}}, "byte count 3 where 2 points take 4"},
+        {{Fault::Data, {2, 1}}, "byte count 2 with 1 byte of data"},
+        {{Fault::Data, {1, 0}}, "byte count 1 with 0 bytes of data"},
+        {{Fault::Size, {1, 3, 2}}, "1 byte where an answer of function code 3 has 2"},
+        {{Fault::Size, {4, 6, 5}}, "4 bytes where an answer of function code 6 has 5"},
+        {{Fault::Padding, {1}}, "bits are set past the 1 point asked"},
+        {{Fault::Padding, {5}}, "bits are set past the 5 points asked"},
+    };
+    for (const auto& f : faults)
+        EXPECT_EQ(texts.faultText(f.fault), QLatin1String(f.text));
+    EXPECT_EQ(texts.errorText(SimError::of(SimError::Kind::OutsideProtocol, {2, 7, 6, 1})),
+              QStringLiteral("2 points from address 7 cannot be sent with function code 6: Modbus carries 1 point with "
+                             "that code, up to address 65535"));
+}
+
 } // namespace
 } // namespace marvex::test

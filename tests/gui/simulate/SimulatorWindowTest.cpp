@@ -45,7 +45,11 @@ struct SimulatorWindow : ::testing::Test {
             {plant(readRow().set("Address_Mod", "0").set("NPoint", "2")),
              plant(readRow().set("Type", "Coil Status").set("NPoint", "10").set("Address_Profi", "4").set("Bit", "3")),
              plant(readRow().set("Address_Mod", "500").set("Address_Profi", "6"))},
-            {plant(writeRow().set("Address_Mod", "90").set("Address_Profi", "0").set("PollTime", "50"))}));
+            {plant(writeRow()
+                       .set("Address_Mod", "90")
+                       .set("Address_Profi", "0")
+                       .set("PollTime", "50")
+                       .set("OnChange", "Y"))}));
     }
     QString cell(int row, int column)
     {
@@ -158,10 +162,12 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
     child<QPushButton>(window, "Btn_Start")->click();
     ASSERT_TRUE(runUntil([&] { return !config.ws.prompter.questions().isEmpty(); }));
     EXPECT_EQ(config.ws.prompter.questions(),
-              QStringList{QStringLiteral("Send the write requests now? 1 write requests to 1 slaves; the output area "
-                                         "holds the values read from the slaves.")});
+              QStringList{QStringLiteral("Send the write request now? 1 write request to 1 slave; the output area "
+                                         "holds the values read from the slave.")});
     EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 0)->text(), QStringLiteral("04"));
     EXPECT_EQ(child<QTableWidget>(window, "G_Output")->item(0, 1)->text(), QStringLiteral("42"));
+    // On change, and the slave holds its bytes: up to date, not sent.
+    ASSERT_TRUE(runUntil([&] { return cell(3, C_State) == QLatin1String("up to date"); }));
     runFor(200);
     EXPECT_EQ(server.get("hr", 90, 1), (QList<int>{1090})) << "the plant keeps its value";
     setOutput(0, "ab");
