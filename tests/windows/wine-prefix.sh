@@ -1,15 +1,37 @@
 #!/bin/sh
-# Makes the fresh Wine prefix that the Windows tests run in: WINEPREFIX from the environment,
-# removed and created anew (64-bit only, no display), with four COM ports of the tests' own
-# (see tests/windows/SerialPortsTest.cpp):
-#   COM250 -> /dev/null, COM251 -> a file that does not exist, COM252 -> a folder.
-# Usage: wine-prefix.sh WINE
+# The CTest fixture of the tests that run under Wine: makes the fresh Wine prefix that they run
+# in and starts its Wine server once, before the tests start in parallel.
+#   WINEPREFIX (from the environment) is removed and made anew (64-bit only, no display); the
+#   script waits until Wine has finished making it (every process of the prefix ended and its
+#   registry written), copies Wine's own fonts into it (when fonts-wine is there) and adds
+#   four COM ports of the tests' own (see tests/windows/SerialPortsTest.cpp):
+#     COM250 -> /dev/null, COM251 -> a file that does not exist, COM252 -> a folder;
+#   then it starts the prefix's Wine server as a persistent one (it stays until
+#   `wineserver -k`, the fixture's cleanup) and runs `cmd /c exit` to completion, so that the
+#   server is up and answering before the first test.
+# Usage: wine-prefix.sh WINE WINESERVER   (WINE: wine, or a build's wine-run)
 set -eu
 wine=$1
+wineserver=$2
 : "${WINEPREFIX:?WINEPREFIX must name the prefix folder}"
+fail() {
+  echo "wine-prefix: $*" >&2
+  exit 1
+}
+"$wineserver" -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
-"$wine" wineboot --init >/dev/null 2>&1
+log=$WINEPREFIX.log
+"$wine" wineboot --init >"$log" 2>&1 || fail "wineboot --init failed: $(tail -5 "$log")"
+# wineboot returns before the processes it started have ended; -w waits for them and for the
+# server, which writes the registry as it ends.
+"$wineserver" -w
+test -d "$WINEPREFIX/drive_c/windows/system32" || fail "wineboot made no prefix: $(tail -5 "$log")"
+rm -f "$log"
+# Wine's own fonts, so that texts are drawn and measured with real glyphs.
+for font in /usr/share/wine/fonts/*.ttf; do
+  if [ -f "$font" ]; then cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+done
 mkdir -p "$WINEPREFIX/held-port"
 ln -sfn /dev/null "$WINEPREFIX/dosdevices/com250"
 ln -sfn "$WINEPREFIX/no-such-device" "$WINEPREFIX/dosdevices/com251"
@@ -28,4 +50,11 @@ for kind in (socket.SOCK_DGRAM, socket.SOCK_RAW):
         pass
 sys.exit(1)
 PY
-test -d "$WINEPREFIX/drive_c/windows/system32"
+# The server for all the tests: started once, persistent (it detaches itself).
+"$wineserver" -p || fail "the Wine server did not start (wineserver -p ended with $?)"
+answer=$("$wine" cmd /c echo ready 2>&1) || fail "the Wine server does not answer: $answer"
+case "$answer" in
+  ready*) ;;
+  *) fail "cmd /c echo ready answered: $answer" ;;
+esac
+echo "wine-prefix: $WINEPREFIX made, its Wine server up"
