@@ -22,7 +22,7 @@ fail() {
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 log=$WINEPREFIX.log
-"$wine" wineboot --init >"$log" 2>&1 || fail "wineboot --init failed: $(tail -5 "$log")"
+"$wine" wineboot --init </dev/null >"$log" 2>&1 || fail "wineboot --init failed: $(tail -5 "$log")"
 # wineboot returns before the processes it started have ended; -w waits for them and for the
 # server, which writes the registry as it ends.
 "$wineserver" -w
@@ -50,11 +50,12 @@ for kind in (socket.SOCK_DGRAM, socket.SOCK_RAW):
         pass
 sys.exit(1)
 PY
-# The server for all the tests: started once, persistent (it detaches itself).
-"$wineserver" -p || fail "the Wine server did not start (wineserver -p ended with $?)"
-answer=$("$wine" cmd /c echo ready 2>&1) || fail "the Wine server does not answer: $answer"
-case "$answer" in
-  ready*) ;;
-  *) fail "cmd /c echo ready answered: $answer" ;;
-esac
+# The server for all the tests: started once, persistent (it detaches itself). Neither it nor
+# the processes that Wine starts in the prefix and keeps running beside it (services.exe,
+# winedevice.exe, ...) may hold this script's output open: CTest would wait for them.
+"$wineserver" -p </dev/null >/dev/null 2>&1 || [ $? -eq 2 ] || fail "the Wine server did not start (wineserver -p)"
+answer=$WINEPREFIX/ready.txt
+"$wine" cmd /c echo ready </dev/null >"$answer" 2>&1 || fail "the Wine server does not answer: $(cat "$answer")"
+grep -q '^ready' "$answer" || fail "cmd /c echo ready answered: $(cat "$answer")"
+rm -f "$answer"
 echo "wine-prefix: $WINEPREFIX made, its Wine server up"
