@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/windows-qt and scripts/windows: runs the steps that can fail so that a
 # failure names the step, gives the tool's own reason and says what to try, never a bare exit
 # status. The script sets step_tool (its own name, for the messages) and step_logs (the folder
