@@ -18,6 +18,18 @@ fail() {
   echo "wine-prefix: $*" >&2
   exit 1
 }
+# Wine's preloader reserves the memory that a Windows process needs at fixed places (the
+# shared user data at 0x7ffe0000, the low 2 GB) before the system maps anything; Debian ships it
+# apart, in wine64-preloader. Without it Wine reserves that memory only after the libraries
+# and the stack are mapped at random places, and about one start in a thousand finds it taken
+# and ends at once with status 1 ("failed to map the shared user data", an error that
+# WINEDEBUG=-all keeps quiet): a test run of a few thousand Wine starts then fails now and then.
+loader=$(command -v "$wine" || echo "$wine")
+case "$(head -c 2 "$loader" 2>/dev/null)" in
+  "#!") loader=$(sed -n 's/^exec "\([^"]*\)".*/\1/p' "$loader") ;; # a build's wine-run
+esac
+[ -x "${loader%/*}/wine64-preloader" ] || [ -x "${loader%/*}/wine-preloader" ] ||
+  fail "Wine's preloader is missing beside $loader: install the Debian package wine64-preloader (without it a Wine process now and then dies before its program runs)"
 "$wineserver" -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"

@@ -25,5 +25,8 @@ if [ "$status" -gt 128 ] && signal=$(kill -l "$((status - 128))" 2>/dev/null); t
   how="$how: signal SIG$signal"
 fi
 printf 'wine-test: the Wine process died before the program ran (%s): %s\n' "$how" "$*" >&2
+if [ ! -e /usr/lib/wine/wine64-preloader ] && [ -e /usr/lib/wine/wine64 ]; then
+  echo "wine-test: Wine's preloader is not installed (Debian package wine64-preloader); without it Wine now and then cannot map its memory and ends at start" >&2
+fi
 [ "$status" -ne 0 ] || status=1
 exit "$status"
