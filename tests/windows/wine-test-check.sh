@@ -2,6 +2,7 @@
 # tests/windows/wine-test.sh tells a Wine process that died before the program ran from a
 # program that ran: a death is named with its exit status (and signal) and fails, Wine's own
 # message kept; a program that ran gets its own exit status back and no word of the wrapper.
+# And the fixture (tests/windows/wine-prefix.sh) refuses a Wine without its preloader.
 # Usage: wine-test-check.sh WINE TEST-PROGRAM.EXE   (the prefix is the fixture's)
 set -u
 wine=$1
@@ -54,5 +55,13 @@ check "program not found" 53 "$said (exit status 53)" sh "$wrapper" "$wine" 'C:\
 check "real program" 0 "" sh "$wrapper" "$wine" "$program" --gtest_list_tests
 grep -q "FileAccess\." "$work/out" || fail "real program: its list of tests did not come through: $(cat "$work/out")"
 
-[ "$failures" -eq 0 ] && echo "wine-test.sh: all cases passed"
+# The fixture refuses a Wine without its preloader before it touches any prefix.
+mkdir -p "$work/bare-wine"
+cp "$work/running-wine" "$work/bare-wine/wine64"
+WINEPREFIX=$work/untouched sh "$(dirname "$0")/wine-prefix.sh" "$work/bare-wine/wine64" true >"$work/out" 2>"$work/err"
+[ $? -ne 0 ] || fail "the fixture took a Wine without its preloader"
+grep -q "install the Debian package wine64-preloader" "$work/err" || fail "the fixture did not name the preloader: $(cat "$work/err")"
+[ ! -e "$work/untouched" ] || fail "the fixture made a prefix for a Wine without its preloader"
+
+[ "$failures" -eq 0 ] && echo "wine-test.sh and wine-prefix.sh: all cases passed"
 exit "$failures"
