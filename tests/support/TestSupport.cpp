@@ -82,7 +82,7 @@ CliResult runCli(const QString& root, const QStringList& args, const QByteArray&
     QProcess p;
     p.start(QStringLiteral(MARVEX_CLI), QStringList{QStringLiteral("--workspace"), root} + args);
     if (!p.waitForStarted(10000)) {
-        ADD_FAILURE() << "marvex-cli did not start";
+        ADD_FAILURE() << "marvex-cli did not start: " << p.errorString().toStdString();
         return {};
     }
     if (!input.isEmpty())
