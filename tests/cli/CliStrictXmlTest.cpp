@@ -70,15 +70,19 @@ TEST(CliStrictXml, AFileThatCannotBeConvertedGivesMarvexsLineOnly)
                 bytes.append(char((c >> shift) & 0xFF));
         return bytes;
     };
+    // The Windows build's libxml2 converts neither encoding: it refuses them as unsupported.
     struct Fault {
         const char* label;
         const char* file;
         QByteArray bytes;
+        const char* windowsReason;
     };
     const Fault faults[] = {
-        {"UTF-32", "ParGen.xml", utf32(parGen)},
-        {"declared Shift_JIS", "ParGen.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + parGen.toUtf8()},
-        {"declared Shift_JIS", "sdo.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + sdo.toUtf8()},
+        {"UTF-32", "ParGen.xml", utf32(parGen), "encoding not supported USC4 little endian"},
+        {"declared Shift_JIS", "ParGen.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + parGen.toUtf8(),
+         "Unsupported encoding Shift_JIS"},
+        {"declared Shift_JIS", "sdo.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + sdo.toUtf8(),
+         "Unsupported encoding Shift_JIS"},
     };
     for (const Fault& fault : faults) {
         for (const char* command : {"check", "build"}) {
@@ -91,8 +95,12 @@ TEST(CliStrictXml, AFileThatCannotBeConvertedGivesMarvexsLineOnly)
             EXPECT_EQ(r.exitCode, 2);
             const QStringList lines = QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts);
             ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
-            EXPECT_TRUE(lines[0].startsWith(QDir::toNativeSeparators(config.folder + '/' + fault.file)
-                                            + ": input conversion failed"))
+#ifdef Q_OS_WIN
+            const QString reason = QString::fromLatin1(fault.windowsReason);
+#else
+            const QString reason = QStringLiteral("input conversion failed");
+#endif
+            EXPECT_TRUE(lines[0].startsWith(QDir::toNativeSeparators(config.folder + '/' + fault.file) + ": " + reason))
                 << r.err.toStdString();
             EXPECT_TRUE(lines[0].contains(QStringLiteral(" at line 1, column "))) << r.err.toStdString();
             EXPECT_FALSE(QFileInfo::exists(config.bankPath()));

@@ -122,16 +122,21 @@ TEST(XmlDocument, AConversionFaultIsTheReasonAndNothingIsPrinted)
     QByteArray utf32;
     for (const char c : QByteArray("<R>a</R>"))
         utf32 += QByteArray(1, c) + QByteArray(3, '\0');
+    // The Windows build's libxml2 has no converter of its system's own for Shift_JIS and UTF-32:
+    // it refuses those encodings as unsupported, which is its reason there.
     struct Case {
         QByteArray content;
         const char* reason;
+        const char* windowsReason;
     };
     const Case cases[] = {
         {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<R>" + face.repeated(500) + "</R>",
-         "input conversion failed due to input error, bytes 0xF0 0x9F 0x98 0x80 at line 2, column "},
-        {utf32, "input conversion failed due to input error, bytes "},
+         "input conversion failed due to input error, bytes 0xF0 0x9F 0x98 0x80 at line 2, column ",
+         "Unsupported encoding Shift_JIS at line 1, column "},
+        {utf32, "input conversion failed due to input error, bytes ",
+         "encoding not supported USC4 little endian at line 1, column 1"},
         {QByteArray("\xFF\xFE<\0R\0>\0\x00\xD8<\0/\0R\0>\0", 16),
-         "input conversion failed due to input error, bytes 0x00 0xD8"},
+         "input conversion failed due to input error, bytes 0x00 0xD8", nullptr},
     };
     for (const Case& c : cases) {
         test::writeFile(path, c.content);
@@ -140,7 +145,12 @@ TEST(XmlDocument, AConversionFaultIsTheReasonAndNothingIsPrinted)
         const Result<> loaded = xml.loadFromFile(path);
         const std::string printed = testing::internal::GetCapturedStderr();
         ASSERT_FALSE(loaded.ok()) << c.reason;
-        EXPECT_TRUE(loaded.error().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ") + c.reason))
+#ifdef Q_OS_WIN
+        const char* reason = c.windowsReason ? c.windowsReason : c.reason;
+#else
+        const char* reason = c.reason;
+#endif
+        EXPECT_TRUE(loaded.error().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason))
             << loaded.error().toStdString();
         EXPECT_EQ(printed, "");
         EXPECT_FALSE(xml.root());
