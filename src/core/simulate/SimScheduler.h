@@ -45,6 +45,8 @@ public:
 
     bool readingBack() const { return writes_ == Writes::ReadingBack; }
     bool awaitingConfirmation() const { return writes_ == Writes::Confirming; }
+    // A run with writes allowed whose writes were not declined.
+    bool writesOn() const { return running_ && writes_ != Writes::Off && writes_ != Writes::Declined; }
     const WriteReadBack& readBack() const { return readBack_; }
     void confirmWrites();
     void declineWrites();

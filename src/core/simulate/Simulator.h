@@ -82,6 +82,9 @@ public:
     // slaves, then those read and the slaves that answered, and names the unreadable ones.
     bool readingBack() const { return scheduler_.readingBack(); }
     bool awaitingConfirmation() const { return scheduler_.awaitingConfirmation(); }
+    // The run goes on with its writes allowed and not declined (they may still wait for their
+    // read-back or the confirmation).
+    bool writesOn() const { return scheduler_.writesOn(); }
     const WriteReadBack& readBack() const { return scheduler_.readBack(); }
     // The writes go out from now on (those whose target was read, and those edited since).
     void confirmWrites() { scheduler_.confirmWrites(); }

@@ -386,7 +386,7 @@ bool TFSimulator::mayClose()
     if (asking_)
         return false;
     const bool running = simulator_ && simulator_->running();
-    const bool writing = running && simulator_->options().allowWrites && !writesDeclined_;
+    const bool writing = simulator_ && simulator_->writesOn();
     const bool typed = output_ != placed_;
     if (!writing && !logUnsaved_ && !typed)
         return true;
@@ -467,7 +467,6 @@ void TFSimulator::Btn_StartClick()
     // loses that convenience.
     (void)saveSubstitutions(ctx_.configuration.substitutionsPath(), *table);
     simulator_->setOutput(0, output_);
-    writesDeclined_ = false;
     model_->setSimulator(simulator_.get());
     simulator_->start();
     Timer_Refresh->start();
@@ -504,7 +503,6 @@ void TFSimulator::writeTargetsRead()
             simulator_->confirmWrites();
     } else if (simulator_) {
         simulator_->declineWrites();
-        writesDeclined_ = true;
     }
 }
 

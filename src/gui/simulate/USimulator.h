@@ -108,7 +108,6 @@ private:
     QByteArray output_;              // the output area as the user left it, kept between runs
     QByteArray placed_;              // the output area as the window filled it; a byte that differs was typed
     bool logUnsaved_ = false;        // the log holds lines logged since it was last saved
-    bool writesDeclined_ = false;    // the writes of this run were declined
     bool asking_ = false;            // the question before closing is up
     bool confirmationWaits_ = false; // the write targets were read while that question was up
     std::unique_ptr<Simulator> simulator_;
