@@ -164,7 +164,7 @@ void BM_AreaMapsAfterEdit(benchmark::State& state)
     RequestTable write(SdoList::Write);
     fillFullTables(read, write);
     AccessParameters params;
-    params.Hard_Type = 1;
+    params.hardware = Hardware::WithDipSwitch;
     AreaMap input(SdoList::Read);
     AreaMap output(SdoList::Write);
     int edit = 0;

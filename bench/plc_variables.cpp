@@ -17,7 +17,7 @@ using namespace marvex;
 AccessParameters parameters()
 {
     AccessParameters p;
-    p.Hard_Type = 1;
+    p.hardware = Hardware::WithDipSwitch;
     p.NByte_IN = 244;
     p.NByte_OUT = 244;
     return p;

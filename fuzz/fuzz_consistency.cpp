@@ -401,7 +401,7 @@ void checkAreas(const RequestTable& table, const AccessParameters& params, const
         if (placed.firstByte() < 0 || placed.lastByte() >= size)
             continue;
         const QString what = rowName(list, placed.row);
-        const RowExtent extent = rowExtent(list, table.row(placed.row), params.Hard_Type);
+        const RowExtent extent = rowExtent(list, table.row(placed.row), params.hardware);
         if (extent.firstBit() != placed.firstBit || extent.bitCount() != placed.bitCount
             || extent.lastByte != placed.lastByte() || extent.position != placed.firstByte())
             fuzz::fault(QStringLiteral("%1: the map places bits %2 + %3 (bytes %4..%5), the row check bits %6 + %7 "
@@ -568,7 +568,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!params)
         fuzz::fault(QStringLiteral("ParGen.xml passed the check but the lists cannot read it: %1").arg(params.error()));
     const bool current = hardwareOf(*parGen) == Hardware::WithDipSwitch;
-    if (params->Hard_Type != (current ? 1 : 0))
+    if (params->dipSwitch() != current)
         fuzz::fault("the lists and the builder read another hardware from ParGen.xml");
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);

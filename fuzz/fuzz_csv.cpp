@@ -68,7 +68,7 @@ void checkTaken(const RequestTable& table, const AccessParameters& params)
 AccessParameters parameters(int hardType, int bytesIn, int bytesOut, int port)
 {
     AccessParameters p;
-    p.Hard_Type = hardType;
+    p.hardware = hardType == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
     p.NByte_IN = bytesIn;
     p.NByte_OUT = bytesOut;
     p.defaultPort = port;

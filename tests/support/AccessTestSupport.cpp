@@ -97,7 +97,7 @@ void setRow(RequestTable& table, int row, const Fields& fields)
 AccessParameters accessParameters(int hardType, int inBytes, int outBytes)
 {
     AccessParameters p;
-    p.Hard_Type = hardType;
+    p.hardware = hardType == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
     p.NByte_IN = inBytes;
     p.NByte_OUT = outBytes;
     return p;

@@ -11,13 +11,21 @@ namespace marvex {
 
 namespace {
 
-// The texts of checks 1..11 follow one another, one run per list; check 12 came later.
-Msg checkMessage(SdoList list, int check)
-{
-    if (check == 12)
-        return list == SdoList::Read ? Msg::AccessReadCheckModbusRange : Msg::AccessWriteCheckModbusRange;
-    return (list == SdoList::Read ? Msg::AccessReadCheck1 : Msg::AccessWriteCheck1) + (check - 1);
-}
+constexpr RowCheckRule kRowChecks[] = {
+    {RowCheck::SlaveIp, R_IP, Msg::AccessReadCheckSlaveIp, Msg::AccessWriteCheckSlaveIp, false},
+    {RowCheck::Port, R_Port, Msg::AccessReadCheckPort, Msg::AccessWriteCheckPort, false},
+    {RowCheck::SlaveId, R_Slave_ID, Msg::AccessReadCheckSlaveId, Msg::AccessWriteCheckSlaveId, false},
+    {RowCheck::Type, R_Type, Msg::AccessReadCheckType, Msg::AccessWriteCheckType, false},
+    {RowCheck::Address, R_Address_Mod, Msg::AccessReadCheckAddress, Msg::AccessWriteCheckAddress, false},
+    {RowCheck::Points, R_NPoint, Msg::AccessReadCheckPoints, Msg::AccessWriteCheckPoints, true},
+    {RowCheck::PollTime, R_PollTime, Msg::AccessReadCheckPollTime, Msg::AccessWriteCheckPollTime, false},
+    {RowCheck::MaxError, R_MaxError, Msg::AccessReadCheckMaxError, Msg::AccessWriteCheckMaxError, false},
+    {RowCheck::Position, R_Address_Profi, Msg::AccessReadCheckPosition, Msg::AccessWriteCheckPosition, true},
+    {RowCheck::StartBit, R_Bit, Msg::AccessReadCheckStartBit, Msg::AccessWriteCheckStartBit, false},
+    {RowCheck::AreaEnd, R_Address_Profi, Msg::AccessReadCheckAreaEnd, Msg::AccessWriteCheckAreaEnd, false},
+    {RowCheck::ModbusRange, R_Address_Mod, Msg::AccessReadCheckModbusRange, Msg::AccessWriteCheckModbusRange, false},
+};
+static_assert(std::size(kRowChecks) == std::size_t(RowCheck::ModbusRange));
 
 // A field as a number for the checks: -1 when the text is no number.
 std::int64_t number(const QString& text, int fallback = -1)
@@ -88,7 +96,7 @@ int maxPoints(SdoList list, const QString& type)
     return modbusFunction(functionCodeOf(list, t, 2))->maxPoints;
 }
 
-RowExtent rowExtent(SdoList list, const RequestRow& row, int hardType)
+RowExtent rowExtent(SdoList list, const RequestRow& row, Hardware hardware)
 {
     RowExtent e;
     e.bits = isBitType(list, row[R_Type]);
@@ -98,58 +106,114 @@ RowExtent rowExtent(SdoList list, const RequestRow& row, int hardType)
         e.lastByte = e.position + 2 * e.points - 1;
         return e;
     }
-    e.startBit = hardType == 1 ? number(row[R_Bit], 0) : 0;
+    e.startBit = hardware == Hardware::WithDipSwitch ? number(row[R_Bit], 0) : 0;
     e.lastByte = e.position + (e.points + e.startBit - 1) / 8;
     return e;
 }
 
-std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, int hardType)
+std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, Hardware hardware)
 {
-    return rowExtent(list, row, hardType).lastByte;
+    return rowExtent(list, row, hardware).lastByte;
 }
 
-std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int rowNumber, const AccessParameters& params,
-                                             bool firstOnly)
+const RowCheckRule& rowCheckRule(RowCheck check)
+{
+    return kRowChecks[std::size_t(check) - 1];
+}
+
+bool isRowChecked(const RequestTable& table, int row, const AccessParameters& params)
+{
+    return isRowEnabled(table.row(row)) || params.hardware == Hardware::WithJumper;
+}
+
+RowRead parseRequestRow(const RequestTable& table, int rowNumber, const AccessParameters& params, bool firstOnly)
 {
     const SdoList list = table.list();
     const RequestRow& row = table.row(rowNumber);
-    const bool current = params.Hard_Type == 1;
+    const bool current = params.dipSwitch();
+    const bool enabled = isRowEnabled(row);
     const std::int64_t area = params.areaSize(list);
     // The older image holds NPoint in one byte, so its bit rows take at most 255 points.
     const std::int64_t maxPoint =
         current ? maxPoints(list, row[R_Type]) : std::min<std::int64_t>(maxPoints(list, row[R_Type]), kOlderMaxPoints);
 
-    std::vector<RowCheckFailure> failures;
-    auto check = [&](int n, bool passes, std::optional<std::int64_t> bound = std::nullopt) {
+    RowRead read;
+    std::vector<RowCheckFailure>& failures = read.failures;
+    auto check = [&](RowCheck c, bool passes, std::optional<std::int64_t> bound = std::nullopt) {
         if (!passes && !(firstOnly && !failures.empty()))
-            failures.push_back({rowNumber, n, bound});
+            failures.push_back({rowNumber, c, bound});
     };
-    check(1, !IP_Not_Valid(row[R_IP]));
+    const std::optional<std::array<int, 4>> ip = ipv4Octets(row[R_IP]);
+    check(RowCheck::SlaveIp, ip.has_value());
+    const std::int64_t port = number(row[R_Port]);
+    const std::int64_t unit = number(row[R_Slave_ID]);
     if (current) {
-        check(2, inRange(number(row[R_Port]), 0, 65535));
-        check(3, inRange(number(row[R_Slave_ID]), 1, 255));
+        check(RowCheck::Port, inRange(port, 0, 65535));
+        check(RowCheck::SlaveId, inRange(unit, 1, 255));
     }
-    check(4, requestTypeOf(list, row[R_Type]).has_value());
-    check(5, inRange(number(row[R_Address_Mod]), 0, 65535));
-    check(6, inRange(number(row[R_NPoint]), 1, maxPoint), maxPoint);
+    std::optional<RequestType> type = requestTypeOf(list, row[R_Type]);
+    if (!type && !current && !enabled && trimControl(row[R_Type]).isEmpty())
+        type = RequestType::HoldingRegister;
+    check(RowCheck::Type, type.has_value());
+    const std::int64_t address = number(row[R_Address_Mod]);
+    const std::int64_t points = number(row[R_NPoint]);
+    check(RowCheck::Address, inRange(address, 0, 65535));
+    check(RowCheck::Points, inRange(points, 1, maxPoint), maxPoint);
+    const std::int64_t pollTime = number(row[R_PollTime]);
+    const std::int64_t maxErrors = number(row[R_MaxError]);
     if (current) {
-        check(7, inRange(number(row[R_PollTime]), list == SdoList::Read ? 1 : 0, 100000000));
-        check(8, inRange(number(row[R_MaxError]), 0, 100000000));
+        check(RowCheck::PollTime, inRange(pollTime, list == SdoList::Read ? 1 : 0, 100000000));
+        check(RowCheck::MaxError, inRange(maxErrors, 0, 100000000));
     }
-    check(9, inRange(number(row[R_Address_Profi]), 0, area - 1), area - 1);
-    if (current && isBitType(list, row[R_Type]))
-        check(10, inRange(number(row[R_Bit]), 0, 7));
-    check(11, lastByteOfRow(list, row, params.Hard_Type) < area);
-    check(12, number(row[R_Address_Mod]) + number(row[R_NPoint]) <= kModbusAddressSpace);
-    return failures;
+    const std::int64_t position = number(row[R_Address_Profi]);
+    check(RowCheck::Position, inRange(position, 0, area - 1), area - 1);
+    const bool bits = type && isBitRequestType(*type);
+    const std::int64_t startBit = current && bits ? number(row[R_Bit]) : 0;
+    if (current && bits)
+        check(RowCheck::StartBit, inRange(startBit, 0, 7));
+    check(RowCheck::AreaEnd, lastByteOfRow(list, row, params.hardware) < area);
+    check(RowCheck::ModbusRange, address + points <= kModbusAddressSpace);
+    if (!failures.empty())
+        return read;
+
+    ModbusRequest& r = read.request.emplace();
+    r.list = list;
+    r.row = rowNumber;
+    r.enabled = enabled;
+    r.slave = Ipv4Address::of(*ip);
+    r.type = *type;
+    r.function = functionCodeOf(list, *type, points);
+    r.address = int(address);
+    r.points = int(points);
+    r.position = int(position);
+    r.startBit = int(startBit);
+    r.mnemonic = row[R_Mnemonic];
+    if (current) {
+        r.port = int(port);
+        r.unit = int(unit);
+        r.pollTimeMs = pollTime;
+        r.maxErrors = maxErrors;
+        r.onChange = list == SdoList::Write && isFlagCellTicked(R_OnChange, row[R_OnChange]);
+        r.swap = isFlagCellTicked(R_Swap, row[R_Swap]);
+    } else {
+        r.port = params.defaultPort;
+    }
+    return read;
+}
+
+std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int rowNumber, const AccessParameters& params,
+                                             bool firstOnly)
+{
+    return parseRequestRow(table, rowNumber, params, firstOnly).failures;
 }
 
 std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const AccessParameters& params,
                                                bool firstOnly)
 {
     std::vector<RowCheckFailure> failures;
-    for (int r = 1; r <= RequestTable::MaxRows && !table.endsList(r); ++r) {
-        if (!isRowEnabled(table.row(r)))
+    const int length = table.listLength();
+    for (int r = 1; r <= length; ++r) {
+        if (!isRowChecked(table, r, params))
             continue;
         const std::vector<RowCheckFailure> rowFailures = checkRequestRow(table, r, params, firstOnly);
         failures.insert(failures.end(), rowFailures.begin(), rowFailures.end());
@@ -159,19 +223,12 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
     return failures;
 }
 
-RequestField RowCheckFailure::field() const
-{
-    static constexpr RequestField kChecked[] = {
-        R_IP,       R_Port,     R_Slave_ID,      R_Type, R_Address_Mod,   R_NPoint,
-        R_PollTime, R_MaxError, R_Address_Profi, R_Bit,  R_Address_Profi, R_Address_Mod};
-    return check >= 1 && check <= int(std::size(kChecked)) ? kChecked[check - 1] : R_Enable;
-}
-
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
 {
+    const RowCheckRule& rule = rowCheckRule(failure.check);
     QString text = messages.msg(Msg::AccessErrorRow) + QString::number(failure.row)
-                   + messages.msg(checkMessage(list, failure.check));
-    if (failure.bound)
+                   + messages.msg(list == SdoList::Read ? rule.read : rule.write);
+    if (rule.showsBound && failure.bound)
         text += QString::number(*failure.bound);
     return text;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The rules of a request row: the address check, the type classes, the bytes a row occupies
-// in its PROFIBUS area, and the eleven checks of an enabled row that the access dialog runs
-// before writing sdo.xml (marvex-cli check runs the same ones).
+// in its PROFIBUS area, and the checks of a row that the access dialog runs before writing
+// sdo.xml, which marvex-cli check and the image build run as well: the one reading of a row
+// into its ModbusRequest.
+#include "core/access/ModbusRequest.h"
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
 #include "core/lang/MessageIds.h"
@@ -45,8 +47,8 @@ int maxPoints(SdoList list, const QString& type);
 
 // Where a row's data lies in its PROFIBUS area. A register type takes 2 bytes per point from
 // Position; a bit type takes NPoint bits from bit Start Bit of the byte at Position on, where
-// Start Bit counts only on the current hardware (Hard_Type 1; default 0) and is 0 otherwise.
-// Texts that are no number count as -1.
+// Start Bit counts only on the hardware with DIP switch (default 0) and is 0 otherwise.
+// Texts that are no number count as -1. The map of Set Access draws the rows as typed with it.
 struct RowExtent {
     bool bits = false;         // a bit type
     std::int64_t position = 0; // Position
@@ -61,39 +63,76 @@ struct RowExtent {
     std::int64_t firstBit() const { return position * 8 + startBit; }
     std::int64_t bitCount() const { return bits ? points : 16 * points; }
 };
-RowExtent rowExtent(SdoList list, const RequestRow& row, int hardType);
+RowExtent rowExtent(SdoList list, const RequestRow& row, Hardware hardware);
 
 // The last byte of its area that the row occupies (RowExtent::lastByte).
-std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, int hardType);
+std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, Hardware hardware);
 
-// One failed check of a row: its number (1..12) and, for checks 6 and 9, the bound shown.
-// Check 4 takes only the types of the list (requestTypeOf), check 10 a Start Bit 0..7, and
-// check 12 the points from the Address on within the Modbus addresses (Address + NPoint at
-// most 65536).
+// The checks of a row, in the order they run; their numbers are the order.
+enum class RowCheck : int {
+    SlaveIp = 1, // the Slave IP Address is an IPv4 address (IP_Not_Valid)
+    Port,        // 0..65535, hardware with DIP switch
+    SlaveId,     // 1..255, hardware with DIP switch
+    Type,        // one of the list's types (requestTypeOf)
+    Address,     // 0..65535
+    Points,      // 1..maxPoints; the bound is shown
+    PollTime,    // read list 1..100000000, write list 0..100000000, hardware with DIP switch
+    MaxError,    // 0..100000000, hardware with DIP switch
+    Position,    // 0..area size - 1; the bound is shown
+    StartBit,    // 0..7, bit types on the hardware with DIP switch
+    AreaEnd,     // the bytes from the Position on lie inside the area
+    ModbusRange, // Address + NPoint at most 65536
+};
+
+// One entry of the table of row checks: the field the check reads, where the user corrects it,
+// and its text in each list.
+struct RowCheckRule {
+    RowCheck check;
+    RequestField field;
+    Msg read;
+    Msg write;
+    bool showsBound; // the bound is appended to the text
+};
+const RowCheckRule& rowCheckRule(RowCheck check);
+
+// One failed check of a row, with the bound shown for Points and Position.
 struct RowCheckFailure {
     int row = 0;
-    int check = 0;
+    RowCheck check = RowCheck::SlaveIp;
     std::optional<std::int64_t> bound;
     bool operator==(const RowCheckFailure&) const = default;
 
-    // The field the check reads, where the user corrects it: checks 1..10 in the order of
-    // their fields (Slave IP Address, Port, Slave ID, Type, Address, NPoint, Poll Time,
-    // Max Error, Position, Start Bit); check 11, the bytes from the Position on, Position;
-    // check 12, Address.
-    RequestField field() const;
+    RequestField field() const { return rowCheckRule(check).field; }
 };
 
-// The checks 1..12 of one enabled row in order; every failing one, or only the first.
+// Whether a row of the list (above the row that ends it) is checked and goes into the image:
+// an enabled row, or any row on the hardware with jumper, whose image holds every row.
+bool isRowChecked(const RequestTable& table, int row, const AccessParameters& params);
+
+// A row read into its request, or the checks it fails.
+struct RowRead {
+    std::optional<ModbusRequest> request; // set when no check failed
+    std::vector<RowCheckFailure> failures;
+};
+
+// The one reading of a row: every check in order (or only the first failing one), and the
+// typed request when all pass. The checks of the hardware with DIP switch (Port, Slave ID,
+// Poll Time, Max Error, Start Bit) run only there; on the hardware with jumper the hidden
+// fields are not read, and a disabled row's blank Type stands for a holding register, as its
+// image entry has always held it.
+RowRead parseRequestRow(const RequestTable& table, int row, const AccessParameters& params, bool firstOnly = false);
+
+// The checks of one row in order; every failing one, or only the first.
 std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int row, const AccessParameters& params,
                                              bool firstOnly = false);
 
-// The failing checks of the list's enabled rows, row by row from row 1 up to the end of the
-// list; with firstOnly, the first failure only.
+// The failing checks of the list's checked rows (isRowChecked), row by row from row 1 up to the
+// end of the list; with firstOnly, the first failure only.
 std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const AccessParameters& params,
                                                bool firstOnly = false);
 
 // The error text of a failure: Msg::AccessErrorRow, the row number, the check's text and, for
-// checks 6 and 9, the bound ("Error row 4!! [Modbus Read] NPoint must be between 1 and 125").
+// Points and Position, the bound ("Error row 4!! [Modbus Read] NPoint must be between 1 and 125").
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages);
 
 // The caption of the list's tab in the access dialog, by which its texts name the list.

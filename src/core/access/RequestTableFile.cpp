@@ -129,19 +129,22 @@ void setRowAttributeTexts(SdoList list, const QStringList& texts, RequestRow& ro
     }
 }
 
+AccessParameters AccessParameters::of(const CommunicationParameters& parameters)
+{
+    AccessParameters p;
+    p.hardware = parameters.hardware;
+    p.NByte_IN = parameters.inputBytes;
+    p.NByte_OUT = parameters.outputBytes;
+    p.defaultPort = parameters.port;
+    return p;
+}
+
 Result<AccessParameters> AccessParameters::read(const QString& parGenPath)
 {
     const Result<ParGenFile> file = ParGenFile::load(parGenPath);
     if (!file)
         return fail(file.error());
-    // Each value keeps its default when its element is missing or no integer.
-    AccessParameters p;
-    // 1 for the hardware with DIP switch, 0 for any other Device_Type, as the builder reads it.
-    p.Hard_Type = hardwareOf(*file) == Hardware::WithDipSwitch ? 1 : 0;
-    p.NByte_IN = file->intOr("Profi_NB_IN", p.NByte_IN);
-    p.NByte_OUT = file->intOr("Profi_NB_OUT", p.NByte_OUT);
-    p.defaultPort = file->intOr("TCP_Port", p.defaultPort);
-    return p;
+    return of(readCommunicationParameters(*file).values);
 }
 
 Expected<RequestTablesLoad, Error> fillRequestTables(const SdoFile& file, int defaultPort, RequestTable& read,

@@ -3,6 +3,7 @@
 // and required attributes, and the communication parameters the lists depend on.
 #include "foundation/Result.h"
 #include "core/access/RequestTable.h"
+#include "core/params/CommunicationParameters.h"
 #include "core/params/ParGenDefaults.h"
 #include "core/params/ParGenFile.h"
 
@@ -17,21 +18,23 @@ namespace marvex {
 class MessageTable;
 class XmlDocument;
 
-// What the access lists take from ParGen.xml, each value read on its own with its default:
-// the hardware generation (1 for the hardware with DIP switch, 0 for the hardware with jumper,
-// as hardwareOf reads Device_Type), the sizes of the
-// PROFIBUS input and output areas (Profi_NB_IN, Profi_NB_OUT) and the default port (TCP_Port),
-// with the defaults of ParGenDefaults.h. The defaults are what AccessParameters{} holds.
+// What the access lists take from ParGen.xml (readCommunicationParameters): the hardware
+// generation, the sizes of the PROFIBUS input and output areas (Profi_NB_IN, Profi_NB_OUT) and
+// the default port (TCP_Port), with the defaults of ParGenDefaults.h. The defaults are what
+// AccessParameters{} holds.
 struct AccessParameters {
-    int Hard_Type = 0;
+    Hardware hardware = Hardware::WithJumper;
     int NByte_IN = kDefaultAreaBytes;
     int NByte_OUT = kDefaultAreaBytes;
     int defaultPort = kDefaultTcpPort;
 
+    static AccessParameters of(const CommunicationParameters& parameters);
     // A missing file gives every default; a file that cannot be read or is not well-formed
     // fails with the reason, and the lists then go on with every default.
     static Result<AccessParameters> read(const QString& parGenPath);
     int areaSize(SdoList list) const { return list == SdoList::Read ? NByte_IN : NByte_OUT; }
+    bool dipSwitch() const { return hardware == Hardware::WithDipSwitch; }
+    bool operator==(const AccessParameters&) const = default;
 };
 
 // The lists of sdo.xml, loaded: every row of both (up to 512 each).

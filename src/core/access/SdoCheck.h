@@ -1,7 +1,7 @@
 #pragma once
-// The check of a configuration's sdo.xml as the access dialog runs it after loading: the
+// The check of a configuration's sdo.xml (readConfiguration's faults of that file): the
 // hardware generation, the area sizes and the default port from ParGen.xml (each with its
-// default), then every failing check of the read list's rows and of the write list's rows.
+// default), then every fault of the read list and of its rows, then of the write list.
 #include "foundation/Result.h"
 
 #include <QString>
@@ -17,9 +17,6 @@ struct SdoCheckReport {
     // The error text of every failing check, read list first, row by row, check by check;
     // empty when the lists are valid (also when there is no sdo.xml).
     QStringList lines;
-    // Remarks that do not make the check fail: a list holding more than 512 rows, of which
-    // only the first 512 are checked.
-    QStringList notes;
 };
 
 // Fails, saying where, when sdo.xml cannot be read completely: not at all, or its load stopped

@@ -11,6 +11,7 @@
 namespace marvex {
 
 struct ActiveConfiguration;
+struct Configuration;
 class MessageTable;
 enum class SdoList : int;
 
@@ -29,10 +30,14 @@ struct DeviceImage {
     std::vector<RequestOrigin> origins; // one per request, in the order of the image
 };
 
+// The image of a configuration that passed its checks, in the layout of its hardware.
+DeviceImage buildDeviceImage(const Configuration& configuration);
+
 // Builds the image of the configuration in memory; nothing is written. Missing ParGen.xml and
-// sdo.xml give the image of their defaults; the build stops at the first value the image
-// cannot take. The failure texts come from messages; the kind is FileUnreadable when ParGen.xml
-// or sdo.xml cannot be read or is not well-formed, else InputRefused.
+// sdo.xml give the image of their defaults. The build refuses exactly what marvex-cli check
+// refuses (loadConfiguration), with the first fault's text after its file's path; the kind is
+// FileUnreadable when ParGen.xml or sdo.xml cannot be read or is not well-formed, else
+// InputRefused.
 Expected<DeviceImage, Error> BuildDeviceImage(const ActiveConfiguration& configuration, const MessageTable& messages);
 
 // Writes the image to the configuration's bin/bank.bin atomically; on failure the old file

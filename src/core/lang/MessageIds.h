@@ -198,9 +198,29 @@ enum class Msg : int {
     AccessInsertRowHint = 306,
     AccessCopyRowHint = 307,
     AccessPasteRowHint = 308,
-    AccessErrorRow = 309,          // followed by the row number and the check's text
-    AccessReadCheck1 = 310,        // checks 1..11 of a read row follow one another
-    AccessWriteCheck1 = 321,       // checks 1..11 of a write row follow one another
+    AccessErrorRow = 309, // followed by the row number and the check's text
+    AccessReadCheckSlaveIp = 310,
+    AccessReadCheckPort = 311,
+    AccessReadCheckSlaveId = 312,
+    AccessReadCheckType = 313,
+    AccessReadCheckAddress = 314,
+    AccessReadCheckPoints = 315, // followed by the bound
+    AccessReadCheckPollTime = 316,
+    AccessReadCheckMaxError = 317,
+    AccessReadCheckPosition = 318, // followed by the bound
+    AccessReadCheckStartBit = 319,
+    AccessReadCheckAreaEnd = 320,
+    AccessWriteCheckSlaveIp = 321,
+    AccessWriteCheckPort = 322,
+    AccessWriteCheckSlaveId = 323,
+    AccessWriteCheckType = 324,
+    AccessWriteCheckAddress = 325,
+    AccessWriteCheckPoints = 326, // followed by the bound
+    AccessWriteCheckPollTime = 327,
+    AccessWriteCheckMaxError = 328,
+    AccessWriteCheckPosition = 329, // followed by the bound
+    AccessWriteCheckStartBit = 330,
+    AccessWriteCheckAreaEnd = 331,
     AccessDeleteRowQuestion = 332, // followed by the row number
 
     // Texts added after the first 368. Values joined at run time stand in the text as %1, %2,
@@ -467,6 +487,8 @@ enum class Msg : int {
     SimFaultDataOneByte = 624,        // byte count, bytes of data that follow (one)
     SimFaultSizeOneByte = 625,        // bytes of the PDU (one), function code, bytes it has
     SimFaultPaddingOnePoint = 626,    // the points asked (one)
+    SdoListTooLong = 627,             // the list element, its rows, the most a list holds
+    SdoRowsAfterListEnd = 628,        // the row without an address, the list element
 };
 
 // The entry `offset` places after m, for the runs above.

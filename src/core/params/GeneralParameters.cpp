@@ -28,7 +28,7 @@ const char* flagText(bool on)
 GeneralParameters GeneralParameters::forUnreadableFile()
 {
     GeneralParameters p;
-    p.Device_Type = 0;
+    p.Device_Type = Hardware::WithJumper;
     return p;
 }
 
@@ -38,9 +38,8 @@ GeneralParameters GeneralParameters::fromFile(const ParGenFile& file)
         return GeneralParameters{};
     // Any Device_Type but 1 shows the hardware with jumper, the generation every builder
     // uses for such a file.
-    GeneralParameters p = forUnreadableFile();
-    if (hardwareOf(file) == Hardware::WithDipSwitch)
-        p.Device_Type = 1;
+    GeneralParameters p;
+    p.Device_Type = hardwareOf(file);
     for (int i = 0; i < 4; ++i) {
         readText(file, kIp[i], p.TCP_IP[i]);
         readText(file, kSm[i], p.TCP_SM[i]);
@@ -61,7 +60,7 @@ GeneralParameters GeneralParameters::fromFile(const ParGenFile& file)
 std::vector<std::pair<const char*, QString>> GeneralParameters::elements() const
 {
     std::vector<std::pair<const char*, QString>> e;
-    e.emplace_back("Device_Type", QLatin1String(Device_Type == 1 ? "1" : "0"));
+    e.emplace_back("Device_Type", QLatin1String(Device_Type == Hardware::WithDipSwitch ? "1" : "0"));
     for (int i = 0; i < 4; ++i)
         e.emplace_back(kIp[i], TCP_IP[i]);
     for (int i = 0; i < 4; ++i)
@@ -75,7 +74,7 @@ std::vector<std::pair<const char*, QString>> GeneralParameters::elements() const
     e.emplace_back("TCP_Write_on_Data", QLatin1String(flagText(TCP_Write_on_Data)));
     e.emplace_back("TCP_CyclicT", TCP_CyclicT);
     e.emplace_back("Profi_ID", Profi_ID);
-    e.emplace_back("Profi_Baud", QStringLiteral("10"));
+    e.emplace_back("Profi_Baud", QString::number(kProfibusBaudCode));
     e.emplace_back("Profi_NB_IN", Profi_NB_IN);
     e.emplace_back("Profi_NB_OUT", Profi_NB_OUT);
     return e;

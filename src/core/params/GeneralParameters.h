@@ -2,6 +2,7 @@
 // The communication settings of one configuration (ParGen.xml) as the Set Communication
 // dialog edits them: values as typed, flags as booleans.
 #include "foundation/Result.h"
+#include "core/params/Hardware.h"
 #include "core/params/ParGenDefaults.h"
 
 #include <QString>
@@ -21,8 +22,8 @@ inline std::array<QString, 4> octetTexts(const std::array<int, 4>& octets)
 }
 
 struct GeneralParameters {
-    // 0 = hardware with jumper (older), 1 = hardware with DIP switch (current).
-    int Device_Type = 1;
+    // Written as 0 (hardware with jumper) or 1 (hardware with DIP switch).
+    Hardware Device_Type = Hardware::WithDipSwitch;
     std::array<QString, 4> TCP_IP = octetTexts(kDefaultOwnIp);
     std::array<QString, 4> TCP_SM = octetTexts(kDefaultSubnetMask);
     std::array<QString, 4> TCP_GA = octetTexts(kDefaultGateway);

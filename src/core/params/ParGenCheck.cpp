@@ -26,7 +26,7 @@ std::vector<ParGenFailure> Controllo_Dati(const GeneralParameters& entries)
     std::vector<ParGenFailure> failed;
     auto check = [&failed](bool ok, ParGenEntry entry, Msg message, int octet = 0) {
         if (!ok)
-            failed.push_back({entry, octet, message});
+            failed.emplace_back(entry, octet, message);
     };
     for (int i = 0; i < 4; ++i)
         check(inRange(entries.TCP_IP[i], 0, 255), ParGenEntry::MasterIp, Msg::ParGenMasterIpRange1 + i, i);
@@ -44,7 +44,7 @@ std::vector<ParGenFailure> Controllo_Dati(const GeneralParameters& entries)
           Msg::ParGenProfibusBytesInRange);
     check(inRange(entries.Profi_NB_OUT, 0, kMaxProfibusArea), ParGenEntry::ProfibusBytesOut,
           Msg::ParGenProfibusBytesOutRange);
-    if (entries.Device_Type != 1) {
+    if (entries.Device_Type == Hardware::WithJumper) {
         const int port = valueOf(entries.TCP_Port);
         check(port >= 0 && port <= 65535 && port != 10000, ParGenEntry::MasterPort, Msg::ParGenPortRange);
     }

@@ -3,6 +3,8 @@
 // error box; marvex-cli prints them all.
 #include "core/lang/MessageIds.h"
 
+#include <QString>
+#include <optional>
 #include <vector>
 
 namespace marvex {
@@ -21,13 +23,31 @@ enum class ParGenEntry {
     ProfibusBytesIn,
     ProfibusBytesOut,
     MasterPort,
+    MasterKeepSocket,
+    MasterWriteOnChange,
+    ProfibusBaud,
 };
 
 // A failed check: the entry it reads and the message-table entry of its error text.
 struct ParGenFailure {
+    ParGenFailure() = default;
+    ParGenFailure(ParGenEntry e, int o, Msg m)
+        : entry(e)
+        , octet(o)
+        , message(m)
+    {
+    }
+
     ParGenEntry entry = ParGenEntry::MasterIp;
     int octet = 0; // 0..3 for the three addresses, 0 otherwise
     Msg message = Msg::ParGenMasterIpRange1;
+    // Set for a failure of the file in what the dialog does not show (readCommunicationParameters):
+    // the element, its text (nullopt when it is missing) and the values its field takes. The
+    // message is then Msg::ImageElementMissing, Msg::ImageNotAnInteger or Msg::ImageOutOfRange.
+    const char* element = nullptr;
+    std::optional<QString> text;
+    int low = 0;
+    int high = 0;
     bool operator==(const ParGenFailure&) const = default;
 };
 

@@ -17,5 +17,6 @@ inline constexpr int kDefaultTimeOutMs = 1000;                            // TCP
 inline constexpr int kDefaultCyclicDelayMs = 100;                         // TCP_CyclicT
 inline constexpr int kDefaultStationAddress = 1;                          // Profi_ID
 inline constexpr int kDefaultAreaBytes = kMaxProfibusArea;                // Profi_NB_IN, Profi_NB_OUT
+inline constexpr int kProfibusBaudCode = 10; // Profi_Baud as Set Communication writes it (the gateway finds the rate)
 
 } // namespace marvex

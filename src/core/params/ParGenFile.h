@@ -1,6 +1,7 @@
 #pragma once
 // Reading ParGen.xml: the file is loaded once, its first element is the root, and each
 // reader looks up the elements it needs by exact name, each with its own default.
+#include "core/params/Hardware.h"
 #include "foundation/Result.h"
 #include "foundation/XmlDocument.h"
 
@@ -37,7 +38,6 @@ private:
 // so "1", "01", " 1" and "+1" are all the hardware with DIP switch (current image layout,
 // Ethernet update); any other value, a text that is no integer, a missing element or a missing
 // file is the hardware with jumper (older image layout, serial update).
-enum class Hardware { WithJumper, WithDipSwitch };
 Hardware hardwareOf(const ParGenFile& file);
 
 bool isCurrentHardware(const ParGenFile& file);

@@ -276,7 +276,7 @@ QString requestOf(SdoList list, int row, const RequestRow& texts, const AccessPa
     const QString address = QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
     // The image of the hardware with jumper carries no port or unit per request: the comment
     // names what the gateway is given, the slave's address.
-    const QString slave = params.Hard_Type == 1
+    const QString slave = params.dipSwitch()
                               ? messages.msg(Msg::PlcSlaveCurrent)
                                     .arg(address, QString::number(toInt(texts[R_Port]).value_or(params.defaultPort)),
                                          QString::number(toInt(texts[R_Slave_ID]).value_or(1)))
@@ -332,7 +332,7 @@ public:
         const RequestType type = requestTypeOf(list, texts[R_Type]).value_or(RequestType::HoldingRegister);
         address_ = toInt64(texts[R_Address_Mod]).value_or(0);
         const std::int64_t points = place.placed->bits ? place.placed->bitCount : place.placed->bitCount / 16;
-        const int function = params.Hard_Type == 1
+        const int function = params.dipSwitch()
                                  ? functionCodeOf(list, type, points)
                                  : olderFunctionCode(list, std::uint32_t(olderTypeCodeOf(list, type)), points);
         request_ = requestOf(list, place.placed->row, texts, params, function, messages);
@@ -340,7 +340,7 @@ public:
         if (!mnemonic.isEmpty())
             request_ = mnemonic + QStringLiteral(": ") + request_;
         // Only the current hardware's image carries the swap.
-        swapped_ = !place.placed->bits && params.Hard_Type == 1 && isFlagCellTicked(R_Swap, texts[R_Swap]);
+        swapped_ = !place.placed->bits && params.dipSwitch() && isFlagCellTicked(R_Swap, texts[R_Swap]);
     }
 
     // The variables of the row named from base: name_0, name_1, ... when it gives several.

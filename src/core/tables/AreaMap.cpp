@@ -28,7 +28,7 @@ void AreaMap::rebuild(const RequestTable& table, const AccessParameters& params)
         const RequestRow& row = table.row(r);
         if (!isRowEnabled(row))
             continue;
-        const RowExtent extent = rowExtent(list_, row, params.Hard_Type);
+        const RowExtent extent = rowExtent(list_, row, params.hardware);
         if (extent.position < 0 || extent.points < 1 || extent.firstBit() < 0)
             continue;
         const PlacedRow placed{r, extent.bits, extent.firstBit(), extent.bitCount()};

@@ -301,7 +301,7 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
 AccessParameters TFModbus_TCP_Master_Set_Access::parameters() const
 {
     AccessParameters params;
-    params.Hard_Type = Hard_Type;
+    params.hardware = Hard_Type == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
     params.NByte_IN = NByte_IN;
     params.NByte_OUT = NByte_OUT;
     return params;
@@ -412,7 +412,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
     QStringList problems;
     const Result<AccessParameters> parameters = AccessParameters::read(ctx_.configuration.parGenPath());
     const AccessParameters params = parameters.value_or(AccessParameters{});
-    Hard_Type = params.Hard_Type;
+    Hard_Type = params.dipSwitch() ? 1 : 0;
     NByte_IN = params.NByte_IN;
     NByte_OUT = params.NByte_OUT;
     if (!parameters)

@@ -336,7 +336,7 @@ void TFParGen::FormShow()
 
 void TFParGen::fill(const GeneralParameters& values)
 {
-    CB_Select_Device->setCurrentIndex(values.Device_Type == 1 ? 1 : 0);
+    CB_Select_Device->setCurrentIndex(values.Device_Type == Hardware::WithDipSwitch ? 1 : 0);
     for (int i = 0; i < 4; ++i) {
         E_Modbus_TCP_Master_IP[i]->setText(values.TCP_IP[i]);
         E_Modbus_TCP_Master_SM[i]->setText(values.TCP_SM[i]);
@@ -356,7 +356,7 @@ void TFParGen::fill(const GeneralParameters& values)
 GeneralParameters TFParGen::entries() const
 {
     GeneralParameters p;
-    p.Device_Type = CB_Select_Device->currentIndex() == 1 ? 1 : 0;
+    p.Device_Type = CB_Select_Device->currentIndex() == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
     for (int i = 0; i < 4; ++i) {
         p.TCP_IP[i] = E_Modbus_TCP_Master_IP[i]->text();
         p.TCP_SM[i] = E_Modbus_TCP_Master_SM[i]->text();
@@ -553,6 +553,9 @@ QWidget* TFParGen::entryControl(const ParGenFailure& failure) const
     case ParGenEntry::ProfibusBytesIn: return E_B_IN_PROFI_Slave;
     case ParGenEntry::ProfibusBytesOut: return E_B_OUT_PROFI_Slave;
     case ParGenEntry::MasterPort: return E_Modbus_TCP_Master_Port;
+    case ParGenEntry::MasterKeepSocket: return CB_Modbus_TCP_Master_Dont_Disco_Socket;
+    case ParGenEntry::MasterWriteOnChange: return CB_Modbus_TCP_Master_Write_Only_OnChange;
+    case ParGenEntry::ProfibusBaud: break;
     }
     return CB_Select_Device;
 }

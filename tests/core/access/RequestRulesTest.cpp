@@ -166,15 +166,15 @@ TEST(RowChecks, FirstFailingCheckOfARow)
         setValidRow(table, 1);
         setRow(table, 1, c.fields);
         AccessParameters params;
-        params.Hard_Type = c.hardType;
+        params.hardware = c.hardType == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
         params.NByte_IN = params.NByte_OUT = c.area;
         const std::vector<RowCheckFailure> failures = checkRequestTable(table, params, true);
         if (c.check == 0) {
-            EXPECT_TRUE(failures.empty()) << c.name << ": fails check " << failures.front().check;
+            EXPECT_TRUE(failures.empty()) << c.name << ": fails check " << int(failures.front().check);
             continue;
         }
         ASSERT_EQ(failures.size(), 1u) << c.name;
-        EXPECT_EQ(failures[0].check, c.check) << c.name;
+        EXPECT_EQ(int(failures[0].check), c.check) << c.name;
         if (c.check == 6 || c.check == 9)
             EXPECT_EQ(failures[0].bound, c.bound) << c.name;
         else
@@ -193,13 +193,13 @@ TEST(RowChecks, CurrentHardwareAsksForEveryHiddenValueOfATypedRequest)
             {R_NPoint, "4"},
             {R_Address_Profi, "10"}});
     AccessParameters current;
-    current.Hard_Type = 1;
+    current.hardware = Hardware::WithDipSwitch;
     std::vector<int> order;
     for (const auto& [field, value] :
          Fields{{R_Port, "502"}, {R_Slave_ID, "1"}, {R_PollTime, "10"}, {R_MaxError, "0"}}) {
         const auto failures = checkRequestTable(table, current, true);
         ASSERT_EQ(failures.size(), 1u);
-        order.push_back(failures[0].check);
+        order.push_back(int(failures[0].check));
         table.setText(1, field, QString::fromUtf8(value));
     }
     EXPECT_EQ(order, (std::vector<int>{2, 3, 7, 8}));
@@ -227,10 +227,10 @@ TEST(RowChecks, OnlyEnabledRowsUpToTheFirstBlankAddressAreChecked)
     setRow(table, 5, {{R_IP, ""}});                                // ends the list
     setRow(table, 6, {{R_Enable, "Y"}, {R_IP, "not an address"}}); // below the end
     AccessParameters params;
-    params.Hard_Type = 1;
+    params.hardware = Hardware::WithDipSwitch;
     const auto failures = checkRequestTable(table, params);
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0], (RowCheckFailure{4, 6, 125}));
+    EXPECT_EQ(failures[0], (RowCheckFailure{4, RowCheck::Points, 125}));
 
     table.setText(4, R_NPoint, QStringLiteral("1"));
     EXPECT_TRUE(checkRequestTable(table, params).empty());
@@ -242,7 +242,7 @@ TEST(RowChecks, TextsAndOrderOfTheErrorBox)
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     AccessParameters params;
-    params.Hard_Type = 1;
+    params.hardware = Hardware::WithDipSwitch;
     params.NByte_OUT = 0;
     setValidRow(read, 1);
     setValidRow(read, 2);
@@ -265,7 +265,7 @@ TEST(RowChecks, TextsAndOrderOfTheErrorBox)
     const std::optional<RequestTablesFailure> first = firstRequestTablesFailure(read, write, params);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->list, SdoList::Write);
-    EXPECT_EQ(first->failure, (RowCheckFailure{1, 1, std::nullopt}));
+    EXPECT_EQ(first->failure, (RowCheckFailure{1, RowCheck::SlaveIp, std::nullopt}));
 
     // Every failing check, row by row and check by check (the output of marvex-cli check).
     read.setText(1, R_Port, QString());
@@ -307,7 +307,7 @@ TEST(RowChecks, EveryCheckHasItsOwnMessageAndField)
         const QString tag =
             list == SdoList::Read ? QStringLiteral("!! [Modbus Read] ") : QStringLiteral("!! [Modbus Write] ");
         for (int check = 1; check <= 12; ++check) {
-            const RowCheckFailure failure{7, check, std::nullopt};
+            const RowCheckFailure failure{7, RowCheck(check), std::nullopt};
             const QString text = failureText(list, failure, messages);
             EXPECT_TRUE(
                 text.startsWith(QStringLiteral("Error row 7") + tag + QString::fromUtf8(expected[check - 1].text)))

@@ -220,7 +220,7 @@ TEST(AccessParametersTest, EachValueHasItsOwnDefault)
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("ParGen.xml"));
     const auto values = [](const AccessParameters& p) {
-        return std::tuple(p.Hard_Type, p.NByte_IN, p.NByte_OUT, p.defaultPort);
+        return std::tuple(p.hardware == Hardware::WithDipSwitch ? 1 : 0, p.NByte_IN, p.NByte_OUT, p.defaultPort);
     };
     Result<AccessParameters> p = AccessParameters::read(path);
     ASSERT_TRUE(p) << "a missing file is no failure";

@@ -21,7 +21,6 @@ TEST_F(SdoCheckTest, NoFileOrValidListsGiveNoLines)
     ASSERT_TRUE(saveRequestTables(cfg().sdoPath(), read, write));
     r = report();
     EXPECT_TRUE(r.lines.isEmpty());
-    EXPECT_TRUE(r.notes.isEmpty());
 }
 
 TEST_F(SdoCheckTest, ParametersComeFromParGenWithTheirDefaults)
@@ -66,7 +65,7 @@ TEST_F(SdoCheckTest, IncompleteFileIsUnreadable)
     EXPECT_TRUE(r.error().contains(QStringLiteral("row 1 of ProfiBUS_IN has no IP2"))) << r.error().toStdString();
 }
 
-TEST_F(SdoCheckTest, RowsPast512AreNotedAndNotChecked)
+TEST_F(SdoCheckTest, RowsPast512AreRefusedNamingTheListAndItsCount)
 {
     QByteArray xml = "<Serial_to_ProfiBus><ProfiBUS_IN>";
     for (int i = 1; i <= 520; ++i)
@@ -74,10 +73,8 @@ TEST_F(SdoCheckTest, RowsPast512AreNotedAndNotChecked)
                + (i > 512 ? "0" : "1") + R"(" Address_Profi="0" Mnemonic=""/>)";
     xml += "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>";
     writeFile(cfg().sdoPath(), xml);
-    const SdoCheckReport r = report();
-    EXPECT_TRUE(r.lines.isEmpty());
-    ASSERT_EQ(r.notes.size(), 1);
-    EXPECT_TRUE(r.notes[0].contains(QStringLiteral("520"))) << r.notes[0].toStdString();
+    // No window shows the rows past the 512th, so they would reach the device unseen.
+    EXPECT_EQ(report().lines, QStringList{"sdo.xml: ProfiBUS_IN holds 520 rows; a list holds at most 512"});
 }
 
 } // namespace

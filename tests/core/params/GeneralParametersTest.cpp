@@ -16,7 +16,7 @@ namespace {
 GeneralParameters customValues()
 {
     GeneralParameters p;
-    p.Device_Type = 0;
+    p.Device_Type = Hardware::WithJumper;
     p.TCP_IP = {"10", "1", "2", "3"};
     p.TCP_SM = {"255", "255", "0", "0"};
     p.TCP_GA = {"10", "1", "0", "254"};
@@ -36,7 +36,7 @@ GeneralParameters customValues()
 GeneralParameters fileDefaults()
 {
     GeneralParameters p;
-    p.Device_Type = 0;
+    p.Device_Type = Hardware::WithJumper;
     return p;
 }
 
@@ -113,7 +113,7 @@ TEST_F(ParGenFileTest, DeclarationAheadOfRootIsPassedOver)
     ASSERT_GT(root, 0);
     const GeneralParameters read = readBack(withDeclaration);
     EXPECT_EQ(read, readBack(withDeclaration.mid(root)));
-    EXPECT_EQ(read.Device_Type, 1);
+    EXPECT_EQ(read.Device_Type, Hardware::WithDipSwitch);
     EXPECT_EQ(read.TCP_IP[0], "10");
 }
 
@@ -125,7 +125,7 @@ TEST_F(ParGenFileTest, MissingFileProposesDipSwitchHardware)
     EXPECT_FALSE(file->text("Device_Type"));
     const GeneralParameters p = GeneralParameters::fromFile(*file);
     EXPECT_EQ(p, GeneralParameters{});
-    EXPECT_EQ(p.Device_Type, 1);
+    EXPECT_EQ(p.Device_Type, Hardware::WithDipSwitch);
     EXPECT_EQ(p.TCP_IP[3], "5");
 }
 
@@ -138,7 +138,7 @@ TEST_F(ParGenFileTest, DeviceTypeAndFlagTexts)
     for (const Case& c : cases) {
         const QByteArray bytes =
             QByteArray("<GeneralParameter><Device_Type>") + c.deviceType + "</Device_Type></GeneralParameter>";
-        EXPECT_EQ(readBack(bytes).Device_Type, c.shown) << "Device_Type \"" << c.deviceType << "\"";
+        EXPECT_EQ(readBack(bytes).Device_Type == Hardware::WithDipSwitch ? 1 : 0, c.shown) << "Device_Type \"" << c.deviceType << "\"";
     }
 
     // A flag is on only for the text "1".

@@ -18,7 +18,7 @@ struct Case {
 GeneralParameters jumper()
 {
     GeneralParameters p;
-    p.Device_Type = 0;
+    p.Device_Type = Hardware::WithJumper;
     return p;
 }
 
@@ -100,7 +100,7 @@ TEST(ControlloDati, PortIsCheckedLastAndOnlyForTheHardwareWithJumper)
         c.edit(p);
         EXPECT_EQ(messagesOf(Controllo_Dati(p)), c.failed) << "jumper, port " << c.name;
         // The DIP-switch hardware neither shows nor uses the port.
-        p.Device_Type = 1;
+        p.Device_Type = Hardware::WithDipSwitch;
         EXPECT_TRUE(Controllo_Dati(p).empty()) << "DIP switch, port " << c.name;
     }
 }

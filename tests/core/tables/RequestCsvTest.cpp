@@ -18,7 +18,7 @@ const QString kReadHeader = QStringLiteral(
 AccessParameters currentHardware()
 {
     AccessParameters p;
-    p.Hard_Type = 1;
+    p.hardware = Hardware::WithDipSwitch;
     return p;
 }
 

@@ -1,0 +1,104 @@
+#include "core/access/Configuration.h"
+
+#include "core/lang/MessageTable.h"
+#include "core/params/ParGenFile.h"
+#include "core/shell/ActiveConfiguration.h"
+
+#include <QDir>
+
+namespace marvex {
+
+namespace {
+
+QString inFile(const QString& path, const QString& text)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), text);
+}
+
+void addFault(ConfigurationRead& read, ConfigurationFault::File file, ErrorKind kind, bool unreadable,
+              const QString& text, const QString& refusal)
+{
+    read.faults.push_back({file, kind, unreadable, text, refusal});
+}
+
+// The faults of one list as a whole, before those of its rows.
+void checkList(const RequestTable& table, const RequestTablesLoad& load, const QString& sdoPath,
+               const MessageTable& messages, ConfigurationRead& read)
+{
+    const SdoList list = table.list();
+    const QString element = QLatin1String(sdoListElement(list));
+    if (load.truncated(list)) {
+        const QString text = messages.msg(Msg::SdoListTooLong)
+                                 .arg(element, QString::number(load.fileRows[std::size_t(list)]),
+                                      QString::number(RequestTable::MaxRows));
+        addFault(read, ConfigurationFault::File::Sdo, ErrorKind::InputRefused, false, text, inFile(sdoPath, text));
+    }
+    if (const std::optional<RequestTable::RowsLeftOut> left = table.rowsLeftOut()) {
+        const QString text = messages.msg(Msg::SdoRowsAfterListEnd).arg(QString::number(left->endRow), element);
+        addFault(read, ConfigurationFault::File::Sdo, ErrorKind::InputRefused, false, text, inFile(sdoPath, text));
+    }
+}
+
+} // namespace
+
+ConfigurationRead readConfiguration(const ActiveConfiguration& configuration, const MessageTable& messages)
+{
+    ConfigurationRead read;
+    Configuration typed;
+    using File = ConfigurationFault::File;
+
+    const QString& parGenPath = configuration.parGenPath();
+    const Result<ParGenFile> parGen = ParGenFile::load(parGenPath);
+    if (!parGen) {
+        addFault(read, File::ParGen, ErrorKind::FileUnreadable, true, parGen.error(), parGen.error());
+    } else {
+        const CommunicationParametersRead parameters = readCommunicationParameters(*parGen);
+        typed.parameters = parameters.values;
+        for (const ParGenFailure& failure : parameters.failures) {
+            const QString text = parGenFailureText(failure, parGenPath, messages);
+            addFault(read, File::ParGen, ErrorKind::InputRefused, false, text,
+                     failure.element ? text : inFile(parGenPath, text));
+        }
+    }
+    typed.access = AccessParameters::of(typed.parameters);
+
+    const QString& sdoPath = configuration.sdoPath();
+    const Expected<RequestTablesLoad, Error> load =
+        loadRequestTables(sdoPath, typed.access.defaultPort, read.readTable, read.writeTable, messages);
+    if (!load) {
+        addFault(read, File::Sdo, load.error().kind, true, load.error().text, load.error().text);
+        return read;
+    }
+    for (const RequestTable* table : {&read.readTable, &read.writeTable}) {
+        checkList(*table, *load, sdoPath, messages, read);
+        std::vector<ModbusRequest>& requests = table->list() == SdoList::Read ? typed.read : typed.write;
+        const int length = table->listLength();
+        for (int r = 1; r <= length; ++r) {
+            if (!isRowChecked(*table, r, typed.access))
+                continue;
+            RowRead row = parseRequestRow(*table, r, typed.access);
+            for (const RowCheckFailure& failure : row.failures) {
+                const QString text = failureText(table->list(), failure, messages);
+                addFault(read, File::Sdo, ErrorKind::InputRefused, false, text, inFile(sdoPath, text));
+            }
+            if (row.request)
+                requests.push_back(std::move(*row.request));
+        }
+    }
+    if (read.faults.empty())
+        read.configuration = std::move(typed);
+    return read;
+}
+
+Expected<Configuration, Error> loadConfiguration(const ActiveConfiguration& configuration,
+                                                 const MessageTable& messages)
+{
+    ConfigurationRead read = readConfiguration(configuration, messages);
+    if (!read.faults.empty()) {
+        const ConfigurationFault& first = read.faults.front();
+        return fail(Error{first.kind, first.refusal});
+    }
+    return std::move(*read.configuration);
+}
+
+} // namespace marvex

@@ -1,0 +1,43 @@
+#pragma once
+// One request of a configuration as typed values: a row of a request list once its texts
+// passed the row checks (parseRequestRow in RequestRules.h), with what the gateway of the
+// configuration's hardware does with it. The image builders, the check and the tools take
+// requests in this form; RequestTable keeps the texts that Set Access edits.
+#include "core/access/ModbusFunctions.h"
+#include "core/access/SdoFile.h"
+#include "core/params/CommunicationParameters.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace marvex {
+
+struct ModbusRequest {
+    SdoList list = SdoList::Read;
+    int row = 0;         // its row in the list, 1..512
+    bool enabled = true; // the hardware with jumper takes a disabled row into its image too
+    Ipv4Address slave;
+    int port = kDefaultTcpPort; // the hardware with jumper: the one port of ParGen.xml
+    int unit = 1;               // Modbus unit identifier; 1 on the hardware with jumper
+    RequestType type = RequestType::HoldingRegister;
+    int function = 0; // the Modbus function code (functionCodeOf)
+    int address = 0;  // first register or status bit, 0..65535
+    int points = 1;   // registers or status bits
+    std::int64_t pollTimeMs = 0; // 0 on the hardware with jumper, which polls as fast as it can
+    bool onChange = false;       // a write sent only when its data changed
+    std::int64_t maxErrors = 0;
+    int position = 0; // first byte in its PROFIBUS area
+    int startBit = 0; // first bit in that byte: bit types on the hardware with DIP switch only
+    bool swap = false; // the two bytes of each register exchanged (hardware with DIP switch)
+    QString mnemonic;
+
+    const ModbusFunction& modbusFunction() const;
+    bool bits() const { return isBitRequestType(type); }
+    // Bytes of the request's data in its PROFIBUS area (dataBytesOf).
+    int dataBytes() const;
+    // The last byte of its area the request's data occupies.
+    int lastByte() const;
+    bool operator==(const ModbusRequest&) const = default;
+};
+
+} // namespace marvex
