@@ -649,8 +649,8 @@ const char* const kTexts[] = {
     /* 624 */ "byte count %1 with %2 byte of data",
     /* 625 */ "%1 byte where an answer of function code %2 has %3",
     /* 626 */ "bits are set past the %1 point asked",
-    /* 627 */ "sdo.xml: %1 holds %2 rows; a list holds at most %3",
-    /* 628 */ "sdo.xml: row %1 of %2 has no Slave IP Address, so the list ends there; the requests in that row and below it would never reach the device",
+    /* 627 */ "%1 holds %2 rows; a list holds at most %3",
+    /* 628 */ "row %1 of %2 has no Slave IP Address, so the list ends there; the requests in that row and below it would never reach the device",
 };
 
 } // namespace

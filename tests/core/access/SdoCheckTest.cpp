@@ -74,7 +74,7 @@ TEST_F(SdoCheckTest, RowsPast512AreRefusedNamingTheListAndItsCount)
     xml += "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>";
     writeFile(cfg().sdoPath(), xml);
     // No window shows the rows past the 512th, so they would reach the device unseen.
-    EXPECT_EQ(report().lines, QStringList{"sdo.xml: ProfiBUS_IN holds 520 rows; a list holds at most 512"});
+    EXPECT_EQ(report().lines, QStringList{"ProfiBUS_IN holds 520 rows; a list holds at most 512"});
 }
 
 } // namespace
