@@ -1,8 +1,9 @@
-// ParGen.xml and sdo.xml of one configuration: whenever `marvex-cli check` passes (the
-// Set Communication checks find nothing for the file's hardware and checkSdoFile reports no
-// line), every part that reads the configuration must read it alike:
-//  a. the device image builds, unless the configuration holds a value the image takes but the
-//     check does not read (holdsValueTheCheckDoesNotRead);
+// ParGen.xml and sdo.xml of one configuration: `marvex-cli check` (readConfiguration) passes
+// exactly when the device image builds, for every input, and then every part that reads the
+// configuration must read it alike:
+//  a. the Set Communication checks find nothing for the file's hardware, checkSdoFile reports
+//     no line, and every number the image takes is a number in its row's text (no default
+//     stands in for a text that is present);
 //  b. the image holds the lists as the request tables read them: in the current layout one
 //     record per enabled row (read list, then write list) with the function, Modbus address,
 //     points, position, start bit, swap flag, slave ID, port, slave address, poll time, max
@@ -29,6 +30,7 @@
 // Nothing is sent: the simulator's setup is only read from the image.
 #include "FuzzSupport.h"
 
+#include "core/access/Configuration.h"
 #include "core/access/ModbusFunctions.h"
 #include "core/access/RequestRules.h"
 #include "core/access/RequestTable.h"
@@ -78,37 +80,6 @@ bool parGenAsTheDialogWritesIt(const ParGenFile& file, const GeneralParameters& 
         if (std::strcmp(element, "Device_Type") != 0 && file.text(element) != text)
             return false;
     return true;
-}
-
-// Whether the configuration holds a value that the image takes but the check does not read,
-// which the builder may refuse: a ParGen.xml that is not in the form the dialog writes (the
-// builder reads its elements on their own terms), and
-//  - on the hardware with jumper, a disabled row (the older image takes every row, the check
-//    the enabled ones) and, while the gateway is off, the gateway octets (the parameter block
-//    holds them, the check reads them while the gateway is on);
-//  - on the hardware with DIP switch, the Start Bit of an enabled register row other than 0..7
-//    (the check reads it for bit rows) and TCP_Port outside 0..65535 (the check reads it for
-//    the hardware with jumper).
-// Such a configuration need not build; when it builds, its image must hold what the texts give.
-bool holdsValueTheCheckDoesNotRead(const ParGenFile& file, const GeneralParameters& shown, const RequestTable& read,
-                                   const RequestTable& write, bool current)
-{
-    if (!parGenAsTheDialogWritesIt(file, shown))
-        return true;
-    for (const RequestTable* table : {&read, &write}) {
-        for (int r = 1; r <= RequestTable::MaxRows && !table->endsList(r); ++r) {
-            const RequestRow& row = table->row(r);
-            if (!current && !isRowEnabled(row))
-                return true;
-            const std::optional<std::int64_t> bit = toInt64(row[R_Bit]);
-            if (current && isRowEnabled(row) && !isBitType(table->list(), row[R_Type]) && bit && (*bit < 0 || *bit > 7))
-                return true;
-        }
-    }
-    if (!current)
-        return file.exists() && !shown.TCP_EN_GAT;
-    const std::optional<std::int64_t> port = toInt64(shown.TCP_Port);
-    return port && (*port < 0 || *port > 65535);
 }
 
 const char* listName(SdoList list)
@@ -218,7 +189,8 @@ Expectation expectationOf(const RequestTable& table, int r, bool current)
         e.slaveId = field(R_Slave_ID, "Slave_ID");
         e.pollTime = field(R_PollTime, "PollTime");
         e.maxErrors = field(R_MaxError, "MaxError");
-        e.startBit = field(R_Bit, "Bit", 0);
+        // Only the bit types use the start bit; a register row's record holds 0.
+        e.startBit = e.type && isBitRequestType(*e.type) ? field(R_Bit, "Bit") : 0;
         e.swap = row[R_Swap] == QLatin1String("Y");
     }
     return e;
@@ -553,16 +525,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              sdoPart.size());
     const MessageTable& messages = fuzz::builtinMessages();
 
-    // The check of marvex-cli check: both files readable, no failure.
+    // check passes exactly when build succeeds, for every input.
+    const ConfigurationRead checked = readConfiguration(configuration, messages);
+    const Expected<DeviceImage, Error> image = BuildDeviceImage(configuration, messages);
+    if (checked.faults.empty() != image.ok())
+        fuzz::fault(image ? QStringLiteral("check fails (%1) but the image builds").arg(checked.faults.front().text)
+                          : QStringLiteral("check passes but the image does not build: %1").arg(image.error().text));
+    if (!image)
+        return 0;
+
+    // What passes is what the dialogs' checks pass: Set Communication's for the file's hardware
+    // and Set Access's OK for the lists.
     const Result<ParGenFile> parGen = ParGenFile::load(configuration.parGenPath());
     if (!parGen)
-        return 0;
+        fuzz::fault(QStringLiteral("the image builds but ParGen.xml cannot be read: %1").arg(parGen.error()));
     const GeneralParameters shown = GeneralParameters::fromFile(*parGen);
     if (!Controllo_Dati(shown).empty())
-        return 0;
+        fuzz::fault("the image builds but Set Communication refuses the values of ParGen.xml");
     const Result<SdoCheckReport> sdoCheck = checkSdoFile(configuration, messages);
     if (!sdoCheck || !sdoCheck->lines.isEmpty())
-        return 0;
+        fuzz::fault("the image builds but the lists fail the checks of Set Access");
 
     const Result<AccessParameters> params = AccessParameters::read(configuration.parGenPath());
     if (!params)
@@ -576,20 +558,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         loadRequestTables(configuration.sdoPath(), params->defaultPort, read, write, messages);
     if (!load)
         fuzz::fault("sdo.xml passed the check but its lists do not load completely");
+    if (read != checked.readTable || write != checked.writeTable)
+        fuzz::fault("the check read other lists than the access dialog loads");
 
     // d. first: it does not depend on the image.
     checkCsvAndSave(read, write, *params);
 
-    // a. Rows past the 512th of a list are neither loaded nor checked, but built: such a
-    // configuration need not build, and its image holds more than the tables.
-    const Expected<DeviceImage, Error> image = BuildDeviceImage(configuration, messages);
-    if (load->truncated(SdoList::Read) || load->truncated(SdoList::Write))
-        return 0;
-    if (!image && holdsValueTheCheckDoesNotRead(*parGen, shown, read, write, current))
-        return 0;
-    if (!image)
-        fuzz::fault(QStringLiteral("the configuration passes the check but its image does not build: %1")
-                        .arg(image.error().text));
+    // a.
     if (image->layout != (current ? DeviceImage::Layout::Current : DeviceImage::Layout::Older))
         fuzz::fault("the image is not built in the layout of the hardware ParGen.xml names");
     const Result<DecodedImage> decoded = decodeDeviceImage(image->bytes);

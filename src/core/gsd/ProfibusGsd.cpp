@@ -4,8 +4,11 @@
 #include "core/lang/MessageTable.h"
 
 #include "foundation/XmlDocument.h"
+#include "core/params/CommunicationParameters.h"
 #include "core/params/ParGenFile.h"
+#include "foundation/Convert.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -425,7 +428,22 @@ Expected<GsdAreaSizes, Error> readGsdAreaSizes(const QString& parGenPath, const 
         return fail(Error{ErrorKind::FileUnreadable, withReason(messages.msg(Msg::GsdParGenUnreadable), file.error())});
     if (!file->exists())
         return fail(Error{ErrorKind::InputRefused, messages.msg(Msg::GsdNeedsCommunication)});
-    const GsdAreaSizes sizes{file->intOr("Profi_NB_IN", 0), file->intOr("Profi_NB_OUT", 0)};
+    // The sizes the image gets: the dialog's 244 for a missing element where the image takes a
+    // default, refused where the image requires the element; a text that is no number is
+    // refused, as the build refuses it.
+    const CommunicationParametersRead read = readCommunicationParameters(*file);
+    for (const char* element : {"Profi_NB_IN", "Profi_NB_OUT"}) {
+        for (const ParGenFailure& failure : read.failures)
+            if (failure.element && std::strcmp(failure.element, element) == 0)
+                return fail(Error{ErrorKind::InputRefused, parGenFailureText(failure, parGenPath, messages)});
+        if (const std::optional<QString> text = file->text(element); text && !toInt(*text)) {
+            ParGenFailure notANumber(ParGenEntry::ProfibusBytesIn, 0, Msg::ImageNotAnInteger);
+            notANumber.element = element;
+            notANumber.text = *text;
+            return fail(Error{ErrorKind::InputRefused, parGenFailureText(notANumber, parGenPath, messages)});
+        }
+    }
+    const GsdAreaSizes sizes{read.values.inputBytes, read.values.outputBytes};
     if (const Result<> inRange = checkGsdAreaSizes(sizes.nbIn, sizes.nbOut, messages); !inRange)
         return fail(Error{ErrorKind::InputRefused, inRange.error()});
     return sizes;

@@ -1,5 +1,7 @@
 #include "GsdTestSupport.h"
 
+#include "foundation/Convert.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -22,9 +24,10 @@ const FileCase kFileCases[] = {
     {"one byte spills into a second module", "65", "0", "in65_out0.gsd"},
     {"output modules numbered after the input", "10", "100", "in10_out100.gsd"},
     {"only an output module", "0", "10", "in0_out10.gsd"},
-    {"Profi_NB_OUT missing", "244", std::nullopt, "in244_out0.gsd"},
-    {"texts that are no integer read as 0", "12x", "", "in0_out0.gsd"},
-    {"both elements missing", std::nullopt, std::nullopt, "in0_out0.gsd"},
+    {"an empty output area", "244", "0", "in244_out0.gsd"},
+    // A missing size is the area the image and Set Access give the gateway.
+    {"Profi_NB_OUT missing", "244", std::nullopt, "in244_out244.gsd"},
+    {"both elements missing", std::nullopt, std::nullopt, "in244_out244.gsd"},
     {"hexadecimal and blanks as the integer conversion takes them", "  $40", "0x0", "in64_out0.gsd"},
 };
 
@@ -129,6 +132,9 @@ TEST(GsdAreaSizes, SizesOutsideTheAreaAreRefused)
         {"-1", "10", "Profi_NB_IN = -1"},
         {"10", "640", "Profi_NB_OUT = 640"},
         {"244", "-64", "Profi_NB_OUT = -64"},
+        // A text that is no number is refused, as the image build refuses it.
+        {"12x", "0", "the element Profi_NB_IN is not an integer: \"12x\""},
+        {"10", "", "the element Profi_NB_OUT is not an integer: \"\""},
     };
     TempWorkspace ws;
     const QString parGen = ws.path(QStringLiteral("ParGen.xml"));
@@ -141,6 +147,8 @@ TEST(GsdAreaSizes, SizesOutsideTheAreaAreRefused)
         EXPECT_EQ(sizes.error().kind, ErrorKind::InputRefused);
         EXPECT_TRUE(sizes.error().text.contains(QLatin1String(c.named))) << sizes.error().text.toStdString();
 
+        if (!toInt(QString::fromUtf8(c.in)) || !toInt(QString::fromUtf8(c.out)))
+            continue;
         const Result<> done = Write_GSD_File(out, c.in.toInt(), c.out.toInt(), ws.ctx->messages);
         ASSERT_FALSE(done.ok());
         const QString& error = done.error();
