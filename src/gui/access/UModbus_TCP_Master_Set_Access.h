@@ -51,7 +51,7 @@ public:
 
     // The cells of the row last copied (tests put in a row of another size).
     QStringList& copiedRow() { return copiedRow_; }
-    // What the lists take from ParGen.xml, as read at the showing.
+    // The parameters held since the last showing (params_).
     const AccessParameters& accessParameters() const { return params_; }
 
 private:
