@@ -33,7 +33,7 @@ using Fields = std::vector<std::pair<RequestField, const char*>>;
 // Sets fields of a table row.
 void setRow(RequestTable& table, int row, const Fields& fields);
 
-// The parameters of a configuration's hardware (Hard_Type) and area sizes (NByte_IN, NByte_OUT).
+// The parameters of a configuration's hardware (1: DIP switch, else jumper) and area sizes (NByte_IN, NByte_OUT).
 AccessParameters accessParameters(int hardType = 1, int inBytes = 244, int outBytes = 244);
 
 // A valid enabled register row of the list for the current hardware: 192.168.1.10, port 502,

@@ -287,7 +287,7 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
     (read ? L_MapSummary_Read : L_MapSummary_Write) = summary;
 
     // The map follows every change of the table at once: an edit, a row operation, a load.
-    model->setBeforeEdit([this, model] { rememberForUndo(model->table()); });
+    model->setBeforeEdit([this, list] { edits_.beforeCellEdit(list); });
     connect(model, &QAbstractItemModel::dataChanged, this,
             [this, list](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                 // The map's own repaint of the Position colours is no change of the table.
@@ -298,20 +298,11 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
     connect(view, &AreaMapView::rowClicked, this, [this, list](int row) { showCell(list, row, R_Address_Profi); });
 }
 
-AccessParameters TFModbus_TCP_Master_Set_Access::parameters() const
-{
-    AccessParameters params;
-    params.hardware = Hard_Type == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
-    params.NByte_IN = NByte_IN;
-    params.NByte_OUT = NByte_OUT;
-    return params;
-}
-
 void TFModbus_TCP_Master_Set_Access::refreshMap(SdoList list)
 {
     const bool read = list == SdoList::Read;
     AreaMap& map = read ? readMap : writeMap;
-    map.rebuild(read ? readTable : writeTable, parameters());
+    map.rebuild(read ? readTable : writeTable, params_);
     (read ? L_MapSummary_Read : L_MapSummary_Write)->setText(areaSummaryText(map, ctx_.messages));
     (read ? Map_Read : Map_Write)->mapChanged();
     QListWidget* conflicts = read ? LB_Conflicts_Read : LB_Conflicts_Write;
@@ -411,10 +402,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
 
     QStringList problems;
     const Result<AccessParameters> parameters = AccessParameters::read(ctx_.configuration.parGenPath());
-    const AccessParameters params = parameters.value_or(AccessParameters{});
-    Hard_Type = params.dipSwitch() ? 1 : 0;
-    NByte_IN = params.NByte_IN;
-    NByte_OUT = params.NByte_OUT;
+    params_ = parameters.value_or(AccessParameters{});
     if (!parameters)
         problems << parameters.error() + QLatin1Char('\n')
                         + ctx_.msg(Msg::AccessParGenDefaults)
@@ -426,7 +414,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
           std::tuple{ACG_Modbus_Write, &writeTable, &Hint_ModbusTCP_Master_Write, Msg::AccessWriteHint}}) {
         hints->clear();
         for (int c = 1; c <= table->fieldCount(); ++c) {
-            const bool shown = Hard_Type != 0 || shownOnOlderHardware(table->columnField(c));
+            const bool shown = params_.dipSwitch() || shownOnOlderHardware(table->columnField(c));
             grid->setColumnHidden(c, !shown);
             if (shown)
                 *hints << ctx_.msg(firstHint + (c - 1));
@@ -434,11 +422,11 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
         fitColumnsToHeadings(grid);
     }
 
-    positionsIn_ = numberTexts(NByte_IN);
-    positionsOut_ = numberTexts(NByte_OUT);
+    positionsIn_ = numberTexts(params_.NByte_IN);
+    positionsOut_ = numberTexts(params_.NByte_OUT);
 
     const Expected<RequestTablesLoad, Error> loaded =
-        loadRequestTables(ctx_.configuration.sdoPath(), params.defaultPort, readTable, writeTable, ctx_.messages);
+        loadRequestTables(ctx_.configuration.sdoPath(), params_.defaultPort, readTable, writeTable, ctx_.messages);
     const RequestTablesLoad load = loaded.value_or(RequestTablesLoad{});
     // A file not read leaves the lists blank; a load that stopped shows what it read.
     loadStopped_ = !loaded;
@@ -451,9 +439,7 @@ void TFModbus_TCP_Master_Set_Access::FormShow()
 
     Do_Copy_In_Read = false;
     Do_Copy_In_Write = false;
-    openedRead_ = readTable;
-    openedWrite_ = writeTable;
-    history_.clear();
+    edits_.loaded();
     ACG_Modbus_Read->setCurrentIndex(readModel->index(0, 1));
     ACG_Modbus_Write->setCurrentIndex(writeModel->index(0, 1));
     ACG_Modbus_Read->scrollToTop();
@@ -486,7 +472,7 @@ bool TFModbus_TCP_Master_Set_Access::Controllo_dati()
         showCell(table.list(), bad->row, bad->field);
         return false;
     }
-    const std::optional<RequestTablesFailure> failed = firstRequestTablesFailure(readTable, writeTable, parameters());
+    const std::optional<RequestTablesFailure> failed = firstRequestTablesFailure(readTable, writeTable, params_);
     if (!failed)
         return true;
     prompter_.error(this, failureText(failed->list, failed->failure, ctx_.messages));
@@ -574,14 +560,14 @@ void TFModbus_TCP_Master_Set_Access::Btn_DelRowClick()
     if (row == 0)
         return;
     if (prompter_.question(this, ctx_.msg(Msg::AccessDeleteRowQuestion) + QString::number(row)))
-        undoable(requestModel(grid)->table().list(), [&] { Delete_Row(grid, row); });
+        undoable(grid, [&] { Delete_Row(grid, row); });
 }
 
 void TFModbus_TCP_Master_Set_Access::Btn_InsRowClick()
 {
     QTableView* grid = shownGrid();
     if (const int row = currentRow(grid))
-        undoable(requestModel(grid)->table().list(), [&] { Insert_Row(grid, row); });
+        undoable(grid, [&] { Insert_Row(grid, row); });
 }
 
 void TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick()
@@ -601,7 +587,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick()
     const int row = currentRow(grid);
     if (row == 0)
         return;
-    undoable(requestModel(grid)->table().list(), [&] {
+    undoable(grid, [&] {
         Paste_Row(grid, row, grid == ACG_Modbus_Read ? Do_Copy_In_Read : Do_Copy_In_Write, copiedRow_, prompter_,
                   ctx_.messages);
     });
@@ -635,15 +621,14 @@ void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()
         return;
     }
     Expected<RequestTable, QStringList> imported =
-        readRequestTableCsv(*bytes, model->table().list(), parameters(), ctx_.messages);
+        readRequestTableCsv(*bytes, model->table().list(), params_, ctx_.messages);
     if (!imported) {
         const QStringList lines =
             QStringList{ctx_.msg(Msg::CsvNotImported).arg(QDir::toNativeSeparators(path))} + imported.error();
         prompter_.error(this, lines.join(QLatin1Char('\n')));
         return;
     }
-    rememberForUndo(model->table());
-    model->table() = std::move(*imported);
+    edits_.replace(std::move(*imported));
     model->tableReset();
 }
 
@@ -652,7 +637,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_PlcVariablesClick()
     // The variables are only given for lists the gateway takes: the checks of OK come first.
     if (!Controllo_dati())
         return;
-    plcVariables_->setLists(readTable, writeTable, parameters(), changed());
+    plcVariables_->setLists(readTable, writeTable, params_, edits_.changed());
     plcVariables_->exec();
 }
 
@@ -697,147 +682,87 @@ bool TFModbus_TCP_Master_Set_Access::eventFilter(QObject* watched, QEvent* event
     return QDialog::eventFilter(watched, event);
 }
 
-bool TFModbus_TCP_Master_Set_Access::changed() const
-{
-    return readTable != openedRead_ || writeTable != openedWrite_;
-}
-
 void TFModbus_TCP_Master_Set_Access::reject()
 {
-    if (isVisible() && changed() && !prompter_.question(this, ctx_.msg(Msg::ExitWithoutSaving)))
+    if (isVisible() && edits_.changed() && !prompter_.question(this, ctx_.msg(Msg::ExitWithoutSaving)))
         return;
     MarvexDialog::reject();
 }
 
-void TFModbus_TCP_Master_Set_Access::rememberForUndo(const RequestTable& table)
+void TFModbus_TCP_Master_Set_Access::undoable(QTableView* grid, const std::function<void()>& action)
 {
-    history_.record(table);
-}
-
-void TFModbus_TCP_Master_Set_Access::undoable(SdoList list, const std::function<void()>& action)
-{
-    const RequestTable before = list == SdoList::Read ? readTable : writeTable;
-    action();
-    if ((list == SdoList::Read ? readTable : writeTable) != before)
-        rememberForUndo(before);
+    edits_.edit(requestModel(grid)->table().list(), [&](RequestTable&) { action(); });
 }
 
 void TFModbus_TCP_Master_Set_Access::undo()
 {
-    showFromHistory(history_.undo(readTable, writeTable));
+    showFromHistory(edits_.undo());
 }
 
 void TFModbus_TCP_Master_Set_Access::redo()
 {
-    showFromHistory(history_.redo(readTable, writeTable));
+    showFromHistory(edits_.redo());
 }
 
-void TFModbus_TCP_Master_Set_Access::showFromHistory(std::optional<RequestTable> table)
+void TFModbus_TCP_Master_Set_Access::showFromHistory(std::optional<SdoList> list)
 {
-    if (!table)
+    if (!list)
         return;
-    const bool reads = table->list() == SdoList::Read;
-    (reads ? readTable : writeTable) = std::move(*table);
+    const bool reads = *list == SdoList::Read;
     (reads ? readModel : writeModel)->tableReset();
     PageControl1->setCurrentWidget(reads ? TS_Modbus_Read : TS_Modbus_Write);
 }
 
 namespace {
 
-// The selected cells of a grid as one rectangle of rows and grid columns (the row number
-// column left out); empty when nothing is selected.
-struct CellBlock {
-    int top = -1, bottom = -1, left = -1, right = -1;
-    bool empty() const { return top < 0; }
+// The selected cells of a grid, its current cell and its shown columns, as the block edits
+// take them.
+struct GridSelection {
+    std::vector<GridCell> selected;
+    std::optional<GridCell> current;
+    std::vector<bool> shown;
 };
 
-CellBlock selectedBlock(const QTableView* grid)
+GridSelection selectionOf(const QTableView* grid)
 {
-    CellBlock b;
-    for (const QModelIndex& index : grid->selectionModel()->selectedIndexes()) {
-        if (index.column() == 0 || grid->isColumnHidden(index.column()))
-            continue;
-        if (b.empty()) {
-            b = {index.row(), index.row(), index.column(), index.column()};
-            continue;
-        }
-        b.top = std::min(b.top, index.row());
-        b.bottom = std::max(b.bottom, index.row());
-        b.left = std::min(b.left, index.column());
-        b.right = std::max(b.right, index.column());
-    }
-    if (b.empty() && grid->currentIndex().isValid() && grid->currentIndex().column() > 0) {
-        const QModelIndex c = grid->currentIndex();
-        b = {c.row(), c.row(), c.column(), c.column()};
-    }
-    return b;
+    GridSelection s;
+    for (const QModelIndex& index : grid->selectionModel()->selectedIndexes())
+        s.selected.push_back({index.row() + 1, index.column()});
+    if (const QModelIndex c = grid->currentIndex(); c.isValid())
+        s.current = GridCell{c.row() + 1, c.column()};
+    s.shown = shownColumns(grid);
+    return s;
 }
 
 } // namespace
 
 void TFModbus_TCP_Master_Set_Access::copyCells(QTableView* grid)
 {
-    const CellBlock b = selectedBlock(grid);
-    if (b.empty())
-        return;
-    const RequestTable& table = requestModel(grid)->table();
-    QStringList lines;
-    for (int row = b.top; row <= b.bottom; ++row) {
-        QStringList cells;
-        for (int column = b.left; column <= b.right; ++column)
-            if (!grid->isColumnHidden(column))
-                cells << table.text(row + 1, table.columnField(column));
-        lines << cells.join(QLatin1Char('\t'));
-    }
-    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    const GridSelection s = selectionOf(grid);
+    if (const std::optional<CellBlock> block = blockAround(s.selected, s.current, s.shown))
+        QGuiApplication::clipboard()->setText(blockText(requestModel(grid)->table(), *block, s.shown));
 }
 
 void TFModbus_TCP_Master_Set_Access::pasteCells(QTableView* grid)
 {
-    const QModelIndex start = grid->currentIndex();
-    if (!start.isValid() || start.column() == 0)
-        return;
-    QString text = QGuiApplication::clipboard()->text();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    if (text.isEmpty())
+    const GridSelection s = selectionOf(grid);
+    if (!s.current)
         return;
     RequestTableModel* model = requestModel(grid);
-    RequestTable& table = model->table();
-    undoable(table.list(), [&] {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype l = 0; l < lines.size() && start.row() + l < RequestTable::MaxRows; ++l) {
-            const QStringList cells = lines[l].split(QLatin1Char('\t'));
-            // The cells go to the shown columns from the current one on, as they were copied.
-            int column = start.column();
-            for (const QString& cell : cells) {
-                while (column <= table.fieldCount() && grid->isColumnHidden(column))
-                    ++column;
-                if (column > table.fieldCount())
-                    break;
-                table.setText(int(start.row() + l) + 1, table.columnField(column), cell);
-                ++column;
-            }
-        }
-        model->rowsChanged(start.row() + 1, std::min<int>(RequestTable::MaxRows, start.row() + int(lines.size())));
-    });
+    if (const std::optional<RowSpan> rows =
+            edits_.paste(model->table().list(), QGuiApplication::clipboard()->text(), *s.current, s.shown))
+        model->rowsChanged(rows->first, rows->last);
 }
 
 void TFModbus_TCP_Master_Set_Access::clearCells(QTableView* grid)
 {
-    const CellBlock b = selectedBlock(grid);
-    if (b.empty())
+    const GridSelection s = selectionOf(grid);
+    const std::optional<CellBlock> block = blockAround(s.selected, s.current, s.shown);
+    if (!block)
         return;
     RequestTableModel* model = requestModel(grid);
-    RequestTable& table = model->table();
-    undoable(table.list(), [&] {
-        for (int row = b.top; row <= b.bottom; ++row)
-            for (int column = b.left; column <= b.right; ++column)
-                if (!grid->isColumnHidden(column) && !isCheckBoxField(table.columnField(column)))
-                    table.setText(row + 1, table.columnField(column), QString());
-        model->rowsChanged(b.top + 1, b.bottom + 1);
-    });
+    const RowSpan rows = edits_.clear(model->table().list(), *block, s.shown);
+    model->rowsChanged(rows.first, rows.last);
 }
 
 } // namespace marvex

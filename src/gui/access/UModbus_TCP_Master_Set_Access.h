@@ -1,6 +1,6 @@
 #pragma once
 #include "gui/common/MarvexDialog.h"
-#include "core/access/RequestEditHistory.h"
+#include "core/access/RequestListEdits.h"
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
 #include "core/tables/AreaMap.h"
@@ -51,11 +51,12 @@ public:
 
     // The cells of the row last copied (tests put in a row of another size).
     QStringList& copiedRow() { return copiedRow_; }
+    // The parameters held since the last showing (params_).
+    const AccessParameters& accessParameters() const { return params_; }
 
 private:
-    int NByte_IN = kDefaultAreaBytes;
-    int NByte_OUT = kDefaultAreaBytes;
-    int Hard_Type = 0;
+    // What the lists take from ParGen.xml, read at each showing and passed on whole.
+    AccessParameters params_;
     QStringList Hint_ModbusTCP_Master_Read;
     QStringList Hint_ModbusTCP_Master_Write;
     bool Do_Copy_In_Read = false;
@@ -90,9 +91,10 @@ private:
     QListWidget* LB_Conflicts_Read = nullptr;
     QListWidget* LB_Conflicts_Write = nullptr;
 
-    // The request lists shown in the grids.
-    RequestTable readTable{SdoList::Read};
-    RequestTable writeTable{SdoList::Write};
+    // The request lists shown in the grids, with their history.
+    RequestListEdits edits_;
+    RequestTable& readTable = edits_.table(SdoList::Read);
+    RequestTable& writeTable = edits_.table(SdoList::Write);
     RequestTableModel* readModel = nullptr;
     RequestTableModel* writeModel = nullptr;
     AreaMap readMap{SdoList::Read};
@@ -128,7 +130,6 @@ private:
     void makeMap(QWidget* tab, SdoList list);
     // Rebuilds the map of a list from its table and the area sizes in use.
     void refreshMap(SdoList list);
-    AccessParameters parameters() const;
     // The grid of the tab that is shown and its current row (1-based; 0 when none).
     QTableView* shownGrid() const;
     int currentRow(QTableView* grid) const;
@@ -142,24 +143,20 @@ private:
     // OK after a load that stopped part-way: keep the file as sdo.xml.bad (or the next free
     // numbered name) first, if the user agrees. False when OK must not write.
     bool keepIncompleteFile();
-    // Runs an edit of a list; when it changed the list, the list as it was goes into the
-    // history.
-    void undoable(SdoList list, const std::function<void()>& action);
-    void rememberForUndo(const RequestTable& table);
+    // Runs an edit of the grid's list as one step of the history.
+    void undoable(QTableView* grid, const std::function<void()>& action);
     // Ctrl+Z: the list before its last edit (cell, Delete Row, Insert Row, Paste, import, the
     // grid's own Paste and Delete) comes back. Ctrl+Y and Ctrl+Shift+Z: the edit that Ctrl+Z
     // took back is made again.
     void undo();
     void redo();
-    // Shows a list that the history gives back, on its tab.
-    void showFromHistory(std::optional<RequestTable> table);
-    // The grid's Ctrl+C, Ctrl+V and Delete on the selected cells: copied as tab-separated
-    // lines, pasted from the current cell on, emptied.
+    // Shows the list that the history gave back, on its tab.
+    void showFromHistory(std::optional<SdoList> list);
+    // The grid's Ctrl+C, Ctrl+V and Delete on the selected cells (RequestListEdits): copied
+    // as tab-separated lines, pasted from the current cell on, emptied.
     void copyCells(QTableView* grid);
     void pasteCells(QTableView* grid);
     void clearCells(QTableView* grid);
-    // Whether the lists differ from those the window opened with.
-    bool changed() const;
 
     AppContext& ctx_;
     Prompter& prompter_;
@@ -167,9 +164,6 @@ private:
     QStringList positionsOut_;
     CsvFileChooser chooseCsvFile_;
     bool loadStopped_ = false; // sdo.xml could not be read when the window opened, or only part-way
-    RequestTable openedRead_{SdoList::Read};
-    RequestTable openedWrite_{SdoList::Write};
-    RequestEditHistory history_;
 };
 
 } // namespace marvex

@@ -1112,6 +1112,19 @@ TEST_F(AccessDialogTest, DoubleClickOnAHeadingFitsTheColumnWhenTheSettingIsOn)
     EXPECT_GT(read->columnWidth(2), before);
 }
 
+// Every value of ParGen.xml the lists depend on reaches what the window does with them: the
+// default port as well as the area sizes.
+TEST_F(AccessDialogTest, HoldsTheParametersOfParGenWhole)
+{
+    writeParGen(parGenPath(),
+                {{"Device_Type", "1"}, {"TCP_Port", "1502"}, {"Profi_NB_IN", "100"}, {"Profi_NB_OUT", "60"}});
+    show();
+    const AccessParameters held = dialog->accessParameters();
+    EXPECT_EQ(held.defaultPort, 1502);
+    EXPECT_EQ(held.NByte_IN, 100);
+    EXPECT_EQ(held.NByte_OUT, 60);
+}
+
 TEST_F(AccessDialogTest, UnreadableParGenIsReportedAndTheListsAreStillKept)
 {
     storeLists([](RequestTable& read, RequestTable& write) {
