@@ -71,19 +71,12 @@ ConfigurationRead readConfiguration(const ActiveConfiguration& configuration, co
     }
     for (const RequestTable* table : {&read.readTable, &read.writeTable}) {
         checkList(*table, *load, sdoPath, messages, read);
-        std::vector<ModbusRequest>& requests = table->list() == SdoList::Read ? typed.read : typed.write;
-        const int length = table->listLength();
-        for (int r = 1; r <= length; ++r) {
-            if (!isRowChecked(*table, r, typed.access))
-                continue;
-            RowRead row = parseRequestRow(*table, r, typed.access);
-            for (const RowCheckFailure& failure : row.failures) {
-                const QString text = failureText(table->list(), failure, messages);
-                addFault(read, File::Sdo, ErrorKind::InputRefused, false, text, inFile(sdoPath, text));
-            }
-            if (row.request)
-                requests.push_back(std::move(*row.request));
+        RequestListRead list = readRequestList(*table, typed.access);
+        for (const RowCheckFailure& failure : list.failures) {
+            const QString text = failureText(table->list(), failure, messages);
+            addFault(read, File::Sdo, ErrorKind::InputRefused, false, text, inFile(sdoPath, text));
         }
+        (table->list() == SdoList::Read ? typed.read : typed.write) = std::move(list.requests);
     }
     if (read.faults.empty())
         read.configuration = std::move(typed);

@@ -207,6 +207,21 @@ std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int rowN
     return parseRequestRow(table, rowNumber, params, firstOnly).failures;
 }
 
+RequestListRead readRequestList(const RequestTable& table, const AccessParameters& params)
+{
+    RequestListRead list;
+    const int length = table.listLength();
+    for (int r = 1; r <= length; ++r) {
+        if (!isRowChecked(table, r, params))
+            continue;
+        RowRead row = parseRequestRow(table, r, params);
+        list.failures.insert(list.failures.end(), row.failures.begin(), row.failures.end());
+        if (row.request)
+            list.requests.push_back(std::move(*row.request));
+    }
+    return list;
+}
+
 std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const AccessParameters& params,
                                                bool firstOnly)
 {

@@ -122,6 +122,14 @@ struct RowRead {
 // image entry has always held it.
 RowRead parseRequestRow(const RequestTable& table, int row, const AccessParameters& params, bool firstOnly = false);
 
+// A list read row by row: the requests of its checked rows (isRowChecked) in row order, and
+// the failures of the rows that did not pass.
+struct RequestListRead {
+    std::vector<ModbusRequest> requests;
+    std::vector<RowCheckFailure> failures;
+};
+RequestListRead readRequestList(const RequestTable& table, const AccessParameters& params);
+
 // The checks of one row in order; every failing one, or only the first.
 std::vector<RowCheckFailure> checkRequestRow(const RequestTable& table, int row, const AccessParameters& params,
                                              bool firstOnly = false);
