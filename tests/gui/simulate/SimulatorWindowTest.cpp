@@ -5,6 +5,7 @@
 #include "ModalWatch.h"
 #include "ModbusTestServer.h"
 #include "WindowTestSupport.h"
+#include "core/simulate/HexBytes.h"
 #include "gui/common/GuiPrompter.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/simulate/USimulator.h"
@@ -259,13 +260,14 @@ TEST_F(SimulatorWindow, EveryWayOfClosingAsksWhenTypedBytesWouldBeLost)
         prompter.clear();
         ASSERT_TRUE(window.Load_Configuration());
         showAndWait(window);
-        // A byte typed and put back as it was, and one refused, lose nothing.
+        // A byte typed and put back as it was, and one refused (with its reason), lose nothing.
         setOutput(1, "7f");
         setOutput(1, "00");
         setOutput(2, "xyz");
+        EXPECT_EQ(prompter.errors(), QStringList{readHexBytes(QStringLiteral("xyz"), english()).error()});
         closeBy(window, way);
         EXPECT_FALSE(window.isVisible());
-        EXPECT_TRUE(prompter.boxes.empty());
+        EXPECT_TRUE(prompter.closeQuestions().isEmpty());
 
         showAndWait(window);
         setOutput(0, "ab");
