@@ -1,8 +1,11 @@
 // marvex-cli simulate end to end, against slaves on 127.0.0.1 (pymodbus, silent servers, a
 // scriptable slave) reached through address substitution.
+#include "HexTexts.h"
 #include "HostileSlave.h"
 #include "ImageTestSupport.h"
 #include "ModbusTestServer.h"
+#include "core/lang/MessageTable.h"
+#include "core/simulate/HexBytes.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -262,6 +265,17 @@ TEST(CliSimulate, RefusesUsageErrorsBuildErrorsAndUnknownConfigurations)
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
+    }
+    // Bytes the output area's one reading refuses, with its reason; the window's cells refuse
+    // the same texts.
+    for (const QString& text : kTextsOfNoBytes) {
+        const CliResult r = p.simulate({"--out", "0=" + text});
+        EXPECT_EQ(r.exitCode, 2) << text.toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.err),
+                  "marvex-cli simulate: "
+                      + withReason(english().msg(Msg::SimOutForm).arg("0=" + text),
+                                   readHexBytes(text, english()).error())
+                      + '\n');
     }
 
     // A configuration that does not build: the builder's error, no simulation.

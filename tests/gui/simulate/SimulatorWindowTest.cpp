@@ -1,5 +1,6 @@
 // The simulator window offscreen, driven by objectName against a pymodbus slave on 127.0.0.1
 // reached through the window's substitution table; and its button in the main window.
+#include "HexTexts.h"
 #include "ImageTestSupport.h"
 #include "core/shell/Configurations.h"
 #include "ModalWatch.h"
@@ -177,6 +178,26 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
     config.ws.prompter.closeAnswers = {CloseAnswer::Close};
     window.reject();
     EXPECT_FALSE(running()) << "closing the window stops the run";
+}
+
+// A cell of the output area refuses, with the reason, what marvex-cli simulate --out refuses,
+// and more than one byte; the cell shows its byte again.
+TEST_F(SimulatorWindow, AnOutputCellTakesOneByteAndRefusesWhatTheCliRefuses)
+{
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    QTableWidgetItem* cell = child<QTableWidget>(window, "G_Output")->item(0, 1);
+    setOutput(1, "7f");
+    QStringList reasons;
+    for (const QString& text : kTextsOfNoBytes) {
+        cell->setText(text);
+        EXPECT_EQ(cell->text(), QStringLiteral("7F")) << text.toStdString();
+        reasons << readHexBytes(text, english()).error();
+    }
+    cell->setText(QStringLiteral("abcd"));
+    EXPECT_EQ(cell->text(), QStringLiteral("7F"));
+    reasons << english().msg(Msg::SimCellOneByte).arg(QStringLiteral("abcd")).arg(2);
+    EXPECT_EQ(config.ws.prompter.errors(), reasons);
 }
 
 TEST_F(SimulatorWindow, MarksOldValuesSavesTheLogAndRemembersTheSubstitutions)
