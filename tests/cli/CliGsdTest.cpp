@@ -57,7 +57,8 @@ TEST_F(CliGsd, ExistingFileNeedsForce)
     const CliResult german = gsd({QStringLiteral("Plant1"), target});
     EXPECT_EQ(german.exitCode, 1);
     EXPECT_EQ(german.err.toStdString(),
-              (QDir::toNativeSeparators(target) + QStringLiteral(": die Datei existiert; --force ersetzt sie\n")).toStdString());
+              (QDir::toNativeSeparators(target) + QStringLiteral(": die Datei existiert; --force ersetzt sie\n"))
+                  .toStdString());
 }
 
 TEST_F(CliGsd, RefusalsAndTheirExitCodes)

@@ -132,9 +132,11 @@ TEST(CliSimulate, ReportsInTheWorkspacesLanguage)
     ASSERT_TRUE(server.ready());
     const CliPlant p(true);
     p.config.ws.speak("German");
-    const CliResult r = p.simulate({"--seconds", "1", "--slave", QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(server.port())});
+    const CliResult r =
+        p.simulate({"--seconds", "1", "--slave", QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(server.port())});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.toStdString(), "Leseliste, Zeile 2 wurde nicht beantwortet: Ausnahme 02 Unzulässige Datenadresse\n");
+    EXPECT_EQ(r.err.toStdString(),
+              "Leseliste, Zeile 2 wurde nicht beantwortet: Ausnahme 02 Unzulässige Datenadresse\n");
     const std::string out = r.out.toStdString();
     for (const QString& part :
          {QStringLiteral("Leseliste, Zeile 1: 127.0.0.1:%1 ").arg(server.port()),
@@ -290,11 +292,10 @@ TEST(CliSimulate, RefusesUsageErrorsBuildErrorsAndUnknownConfigurations)
     for (const QString& text : kTextsOfNoBytes) {
         const CliResult r = p.simulate({"--out", "0=" + text});
         EXPECT_EQ(r.exitCode, 2) << text.toStdString();
-        EXPECT_EQ(QString::fromUtf8(r.err),
-                  "marvex-cli simulate: "
-                      + withReason(english().msg(Msg::SimOutForm).arg("0=" + text),
-                                   readHexBytes(text, english()).error())
-                      + '\n');
+        EXPECT_EQ(QString::fromUtf8(r.err), "marvex-cli simulate: "
+                                                + withReason(english().msg(Msg::SimOutForm).arg("0=" + text),
+                                                             readHexBytes(text, english()).error())
+                                                + '\n');
     }
 
     // A configuration that does not build: the builder's error, no simulation.

@@ -7,16 +7,16 @@
 namespace marvex::test {
 
 inline const std::array kTextsOfNoBytes{
-    QString(),                     // nothing
-    QStringLiteral("a"),           // one digit
-    QStringLiteral("abc"),         // an odd number of digits
-    QStringLiteral("xyz"),         // no hex digit
-    QStringLiteral("0g"),          // a letter past F
-    QStringLiteral(" ab"),         // a blank before
-    QStringLiteral("ab "),         // a blank after
-    QStringLiteral("+f"),          // a sign
-    QStringLiteral("-0"),          // a sign
-    QStringLiteral("0x"),          // a prefix
+    QString(),                      // nothing
+    QStringLiteral("a"),            // one digit
+    QStringLiteral("abc"),          // an odd number of digits
+    QStringLiteral("xyz"),          // no hex digit
+    QStringLiteral("0g"),           // a letter past F
+    QStringLiteral(" ab"),          // a blank before
+    QStringLiteral("ab "),          // a blank after
+    QStringLiteral("+f"),           // a sign
+    QStringLiteral("-0"),           // a sign
+    QStringLiteral("0x"),           // a prefix
     QStringLiteral("\u0663\u0663"), // digits of another script
     QStringLiteral("\uFF21\uFF22"), // full-width letters
 };

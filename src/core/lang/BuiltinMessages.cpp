@@ -653,7 +653,8 @@ const char* const kTexts[] = {
     /* 628 */ "%1 is for the hardware with DIP switch, which is updated over Ethernet: use --ip A.B.C.D",
     /* 629 */ "%1 is for the hardware with jumper, which is updated over a serial port: use --port COMn",
     /* 630 */ "%1: the checksum is wrong",
-    /* 631 */ "not a device image: %1 bytes is not the length of the current layout (%2 bytes), and the bytes do not hold the header and entries of the older layout",
+    /* 631 */
+    "not a device image: %1 bytes is not the length of the current layout (%2 bytes), and the bytes do not hold the header and entries of the older layout",
     /* 632 */ "no bytes: two hex digits make a byte",
     /* 633 */ "%1 is one hex digit: two make a byte",
     /* 634 */ "%1 has %2 hex digits, an odd number: two make a byte",

@@ -467,17 +467,17 @@ enum class Msg : int {
     SimFaultDataOneByte = 624,        // byte count, bytes of data that follow (one)
     SimFaultSizeOneByte = 625,        // bytes of the PDU (one), function code, bytes it has
     SimFaultPaddingOnePoint = 626,    // the points asked (one)
-    CliFileExists = 627,        // the file
-    CliUpdateNeedsIp = 628,     // the configuration
-    CliUpdateNeedsPort = 629,   // the configuration
-    DumpChecksumWrong = 630,    // the file
-    DumpNotDeviceImage = 631,   // bytes of the file, bytes of the current layout
+    CliFileExists = 627,              // the file
+    CliUpdateNeedsIp = 628,           // the configuration
+    CliUpdateNeedsPort = 629,         // the configuration
+    DumpChecksumWrong = 630,          // the file
+    DumpNotDeviceImage = 631,         // bytes of the file, bytes of the current layout
     HexBytesEmpty = 632,
-    HexBytesOneDigit = 633,     // the text
-    HexBytesOddDigits = 634,    // the text, its digits (an odd number above one)
-    HexBytesNotHexDigit = 635,  // the text, the first character that is no hex digit
-    SimCellOneByte = 636,       // the text, its bytes
-    SimOutForm = 637,           // the option's value
+    HexBytesOneDigit = 633,    // the text
+    HexBytesOddDigits = 634,   // the text, its digits (an odd number above one)
+    HexBytesNotHexDigit = 635, // the text, the first character that is no hex digit
+    SimCellOneByte = 636,      // the text, its bytes
+    SimOutForm = 637,          // the option's value
     SimEveryReadAnswered = 638,
 };
 

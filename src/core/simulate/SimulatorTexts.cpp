@@ -258,7 +258,8 @@ QString SimulatorTexts::reportLine(int request, const SimStatus& status, const Q
     if (const QString problem = problemText(status); !problem.isEmpty())
         line += QStringLiteral(", %1").arg(problem);
     if (status.state == SimState::NotSent)
-        line += QStringLiteral(", %1").arg(messages_.msg(Msg::SimWouldSend).arg(QString::fromLatin1(status.data.toHex(' '))));
+        line += QStringLiteral(", %1").arg(
+            messages_.msg(Msg::SimWouldSend).arg(QString::fromLatin1(status.data.toHex(' '))));
     return line;
 }
 
@@ -267,8 +268,7 @@ QString SimulatorTexts::unansweredText(int request, const SimStatus& status) con
     if (setup_.requests[std::size_t(request)].list != SdoList::Read || status.answers > 0)
         return {};
     return messages_.msg(Msg::SimNotAnswered)
-        .arg(requestName(request),
-             status.lastError ? errorText(status.lastError) : messages_.msg(Msg::SimNoAnswerYet));
+        .arg(requestName(request), status.lastError ? errorText(status.lastError) : messages_.msg(Msg::SimNoAnswerYet));
 }
 
 QString SimulatorTexts::verdictText(const QStringList& unanswered) const

@@ -218,11 +218,12 @@ TEST_F(SimulatorWindow, ReportsEachRequestAndTheVerdictInTheLanguageInUse)
     child<QPushButton>(window, "Btn_Stop")->click();
     QAbstractItemModel* model = child<QTableView>(window, "G_Requests")->model();
     const auto tip = [&](int row) { return model->data(model->index(row, C_State), Qt::ToolTipRole).toString(); };
-    EXPECT_TRUE(tip(0).startsWith(
-        QStringLiteral("Leseliste, Zeile 1: 127.0.0.1:%1 ").arg(server.port())))
+    EXPECT_TRUE(tip(0).startsWith(QStringLiteral("Leseliste, Zeile 1: 127.0.0.1:%1 ").arg(server.port())))
         << tip(0).toStdString();
-    EXPECT_TRUE(tip(0).contains(QStringLiteral(", Adresse 0, Punkte 2: beantwortet, Antworten "))) << tip(0).toStdString();
-    EXPECT_TRUE(tip(3).endsWith(QStringLiteral(": nicht gesendet: Schreiben ist aus, Antworten 0, Fehler 0, würde 00 00 senden")))
+    EXPECT_TRUE(tip(0).contains(QStringLiteral(", Adresse 0, Punkte 2: beantwortet, Antworten ")))
+        << tip(0).toStdString();
+    EXPECT_TRUE(tip(3).endsWith(
+        QStringLiteral(": nicht gesendet: Schreiben ist aus, Antworten 0, Fehler 0, würde 00 00 senden")))
         << tip(3).toStdString();
     EXPECT_EQ(child<QLabel>(window, "L_Verdict")->text().toStdString(),
               "Leseliste, Zeile 3 wurde nicht beantwortet: Ausnahme 02 Unzulässige Datenadresse");
