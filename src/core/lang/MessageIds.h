@@ -467,18 +467,18 @@ enum class Msg : int {
     SimFaultDataOneByte = 624,        // byte count, bytes of data that follow (one)
     SimFaultSizeOneByte = 625,        // bytes of the PDU (one), function code, bytes it has
     SimFaultPaddingOnePoint = 626,    // the points asked (one)
-    CliFileExists = 627,              // the file
-    CliUpdateNeedsIp = 628,           // the configuration
-    CliUpdateNeedsPort = 629,         // the configuration
-    DumpChecksumWrong = 630,          // the file
-    DumpNotDeviceImage = 631,         // bytes of the file, bytes of the current layout
-    HexBytesEmpty = 632,
-    HexBytesOneDigit = 633,    // the text
-    HexBytesOddDigits = 634,   // the text, its digits (an odd number above one)
-    HexBytesNotHexDigit = 635, // the text, the first character that is no hex digit
-    SimCellOneByte = 636,      // the text, its bytes
-    SimOutForm = 637,          // the option's value
-    SimEveryReadAnswered = 638,
+    CliFileExists = 629,              // the file
+    CliUpdateNeedsIp = 630,           // the configuration
+    CliUpdateNeedsPort = 631,         // the configuration
+    DumpChecksumWrong = 632,          // the file
+    DumpNotDeviceImage = 633,         // bytes of the file, bytes of the current layout
+    HexBytesEmpty = 634,
+    HexBytesOneDigit = 635,    // the text
+    HexBytesOddDigits = 636,   // the text, its digits (an odd number above one)
+    HexBytesNotHexDigit = 637, // the text, the first character that is no hex digit
+    SimCellOneByte = 638,      // the text, its bytes
+    SimOutForm = 639,          // the option's value
+    SimEveryReadAnswered = 640,
 };
 
 // The entry `offset` places after m, for the runs above.
