@@ -36,7 +36,7 @@ QString row(bool write, int n)
             .arg(n % 2 ? 16 : 4);
     const QString tail =
         QStringLiteral("MaxError=\"0\" Address_Profi=\"%1\" Bit=\"0\" Swap=\"Y\" Mnemonic=\"request %2\"")
-            .arg(n % 240)
+            .arg(n % 236) // four registers, eight bytes, inside the 244-byte area
             .arg(n);
     return QStringLiteral("    <row %1%2%3/>\n")
         .arg(common, write ? QStringLiteral("OnChange=\"N\" ") : QString(), tail);

@@ -86,7 +86,7 @@ void buildAndDecodeImage(const ActiveConfiguration& configuration)
         return;
     if (detectImageLayout(image->bytes) != image->layout)
         fault("a built image is not told as the layout it was built in");
-    const Result<ImageDescription> description = describeDeviceImage(image->bytes);
+    const Result<ImageDescription> description = describeDeviceImage(image->bytes, builtinMessages());
     if (!description || !description->checksumRight)
         fault("a built image does not decode with a right checksum");
 }

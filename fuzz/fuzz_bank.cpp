@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<DeviceImage::Layout> layout = detectImageLayout(bytes);
-    const Result<ImageDescription> description = describeDeviceImage(bytes);
+    const Result<ImageDescription> description = describeDeviceImage(bytes, fuzz::builtinMessages());
     if (bool(description) != layout.has_value())
         fuzz::fault("the decode and the layout detection disagree on whether this is a device image");
     return 0;

@@ -567,7 +567,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a.
     if (image->layout != (current ? DeviceImage::Layout::Current : DeviceImage::Layout::Older))
         fuzz::fault("the image is not built in the layout of the hardware ParGen.xml names");
-    const Result<DecodedImage> decoded = decodeDeviceImage(image->bytes);
+    const Result<DecodedImage> decoded = decodeDeviceImage(image->bytes, fuzz::builtinMessages());
     if (!decoded || decoded->layout != image->layout || !decoded->checksumRight)
         fuzz::fault("the built image does not decode as its layout with a right checksum");
 

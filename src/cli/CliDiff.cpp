@@ -60,7 +60,7 @@ private:
             const Result<QByteArray> bytes = readWholeFile(path, kDeviceImageLimit);
             if (!bytes)
                 return fail(bytes.error());
-            Result<DecodedImage> image = decodeDeviceImage(*bytes);
+            Result<DecodedImage> image = decodeDeviceImage(*bytes, cli.ctx.messages);
             if (!image)
                 return fail(QDir::toNativeSeparators(path) + QStringLiteral(": ") + image.error());
             images[i] = std::move(*image);

@@ -26,7 +26,7 @@ public:
             cli.err << bytes.error() << Qt::endl;
             return Exit::FileOrUsage;
         }
-        const Result<ImageDescription> description = describeDeviceImage(*bytes);
+        const Result<ImageDescription> description = describeDeviceImage(*bytes, cli.ctx.messages);
         if (!description) {
             cli.err << path << ": " << description.error() << Qt::endl;
             return Exit::Refused;
@@ -34,7 +34,7 @@ public:
         cli.out << description->text;
         cli.out.flush();
         if (!description->checksumRight) {
-            cli.err << path << ": the checksum is wrong" << Qt::endl;
+            cli.err << cli.ctx.msg(Msg::DumpChecksumWrong).arg(path) << Qt::endl;
             return Exit::Refused;
         }
         return Exit::Done;

@@ -5,6 +5,7 @@
 
 #include "core/access/SdoFile.h"
 #include "core/image/USaveBincc.h"
+#include "core/simulate/HexBytes.h"
 #include "core/simulate/Simulator.h"
 
 #include <QElapsedTimer>
@@ -69,6 +70,20 @@ QString areaLines(const QByteArray& area)
     return text;
 }
 
+// --out POS=HEXBYTES: the position in decimal, then the bytes in their one reading.
+Result<std::pair<int, QByteArray>> readOutBytes(const QString& text, const MessageTable& messages)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})=(.*)$"));
+    const QString refusal = messages.msg(Msg::SimOutForm).arg(text);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return fail(refusal);
+    Result<QByteArray> bytes = readHexBytes(m.captured(2), messages);
+    if (!bytes)
+        return fail(withReason(refusal, bytes.error()));
+    return std::pair{m.captured(1).toInt(), std::move(bytes).value()};
+}
+
 class SimulateCommand final : public ConfigurationCommand {
 public:
     SimulateCommand()
@@ -80,7 +95,8 @@ public:
     }
     bool writesWorkspace() const override { return false; }
 
-    // A substitution that is none is refused before the configuration is looked at.
+    // A substitution that is none, or --out bytes that are none, are refused before the
+    // configuration is looked at.
     Exit run(Cli& cli) override
     {
         for (const QString& text : parser().values(slaveOption)) {
@@ -90,6 +106,14 @@ public:
                 return Exit::FileOrUsage;
             }
             options_.substitutions.push_back(std::move(substitution).value());
+        }
+        for (const QString& text : parser().values(outOption)) {
+            Result<std::pair<int, QByteArray>> out = readOutBytes(text, cli.ctx.messages);
+            if (!out) {
+                cli.err << "marvex-cli simulate: " << out.error() << Qt::endl;
+                return Exit::FileOrUsage;
+            }
+            outputs_.push_back(std::move(out).value());
         }
         options_.allowWrites = parser().isSet(allowWritesOption);
         return ConfigurationCommand::run(cli);
@@ -134,19 +158,10 @@ public:
             printJson(cli, simulator);
         else
             printText(cli, simulator);
-        bool allAnswered = true;
-        const SimulatorTexts& texts = simulator.texts();
-        for (int i = 0; i < simulator.requestCount(); ++i) {
-            const SimStatus& status = simulator.status(i);
-            if (simulator.setup().requests[std::size_t(i)].list != SdoList::Read || status.answers > 0)
-                continue;
-            allAnswered = false;
-            cli.err << cli.ctx.msg(Msg::SimNotAnswered)
-                           .arg(texts.requestName(i),
-                                status.lastError ? texts.errorText(status.lastError) : cli.ctx.msg(Msg::SimNoAnswerYet))
-                    << Qt::endl;
-        }
-        return allAnswered ? Exit::Done : Exit::Refused;
+        const QStringList unanswered = simulator.unansweredTexts();
+        for (const QString& text : unanswered)
+            cli.err << text << Qt::endl;
+        return unanswered.isEmpty() ? Exit::Done : Exit::Refused;
     }
 
 protected:
@@ -160,14 +175,6 @@ protected:
                                 .arg(parser().value(secondsOption)));
             runMs_ = int(seconds * 1000);
         }
-        static const QRegularExpression outForm(QStringLiteral("^(\\d{1,3})=((?:[0-9A-Fa-f]{2})+)$"));
-        for (const QString& text : parser().values(outOption)) {
-            const QRegularExpressionMatch m = outForm.match(text);
-            if (!m.hasMatch())
-                return fail(QStringLiteral("--out takes POS=HEXBYTES (a byte position, then two hex digits a byte): %1")
-                                .arg(text));
-            outputs_.emplace_back(m.captured(1).toInt(), QByteArray::fromHex(m.captured(2).toLatin1()));
-        }
         return {};
     }
 
@@ -175,31 +182,8 @@ private:
     void printText(Cli& cli, const Simulator& simulator) const
     {
         const MessageTable& m = cli.ctx.messages;
-        const SimulatorTexts& texts = simulator.texts();
-        for (int i = 0; i < simulator.requestCount(); ++i) {
-            const SimRequest& r = simulator.setup().requests[std::size_t(i)];
-            const SimStatus& s = simulator.status(i);
-            // "read list, row 1: 127.0.0.1:502 read holding registers, Address 0, Points 2: answered,
-            // Answers 20, Errors 0"
-            QString line = QStringLiteral("%1: %2 %3, %4 %5, %6 %7: %8")
-                               .arg(texts.requestName(i), simulator.targetText(i), texts.functionText(r.function),
-                                    m.msg(Msg::SimColAddress))
-                               .arg(r.address)
-                               .arg(m.msg(Msg::SimColPoints))
-                               .arg(r.points)
-                               .arg(texts.stateText(s));
-            line += QStringLiteral(", %1 %2, %3 %4")
-                        .arg(m.msg(Msg::SimColAnswers))
-                        .arg(s.answers)
-                        .arg(m.msg(Msg::SimColErrors))
-                        .arg(s.errors);
-            if (const QString problem = texts.problemText(s); !problem.isEmpty())
-                line += QStringLiteral(", %1").arg(problem);
-            if (s.state == SimState::NotSent)
-                line +=
-                    QStringLiteral(", %1").arg(m.msg(Msg::SimWouldSend).arg(QString::fromLatin1(s.data.toHex(' '))));
-            cli.out << line << '\n';
-        }
+        for (int i = 0; i < simulator.requestCount(); ++i)
+            cli.out << simulator.reportLine(i) << '\n';
         cli.out << m.msg(Msg::SimInputArea) << '\n' << areaLines(simulator.input());
         cli.out << m.msg(Msg::SimOutputArea) << '\n' << areaLines(simulator.output());
         cli.out.flush();

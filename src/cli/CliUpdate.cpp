@@ -103,14 +103,11 @@ public:
             return refuse(cli, built.error());
         const bool currentHardware = built->layout == DeviceImage::Layout::Current;
         if (currentHardware && address_.isEmpty()) {
-            cli.err << "marvex-cli update: " << configurationName()
-                    << " is for the hardware with DIP switch, which is updated over Ethernet: use --ip A.B.C.D"
-                    << Qt::endl;
+            cli.err << "marvex-cli update: " << cli.ctx.msg(Msg::CliUpdateNeedsIp).arg(configurationName()) << Qt::endl;
             return Exit::Refused;
         }
         if (!currentHardware && port_.isEmpty()) {
-            cli.err << "marvex-cli update: " << configurationName()
-                    << " is for the hardware with jumper, which is updated over a serial port: use --port COMn"
+            cli.err << "marvex-cli update: " << cli.ctx.msg(Msg::CliUpdateNeedsPort).arg(configurationName())
                     << Qt::endl;
             return Exit::Refused;
         }

@@ -142,7 +142,7 @@ std::optional<Exit> refuseExistingFile(Cli& cli, const QString& file, bool force
 {
     if (force || !QFileInfo::exists(file))
         return std::nullopt;
-    cli.err << QDir::toNativeSeparators(file) << ": the file exists; --force replaces it" << Qt::endl;
+    cli.err << cli.ctx.msg(Msg::CliFileExists).arg(QDir::toNativeSeparators(file)) << Qt::endl;
     return Exit::Refused;
 }
 

@@ -51,6 +51,14 @@ TEST_F(CliGsd, ExistingFileNeedsForce)
     const CliResult forced = gsd({QStringLiteral("Plant1"), target, QStringLiteral("--force")});
     EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_EQ(readFile(target), gsdText(244, 0));
+
+    // In the workspace's language.
+    ws.speak("German");
+    const CliResult german = gsd({QStringLiteral("Plant1"), target});
+    EXPECT_EQ(german.exitCode, 1);
+    EXPECT_EQ(german.err.toStdString(),
+              (QDir::toNativeSeparators(target) + QStringLiteral(": die Datei existiert; --force ersetzt sie\n"))
+                  .toStdString());
 }
 
 TEST_F(CliGsd, RefusalsAndTheirExitCodes)

@@ -116,6 +116,12 @@ TEST_F(CliPlc, RefusalsAndTheirExitCodes)
     }
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(readFile(out(QStringLiteral("exists.st"))), QByteArray("earlier file"));
+    ws.speak("German");
+    EXPECT_EQ(plc({QStringLiteral("st"), out(QStringLiteral("exists.st"))}).err.toStdString(),
+              (QDir::toNativeSeparators(out(QStringLiteral("exists.st")))
+               + QStringLiteral(": die Datei existiert; --force ersetzt sie\n"))
+                  .toStdString());
+    QFile::remove(ws.path(QStringLiteral("Marvex.xml")));
 
     // Lists that fail the checks give no file; every failing check is named.
     QByteArray sdo = readFile(QDir(folder).filePath(QStringLiteral("sdo.xml")));

@@ -1,8 +1,11 @@
 // marvex-cli simulate end to end, against slaves on 127.0.0.1 (pymodbus, silent servers, a
 // scriptable slave) reached through address substitution.
+#include "HexTexts.h"
 #include "HostileSlave.h"
 #include "ImageTestSupport.h"
 #include "ModbusTestServer.h"
+#include "core/lang/MessageTable.h"
+#include "core/simulate/HexBytes.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -121,6 +124,27 @@ TEST(CliSimulate, NamesEachReadRequestNeverAnsweredAndWritesNothingByDefault)
 }
 
 // The plant slave 10.1.2.D.
+// The report's words come from the workspace's language, as the window's do.
+TEST(CliSimulate, ReportsInTheWorkspacesLanguage)
+{
+    MARVEX_NEEDS_PYTHON_SLAVE();
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    const CliPlant p(true);
+    p.config.ws.speak("German");
+    const CliResult r =
+        p.simulate({"--seconds", "1", "--slave", QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(server.port())});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(),
+              "Leseliste, Zeile 2 wurde nicht beantwortet: Ausnahme 02 Unzulässige Datenadresse\n");
+    const std::string out = r.out.toStdString();
+    for (const QString& part :
+         {QStringLiteral("Leseliste, Zeile 1: 127.0.0.1:%1 ").arg(server.port()),
+          QStringLiteral(", Adresse 0, Punkte 2: beantwortet, Antworten "),
+          QStringLiteral(": nicht gesendet: Schreiben ist aus, Antworten 0, Fehler 0, würde 00 00 senden\n")})
+        EXPECT_NE(out.find(part.toStdString()), std::string::npos) << part.toStdString() << "\n" << out;
+}
+
 Row plantSlave(Row row, int d)
 {
     return plant(std::move(row)).set("IP4", QString::number(d));
@@ -262,6 +286,16 @@ TEST(CliSimulate, RefusesUsageErrorsBuildErrorsAndUnknownConfigurations)
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
+    }
+    // Bytes the output area's one reading refuses, with its reason; the window's cells refuse
+    // the same texts.
+    for (const QString& text : kTextsOfNoBytes) {
+        const CliResult r = p.simulate({"--out", "0=" + text});
+        EXPECT_EQ(r.exitCode, 2) << text.toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.err), "marvex-cli simulate: "
+                                                + withReason(english().msg(Msg::SimOutForm).arg("0=" + text),
+                                                             readHexBytes(text, english()).error())
+                                                + '\n');
     }
 
     // A configuration that does not build: the builder's error, no simulation.

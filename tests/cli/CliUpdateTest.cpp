@@ -161,6 +161,29 @@ TEST_F(CliUpdateFixture, AWayOfUpdatingThatDoesNotFitTheHardwareIsRefused)
     }
     EXPECT_TRUE(updaterArguments(ws, "Ser_30418_Update.exe").isEmpty());
     EXPECT_TRUE(updaterArguments(ws, "TCP_30418_Update.exe").isEmpty());
+
+    // In the workspace's language.
+    ws.speak("German");
+    const struct {
+        const char* kind;
+        QStringList options;
+        const char* err;
+    } german[] = {
+        {"current",
+         {"--port", "COM1"},
+         "marvex-cli update: line 1 ist für die Hardware mit DIP-Schalter, die über Ethernet aktualisiert wird: "
+         "verwenden Sie --ip A.B.C.D\n"},
+        {"older",
+         {"--ip", "127.0.0.1"},
+         "marvex-cli update: line 1 ist für die Hardware mit Jumper, die über eine serielle Schnittstelle "
+         "aktualisiert wird: verwenden Sie --port COMn\n"},
+    };
+    for (const auto& c : german) {
+        makeConfiguration(c.kind);
+        const CliResult r = update(QStringList{QStringLiteral("line 1")} + c.options);
+        EXPECT_EQ(r.exitCode, 1) << c.kind;
+        EXPECT_EQ(QString::fromUtf8(r.err), QString::fromUtf8(c.err));
+    }
 }
 
 TEST_F(CliUpdateFixture, RefusalsBeforeTheUpdaterStarts)

@@ -144,7 +144,10 @@ TEST(CliDump, ReportsAWrongChecksumAndStrayBytes)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains("checksum: wrong (stored 4859, computed 4860)")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("other bytes: 2 not zero, the first at file offset 1285")) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains("checksum is wrong"));
+    EXPECT_EQ(r.err, (config.bankPath() + ": the checksum is wrong\n").toUtf8());
+    config.ws.speak("German");
+    EXPECT_EQ(QString::fromUtf8(runCli(config.ws.path(), {"dump", config.bankPath()}).err),
+              config.bankPath() + QStringLiteral(": die Prüfsumme ist falsch\n"));
 }
 
 TEST(CliDump, RefusesWhatIsNoImage)
@@ -155,6 +158,12 @@ TEST(CliDump, RefusesWhatIsNoImage)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("not a device image")) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
+    config.ws.speak("German");
+    EXPECT_TRUE(QString::fromUtf8(runCli(config.ws.path(), {"dump", config.bankPath()}).err)
+                    .contains(QStringLiteral(": kein Geräteabbild: %1 Bytes sind nicht die Länge des aktuellen Aufbaus "
+                                             "(34816 Bytes)")
+                                  .arg(parGenXml().size())));
+    QFile::remove(config.ws.path(QStringLiteral("Marvex.xml")));
 
     r = runCli(config.ws.path(), {"dump", config.folder + "/missing.bin"});
     EXPECT_EQ(r.exitCode, 2);

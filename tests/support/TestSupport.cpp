@@ -44,6 +44,16 @@ QString TempWorkspace::makeConfiguration(const QString& name)
     return folder;
 }
 
+void TempWorkspace::speak(const char* language) const
+{
+    writeFile(path(QStringLiteral("Marvex.xml")),
+              QByteArray("<Conf_Settings><lastlang><language>") + language + "</language></lastlang></Conf_Settings>");
+    // The shipped file, as a start that may write puts it there.
+    const QString file = QLatin1String(language) + QStringLiteral(".lng");
+    QDir().mkpath(path(QStringLiteral("LANGUAGE")));
+    writeFile(path(QStringLiteral("LANGUAGE/") + file), fixture(QStringLiteral("../languages/") + file));
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);

@@ -104,6 +104,8 @@ struct TempWorkspace {
     QString path(const QString& relative = QString()) const;
     // Creates PROJECTS/name (and bin) and opens it in the context.
     QString makeConfiguration(const QString& name);
+    // marvex-cli started on this workspace speaks that shipped language ("German").
+    void speak(const char* language) const;
 
     QTemporaryDir dir;
     std::unique_ptr<AppContext> ctx;

@@ -40,24 +40,40 @@ RequestField rowFieldOf(SdoField f)
     }
 }
 
-// The text standing in for a missing attribute, or nullopt when the attribute is required.
+// The one table of what stands in for a missing attribute: its text, the default port, or
+// nothing when the attribute is required. Set Access, marvex-cli check, the image build and the
+// tools all read sdo.xml through it.
+struct AttributeDefault {
+    SdoField field;
+    enum { Text, DefaultPort } kind;
+    const char* read;  // the read list's text
+    const char* write; // the write list's text; nullptr: required there
+};
+
+constexpr AttributeDefault kAttributeDefaults[] = {
+    {F_Enable, AttributeDefault::Text, "Y", "Y"},
+    {F_Port, AttributeDefault::DefaultPort, nullptr, nullptr},
+    {F_Slave_ID, AttributeDefault::Text, "1", "1"},
+    {F_Type, AttributeDefault::Text, nullptr, "Holding Register"},
+    {F_PollTime, AttributeDefault::Text, "1000", "1000"},
+    {F_OnChange, AttributeDefault::Text, nullptr, "N"},
+    {F_MaxError, AttributeDefault::Text, "0", "0"},
+    {F_Bit, AttributeDefault::Text, "0", "0"},
+    {F_Swap, AttributeDefault::Text, "Y", "Y"},
+    // IP1..IP4, Address_Mod, NPoint, Address_Profi and Mnemonic are required in both lists.
+};
+
 std::optional<QString> defaultFor(SdoList list, SdoField f, int defaultPort)
 {
-    switch (f) {
-    case F_Enable: return QStringLiteral("Y");
-    case F_Port: return QString::number(defaultPort);
-    case F_Slave_ID: return QStringLiteral("1");
-    case F_Type:
-        if (list == SdoList::Write)
-            return QLatin1String(requestTypeText(RequestType::HoldingRegister));
-        return std::nullopt;
-    case F_PollTime: return QStringLiteral("1000");
-    case F_OnChange: return QStringLiteral("N");
-    case F_MaxError:
-    case F_Bit: return QStringLiteral("0");
-    case F_Swap: return QStringLiteral("Y");
-    default: return std::nullopt; // IP1..IP4, Address_Mod, NPoint, Address_Profi, Mnemonic
+    for (const AttributeDefault& d : kAttributeDefaults) {
+        if (d.field != f)
+            continue;
+        if (d.kind == AttributeDefault::DefaultPort)
+            return QString::number(defaultPort);
+        const char* text = list == SdoList::Read ? d.read : d.write;
+        return text ? std::optional<QString>(QLatin1String(text)) : std::nullopt;
     }
+    return std::nullopt;
 }
 
 // Fills one row from its attributes in file order; stops at the first missing required

@@ -1,6 +1,7 @@
 #include "core/image/DeviceImageDump.h"
 
 #include "core/image/ImageLayout.h"
+#include "core/lang/MessageTable.h"
 #include "foundation/Files.h"
 
 #include <QStringList>
@@ -201,14 +202,11 @@ std::optional<DeviceImage::Layout> detectImageLayout(const QByteArray& bytes)
     return std::nullopt;
 }
 
-Result<DecodedImage> decodeDeviceImage(const QByteArray& bytes)
+Result<DecodedImage> decodeDeviceImage(const QByteArray& bytes, const MessageTable& messages)
 {
     const std::optional<DeviceImage::Layout> layout = detectImageLayout(bytes);
     if (!layout)
-        return fail(QStringLiteral("not a device image: %1 bytes is not the length of the current layout (%2 bytes), "
-                                   "and the bytes do not hold the header and entries of the older layout")
-                        .arg(bytes.size())
-                        .arg(kCurrentImageSize));
+        return fail(messages.msg(Msg::DumpNotDeviceImage).arg(bytes.size()).arg(kCurrentImageSize));
     return *layout == DeviceImage::Layout::Current ? decodeCurrent(bytes) : decodeOlder(bytes);
 }
 
@@ -239,9 +237,9 @@ QString decodedImageText(const DecodedImage& image)
     return t + image.tail;
 }
 
-Result<ImageDescription> describeDeviceImage(const QByteArray& bytes)
+Result<ImageDescription> describeDeviceImage(const QByteArray& bytes, const MessageTable& messages)
 {
-    const Result<DecodedImage> image = decodeDeviceImage(bytes);
+    const Result<DecodedImage> image = decodeDeviceImage(bytes, messages);
     if (!image)
         return fail(image.error());
     return ImageDescription{decodedImageText(*image), image->checksumRight};

@@ -46,7 +46,7 @@ struct DecodedImage {
 };
 
 // The decoded image; fails, saying why, when the bytes are no device image of either layout.
-Result<DecodedImage> decodeDeviceImage(const QByteArray& bytes);
+Result<DecodedImage> decodeDeviceImage(const QByteArray& bytes, const MessageTable& messages);
 
 // The dump's text of a decoded image: head, records, tail.
 QString decodedImageText(const DecodedImage& image);
@@ -57,6 +57,6 @@ struct ImageDescription {
 };
 
 // The decoded image; fails, saying why, when the bytes are no device image of either layout.
-Result<ImageDescription> describeDeviceImage(const QByteArray& bytes);
+Result<ImageDescription> describeDeviceImage(const QByteArray& bytes, const MessageTable& messages);
 
 } // namespace marvex

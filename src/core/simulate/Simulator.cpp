@@ -30,4 +30,14 @@ QString Simulator::targetText(int request) const
     return targetOf(r.slaveIp, r.port, options_.substitutions).text();
 }
 
+QStringList Simulator::unansweredTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < requestCount(); ++i) {
+        if (QString text = texts_.unansweredText(i, status(i)); !text.isEmpty())
+            texts << std::move(text);
+    }
+    return texts;
+}
+
 } // namespace marvex

@@ -95,6 +95,10 @@ public:
     QString targetText(int request) const;
     // The texts of this run's requests, states, errors and log lines.
     const SimulatorTexts& texts() const { return texts_; }
+    // The request's line of the run's report (SimulatorTexts::reportLine).
+    QString reportLine(int request) const { return texts_.reportLine(request, status(request), targetText(request)); }
+    // A text for each read request not answered so far, in the order of the setup.
+    QStringList unansweredTexts() const;
 
 signals:
     // A line of the error log: an error of a request, once each time its error changes; a

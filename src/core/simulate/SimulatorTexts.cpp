@@ -241,4 +241,39 @@ QString SimulatorTexts::durationText(qint64 ms) const
     return messages_.msg(Msg::SimDurationHMin).arg(seconds / 3600).arg(seconds / 60 % 60);
 }
 
+QString SimulatorTexts::reportLine(int request, const SimStatus& status, const QString& target) const
+{
+    const SimRequest& r = setup_.requests[std::size_t(request)];
+    QString line = QStringLiteral("%1: %2 %3, %4 %5, %6 %7: %8")
+                       .arg(requestName(request), target, functionText(r.function), messages_.msg(Msg::SimColAddress))
+                       .arg(r.address)
+                       .arg(messages_.msg(Msg::SimColPoints))
+                       .arg(r.points)
+                       .arg(stateText(status));
+    line += QStringLiteral(", %1 %2, %3 %4")
+                .arg(messages_.msg(Msg::SimColAnswers))
+                .arg(status.answers)
+                .arg(messages_.msg(Msg::SimColErrors))
+                .arg(status.errors);
+    if (const QString problem = problemText(status); !problem.isEmpty())
+        line += QStringLiteral(", %1").arg(problem);
+    if (status.state == SimState::NotSent)
+        line += QStringLiteral(", %1").arg(
+            messages_.msg(Msg::SimWouldSend).arg(QString::fromLatin1(status.data.toHex(' '))));
+    return line;
+}
+
+QString SimulatorTexts::unansweredText(int request, const SimStatus& status) const
+{
+    if (setup_.requests[std::size_t(request)].list != SdoList::Read || status.answers > 0)
+        return {};
+    return messages_.msg(Msg::SimNotAnswered)
+        .arg(requestName(request), status.lastError ? errorText(status.lastError) : messages_.msg(Msg::SimNoAnswerYet));
+}
+
+QString SimulatorTexts::verdictText(const QStringList& unanswered) const
+{
+    return unanswered.isEmpty() ? messages_.msg(Msg::SimEveryReadAnswered) : unanswered.join(QLatin1Char('\n'));
+}
+
 } // namespace marvex

@@ -39,6 +39,16 @@ public:
     // are edited, or sent with the bytes edited since.
     QStringList unreadableTexts(const WriteReadBack& readBack) const;
     QString durationText(qint64 ms) const; // "1 min 5 s"
+    // A request as the run's report gives it, with where its frames went: "read list, row 1:
+    // 127.0.0.1:502 read holding registers, Address 0, Points 2: answered, Answers 20,
+    // Errors 0", then its last problem and, for a write not sent, the bytes it would send.
+    QString reportLine(int request, const SimStatus& status, const QString& target) const;
+    // "read list, row 2 was not answered: exception 02 ...", for a read request never
+    // answered; empty for any other request.
+    QString unansweredText(int request, const SimStatus& status) const;
+    // The verdict of a run from its unanswered texts: those, one a line, or that every read
+    // request was answered.
+    QString verdictText(const QStringList& unanswered) const;
 
 private:
     const MessageTable& messages_;

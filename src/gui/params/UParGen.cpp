@@ -72,7 +72,6 @@ void TFParGen::FormCreate()
     createModbusTcpMasterGroup();
     createProfibusSlaveGroup();
     createButtons();
-    putDesignValues();
     connectHandlers();
 
     // The groups appear with the first layout.
@@ -187,23 +186,6 @@ void TFParGen::createButtons()
     Btn_Cancel->setAutoDefault(false);
     // Enter in any box presses OK, which checks the entries first.
     Btn_OK->setDefault(true);
-}
-
-// Design values, replaced at every show.
-void TFParGen::putDesignValues()
-{
-    const QString ip[4] = {"192", "168", "0", "10"};
-    const QString sm[4] = {"255", "255", "255", "0"};
-    const QString gat[4] = {"192", "168", "0", "1"};
-    for (int i = 0; i < 4; ++i) {
-        E_Modbus_TCP_Master_IP[i]->setText(ip[i]);
-        E_Modbus_TCP_Master_SM[i]->setText(sm[i]);
-        E_Modbus_TCP_Master_GAT[i]->setText(gat[i]);
-    }
-    E_Modbus_TCP_Master_Port->setText(QStringLiteral("502"));
-    for (QLineEdit* e : {E_Modbus_TCP_Master_TimeOut, E_Modbus_RTU_Master_Cyclic_Delay, E_ID_DEV_PROFI_Slave,
-                         E_B_IN_PROFI_Slave, E_B_OUT_PROFI_Slave})
-        e->setText(QStringLiteral("0"));
 }
 
 void TFParGen::connectHandlers()

@@ -108,7 +108,6 @@ private:
     void createModbusTcpMasterGroup();
     void createProfibusSlaveGroup();
     void createButtons();
-    void putDesignValues();
     void connectHandlers();
     void setKeyboardOrder();
     // The collapse and expand buttons of a group, named PREFIX_Collapse and PREFIX_Expande.

@@ -5,6 +5,7 @@
 #include "core/access/SdoFile.h"
 #include "core/shell/AppContext.h"
 #include "core/simulate/AreaMapping.h"
+#include "core/simulate/HexBytes.h"
 #include "foundation/Files.h"
 #include "foundation/Prompter.h"
 
@@ -108,7 +109,7 @@ public:
     void refresh()
     {
         if (rowCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::DisplayRole});
+            emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::DisplayRole, Qt::ToolTipRole});
     }
 
     int rowCount(const QModelIndex& parent = {}) const override
@@ -126,7 +127,12 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!simulator_ || role != Qt::DisplayRole || !index.isValid())
+        if (!simulator_ || !index.isValid())
+            return {};
+        // A row's tooltip is its line of the run's report, as marvex-cli prints it.
+        if (role == Qt::ToolTipRole)
+            return simulator_->reportLine(index.row());
+        if (role != Qt::DisplayRole)
             return {};
         const std::size_t i = std::size_t(index.row());
         const SimRequest& r = simulator_->setup().requests[i];
@@ -213,6 +219,10 @@ void TFSimulator::createRunControls(QVBoxLayout& outer)
     controls->addWidget(CB_Allow_Writes);
     controls->addStretch();
     outer.addLayout(controls);
+    // The verdict of the last run, once it stopped: whether every read request was answered.
+    L_Verdict = named<QLabel>(this, "L_Verdict");
+    L_Verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outer.addWidget(L_Verdict);
     connect(Btn_Start, &QPushButton::clicked, this, &TFSimulator::Btn_StartClick);
     connect(Btn_Stop, &QPushButton::clicked, this, &TFSimulator::Btn_StopClick);
 }
@@ -313,6 +323,8 @@ void TFSimulator::Set_Lang()
     L_Output->setText(ctx_.msg(Msg::SimOutputArea));
     L_Errors->setText(ctx_.msg(Msg::SimErrorLog));
     Btn_Save_Log->setText(ctx_.msg(Msg::SimSaveLog));
+    if (!L_Verdict->text().isEmpty() && simulator_ && !simulator_->running())
+        L_Verdict->setText(simulator_->texts().verdictText(simulator_->unansweredTexts()));
     model_->refresh();
     if (setup_)
         fillGrids();
@@ -333,6 +345,7 @@ bool TFSimulator::Load_Configuration()
     output_ = QByteArray(setup_->outputBytes, '\0');
     placed_ = output_;
     M_Errors->clear();
+    L_Verdict->clear();
     logUnsaved_ = false;
     // Writing to a plant is chosen anew at each opening.
     CB_Allow_Writes->setChecked(false);
@@ -468,6 +481,7 @@ void TFSimulator::Btn_StartClick()
     (void)saveSubstitutions(ctx_.configuration.substitutionsPath(), *table);
     simulator_->setOutput(0, output_);
     model_->setSimulator(simulator_.get());
+    L_Verdict->clear();
     simulator_->start();
     Timer_Refresh->start();
     showRunning();
@@ -531,6 +545,7 @@ void TFSimulator::Btn_StopClick()
     if (simulator_ && simulator_->running()) {
         simulator_->stop();
         refresh();
+        L_Verdict->setText(simulator_->texts().verdictText(simulator_->unansweredTexts()));
     }
     Timer_Refresh->stop();
     showRunning();
@@ -648,7 +663,8 @@ void TFSimulator::fillGrids()
     refresh();
 }
 
-// A cell of the output area takes two hex digits; anything else is put back as it was.
+// A cell of the output area takes one byte, two hex digits; anything else is refused with its
+// reason and the cell shows its byte again.
 void TFSimulator::outputEdited(int row, int column)
 {
     if (filling_)
@@ -657,17 +673,22 @@ void TFSimulator::outputEdited(int row, int column)
     QTableWidgetItem* item = G_Output->item(row, column);
     if (!item || i >= output_.size())
         return;
-    bool ok = false;
-    const QString text = item->text().trimmed();
-    const int value = text.toInt(&ok, 16);
+    const QString text = item->text();
+    if (text == hexByte(output_[i]))
+        return;
+    Result<QByteArray> bytes = readHexBytes(text, ctx_.messages);
+    if (bytes && bytes->size() != 1)
+        bytes = fail(ctx_.msg(Msg::SimCellOneByte).arg(text).arg(bytes->size()));
     filling_ = true;
-    if (ok && text.size() <= 2 && value >= 0 && value <= 0xFF) {
-        output_[i] = char(value);
+    if (bytes) {
+        output_[i] = bytes->at(0);
         if (simulator_)
-            simulator_->setOutput(i, QByteArray(1, char(value)));
+            simulator_->setOutput(i, *bytes);
     }
     item->setText(hexByte(output_[i]));
     filling_ = false;
+    if (!bytes)
+        prompter_.error(this, bytes.error());
 }
 
 } // namespace marvex

@@ -88,6 +88,7 @@ private:
     QPushButton* Btn_Start = nullptr;
     QPushButton* Btn_Stop = nullptr;
     QCheckBox* CB_Allow_Writes = nullptr;
+    QLabel* L_Verdict = nullptr;
     QGroupBox* GB_Substitutions = nullptr;
     QTableWidget* G_Substitutions = nullptr;
     QPushButton* Btn_Add_Substitution = nullptr;

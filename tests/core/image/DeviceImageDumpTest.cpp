@@ -39,7 +39,7 @@ TEST(DumpLayout, TellsTheLayoutsApart)
     for (const Case& c : cases) {
         EXPECT_EQ(detectImageLayout(c.bytes), c.layout) << c.name;
         // Bytes of neither layout are not decoded.
-        const Result<ImageDescription> d = describeDeviceImage(c.bytes);
+        const Result<ImageDescription> d = describeDeviceImage(c.bytes, test::english());
         EXPECT_EQ(d.ok(), c.layout.has_value()) << c.name;
         if (!d) {
             EXPECT_TRUE(d.error().startsWith(QStringLiteral("not a device image: %1 bytes").arg(c.bytes.size())))
@@ -56,7 +56,7 @@ TEST(DumpLayout, DescribesEveryRequestRecordThatIsInUse)
     config.putSdo(sdoXml(std::vector<Row>(600, readRow()), std::vector<Row>(424, writeRow())));
     const Expected<DeviceImage, Error> built = config.build();
     ASSERT_TRUE(built) << built.error().text.toStdString();
-    const Result<ImageDescription> d = describeDeviceImage(built->bytes);
+    const Result<ImageDescription> d = describeDeviceImage(built->bytes, test::english());
     ASSERT_TRUE(d) << d.error().toStdString();
     EXPECT_TRUE(d->checksumRight);
     EXPECT_EQ(d->text.count(QStringLiteral("\nrecord ")), 1024);

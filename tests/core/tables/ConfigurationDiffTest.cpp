@@ -62,7 +62,7 @@ DecodedImage imageOf(const ImageConfiguration& c)
 {
     const Expected<DeviceImage, Error> built = c.build();
     EXPECT_TRUE(built);
-    const Result<DecodedImage> decoded = decodeDeviceImage(built ? built->bytes : QByteArray());
+    const Result<DecodedImage> decoded = decodeDeviceImage(built ? built->bytes : QByteArray(), test::english());
     EXPECT_TRUE(decoded);
     return decoded ? *decoded : DecodedImage{};
 }

@@ -1,10 +1,12 @@
 // The simulator window offscreen, driven by objectName against a pymodbus slave on 127.0.0.1
 // reached through the window's substitution table; and its button in the main window.
+#include "HexTexts.h"
 #include "ImageTestSupport.h"
 #include "core/shell/Configurations.h"
 #include "ModalWatch.h"
 #include "ModbusTestServer.h"
 #include "WindowTestSupport.h"
+#include "core/simulate/HexBytes.h"
 #include "gui/common/GuiPrompter.h"
 #include "gui/shell/UMarvexeFirmWare.h"
 #include "gui/simulate/USimulator.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -178,6 +181,62 @@ TEST_F(SimulatorWindow, RunsTheRequestsAndShowsTheAreasWithEachByteTiedToItsRequ
     EXPECT_FALSE(running()) << "closing the window stops the run";
 }
 
+// A cell of the output area refuses, with the reason, what marvex-cli simulate --out refuses,
+// and more than one byte; the cell shows its byte again.
+TEST_F(SimulatorWindow, AnOutputCellTakesOneByteAndRefusesWhatTheCliRefuses)
+{
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    QTableWidgetItem* cell = child<QTableWidget>(window, "G_Output")->item(0, 1);
+    setOutput(1, "7f");
+    QStringList reasons;
+    for (const QString& text : kTextsOfNoBytes) {
+        cell->setText(text);
+        EXPECT_EQ(cell->text(), QStringLiteral("7F")) << text.toStdString();
+        reasons << readHexBytes(text, english()).error();
+    }
+    cell->setText(QStringLiteral("abcd"));
+    EXPECT_EQ(cell->text(), QStringLiteral("7F"));
+    reasons << english().msg(Msg::SimCellOneByte).arg(QStringLiteral("abcd")).arg(2);
+    EXPECT_EQ(config.ws.prompter.errors(), reasons);
+}
+
+// A row's tooltip is its line of the run's report and the stopped run gives its verdict, in the
+// language in use, as marvex-cli prints them.
+TEST_F(SimulatorWindow, ReportsEachRequestAndTheVerdictInTheLanguageInUse)
+{
+    MARVEX_NEEDS_PYTHON_SLAVE();
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(config.ws.ctx->messages.Load_Language_File(fixturePath(QStringLiteral("../languages/German.lng"))));
+    window.Set_Lang();
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    substitute(QStringLiteral("10.1.2.3"), QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    child<QPushButton>(window, "Btn_Start")->click();
+    ASSERT_TRUE(runUntil([&] { return !cell(2, C_Exception).isEmpty() && cell(0, C_State) == "beantwortet"; }));
+    child<QPushButton>(window, "Btn_Stop")->click();
+    QAbstractItemModel* model = child<QTableView>(window, "G_Requests")->model();
+    const auto tip = [&](int row) { return model->data(model->index(row, C_State), Qt::ToolTipRole).toString(); };
+    EXPECT_TRUE(tip(0).startsWith(QStringLiteral("Leseliste, Zeile 1: 127.0.0.1:%1 ").arg(server.port())))
+        << tip(0).toStdString();
+    EXPECT_TRUE(tip(0).contains(QStringLiteral(", Adresse 0, Punkte 2: beantwortet, Antworten ")))
+        << tip(0).toStdString();
+    EXPECT_TRUE(tip(3).endsWith(
+        QStringLiteral(": nicht gesendet: Schreiben ist aus, Antworten 0, Fehler 0, würde 00 00 senden")))
+        << tip(3).toStdString();
+    EXPECT_EQ(child<QLabel>(window, "L_Verdict")->text().toStdString(),
+              "Leseliste, Zeile 3 wurde nicht beantwortet: Ausnahme 02 Unzulässige Datenadresse");
+    // Without the row that is never answered, the verdict says every read request was.
+    config.putSdo(sdoXml({plant(readRow().set("Address_Mod", "0").set("NPoint", "2"))}, {}));
+    ASSERT_TRUE(window.Load_Configuration());
+    EXPECT_TRUE(child<QLabel>(window, "L_Verdict")->text().isEmpty());
+    child<QPushButton>(window, "Btn_Start")->click();
+    ASSERT_TRUE(runUntil([&] { return cell(0, C_State) == "beantwortet"; }));
+    child<QPushButton>(window, "Btn_Stop")->click();
+    EXPECT_EQ(child<QLabel>(window, "L_Verdict")->text().toStdString(), "Jede Leseanfrage wurde beantwortet.");
+}
+
 TEST_F(SimulatorWindow, MarksOldValuesSavesTheLogAndRemembersTheSubstitutions)
 {
     MARVEX_NEEDS_PYTHON_SLAVE();
@@ -259,13 +318,14 @@ TEST_F(SimulatorWindow, EveryWayOfClosingAsksWhenTypedBytesWouldBeLost)
         prompter.clear();
         ASSERT_TRUE(window.Load_Configuration());
         showAndWait(window);
-        // A byte typed and put back as it was, and one refused, lose nothing.
+        // A byte typed and put back as it was, and one refused (with its reason), lose nothing.
         setOutput(1, "7f");
         setOutput(1, "00");
         setOutput(2, "xyz");
+        EXPECT_EQ(prompter.errors(), QStringList{readHexBytes(QStringLiteral("xyz"), english()).error()});
         closeBy(window, way);
         EXPECT_FALSE(window.isVisible());
-        EXPECT_TRUE(prompter.boxes.empty());
+        EXPECT_TRUE(prompter.closeQuestions().isEmpty());
 
         showAndWait(window);
         setOutput(0, "ab");
