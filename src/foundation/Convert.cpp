@@ -111,7 +111,7 @@ bool parse(const Text& text, std::int64_t& value)
 
 } // namespace
 
-bool parseInteger(const QString& text, std::int64_t& value)
+bool parseInteger(QStringView text, std::int64_t& value)
 {
     const auto* units = text.utf16();
     return parse(CountedText<std::remove_cv_t<std::remove_pointer_t<decltype(units)>>>{units, std::size_t(text.size())},

@@ -14,7 +14,7 @@ namespace marvex {
 // The conversion itself: true with value set when the text is a number. The forms below
 // that return std::optional are built on these and are the ones to use; these serve them
 // and loops over many values.
-bool parseInteger(const QString& text, std::int64_t& value);
+bool parseInteger(QStringView text, std::int64_t& value);
 bool parseInteger(std::string_view utf8, std::int64_t& value);
 // UTF-8 text up to its first zero byte, as a loaded XML document holds its texts.
 bool parseInteger(const char* utf8, std::int64_t& value);
@@ -44,6 +44,10 @@ inline std::optional<std::int64_t> toInt64(const QString& text)
     return detail::toInt64Of(text);
 }
 inline std::optional<int> toInt(const QString& text)
+{
+    return detail::toIntOf(text);
+}
+inline std::optional<int> toInt(QStringView text)
 {
     return detail::toIntOf(text);
 }

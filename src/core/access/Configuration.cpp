@@ -83,8 +83,7 @@ ConfigurationRead readConfiguration(const ActiveConfiguration& configuration, co
     return read;
 }
 
-Expected<Configuration, Error> loadConfiguration(const ActiveConfiguration& configuration,
-                                                 const MessageTable& messages)
+Expected<Configuration, Error> loadConfiguration(const ActiveConfiguration& configuration, const MessageTable& messages)
 {
     ConfigurationRead read = readConfiguration(configuration, messages);
     if (!read.faults.empty()) {

@@ -45,9 +45,9 @@ std::optional<std::array<int, 4>> ipv4Octets(const QString& text)
     if (text.isEmpty())
         return std::nullopt;
     std::array<int, 4> octets{};
-    QString rest = text;
+    QStringView rest = text;
     for (int part = 1; part <= 4; ++part) {
-        QString taken;
+        QStringView taken;
         if (part < 4) {
             const qsizetype dot = rest.indexOf(QLatin1Char('.'));
             if (dot >= 0) {

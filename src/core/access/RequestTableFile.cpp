@@ -51,14 +51,10 @@ struct AttributeDefault {
 };
 
 constexpr AttributeDefault kAttributeDefaults[] = {
-    {F_Enable, AttributeDefault::Text, "Y", "Y"},
-    {F_Port, AttributeDefault::DefaultPort, nullptr, nullptr},
-    {F_Slave_ID, AttributeDefault::Text, "1", "1"},
-    {F_Type, AttributeDefault::Text, nullptr, "Holding Register"},
-    {F_PollTime, AttributeDefault::Text, "1000", "1000"},
-    {F_OnChange, AttributeDefault::Text, nullptr, "N"},
-    {F_MaxError, AttributeDefault::Text, "0", "0"},
-    {F_Bit, AttributeDefault::Text, "0", "0"},
+    {F_Enable, AttributeDefault::Text, "Y", "Y"},         {F_Port, AttributeDefault::DefaultPort, nullptr, nullptr},
+    {F_Slave_ID, AttributeDefault::Text, "1", "1"},       {F_Type, AttributeDefault::Text, nullptr, "Holding Register"},
+    {F_PollTime, AttributeDefault::Text, "1000", "1000"}, {F_OnChange, AttributeDefault::Text, nullptr, "N"},
+    {F_MaxError, AttributeDefault::Text, "0", "0"},       {F_Bit, AttributeDefault::Text, "0", "0"},
     {F_Swap, AttributeDefault::Text, "Y", "Y"},
     // IP1..IP4, Address_Mod, NPoint, Address_Profi and Mnemonic are required in both lists.
 };
@@ -76,24 +72,30 @@ std::optional<QString> defaultFor(SdoList list, SdoField f, int defaultPort)
     return std::nullopt;
 }
 
-// Fills one row from its attributes in file order; stops at the first missing required
-// attribute (the row keeps what was filled before it) and returns that attribute's name.
+// Fills one row from its attributes in file order, as setRowAttributeTexts sets them; stops at
+// the first missing required attribute (the row keeps what was filled before it, the address
+// only once IP4 was read) and returns that attribute's name.
 const char* fillRow(SdoList list, const SdoRawRow& raw, int defaultPort, RequestRow& row)
 {
-    QStringList texts;
-    const char* missing = nullptr;
+    std::array<QString, 4> ip;
     for (SdoField f : listAttributes(list)) {
-        std::optional<QString> value = raw.attr[f];
-        if (!value)
-            value = defaultFor(list, f, defaultPort);
-        if (!value) {
-            missing = kSdoAttribute[f];
-            break;
+        std::optional<QString> fallback;
+        const std::optional<QString>* value = &raw.attr[f];
+        if (!*value) {
+            fallback = defaultFor(list, f, defaultPort);
+            if (!fallback)
+                return kSdoAttribute[f];
+            value = &fallback;
         }
-        texts << *value;
+        if (f >= F_IP1 && f <= F_IP4) {
+            ip[std::size_t(f - F_IP1)] = **value;
+            if (f == F_IP4)
+                row[R_IP] = ip[0] + QLatin1Char('.') + ip[1] + QLatin1Char('.') + ip[2] + QLatin1Char('.') + ip[3];
+        } else {
+            row[rowFieldOf(f)] = **value;
+        }
     }
-    setRowAttributeTexts(list, texts, row);
-    return missing;
+    return nullptr;
 }
 
 } // namespace

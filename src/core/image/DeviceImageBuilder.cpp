@@ -160,7 +160,7 @@ DeviceImage buildOlder(const Configuration& configuration)
 DeviceImage buildDeviceImage(const Configuration& configuration)
 {
     return configuration.parameters.hardware == Hardware::WithDipSwitch ? buildCurrent(configuration)
-                                                                         : buildOlder(configuration);
+                                                                        : buildOlder(configuration);
 }
 
 Expected<DeviceImage, Error> BuildDeviceImage(const ActiveConfiguration& configuration, const MessageTable& messages)
