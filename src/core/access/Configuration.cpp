@@ -33,10 +33,6 @@ void checkList(const RequestTable& table, const RequestTablesLoad& load, const Q
                                       QString::number(RequestTable::MaxRows));
         addFault(read, ConfigurationFault::File::Sdo, ErrorKind::InputRefused, false, text, inFile(sdoPath, text));
     }
-    if (const std::optional<RequestTable::RowsLeftOut> left = table.rowsLeftOut()) {
-        const QString text = messages.msg(Msg::SdoRowsAfterListEnd).arg(QString::number(left->endRow), element);
-        addFault(read, ConfigurationFault::File::Sdo, ErrorKind::InputRefused, false, text, inFile(sdoPath, text));
-    }
 }
 
 } // namespace

@@ -32,7 +32,7 @@ struct Configuration {
 };
 
 // Why a configuration does not make an image, in the order the checks run: ParGen.xml, then
-// the read list, then the write list.
+// the read list (the list as a whole, then row by row), then the write list.
 struct ConfigurationFault {
     enum class File { ParGen, Sdo };
     File file = File::ParGen;
@@ -54,12 +54,9 @@ struct ConfigurationRead {
 };
 
 // Reads ParGen.xml (readCommunicationParameters) and sdo.xml (loadRequestTables, then
-// parseRequestRow on every checked row). Beyond the checks of each file, a list refuses
-//  - more than 512 rows in the file (the lists hold 512; the rows past them would reach the
-//    device unseen),
-//  - rows that the save of Set Access leaves out although they hold text (a row without a
-//    Slave IP Address ends the list: its text and the rows below it never reach the device).
-// A ParGen.xml that cannot be read is a fault; the lists are then checked with the defaults.
+// readRequestList). Beyond the checks of each file, a list of more than 512 rows in the file is
+// refused (the lists hold 512; the rows past them would reach the device unseen). A ParGen.xml
+// that cannot be read is a fault; the lists are then checked with the defaults.
 ConfigurationRead readConfiguration(const ActiveConfiguration& configuration, const MessageTable& messages);
 
 // The configuration, or the first fault as the build refuses it.

@@ -650,20 +650,19 @@ const char* const kTexts[] = {
     /* 625 */ "%1 byte where an answer of function code %2 has %3",
     /* 626 */ "bits are set past the %1 point asked",
     /* 627 */ "%1 holds %2 rows; a list holds at most %3",
-    /* 628 */ "row %1 of %2 has no Slave IP Address, so the list ends there; the requests in that row and below it would never reach the device",
-    /* 629 */ "%1: the file exists; --force replaces it",
-    /* 630 */ "%1 is for the hardware with DIP switch, which is updated over Ethernet: use --ip A.B.C.D",
-    /* 631 */ "%1 is for the hardware with jumper, which is updated over a serial port: use --port COMn",
-    /* 632 */ "%1: the checksum is wrong",
-    /* 633 */
+    /* 628 */ "%1: the file exists; --force replaces it",
+    /* 629 */ "%1 is for the hardware with DIP switch, which is updated over Ethernet: use --ip A.B.C.D",
+    /* 630 */ "%1 is for the hardware with jumper, which is updated over a serial port: use --port COMn",
+    /* 631 */ "%1: the checksum is wrong",
+    /* 632 */
     "not a device image: %1 bytes is not the length of the current layout (%2 bytes), and the bytes do not hold the header and entries of the older layout",
-    /* 634 */ "no bytes: two hex digits make a byte",
-    /* 635 */ "%1 is one hex digit: two make a byte",
-    /* 636 */ "%1 has %2 hex digits, an odd number: two make a byte",
-    /* 637 */ "%1: \"%2\" is not a hex digit (0 to 9, A to F)",
-    /* 638 */ "%1 is %2 bytes: a cell of the output area takes one byte",
-    /* 639 */ "--out takes POS=HEXBYTES (a byte position, then two hex digits a byte): %1",
-    /* 640 */ "Every read request was answered.",
+    /* 633 */ "no bytes: two hex digits make a byte",
+    /* 634 */ "%1 is one hex digit: two make a byte",
+    /* 635 */ "%1 has %2 hex digits, an odd number: two make a byte",
+    /* 636 */ "%1: \"%2\" is not a hex digit (0 to 9, A to F)",
+    /* 637 */ "%1 is %2 bytes: a cell of the output area takes one byte",
+    /* 638 */ "--out takes POS=HEXBYTES (a byte position, then two hex digits a byte): %1",
+    /* 639 */ "Every read request was answered.",
 };
 
 } // namespace

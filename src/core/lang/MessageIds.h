@@ -488,19 +488,18 @@ enum class Msg : int {
     SimFaultSizeOneByte = 625,        // bytes of the PDU (one), function code, bytes it has
     SimFaultPaddingOnePoint = 626,    // the points asked (one)
     SdoListTooLong = 627,             // the list element, its rows, the most a list holds
-    SdoRowsAfterListEnd = 628,        // the row without an address, the list element
-    CliFileExists = 629,              // the file
-    CliUpdateNeedsIp = 630,           // the configuration
-    CliUpdateNeedsPort = 631,         // the configuration
-    DumpChecksumWrong = 632,          // the file
-    DumpNotDeviceImage = 633,         // bytes of the file, bytes of the current layout
-    HexBytesEmpty = 634,
-    HexBytesOneDigit = 635,    // the text
-    HexBytesOddDigits = 636,   // the text, its digits (an odd number above one)
-    HexBytesNotHexDigit = 637, // the text, the first character that is no hex digit
-    SimCellOneByte = 638,      // the text, its bytes
-    SimOutForm = 639,          // the option's value
-    SimEveryReadAnswered = 640,
+    CliFileExists = 628,              // the file
+    CliUpdateNeedsIp = 629,           // the configuration
+    CliUpdateNeedsPort = 630,         // the configuration
+    DumpChecksumWrong = 631,          // the file
+    DumpNotDeviceImage = 632,         // bytes of the file, bytes of the current layout
+    HexBytesEmpty = 633,
+    HexBytesOneDigit = 634,    // the text
+    HexBytesOddDigits = 635,   // the text, its digits (an odd number above one)
+    HexBytesNotHexDigit = 636, // the text, the first character that is no hex digit
+    SimCellOneByte = 637,      // the text, its bytes
+    SimOutForm = 638,          // the option's value
+    SimEveryReadAnswered = 639,
 };
 
 // The entry `offset` places after m, for the runs above.

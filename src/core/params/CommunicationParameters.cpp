@@ -144,7 +144,8 @@ CommunicationParametersRead readCommunicationParameters(const ParGenFile& file)
     failures.insert(failures.end(), dialog.begin(), dialog.end());
     if (v.hardware == Hardware::WithJumper) {
         for (const OlderElement& e : kOlderElements) {
-            if (e.kind == OlderElement::Hidden) {
+            // Controllo_Dati checks the gateway octets while the gateway is on, shown or not.
+            if (e.kind == OlderElement::Hidden && !(e.entry == ParGenEntry::MasterGateway && shown.TCP_EN_GAT)) {
                 checkHiddenNumber(file, e, 0, 255, failures);
             } else if (e.kind == OlderElement::Flag) {
                 const std::optional<QString> text = file.text(e.element);
