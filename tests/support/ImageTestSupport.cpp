@@ -160,7 +160,8 @@ void expectRefusedAsCheck(const ImageConfiguration& config, RefusedIn file)
     EXPECT_EQ(built.error().kind, ErrorKind::InputRefused);
     const ActiveConfiguration& active = config.ws.ctx->configuration;
     const QString path = QDir::toNativeSeparators(file == RefusedIn::ParGen ? active.parGenPath() : active.sdoPath());
-    EXPECT_EQ(built.error().text, file == RefusedIn::Named ? lines.front() : path + QStringLiteral(": ") + lines.front());
+    const QString expected = file == RefusedIn::Named ? lines.front() : path + QStringLiteral(": ") + lines.front();
+    EXPECT_EQ(built.error().text.toStdString(), expected.toStdString());
 }
 
 QString ImageConfiguration::bankPath() const

@@ -569,7 +569,7 @@ TEST(RequiredValues, ParGenValuesTheirFieldsCannotHoldAreRefused)
         const char* says; // nullptr: the dialog's text
     };
     const Case cases[] = {
-        {"1", "TCP_Port", "70000", nullptr},
+        {"1", "TCP_Port", "70000", "TCP_Port is 70000; the image takes 0 to 65535"},
         {"1", "TCP_IP_2", "256", nullptr},
         {"1", "Profi_ID", "-1", nullptr},
         {"1", "TCP_TimeOut", "4294967296", nullptr},
