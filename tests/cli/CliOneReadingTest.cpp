@@ -127,7 +127,8 @@ TEST(CliOneReading, CheckAndBuildRefuseWhatTheImageCannotMean)
         const CliResult built = runCli(config.ws.path(), {"build", "plant"});
         EXPECT_EQ(built.exitCode, 1);
         const QByteArray firstLine = checked.out.left(checked.out.indexOf('\n') + 1);
-        EXPECT_EQ(built.err, QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath()).toUtf8() + ": " + firstLine);
+        EXPECT_EQ(built.err,
+                  QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath()).toUtf8() + ": " + firstLine);
         EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
     }
 }

@@ -11,19 +11,9 @@
 namespace marvex::test {
 namespace {
 
-const char* const kEdgeValues[] = {"-1",
-                                   "0",
-                                   "65535",
-                                   "65536",
-                                   "2147483648",
-                                   "4294967296",
-                                   "9223372036854775808",
-                                   "18446744073709551616",
-                                   "",
-                                   "  ",
-                                   "$FF",
-                                   " 5",
-                                   "5 "};
+const char* const kEdgeValues[] = {
+    "-1", "0",  "65535", "65536", "2147483648", "4294967296", "9223372036854775808", "18446744073709551616",
+    "",   "  ", "$FF",   " 5",    "5 "};
 
 // Check and build of the configuration agree; a refusal is check's first line after the path
 // of its file (or that line alone when it names the file, as for the ParGen.xml elements that
@@ -32,9 +22,8 @@ bool expectCheckAgreesWithBuild(const ImageConfiguration& config)
 {
     const ConfigurationRead read = readConfiguration(config.ws.ctx->configuration, config.ws.ctx->messages);
     const Expected<DeviceImage, Error> built = config.build();
-    EXPECT_EQ(built.ok(), read.faults.empty())
-        << (built ? "built; check: " + read.faults.front().text.toStdString()
-                  : "refused: " + built.error().text.toStdString());
+    EXPECT_EQ(built.ok(), read.faults.empty()) << (built ? "built; check: " + read.faults.front().text.toStdString()
+                                                         : "refused: " + built.error().text.toStdString());
     if (!built && !read.faults.empty()) {
         const ConfigurationFault& first = read.faults.front();
         const ActiveConfiguration& active = config.ws.ctx->configuration;
@@ -56,10 +45,10 @@ TEST(CheckBuildRule, EdgeValuesOfEachRowField)
         bool coil; // the row is a coil row, whose Start Bit counts
     };
     const Field fields[] = {
-        {"Port", false, false},     {"Slave_ID", true, false},    {"PollTime", false, false},
-        {"PollTime", true, false},  {"MaxError", true, false},    {"Bit", false, true},
-        {"Bit", true, true},        {"Address_Mod", false, false}, {"NPoint", false, false},
-        {"NPoint", true, true},     {"Address_Profi", true, false}, {"IP3", false, false},
+        {"Port", false, false},    {"Slave_ID", true, false},      {"PollTime", false, false},
+        {"PollTime", true, false}, {"MaxError", true, false},      {"Bit", false, true},
+        {"Bit", true, true},       {"Address_Mod", false, false},  {"NPoint", false, false},
+        {"NPoint", true, true},    {"Address_Profi", true, false}, {"IP3", false, false},
     };
     for (bool current : {true, false}) {
         for (const Field& f : fields) {
@@ -93,8 +82,8 @@ TEST(CheckBuildRule, EdgeValuesOfEachParGenElement)
         const char* deviceType;
     };
     const Element elements[] = {
-        {"TCP_Port", "1"}, {"TCP_Port", "0"}, {"TCP_TimeOut", "1"}, {"TCP_TimeOut", "0"}, {"Profi_NB_IN", "0"},
-        {"Profi_NB_IN", "1"},
+        {"TCP_Port", "1"},    {"TCP_Port", "0"},    {"TCP_TimeOut", "1"},
+        {"TCP_TimeOut", "0"}, {"Profi_NB_IN", "0"}, {"Profi_NB_IN", "1"},
     };
     for (const Element& e : elements) {
         int builds = 0;

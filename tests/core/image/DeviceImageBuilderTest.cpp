@@ -428,7 +428,7 @@ struct RequiredCase {
     const char* name;
     bool write;
     const char* attribute;
-    const char* value; // nullptr: attribute missing
+    const char* value;                  // nullptr: attribute missing
     RowCheck check = RowCheck::SlaveIp; // the check that fails, for a value
 };
 
@@ -542,7 +542,7 @@ TEST(RequiredValues, ValuesTheirFieldsCannotHoldAreRefusedNotCut)
         const char* points;
         bool builds;
     };
-    const BitCase bits[] = {{"1", "65536", "1", false}, {"1", "8", "1", false},    {"1", "7", "1945", true},
+    const BitCase bits[] = {{"1", "65536", "1", false}, {"1", "8", "1", false},  {"1", "7", "1945", true},
                             {"1", "0", "2001", false},  {"0", "0", "255", true}, {"0", "0", "256", false}};
     for (const BitCase& c : bits) {
         SCOPED_TRACE(std::string(c.deviceType) + " Bit " + c.bit + " NPoint " + c.points);
@@ -663,7 +663,8 @@ TEST(RequiredValues, EveryParameterElementIsRequiredByTheOlderBuild)
             const QString expected = missing ? config.ws.ctx->msg(Msg::ImageElementMissing).arg(path, element)
                                              : path + ": the element " + element
                                                    + (flag ? " is 7a; the image takes 0 to 1" : " is not an integer");
-            EXPECT_TRUE(config.checkLines().value(0).startsWith(expected)) << config.checkLines().value(0).toStdString();
+            EXPECT_TRUE(config.checkLines().value(0).startsWith(expected))
+                << config.checkLines().value(0).toStdString();
         }
     }
     // TCP_EN_GAT is not read for the older hardware.
@@ -772,7 +773,8 @@ TEST(RequiredValues, TheFirstMissingAddressPartIsReported)
     config.putParGen(parGenXml({{"Device_Type", "1"}}));
     config.putSdo(sdoXml({readRow().drop("IP1").drop("IP4")}, {}));
     expectRefusedAsCheck(config, RefusedIn::Named);
-    EXPECT_EQ(config.checkLines().value(0), config.ws.ctx->msg(Msg::SdoRowAttributeMissing).arg("1", "ProfiBUS_IN", "IP1"));
+    EXPECT_EQ(config.checkLines().value(0),
+              config.ws.ctx->msg(Msg::SdoRowAttributeMissing).arg("1", "ProfiBUS_IN", "IP1"));
 }
 
 } // namespace
