@@ -1,5 +1,8 @@
 // marvex-cli check CONFIG on ParGen.xml.
+#include "ImageTestSupport.h"
 #include "TestSupport.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -37,30 +40,47 @@ TEST_F(CliCheckTest, ValidOrMissingFilePassesSilently)
 
 TEST_F(CliCheckTest, PrintsEveryFailureInCheckOrder)
 {
-    // Hardware with jumper, port 10000, a bad address octet, station address and input size;
-    // the gateway is off, so its bad octet passes.
-    writeFile(parGenPath(), "<GeneralParameter><Device_Type>0</Device_Type><TCP_IP_2>300</TCP_IP_2>"
-                            "<TCP_GA_1>x</TCP_GA_1><TCP_Port>10000</TCP_Port><Profi_ID>abc</Profi_ID>"
-                            "<Profi_NB_IN>245</Profi_NB_IN></GeneralParameter>");
+    // Hardware with jumper, port 10000, a bad address octet, station address and input size:
+    // the dialog's checks first; then the gateway, which that dialog does not show but whose
+    // octets its image always holds.
+    writeFile(parGenPath(), parGenXml({{"Device_Type", "0"},
+                                       {"TCP_IP_2", "300"},
+                                       {"TCP_GA_1", "x"},
+                                       {"TCP_Port", "10000"},
+                                       {"Profi_ID", "abc"},
+                                       {"Profi_NB_IN", "245"}}));
     const CliResult r = check();
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, line(354) + line(123) + line(124) + line(122));
+    const QString gateway =
+        ws.ctx->msg(Msg::ImageNotAnInteger).arg(ws.ctx->msg(Msg::ImageElement).arg("TCP_GA_1"), "x");
+    EXPECT_EQ(r.out, line(354) + line(123) + line(124) + line(122)
+                         + (QDir::toNativeSeparators(parGenPath()) + ": " + gateway + '\n').toUtf8());
 }
 
 TEST_F(CliCheckTest, DefaultsOfMissingElementsAreChecked)
 {
     // A Device_Type other than 1 is the hardware with jumper, whose port is checked.
-    writeFile(parGenPath(), "<GeneralParameter><Device_Type>5</Device_Type><TCP_Port>70000</TCP_Port>"
-                            "</GeneralParameter>");
+    writeFile(parGenPath(), parGenXml({{"Device_Type", "5"}, {"TCP_Port", "70000"}}));
     CliResult r = check();
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, line(122));
 
+    // The current hardware: a missing element takes the dialog's default, which passes.
     // A declaration ahead of the root is passed over: the root's values are checked.
-    writeFile(parGenPath(), "<?xml version=\"1.0\"?><GeneralParameter><Profi_ID>0</Profi_ID></GeneralParameter>");
+    writeFile(parGenPath(), "<?xml version=\"1.0\"?><GeneralParameter><Device_Type>1</Device_Type>"
+                            "<Profi_ID>0</Profi_ID></GeneralParameter>");
     r = check();
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, line(123));
+
+    // The older image holds every parameter: there a missing element is refused, named.
+    writeFile(parGenPath(), parGenXml({{"Device_Type", "0"}}, {"TCP_TimeOut", "Profi_Baud"}));
+    r = check();
+    EXPECT_EQ(r.exitCode, 1);
+    const QString path = QDir::toNativeSeparators(parGenPath());
+    EXPECT_EQ(r.out, (ws.ctx->msg(Msg::ImageElementMissing).arg(path, "TCP_TimeOut") + '\n'
+                      + ws.ctx->msg(Msg::ImageElementMissing).arg(path, "Profi_Baud") + '\n')
+                         .toUtf8());
 }
 
 TEST_F(CliCheckTest, UnreadableFileExitsTwo)

@@ -88,8 +88,8 @@ CliResult runCliWithin(const QString& root, const QStringList& args, int megabyt
 }
 
 // A hand-made sdo.xml of a million rows past the valid ones in each list: check and build
-// take the rows that the lists and the image can hold and only count the others, whose
-// messages keep their counts. Converting every row took 1.5 GB for check and 400 MB for build;
+// read the rows that the lists can hold and only count the others, and both refuse the lists
+// with those counts. Converting every row took 1.5 GB for check and 400 MB for build;
 // reading the rows where they lie keeps all three within 320 MB, the parsed document included.
 TEST(CliFileBounds, RowsPastWhatTheListsHoldAreCountedNotConverted)
 {
@@ -101,30 +101,28 @@ TEST(CliFileBounds, RowsPastWhatTheListsHoldAreCountedNotConverted)
     config.putSdo(sdo);
     const QString sdoPath = native(config.folder + "/sdo.xml");
 
+    const MessageTable& messages = config.ws.ctx->messages;
+    const QString readTooLong = messages.msg(Msg::SdoListTooLong).arg("ProfiBUS_IN", "1001024", "512");
+    const QString writeTooLong = messages.msg(Msg::SdoListTooLong).arg("ProfiBUS_OUT", "1000512", "512");
     struct Case {
         const char* command;
         bool currentHardware;
-        int exitCode;
+        QString out;
         QString error;
     };
     const Case cases[] = {
-        {"check", true, 0,
-         "sdo.xml: ProfiBUS_IN holds 1001024 rows; only the first 512 are used\n"
-         "sdo.xml: ProfiBUS_OUT holds 1000512 rows; only the first 512 are used\n"},
-        {"build", true, 1,
-         sdoPath
-             + ", read list (ProfiBUS_IN), row 1025: more than 1024 enabled requests in the read and write lists "
-               "together; the device holds 1024\n"},
-        {"build", false, 1,
-         sdoPath
-             + ": the image for the hardware with jumper would be 18013860 bytes (1001024 read rows, 1000512 write "
-               "rows); the device takes at most 65536 bytes\n"},
+        {"check", true, readTooLong + '\n' + writeTooLong + '\n', ""},
+        {"check", false, readTooLong + '\n' + writeTooLong + '\n', ""},
+        {"build", true, "", sdoPath + ": " + readTooLong + '\n'},
+        {"build", false, "", sdoPath + ": " + readTooLong + '\n'},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.currentHardware ? " current" : " older"));
         config.putParGen(parGenXml({{"Device_Type", c.currentHardware ? "1" : "0"}}));
         const CliResult r = runCliWithin(config.ws.path(), {c.command, "plant"}, 320);
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.command << ": " << r.err.toStdString();
-        EXPECT_EQ(r.err.toStdString(), c.error.toStdString()) << c.command;
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        EXPECT_EQ(r.err.toStdString(), c.error.toStdString());
     }
 }
 

@@ -3,6 +3,7 @@
 // and what the simulator sends.
 #include "ImageTestSupport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,22 +99,18 @@ TEST(CliOneReading, EveryCommandReadsTheSameTextsTheSameWay)
 
 TEST(CliOneReading, CheckAndBuildRefuseWhatTheImageCannotMean)
 {
+    // The build refuses with the first line of check, after the path of sdo.xml.
     struct Refused {
         const char* name;
         std::vector<std::pair<QString, QString>> attributes;
         const char* check; // the check's text, after "Error row 1"
-        const char* build; // a part of the builder's reason
     };
     const Refused cases[] = {
-        {"a type none of the four", {{"Type", "Coils"}}, "!! [Modbus Read] Type must be", "which is none of the types"},
+        {"a type none of the four", {{"Type", "Coils"}}, "!! [Modbus Read] Type must be"},
         {"points past address 65535",
          {{"Address_Mod", "65535"}, {"NPoint", "2"}},
-         "!! [Modbus Read] Address + NPoint must not exceed 65536",
-         nullptr},
-        {"an address wider than its field",
-         {{"Address_Mod", "70000"}},
-         "!! [Modbus Read] Address must be",
-         "Address_Mod is 70000; the image takes 0 to 65535"},
+         "!! [Modbus Read] Address + NPoint must not exceed 65536"},
+        {"an address wider than its field", {{"Address_Mod", "70000"}}, "!! [Modbus Read] Address must be"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,11 +125,11 @@ TEST(CliOneReading, CheckAndBuildRefuseWhatTheImageCannotMean)
         EXPECT_EQ(checked.exitCode, 1);
         EXPECT_TRUE(checked.out.startsWith(QByteArray("Error row 1") + c.check)) << checked.out.toStdString();
         const CliResult built = runCli(config.ws.path(), {"build", "plant"});
-        if (c.build) {
-            EXPECT_EQ(built.exitCode, 1);
-            EXPECT_TRUE(built.err.contains(c.build)) << built.err.toStdString();
-            EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
-        }
+        EXPECT_EQ(built.exitCode, 1);
+        const QByteArray firstLine = checked.out.left(checked.out.indexOf('\n') + 1);
+        EXPECT_EQ(built.err,
+                  QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath()).toUtf8() + ": " + firstLine);
+        EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
     }
 }
 

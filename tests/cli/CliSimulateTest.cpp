@@ -302,7 +302,8 @@ TEST(CliSimulate, RefusesUsageErrorsBuildErrorsAndUnknownConfigurations)
     p.config.putSdo(sdoXml({readRow().drop("NPoint")}, {}));
     const CliResult broken = p.simulate({"--seconds", "0.1"});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_TRUE(broken.err.contains("row 1: the attribute NPoint is missing")) << broken.err.toStdString();
+    EXPECT_EQ(broken.err,
+              p.config.ws.ctx->msg(Msg::SdoRowAttributeMissing).arg("1", "ProfiBUS_IN", "NPoint").toUtf8() + '\n');
     EXPECT_TRUE(broken.out.isEmpty());
     p.config.putSdo("<Serial_to_ProfiBus>");
     EXPECT_EQ(p.simulate({"--seconds", "0.1"}).exitCode, 2);

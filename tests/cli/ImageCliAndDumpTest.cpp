@@ -46,7 +46,7 @@ TEST(CliBuild, ABuildErrorGoesToStderrAndLeavesTheFile)
     CliResult r = runCli(config.ws.path(), {"build", "plant"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(r.err.contains("row 1: the attribute NPoint is missing")) << r.err.toStdString();
+    EXPECT_EQ(r.err, config.ws.ctx->msg(Msg::SdoRowAttributeMissing).arg("1", "ProfiBUS_IN", "NPoint").toUtf8() + '\n');
     EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
 
     // A file that is not well-formed is unreadable: exit 2.
@@ -118,7 +118,7 @@ TEST(CliDump, DecodesTheOlderImages)
     for (const char* line : {
              "layout: older (hardware with jumper), 99 bytes\n",
              "parameter_block_offset: 71\n",
-             "read entry 0: slave_ip=10.0.0.1 type=1 (coil status) modbus_address=1 points=200 position=0\n",
+             "read entry 0: slave_ip=10.0.0.1 type=1 (coil status) modbus_address=1 points=100 position=0\n",
              "read entry 3: slave_ip=10.0.0.4 type=3 (holding register) modbus_address=4 points=1 position=14\n",
              "write entry 1: slave_ip=10.0.1.2 type=3 (holding register) modbus_address=18 points=2 position=1\n",
              "  read_entries: 4\n",

@@ -1,6 +1,10 @@
 #include "ImageTestSupport.h"
 
+#include "core/access/Configuration.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <gtest/gtest.h>
 
 namespace marvex::test {
 
@@ -137,6 +141,27 @@ void ImageConfiguration::copyFixtureInputs(const QString& name) const
 Expected<DeviceImage, Error> ImageConfiguration::build() const
 {
     return BuildDeviceImage(ws.ctx->configuration, ws.ctx->messages);
+}
+
+QStringList ImageConfiguration::checkLines() const
+{
+    QStringList lines;
+    for (const ConfigurationFault& fault : readConfiguration(ws.ctx->configuration, ws.ctx->messages).faults)
+        lines << fault.text;
+    return lines;
+}
+
+void expectRefusedAsCheck(const ImageConfiguration& config, RefusedIn file)
+{
+    const QStringList lines = config.checkLines();
+    ASSERT_FALSE(lines.isEmpty()) << "check passes";
+    const Expected<DeviceImage, Error> built = config.build();
+    ASSERT_FALSE(built) << "the build succeeds; check: " << lines.front().toStdString();
+    EXPECT_EQ(built.error().kind, ErrorKind::InputRefused);
+    const ActiveConfiguration& active = config.ws.ctx->configuration;
+    const QString path = QDir::toNativeSeparators(file == RefusedIn::ParGen ? active.parGenPath() : active.sdoPath());
+    const QString expected = file == RefusedIn::Named ? lines.front() : path + QStringLiteral(": ") + lines.front();
+    EXPECT_EQ(built.error().text.toStdString(), expected.toStdString());
 }
 
 QString ImageConfiguration::bankPath() const

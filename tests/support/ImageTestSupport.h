@@ -40,11 +40,21 @@ struct ImageConfiguration {
     // Copies the ParGen.xml and sdo.xml of fixtures/<name>/ that exist.
     void copyFixtureInputs(const QString& name) const;
     Expected<DeviceImage, Error> build() const;
+    // The lines marvex-cli check prints for the configuration (readConfiguration's faults),
+    // in their order.
+    QStringList checkLines() const;
     QString bankPath() const;
 
     TempWorkspace ws;
     QString folder;
 };
+
+// The file whose path goes ahead of a refusal: Named when the check's line names its file.
+enum class RefusedIn { ParGen, Sdo, Named };
+// The build is refused as check refuses the configuration: check fails, and the build's
+// error is the path of the file, ": " and the first line of check (or that line alone when
+// it names its file). Expects a refusal of the input, never an unreadable file.
+void expectRefusedAsCheck(const ImageConfiguration& config, RefusedIn file);
 
 std::uint32_t u32At(const QByteArray& bytes, int offset);
 std::uint32_t u16At(const QByteArray& bytes, int offset);

@@ -1,6 +1,7 @@
 // The device image builder: both layouts byte for byte against the fixtures, the defaults of
 // missing values, the required values and the limits.
 #include "ImageTestSupport.h"
+#include "core/access/RequestRules.h"
 #include "foundation/Convert.h"
 
 #include <QDir>
@@ -174,7 +175,7 @@ TEST(HardwareProbe, WhatMayStandAheadOfTheRootElementIsPassedOver)
 
 // ---- current layout: defaults ----
 
-TEST(CurrentImage, MissingOrNonIntegerParGenValuesTakeTheirDefaults)
+TEST(CurrentImage, MissingParGenValuesTakeTheirDefaultsTextsThatAreNoNumberAreRefused)
 {
     const QByteArray proposed = fixture("core/image/fixtures/proposed/bank.bin");
     const QStringList all = {"TCP_IP_1",    "TCP_IP_2",          "TCP_IP_3",    "TCP_IP_4", "TCP_SM_1",
@@ -195,7 +196,7 @@ TEST(CurrentImage, MissingOrNonIntegerParGenValuesTakeTheirDefaults)
             garbage.emplace_back(e, e == "TCP_EN_GAT" ? QStringLiteral("0") : QStringLiteral("12 "));
         ImageConfiguration config;
         config.putParGen(parGenXml(garbage));
-        EXPECT_EQ(config.build()->bytes, proposed);
+        expectRefusedAsCheck(config, RefusedIn::ParGen);
     }
 }
 
@@ -265,8 +266,7 @@ TEST(CurrentImage, RowWithOnlyItsRequiredAttributesTakesTheDefaults)
     for (bool write : {false, true}) {
         SCOPED_TRACE(write ? "write row" : "read row");
         Row row = write ? writeRow() : readRow();
-        for (const char* a :
-             {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap", "Mnemonic"})
+        for (const char* a : {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap"})
             row.drop(a);
         if (write)
             row.drop("Type"); // a holding register, as the lists read it
@@ -284,15 +284,23 @@ TEST(CurrentImage, RowWithOnlyItsRequiredAttributesTakesTheDefaults)
         EXPECT_EQ(int(r.at(30)), 4);
         EXPECT_EQ(int(r.at(31)), 4); // no Swap: swap, as the lists read it; no OnChange: none
     }
-    // Without TCP_Port in ParGen.xml the port is 502; values that are no integers default too.
+    // Without TCP_Port in ParGen.xml the port is 502. A register row does not use its Start
+    // Bit: whatever it holds, the record gets 0.
     Row row = readRow();
-    row.drop("Port").set("Slave_ID", "one").set("PollTime", "").set("MaxError", "1e3").set("Bit", "x");
+    row.drop("Port").set("Bit", "x");
     const QByteArray r = recordOf(false, row, parGenXml({}, {"TCP_Port"}));
     EXPECT_EQ(u16At(r, 14), 502u);
-    EXPECT_EQ(int(r.at(8)), 1);
-    EXPECT_EQ(u32At(r, 4), 1000u);
-    EXPECT_EQ(u32At(r, 24), 0u);
     EXPECT_EQ(u16At(r, 2), 0u);
+    // A default stands in for a missing attribute only: a text that is no number is refused.
+    for (const char* attribute : {"Slave_ID", "PollTime", "MaxError"}) {
+        SCOPED_TRACE(attribute);
+        for (const char* text : {"one", "", "1e3"}) {
+            ImageConfiguration config;
+            config.putParGen(parGenXml());
+            config.putSdo(sdoXml({readRow().set(attribute, text)}, {}));
+            expectRefusedAsCheck(config, RefusedIn::Sdo);
+        }
+    }
 }
 
 TEST(CurrentImage, FunctionCodeAndDataByteCount)
@@ -309,17 +317,17 @@ TEST(CurrentImage, FunctionCodeAndDataByteCount)
         {false, "Coil Status", "16", 1, 2},
         {false, "input status", "9", 2, 2},
         {false, "HOLDING REGISTER", "10", 3, 20},
-        {false, "Input Register", "125", 4, 250},
+        {false, "Input Register", "122", 4, 244},
         {false, "Holding Register ", "3", 3, 6},
         {false, " Coil Status", "16", 1, 2},
-        {false, "\tinput status\n", "2040", 2, 255},
-        {false, "Input Register", "127", 4, 254},
+        {false, "\tinput status\n", "1952", 2, 244},
+        {false, "Input Register", "2", 4, 4},
         {true, "coil status", "1", 5, 1},
         {true, "COIL STATUS", "16", 15, 2},
         {true, " coil status", "16", 15, 2},
-        {true, "Coil Status", "1968", 15, 246},
+        {true, "Coil Status", "1952", 15, 244},
         {true, "Holding Register", "1", 6, 2},
-        {true, "holding register", "123", 16, 246},
+        {true, "holding register", "122", 16, 244},
         {true, "  Holding Register", "2", 16, 4},
     };
     for (const Case& c : cases) {
@@ -367,8 +375,8 @@ TEST(CurrentImage, OnlyEnableYOrNoEnableTakesARow)
         enables[i] ? row.set("Enable", enables[i]) : row.drop("Enable");
         rows.push_back(row);
     }
-    // A disabled row is not read at all: missing required values do not matter there.
-    rows[4].drop("IP1").drop("Type");
+    // A disabled row is not checked: values that are no number or type do not matter there.
+    rows[4].set("IP1", "").set("Type", "");
     ImageConfiguration config;
     config.putParGen(parGenXml());
     config.putSdo(sdoXml(rows, {writeRow().set("Enable", "y"), writeRow().set("Address_Profi", "99")}));
@@ -381,6 +389,13 @@ TEST(CurrentImage, OnlyEnableYOrNoEnableTakesARow)
     EXPECT_EQ(u16At(b, 32), 13u); // no Enable
     EXPECT_EQ(u16At(b, 64), 99u); // the enabled write row follows the read rows
     EXPECT_EQ(b.mid(96, 32), QByteArray(32, '\0'));
+
+    // A disabled row is still loaded: without a required attribute the load stops there.
+    rows[4].drop("IP1");
+    config.putSdo(sdoXml(rows, {}));
+    expectRefusedAsCheck(config, RefusedIn::Named);
+    EXPECT_EQ(config.checkLines().front(),
+              config.ws.ctx->msg(Msg::SdoRowAttributeMissing).arg("5", "ProfiBUS_IN", "IP1"));
 }
 
 TEST(CurrentImage, AttributesCountByNameInAnyOrder)
@@ -413,11 +428,12 @@ struct RequiredCase {
     const char* name;
     bool write;
     const char* attribute;
-    const char* value;          // nullptr: attribute missing
-    const char* says = nullptr; // what the error says; "not an integer" or "missing" when not given
+    const char* value;                  // nullptr: attribute missing
+    RowCheck check = RowCheck::SlaveIp; // the check that fails, for a value
 };
 
-// Row 2 of a list carries the fault; the error names file, list, row and attribute.
+// Row 2 of a list carries the fault: the build is refused as check refuses it, naming list,
+// row and the attribute's check (or the missing attribute), and the old image stays.
 void expectRowFailure(bool currentLayout, const RequiredCase& c)
 {
     SCOPED_TRACE(c.name);
@@ -429,16 +445,17 @@ void expectRowFailure(bool currentLayout, const RequiredCase& c)
     config.putSdo(c.write ? sdoXml({readRow()}, {good, bad}) : sdoXml({good, bad}, {writeRow()}));
     writeFile(config.bankPath(), "previous image");
 
-    const Built built = config.build();
-    ASSERT_FALSE(built);
-    EXPECT_EQ(built.error().kind, ErrorKind::InputRefused);
-    const std::string e = built.error().text.toStdString();
-    EXPECT_NE(e.find(QDir::toNativeSeparators(config.ws.ctx->configuration.sdoPath()).toStdString()), std::string::npos)
-        << e;
-    EXPECT_NE(e.find(c.write ? "ProfiBUS_OUT" : "ProfiBUS_IN"), std::string::npos) << e;
-    EXPECT_NE(e.find("row 2"), std::string::npos) << e;
-    EXPECT_NE(e.find(std::string("attribute ") + c.attribute), std::string::npos) << e;
-    EXPECT_NE(e.find(c.says ? c.says : c.value ? "not an integer" : "missing"), std::string::npos) << e;
+    expectRefusedAsCheck(config, c.value ? RefusedIn::Sdo : RefusedIn::Named);
+    const QStringList lines = config.checkLines();
+    ASSERT_FALSE(lines.isEmpty());
+    const SdoList list = c.write ? SdoList::Write : SdoList::Read;
+    if (c.value) {
+        const QString expected = failureText(list, RowCheckFailure{2, c.check, std::nullopt}, config.ws.ctx->messages);
+        EXPECT_TRUE(lines.front().startsWith(expected)) << lines.front().toStdString();
+    } else {
+        EXPECT_EQ(lines.front(), config.ws.ctx->msg(Msg::SdoRowAttributeMissing)
+                                     .arg("2", QLatin1String(sdoListElement(list)), QLatin1String(c.attribute)));
+    }
     EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
 }
 
@@ -446,18 +463,19 @@ TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheCurrentBuild)
 {
     const RequiredCase cases[] = {
         {"read IP1 missing", false, "IP1", nullptr},
-        {"read IP2 text", false, "IP2", "a"},
-        {"read IP3 empty", false, "IP3", ""},
+        {"read IP2 text", false, "IP2", "a", RowCheck::SlaveIp},
+        {"read IP3 empty", false, "IP3", "", RowCheck::SlaveIp},
         {"read IP4 missing", false, "IP4", nullptr},
         {"read Type missing", false, "Type", nullptr},
-        {"read NPoint text", false, "NPoint", "ten"},
-        {"read Address_Mod blank", false, "Address_Mod", "1 "},
+        {"read NPoint text", false, "NPoint", "ten", RowCheck::Points},
+        {"read Address_Mod blank", false, "Address_Mod", "1 ", RowCheck::Address},
         {"read Address_Profi missing", false, "Address_Profi", nullptr},
-        {"write IP1 text", true, "IP1", "10.1"},
+        {"read Mnemonic missing", false, "Mnemonic", nullptr},
+        {"write IP1 text", true, "IP1", "10.1", RowCheck::SlaveIp},
         {"write IP4 missing", true, "IP4", nullptr},
         {"write NPoint missing", true, "NPoint", nullptr},
-        {"write Address_Mod text", true, "Address_Mod", "0x"},
-        {"write Address_Profi text", true, "Address_Profi", "1.5"},
+        {"write Address_Mod text", true, "Address_Mod", "0x", RowCheck::Address},
+        {"write Address_Profi text", true, "Address_Profi", "1.5", RowCheck::Position},
     };
     for (const RequiredCase& c : cases)
         expectRowFailure(true, c);
@@ -467,15 +485,16 @@ TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheOlderBuild)
 {
     const RequiredCase cases[] = {
         {"read IP1 missing", false, "IP1", nullptr},
-        {"read IP4 text", false, "IP4", "x"},
+        {"read IP4 text", false, "IP4", "x", RowCheck::SlaveIp},
         {"read Type missing", false, "Type", nullptr},
         {"read Address_Mod missing", false, "Address_Mod", nullptr},
-        {"read NPoint text", false, "NPoint", ""},
-        {"read Address_Profi text", false, "Address_Profi", "-"},
+        {"read NPoint text", false, "NPoint", "", RowCheck::Points},
+        {"read Address_Profi text", false, "Address_Profi", "-", RowCheck::Position},
         {"write IP2 missing", true, "IP2", nullptr},
-        {"write Address_Mod text", true, "Address_Mod", "a1"},
+        {"write Address_Mod text", true, "Address_Mod", "a1", RowCheck::Address},
         {"write NPoint missing", true, "NPoint", nullptr},
         {"write Address_Profi missing", true, "Address_Profi", nullptr},
+        {"write Mnemonic missing", true, "Mnemonic", nullptr},
     };
     for (const RequiredCase& c : cases)
         expectRowFailure(false, c);
@@ -483,64 +502,81 @@ TEST(RequiredValues, EachMissingOrNonIntegerValueStopsTheOlderBuild)
 
 TEST(RequiredValues, ValuesTheirFieldsCannotHoldAreRefusedNotCut)
 {
-    // Current layout: each value one past its field, and the types the list does not know.
+    // Current layout: each value one past its field or its check, and the types the list does
+    // not know.
     const RequiredCase current[] = {
-        {"Address_Mod", false, "Address_Mod", "70000", "is 70000; the image takes 0 to 65535"},
-        {"Slave_ID", false, "Slave_ID", "256", "is 256; the image takes 0 to 255"},
-        {"Port", true, "Port", "70000", "is 70000; the image takes 0 to 65535"},
-        {"IP octet", false, "IP3", "256", "is 256; the image takes 0 to 255"},
-        {"negative IP octet", true, "IP1", "-1", "is -1; the image takes 0 to 255"},
-        {"PollTime", false, "PollTime", "4294967296", "is 4294967296; the image takes 0 to 4294967295"},
-        {"MaxError", true, "MaxError", "4294967299", "is 4294967299; the image takes 0 to 4294967295"},
-        {"negative MaxError", false, "MaxError", "-1", "is -1; the image takes 0 to 4294967295"},
-        {"Address_Profi", false, "Address_Profi", "65536", "is 65536; the image takes 0 to 65535"},
-        {"Bit", true, "Bit", "65536", "is 65536; the image takes 0 to 65535"},
-        {"registers past the byte count", false, "NPoint", "128", "is 128; the image takes 0 to 127"},
-        {"unknown read type", false, "Type", "Coils", "is \"Coils\", which is none of the types of this list"},
-        {"blank read type", false, "Type", " ", "which is none of the types"},
-        {"input status written", true, "Type", "Input Status",
-         "none of the types of this list: Coil Status, Holding Register"},
-        {"input register written", true, "Type", "input register", "none of the types"},
+        {"Address_Mod", false, "Address_Mod", "70000", RowCheck::Address},
+        {"Slave_ID", false, "Slave_ID", "256", RowCheck::SlaveId},
+        {"Port", true, "Port", "70000", RowCheck::Port},
+        {"IP octet", false, "IP3", "256", RowCheck::SlaveIp},
+        {"negative IP octet", true, "IP1", "-1", RowCheck::SlaveIp},
+        {"PollTime", false, "PollTime", "4294967296", RowCheck::PollTime},
+        {"MaxError", true, "MaxError", "4294967299", RowCheck::MaxError},
+        {"negative MaxError", false, "MaxError", "-1", RowCheck::MaxError},
+        {"Address_Profi", false, "Address_Profi", "65536", RowCheck::Position},
+        {"registers past the read function", false, "NPoint", "126", RowCheck::Points},
+        {"unknown read type", false, "Type", "Coils", RowCheck::Type},
+        {"blank read type", false, "Type", " ", RowCheck::Type},
+        {"input status written", true, "Type", "Input Status", RowCheck::Type},
+        {"input register written", true, "Type", "input register", RowCheck::Type},
     };
     for (const RequiredCase& c : current)
         expectRowFailure(true, c);
-    // Older layout: its narrower fields, every row.
+    // Older layout: every row.
     const RequiredCase older[] = {
-        {"NPoint", false, "NPoint", "300", "is 300; the image takes 0 to 255"},
-        {"Address_Profi", true, "Address_Profi", "300", "is 300; the image takes 0 to 255"},
-        {"Address_Mod", true, "Address_Mod", "65536", "is 65536; the image takes 0 to 65535"},
-        {"IP octet", false, "IP1", "256", "is 256; the image takes 0 to 255"},
-        {"unknown read type", false, "Type", "Analog", "none of the types"},
-        {"unknown write type", true, "Type", "Input Register", "none of the types"},
+        {"NPoint", false, "NPoint", "300", RowCheck::Points},
+        {"Address_Profi", true, "Address_Profi", "300", RowCheck::Position},
+        {"Address_Mod", true, "Address_Mod", "65536", RowCheck::Address},
+        {"IP octet", false, "IP1", "256", RowCheck::SlaveIp},
+        {"unknown read type", false, "Type", "Analog", RowCheck::Type},
+        {"unknown write type", true, "Type", "Input Register", RowCheck::Type},
     };
     for (const RequiredCase& c : older)
         expectRowFailure(false, c);
 
-    // Coils take a bit a point: 2040 fill the byte count, 2041 do not.
-    ImageConfiguration config;
-    config.putParGen(parGenXml());
-    config.putSdo(sdoXml({readRow().set("Type", "Coil Status").set("NPoint", "2041")}, {}));
-    const Built built = config.build();
-    ASSERT_FALSE(built);
-    EXPECT_TRUE(built.error().text.contains("is 2041; the image takes 0 to 2040")) << built.error().text.toStdString();
+    // Bit rows: the Start Bit of a coil row past its byte; coils up to the area's last bit
+    // build, 2001 points are refused, on the current layout; the older one holds at most 255.
+    struct BitCase {
+        const char* deviceType;
+        const char* bit;
+        const char* points;
+        bool builds;
+    };
+    const BitCase bits[] = {{"1", "65536", "1", false}, {"1", "8", "1", false},  {"1", "7", "1945", true},
+                            {"1", "0", "2001", false},  {"0", "0", "255", true}, {"0", "0", "256", false}};
+    for (const BitCase& c : bits) {
+        SCOPED_TRACE(std::string(c.deviceType) + " Bit " + c.bit + " NPoint " + c.points);
+        ImageConfiguration config;
+        config.putParGen(parGenXml({{"Device_Type", c.deviceType}}));
+        config.putSdo(sdoXml({readRow().set("Type", "Coil Status").set("Bit", c.bit).set("NPoint", c.points)}, {}));
+        if (c.builds) {
+            EXPECT_TRUE(config.checkLines().isEmpty());
+            EXPECT_TRUE(config.build());
+        } else {
+            expectRefusedAsCheck(config, RefusedIn::Sdo);
+        }
+    }
 }
 
 TEST(RequiredValues, ParGenValuesTheirFieldsCannotHoldAreRefused)
 {
+    // What Set Communication shows is refused with its text; what it does not show with a text
+    // that names the file, the element and what the image takes.
     struct Case {
         const char* deviceType;
         const char* element;
         const char* value;
-        const char* says;
+        const char* says; // nullptr: the dialog's text
     };
     const Case cases[] = {
         {"1", "TCP_Port", "70000", "TCP_Port is 70000; the image takes 0 to 65535"},
-        {"1", "TCP_IP_2", "256", "TCP_IP_2 is 256; the image takes 0 to 255"},
-        {"1", "Profi_ID", "-1", "Profi_ID is -1; the image takes 0 to 255"},
-        {"1", "TCP_TimeOut", "4294967296", "TCP_TimeOut is 4294967296; the image takes 0 to 4294967295"},
-        {"0", "TCP_TimeOut", "65536", "TCP_TimeOut is 65536; the image takes 0 to 65535"},
-        {"0", "Profi_NB_IN", "300", "Profi_NB_IN is 300; the image takes 0 to 255"},
+        {"1", "TCP_IP_2", "256", nullptr},
+        {"1", "Profi_ID", "-1", nullptr},
+        {"1", "TCP_TimeOut", "4294967296", nullptr},
+        {"0", "TCP_TimeOut", "65536", nullptr},
+        {"0", "Profi_NB_IN", "300", nullptr},
         {"0", "TCP_GA_4", "256", "TCP_GA_4 is 256; the image takes 0 to 255"},
+        {"0", "Profi_Baud", "256", "Profi_Baud is 256; the image takes 0 to 255"},
         {"0", "TCP_Disconnect", "5", "TCP_Disconnect is 5; the image takes 0 to 1"},
         {"0", "TCP_Write_on_Data", "yes", "TCP_Write_on_Data is yes; the image takes 0 to 1"},
     };
@@ -549,10 +585,13 @@ TEST(RequiredValues, ParGenValuesTheirFieldsCannotHoldAreRefused)
         ImageConfiguration config;
         config.putParGen(parGenXml({{"Device_Type", c.deviceType}, {c.element, c.value}}));
         writeFile(config.bankPath(), "previous image");
-        const Built built = config.build();
-        ASSERT_FALSE(built);
-        EXPECT_TRUE(built.error().text.contains(QLatin1String(c.says))) << built.error().text.toStdString();
-        EXPECT_TRUE(built.error().text.contains(QLatin1String("ParGen.xml"))) << built.error().text.toStdString();
+        expectRefusedAsCheck(config, c.says ? RefusedIn::Named : RefusedIn::ParGen);
+        const QString line = config.checkLines().value(0);
+        if (c.says) {
+            EXPECT_TRUE(line.startsWith(QDir::toNativeSeparators(config.ws.ctx->configuration.parGenPath()) + ": "))
+                << line.toStdString();
+            EXPECT_TRUE(line.contains(QLatin1String(c.says))) << line.toStdString();
+        }
         EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
     }
     // A gateway that is off does not go into the image, so its octets are not looked at.
@@ -583,20 +622,19 @@ TEST(RequiredValues, OlderLayoutReadsEveryRowAndDefaultsOnlyTheWriteType)
     ImageConfiguration config;
     config.putParGen(parGenXml({{"Device_Type", "0"}}));
     config.putSdo(sdoXml({readRow().set("Enable", "N").set("IP3", "")}, {}));
-    Built built = config.build();
-    ASSERT_FALSE(built);
-    EXPECT_TRUE(built.error().text.contains("row 1: the attribute IP3")) << built.error().text.toStdString();
+    expectRefusedAsCheck(config, RefusedIn::Sdo);
+    EXPECT_TRUE(config.checkLines().value(0).startsWith(
+        failureText(SdoList::Read, RowCheckFailure{1, RowCheck::SlaveIp, std::nullopt}, config.ws.ctx->messages)));
 
     // Nothing but the required values: the older layout reads no other attribute.
     Row read = readRow(), write = writeRow();
-    for (const char* a :
-         {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap", "Mnemonic"}) {
+    for (const char* a : {"Enable", "Port", "Slave_ID", "PollTime", "OnChange", "MaxError", "Bit", "Swap"}) {
         read.drop(a);
         write.drop(a);
     }
     write.drop("Type");
     config.putSdo(sdoXml({read}, {write}));
-    built = config.build();
+    const Built built = config.build();
     ASSERT_TRUE(built) << built.error().text.toStdString();
     EXPECT_EQ(int(built->bytes.at(8 + 9 + 8)), 3); // a write entry without Type: 3
 }
@@ -607,20 +645,26 @@ TEST(RequiredValues, EveryParameterElementIsRequiredByTheOlderBuild)
         "TCP_IP_1",    "TCP_IP_2",          "TCP_IP_3",    "TCP_IP_4", "TCP_SM_1",   "TCP_SM_2",    "TCP_SM_3",
         "TCP_SM_4",    "TCP_GA_1",          "TCP_GA_2",    "TCP_GA_3", "TCP_GA_4",   "TCP_Port",    "TCP_Disconnect",
         "TCP_TimeOut", "TCP_Write_on_Data", "TCP_CyclicT", "Profi_ID", "Profi_Baud", "Profi_NB_IN", "Profi_NB_OUT"};
+    // The elements the dialog of that hardware does not show: their texts name the element.
+    const QStringList hidden = {"TCP_GA_1",       "TCP_GA_2",          "TCP_GA_3",  "TCP_GA_4",
+                                "TCP_Disconnect", "TCP_Write_on_Data", "Profi_Baud"};
     for (const QString& element : required) {
         for (bool missing : {true, false}) {
+            SCOPED_TRACE(element.toStdString() + (missing ? " missing" : " 7a"));
             ImageConfiguration config;
             config.putParGen(missing ? parGenXml({{"Device_Type", "0"}}, {element})
                                      : parGenXml({{"Device_Type", "0"}, {element, "7a"}}));
-            const Built built = config.build();
-            ASSERT_FALSE(built) << element.toStdString();
-            EXPECT_TRUE(built.error().text.contains("ParGen.xml")) << built.error().text.toStdString();
+            const bool named = missing || hidden.contains(element);
+            expectRefusedAsCheck(config, named ? RefusedIn::Named : RefusedIn::ParGen);
+            if (!named)
+                continue;
+            const QString path = QDir::toNativeSeparators(config.ws.ctx->configuration.parGenPath());
             const bool flag = element == "TCP_Disconnect" || element == "TCP_Write_on_Data";
-            const QString expected = "element " + element
-                                     + (missing ? " is missing"
-                                        : flag  ? " is 7a; the image takes 0 to 1"
-                                                : " is not an integer");
-            EXPECT_TRUE(built.error().text.contains(expected)) << built.error().text.toStdString();
+            const QString expected = missing ? config.ws.ctx->msg(Msg::ImageElementMissing).arg(path, element)
+                                             : path + ": the element " + element
+                                                   + (flag ? " is 7a; the image takes 0 to 1" : " is not an integer");
+            EXPECT_TRUE(config.checkLines().value(0).startsWith(expected))
+                << config.checkLines().value(0).toStdString();
         }
     }
     // TCP_EN_GAT is not read for the older hardware.
@@ -641,10 +685,11 @@ TEST(RequiredValues, MissingListsAndUnreadableFilesStopTheBuild)
     const QByteArray noOut = "<Serial_to_ProfiBus><ProfiBUS_IN/></Serial_to_ProfiBus>";
     const QByteArray noIn = "<Serial_to_ProfiBus><ProfiBUS_OUT/></Serial_to_ProfiBus>";
     const Case cases[] = {
-        {"current, no ProfiBUS_OUT", parGenXml(), noOut, "no ProfiBUS_OUT element", false},
-        {"current, no ProfiBUS_IN", parGenXml(), noIn, "no ProfiBUS_IN element", false},
-        {"older, no ProfiBUS_OUT", parGenXml({{"Device_Type", "0"}}), noOut, "no ProfiBUS_OUT element", false},
-        {"older without ParGen.xml, no ProfiBUS_IN", {}, noIn, "no ProfiBUS_IN element", false},
+        {"current, no ProfiBUS_OUT", parGenXml(), noOut, "the element ProfiBUS_OUT is missing", false},
+        {"current, no ProfiBUS_IN", parGenXml(), noIn, "the element ProfiBUS_IN is missing", false},
+        {"older, no ProfiBUS_OUT", parGenXml({{"Device_Type", "0"}}), noOut, "the element ProfiBUS_OUT is missing",
+         false},
+        {"older without ParGen.xml, no ProfiBUS_IN", {}, noIn, "the element ProfiBUS_IN is missing", false},
         {"sdo.xml not well-formed", parGenXml(), "<Serial_to_ProfiBus><ProfiBUS_IN>", "sdo.xml", true},
         {"ParGen.xml not well-formed", "<GeneralParameter><Device_Type>1</GeneralParameter>", sdoXml({}, {}),
          "ParGen.xml", true},
@@ -664,56 +709,34 @@ TEST(RequiredValues, MissingListsAndUnreadableFilesStopTheBuild)
 
 // ---- limits ----
 
-TEST(Limits, AtMost1024EnabledRowsAreTaken)
+TEST(Limits, EachListTakesAtMost512Rows)
 {
-    std::vector<Row> reads(512, readRow());
-    std::vector<Row> writes(512, writeRow());
-    writes.back().set("Address_Profi", "77");
-    writes.push_back(writeRow().set("Enable", "N")); // disabled rows do not count
-    ImageConfiguration config;
-    config.putParGen(parGenXml());
-    config.putSdo(sdoXml(reads, writes));
-    Built built = config.build();
-    ASSERT_TRUE(built) << built.error().text.toStdString();
-    EXPECT_EQ(built->requestCount, 1024);
-    EXPECT_EQ(u32At(built->bytes, kBlock + 36), 1024u);
-    EXPECT_EQ(u16At(built->bytes, 1023 * 32), 77u);
-
-    writes.push_back(writeRow());
-    config.putSdo(sdoXml(reads, writes));
-    built = config.build();
-    ASSERT_FALSE(built);
-    EXPECT_TRUE(built.error().text.contains("ProfiBUS_OUT")) << built.error().text.toStdString();
-    EXPECT_TRUE(built.error().text.contains("row 514")) << built.error().text.toStdString();
-    EXPECT_TRUE(built.error().text.contains("more than 1024 enabled requests")) << built.error().text.toStdString();
-}
-
-TEST(Limits, OlderImageMustFitTheDeviceBuffer)
-{
-    struct Case {
-        bool parGen;
-        int rows;
-        bool fits;
-    };
-    // 8 + 9 x 7277 + 28 = 65529 and 8 + 9 x 7280 = 65528 fit 65536; one row more does not.
-    const Case cases[] = {{true, 7277, true}, {true, 7278, false}, {false, 7280, true}, {false, 7281, false}};
-    for (const Case& c : cases) {
+    // Both lists full: 1024 requests; the older image of them stays far below the device's
+    // buffer. A 513th row, even a disabled one, is refused as check refuses it.
+    for (bool current : {true, false}) {
+        SCOPED_TRACE(current ? "current" : "older");
+        std::vector<Row> reads(512, readRow());
+        std::vector<Row> writes(512, writeRow());
+        writes.back().set("Address_Profi", "77");
         ImageConfiguration config;
-        if (c.parGen)
-            config.putParGen(parGenXml({{"Device_Type", "0"}}));
-        const int reads = c.rows / 2;
-        config.putSdo(sdoXml(std::vector<Row>(std::size_t(reads), readRow()),
-                             std::vector<Row>(std::size_t(c.rows - reads), writeRow())));
-        writeFile(config.bankPath(), "previous image");
+        config.putParGen(parGenXml({{"Device_Type", current ? "1" : "0"}}));
+        config.putSdo(sdoXml(reads, writes));
         const Built built = config.build();
-        EXPECT_EQ(built.ok(), c.fits) << c.rows << " rows"
-                                      << (built ? std::string() : ": " + built.error().text.toStdString());
-        if (built) {
-            EXPECT_EQ(built->bytes.size(), 8 + 9 * c.rows + (c.parGen ? 28 : 0));
-            EXPECT_LE(built->bytes.size(), 65536);
+        ASSERT_TRUE(built) << built.error().text.toStdString();
+        EXPECT_EQ(built->requestCount, 1024);
+        if (current) {
+            EXPECT_EQ(u32At(built->bytes, kBlock + 36), 1024u);
+            EXPECT_EQ(u16At(built->bytes, 1023 * 32), 77u);
         } else {
-            EXPECT_TRUE(built.error().text.contains("65536")) << built.error().text.toStdString();
+            EXPECT_EQ(built->bytes.size(), 8 + 9 * 1024 + 28);
         }
+
+        writes.push_back(writeRow().set("Enable", "N"));
+        config.putSdo(sdoXml(reads, writes));
+        writeFile(config.bankPath(), "previous image");
+        expectRefusedAsCheck(config, RefusedIn::Sdo);
+        EXPECT_EQ(config.checkLines().value(0),
+                  config.ws.ctx->msg(Msg::SdoListTooLong).arg("ProfiBUS_OUT", "513", "512"));
         EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
     }
 }
@@ -749,9 +772,9 @@ TEST(RequiredValues, TheFirstMissingAddressPartIsReported)
     ImageConfiguration config;
     config.putParGen(parGenXml({{"Device_Type", "1"}}));
     config.putSdo(sdoXml({readRow().drop("IP1").drop("IP4")}, {}));
-    const Built built = config.build();
-    ASSERT_FALSE(built);
-    EXPECT_TRUE(built.error().text.contains("attribute IP1")) << built.error().text.toStdString();
+    expectRefusedAsCheck(config, RefusedIn::Named);
+    EXPECT_EQ(config.checkLines().value(0),
+              config.ws.ctx->msg(Msg::SdoRowAttributeMissing).arg("1", "ProfiBUS_IN", "IP1"));
 }
 
 } // namespace

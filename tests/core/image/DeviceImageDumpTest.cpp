@@ -53,7 +53,7 @@ TEST(DumpLayout, DescribesEveryRequestRecordThatIsInUse)
     // 1024 requests: every record is described, none beyond.
     ImageConfiguration config;
     config.putParGen(parGenXml());
-    config.putSdo(sdoXml(std::vector<Row>(600, readRow()), std::vector<Row>(424, writeRow())));
+    config.putSdo(sdoXml(std::vector<Row>(512, readRow()), std::vector<Row>(512, writeRow())));
     const Expected<DeviceImage, Error> built = config.build();
     ASSERT_TRUE(built) << built.error().text.toStdString();
     const Result<ImageDescription> d = describeDeviceImage(built->bytes, test::english());

@@ -1,4 +1,5 @@
 // The Set Communication dialog driven offscreen by its controls' names.
+#include "ImageTestSupport.h"
 #include "ModalWatch.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
@@ -104,10 +105,13 @@ TEST(ParGenAndCli, TheFirstFailureOfCheckIsTheDialogsError)
 {
     TempWorkspace ws;
     ws.makeConfiguration("Conf");
-    writeFile(ws.ctx->configuration.parGenPath(),
-              "<GeneralParameter><Device_Type>0</Device_Type><TCP_IP_2>300</TCP_IP_2>"
-              "<TCP_GA_1>x</TCP_GA_1><TCP_Port>10000</TCP_Port><Profi_ID>abc</Profi_ID>"
-              "<Profi_NB_IN>245</Profi_NB_IN></GeneralParameter>");
+    // Every element present: the older hardware requires them all, ahead of the dialog's checks.
+    writeFile(ws.ctx->configuration.parGenPath(), parGenXml({{"Device_Type", "0"},
+                                                             {"TCP_IP_2", "300"},
+                                                             {"TCP_GA_1", "x"},
+                                                             {"TCP_Port", "10000"},
+                                                             {"Profi_ID", "abc"},
+                                                             {"Profi_NB_IN", "245"}}));
     const CliResult r = runCli(ws.path(), {QStringLiteral("check"), QStringLiteral("Conf")});
     ASSERT_EQ(r.exitCode, 1);
     TFParGen dlg(*ws.ctx, ws.prompter);

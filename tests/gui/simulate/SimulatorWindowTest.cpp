@@ -526,7 +526,8 @@ TEST(SimulatorButton, NeedsAnOpenConfigurationThatBuilds)
     config.putSdo(sdoXml({readRow().drop("NPoint")}, {}));
     child<QPushButton>(main, "Btn_Simulator")->click();
     ASSERT_EQ(config.ws.prompter.errors().size(), 1);
-    EXPECT_TRUE(config.ws.prompter.errors().first().contains("row 1: the attribute NPoint is missing"));
+    EXPECT_EQ(config.ws.prompter.errors().first(),
+              config.ws.ctx->msg(Msg::SdoRowAttributeMissing).arg("1", "ProfiBUS_IN", "NPoint"));
 
     config.ws.prompter.clear();
     config.putSdo(sdoXml({readRow()}, {}));

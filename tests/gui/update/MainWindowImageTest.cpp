@@ -46,9 +46,8 @@ TEST_F(UpdateDeviceWindow, ABuildErrorIsShownAndNothingIsWritten)
     writeFile(config.bankPath(), "previous image");
     child<QPushButton>(window, "Btn_CreateBin")->click();
     ASSERT_EQ(config.ws.prompter.errors().size(), 1);
-    EXPECT_TRUE(
-        config.ws.prompter.errors().first().contains("ProfiBUS_OUT), row 2: the attribute Address_Profi is missing"))
-        << config.ws.prompter.errors().first().toStdString();
+    EXPECT_EQ(config.ws.prompter.errors().first(),
+              config.ws.ctx->msg(Msg::SdoRowAttributeMissing).arg("2", "ProfiBUS_OUT", "Address_Profi"));
     EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
 }
 
