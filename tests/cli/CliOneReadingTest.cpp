@@ -133,5 +133,57 @@ TEST(CliOneReading, CheckAndBuildRefuseWhatTheImageCannotMean)
     }
 }
 
+TEST(CliOneReading, WhatCheckRefusesBuildRefusesWithTheSameText)
+{
+    // Configurations where check refused and build put a default or a cut value into the
+    // image, or check passed and build refused: both now refuse, with the same first text.
+    struct Case {
+        const char* name;
+        const char* deviceType;
+        bool write;
+        std::vector<std::pair<QString, QString>> attributes; // of row 1 of its list
+        std::vector<std::pair<QString, QString>> parGen;
+        int readRows = 1; // copies of the read row
+    };
+    const Case cases[] = {
+        {"blank Port", "1", false, {{"Port", ""}}, {}},
+        {"Slave_ID of blanks", "1", true, {{"Slave_ID", "  "}}, {}},
+        {"PollTime with a trailing blank", "1", false, {{"PollTime", "5 "}}, {}},
+        {"MaxError no number", "1", true, {{"MaxError", "abc"}}, {}},
+        {"Start Bit of a coil row with a trailing blank", "1", false, {{"Type", "Coil Status"}, {"Bit", "5 "}}, {}},
+        {"PollTime 2^63", "1", false, {{"PollTime", "9223372036854775808"}}, {}},
+        {"Port of twenty digits", "1", true, {{"Port", "99999999999999999999"}}, {}},
+        {"Slave_ID 2^64", "1", false, {{"Slave_ID", "18446744073709551616"}}, {}},
+        {"a register row at the last byte of its area", "1", false, {{"Address_Profi", "243"}}, {}},
+        {"TCP_Port 70000 on the DIP-switch hardware", "1", false, {}, {{"TCP_Port", "70000"}}},
+        {"a disabled older write row with IP3 \"5 \"", "0", true, {{"Enable", "N"}, {"IP3", "5 "}}, {}},
+        {"513 rows in the read list", "1", false, {}, {}, 513},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageConfiguration config;
+        std::vector<std::pair<QString, QString>> parGen{{"Device_Type", c.deviceType}};
+        parGen.insert(parGen.end(), c.parGen.begin(), c.parGen.end());
+        config.putParGen(parGenXml(parGen));
+        Row row = c.write ? writeRow() : readRow();
+        for (const auto& [name, value] : c.attributes)
+            row.set(name, value);
+        const std::vector<Row> reads(std::size_t(c.readRows), c.write ? readRow() : row);
+        config.putSdo(c.write ? sdoXml(reads, {row}) : sdoXml(reads, {writeRow()}));
+        writeFile(config.bankPath(), "previous image");
+
+        const CliResult checked = runCli(config.ws.path(), {"check", "plant"});
+        EXPECT_EQ(checked.exitCode, 1) << checked.out.toStdString() << checked.err.toStdString();
+        const QByteArray firstLine = checked.out.left(checked.out.indexOf('\n') + 1);
+        const CliResult built = runCli(config.ws.path(), {"build", "plant"});
+        EXPECT_EQ(built.exitCode, 1);
+        const ActiveConfiguration& active = config.ws.ctx->configuration;
+        const QByteArray path =
+            QDir::toNativeSeparators(c.parGen.empty() ? active.sdoPath() : active.parGenPath()).toUtf8();
+        EXPECT_EQ(built.err, firstLine.startsWith(path) ? firstLine : path + ": " + firstLine);
+        EXPECT_EQ(readFile(config.bankPath()), QByteArray("previous image"));
+    }
+}
+
 } // namespace
 } // namespace marvex::test
