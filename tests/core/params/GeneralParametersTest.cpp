@@ -138,7 +138,8 @@ TEST_F(ParGenFileTest, DeviceTypeAndFlagTexts)
     for (const Case& c : cases) {
         const QByteArray bytes =
             QByteArray("<GeneralParameter><Device_Type>") + c.deviceType + "</Device_Type></GeneralParameter>";
-        EXPECT_EQ(readBack(bytes).Device_Type == Hardware::WithDipSwitch ? 1 : 0, c.shown) << "Device_Type \"" << c.deviceType << "\"";
+        EXPECT_EQ(readBack(bytes).Device_Type == Hardware::WithDipSwitch ? 1 : 0, c.shown)
+            << "Device_Type \"" << c.deviceType << "\"";
     }
 
     // A flag is on only for the text "1".
