@@ -223,6 +223,7 @@ void TFSimulator::createRunControls(QVBoxLayout& outer)
     L_Verdict = named<QLabel>(this, "L_Verdict");
     L_Verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
     outer.addWidget(L_Verdict);
+    L_Verdict->hide(); // shown with a verdict only, so that it takes no room before a run
     connect(Btn_Start, &QPushButton::clicked, this, &TFSimulator::Btn_StartClick);
     connect(Btn_Stop, &QPushButton::clicked, this, &TFSimulator::Btn_StopClick);
 }
@@ -324,7 +325,7 @@ void TFSimulator::Set_Lang()
     L_Errors->setText(ctx_.msg(Msg::SimErrorLog));
     Btn_Save_Log->setText(ctx_.msg(Msg::SimSaveLog));
     if (!L_Verdict->text().isEmpty() && simulator_ && !simulator_->running())
-        L_Verdict->setText(simulator_->texts().verdictText(simulator_->unansweredTexts()));
+        showVerdict(simulator_->texts().verdictText(simulator_->unansweredTexts()));
     model_->refresh();
     if (setup_)
         fillGrids();
@@ -345,7 +346,7 @@ bool TFSimulator::Load_Configuration()
     output_ = QByteArray(setup_->outputBytes, '\0');
     placed_ = output_;
     M_Errors->clear();
-    L_Verdict->clear();
+    showVerdict({});
     logUnsaved_ = false;
     // Writing to a plant is chosen anew at each opening.
     CB_Allow_Writes->setChecked(false);
@@ -481,7 +482,7 @@ void TFSimulator::Btn_StartClick()
     (void)saveSubstitutions(ctx_.configuration.substitutionsPath(), *table);
     simulator_->setOutput(0, output_);
     model_->setSimulator(simulator_.get());
-    L_Verdict->clear();
+    showVerdict({});
     simulator_->start();
     Timer_Refresh->start();
     showRunning();
@@ -545,10 +546,16 @@ void TFSimulator::Btn_StopClick()
     if (simulator_ && simulator_->running()) {
         simulator_->stop();
         refresh();
-        L_Verdict->setText(simulator_->texts().verdictText(simulator_->unansweredTexts()));
+        showVerdict(simulator_->texts().verdictText(simulator_->unansweredTexts()));
     }
     Timer_Refresh->stop();
     showRunning();
+}
+
+void TFSimulator::showVerdict(const QString& verdict)
+{
+    L_Verdict->setText(verdict);
+    L_Verdict->setVisible(!verdict.isEmpty());
 }
 
 void TFSimulator::showRunning()

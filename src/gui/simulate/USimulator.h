@@ -74,6 +74,8 @@ private:
     void refresh();
     void fillGrids();
     void showRunning();
+    // The verdict of the run that ended, under the run controls; none hides the line.
+    void showVerdict(const QString& verdict);
     void outputEdited(int row, int column);
     // With writes allowed: the slaves' values were read into the output area; asks whether the
     // writes go out now.
