@@ -42,14 +42,14 @@ struct ModbusRequest {
     int port = kDefaultTcpPort; // the hardware with jumper: the one port of ParGen.xml
     int unit = 1;               // Modbus unit identifier; 1 on the hardware with jumper
     RequestType type = RequestType::HoldingRegister;
-    int function = 0; // the Modbus function code (functionCodeOf)
-    int address = 0;  // first register or status bit, 0..65535
-    int points = 1;   // registers or status bits
+    int function = 0;            // the Modbus function code (functionCodeOf)
+    int address = 0;             // first register or status bit, 0..65535
+    int points = 1;              // registers or status bits
     std::int64_t pollTimeMs = 0; // 0 on the hardware with jumper, which polls as fast as it can
     bool onChange = false;       // a write sent only when its data changed
     std::int64_t maxErrors = 0;
-    int position = 0; // first byte in its PROFIBUS area
-    int startBit = 0; // first bit in that byte: bit types on the hardware with DIP switch only
+    int position = 0;  // first byte in its PROFIBUS area
+    int startBit = 0;  // first bit in that byte: bit types on the hardware with DIP switch only
     bool swap = false; // the two bytes of each register exchanged (hardware with DIP switch)
     QString mnemonic;
 

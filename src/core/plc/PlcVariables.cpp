@@ -272,11 +272,10 @@ QString requestOf(const ModbusRequest& request, const AccessParameters& params, 
     const QString address = request.slave.text();
     // The image of the hardware with jumper carries no port or unit per request: the comment
     // names what the gateway is given, the slave's address.
-    const QString slave =
-        params.dipSwitch()
-            ? messages.msg(Msg::PlcSlaveCurrent)
-                  .arg(address, QString::number(request.port), QString::number(request.unit))
-            : messages.msg(Msg::PlcSlaveOlder).arg(address);
+    const QString slave = params.dipSwitch()
+                              ? messages.msg(Msg::PlcSlaveCurrent)
+                                    .arg(address, QString::number(request.port), QString::number(request.unit))
+                              : messages.msg(Msg::PlcSlaveOlder).arg(address);
     return QStringList{messages.msg(Msg::SimRequestName)
                            .arg(messages.msg(request.list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList))
                            .arg(request.row),
@@ -317,8 +316,8 @@ QString rowsNamed(const std::vector<int>& rows, const MessageTable& messages)
 
 class RowVariables {
 public:
-    RowVariables(const ModbusRequest& request, const RowPlace& place, const AccessParameters& params,
-                 PlcBases bases, PlcTarget target, const MessageTable& messages)
+    RowVariables(const ModbusRequest& request, const RowPlace& place, const AccessParameters& params, PlcBases bases,
+                 PlcTarget target, const MessageTable& messages)
         : place_(place)
         , target_(target)
         , messages_(messages)
