@@ -13,9 +13,15 @@ int ModbusRequest::dataBytes() const
     return int(dataBytesOf(function, points));
 }
 
-int ModbusRequest::lastByte() const
+RowExtent rowExtentOf(bool bits, std::int64_t position, std::int64_t points, std::int64_t startBit)
 {
-    return bits() ? position + (points + startBit - 1) / 8 : position + 2 * points - 1;
+    RowExtent e;
+    e.bits = bits;
+    e.position = position;
+    e.points = points;
+    e.startBit = bits ? startBit : 0;
+    e.lastByte = bits ? position + (points + e.startBit - 1) / 8 : position + 2 * points - 1;
+    return e;
 }
 
 } // namespace marvex

@@ -12,6 +12,28 @@
 
 namespace marvex {
 
+// Where a request's data lies in its PROFIBUS area. A register type takes 2 bytes per point from
+// Position; a bit type takes NPoint bits from bit Start Bit of the byte at Position on. The one
+// rule of a request's extent: the row checks and the map of Set Access take it from a row's
+// texts (rowExtent), the PLC variables from a ModbusRequest (ModbusRequest::extent).
+struct RowExtent {
+    bool bits = false;         // a bit type
+    std::int64_t position = 0; // Position
+    std::int64_t points = 0;   // NPoint
+    std::int64_t startBit = 0; // the Start Bit that counts (0 for a register type)
+    // The last byte the row occupies: Position + 2 * NPoint - 1 for a register type,
+    // Position + (NPoint + Start Bit - 1) div 8 for a bit type.
+    std::int64_t lastByte = 0;
+
+    // The row's bits counted from the area's first bit (bit 0 of byte 0): the first one and
+    // how many.
+    std::int64_t firstBit() const { return position * 8 + startBit; }
+    std::int64_t bitCount() const { return bits ? points : 16 * points; }
+};
+// The extent of a bit or register type at that Position with NPoint points from Start Bit
+// (ignored for a register type).
+RowExtent rowExtentOf(bool bits, std::int64_t position, std::int64_t points, std::int64_t startBit);
+
 struct ModbusRequest {
     SdoList list = SdoList::Read;
     int row = 0;         // its row in the list, 1..512
@@ -35,8 +57,10 @@ struct ModbusRequest {
     bool bits() const { return isBitRequestType(type); }
     // Bytes of the request's data in its PROFIBUS area (dataBytesOf).
     int dataBytes() const;
+    // Where its data lies in its area.
+    RowExtent extent() const { return rowExtentOf(bits(), position, points, startBit); }
     // The last byte of its area the request's data occupies.
-    int lastByte() const;
+    int lastByte() const { return int(extent().lastByte); }
     bool operator==(const ModbusRequest&) const = default;
 };
 

@@ -98,17 +98,9 @@ int maxPoints(SdoList list, const QString& type)
 
 RowExtent rowExtent(SdoList list, const RequestRow& row, Hardware hardware)
 {
-    RowExtent e;
-    e.bits = isBitType(list, row[R_Type]);
-    e.position = number(row[R_Address_Profi]);
-    e.points = number(row[R_NPoint]);
-    if (!e.bits) {
-        e.lastByte = e.position + 2 * e.points - 1;
-        return e;
-    }
-    e.startBit = hardware == Hardware::WithDipSwitch ? number(row[R_Bit], 0) : 0;
-    e.lastByte = e.position + (e.points + e.startBit - 1) / 8;
-    return e;
+    const bool bits = isBitType(list, row[R_Type]);
+    const std::int64_t startBit = bits && hardware == Hardware::WithDipSwitch ? number(row[R_Bit], 0) : 0;
+    return rowExtentOf(bits, number(row[R_Address_Profi]), number(row[R_NPoint]), startBit);
 }
 
 std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, Hardware hardware)

@@ -45,24 +45,9 @@ bool isFlagCellTicked(RequestField field, const QString& text);
 inline constexpr int kOlderMaxPoints = 255;
 int maxPoints(SdoList list, const QString& type);
 
-// Where a row's data lies in its PROFIBUS area. A register type takes 2 bytes per point from
-// Position; a bit type takes NPoint bits from bit Start Bit of the byte at Position on, where
-// Start Bit counts only on the hardware with DIP switch (default 0) and is 0 otherwise.
+// Where a row's data lies in its PROFIBUS area (rowExtentOf), read from its texts: Start Bit
+// counts only for a bit type on the hardware with DIP switch (default 0) and is 0 otherwise.
 // Texts that are no number count as -1. The map of Set Access draws the rows as typed with it.
-struct RowExtent {
-    bool bits = false;         // a bit type
-    std::int64_t position = 0; // Position
-    std::int64_t points = 0;   // NPoint
-    std::int64_t startBit = 0; // the Start Bit that counts (0 for a register type)
-    // The last byte the row occupies: Position + 2 * NPoint - 1 for a register type,
-    // Position + (NPoint + Start Bit - 1) div 8 for a bit type.
-    std::int64_t lastByte = 0;
-
-    // The row's bits counted from the area's first bit (bit 0 of byte 0): the first one and
-    // how many.
-    std::int64_t firstBit() const { return position * 8 + startBit; }
-    std::int64_t bitCount() const { return bits ? points : 16 * points; }
-};
 RowExtent rowExtent(SdoList list, const RequestRow& row, Hardware hardware);
 
 // The last byte of its area that the row occupies (RowExtent::lastByte).

@@ -1,10 +1,8 @@
 #include "core/plc/PlcVariables.h"
 
-#include "core/access/ModbusFunctions.h"
 #include "core/access/RequestRules.h"
 #include "core/lang/MessageTable.h"
 #include "core/tables/AreaMap.h"
-#include "foundation/Convert.h"
 
 #include <QSet>
 #include <algorithm>
@@ -267,26 +265,23 @@ QString listWord(SdoList list)
     return list == SdoList::Read ? QStringLiteral("read") : QStringLiteral("write");
 }
 
-// The row's request in words: "read list, row 3, slave 10.0.0.7 port 502 unit 1, function 3
-// (read holding registers)".
-QString requestOf(SdoList list, int row, const RequestRow& texts, const AccessParameters& params, int function,
-                  const MessageTable& messages)
+// The request in words: "read list, row 3, slave 10.0.0.7 port 502 unit 1, function 3 (read
+// holding registers)".
+QString requestOf(const ModbusRequest& request, const AccessParameters& params, const MessageTable& messages)
 {
-    const std::array<int, 4> ip = ipv4Octets(texts[R_IP]).value_or(std::array<int, 4>{});
-    const QString address = QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
+    const QString address = request.slave.text();
     // The image of the hardware with jumper carries no port or unit per request: the comment
     // names what the gateway is given, the slave's address.
     const QString slave = params.dipSwitch()
                               ? messages.msg(Msg::PlcSlaveCurrent)
-                                    .arg(address, QString::number(toInt(texts[R_Port]).value_or(params.defaultPort)),
-                                         QString::number(toInt(texts[R_Slave_ID]).value_or(1)))
+                                    .arg(address, QString::number(request.port), QString::number(request.unit))
                               : messages.msg(Msg::PlcSlaveOlder).arg(address);
-    const ModbusFunction* f = modbusFunction(function);
-    return QStringList{
-        messages.msg(Msg::SimRequestName)
-            .arg(messages.msg(list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList))
-            .arg(row),
-        slave, messages.msg(Msg::PlcFunction).arg(QString::number(function), f ? messages.msg(f->name) : QString())}
+    return QStringList{messages.msg(Msg::SimRequestName)
+                           .arg(messages.msg(request.list == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList))
+                           .arg(request.row),
+                       slave,
+                       messages.msg(Msg::PlcFunction)
+                           .arg(QString::number(request.function), messages.msg(request.modbusFunction().name))}
         .join(QStringLiteral(", "));
 }
 
@@ -321,26 +316,21 @@ QString rowsNamed(const std::vector<int>& rows, const MessageTable& messages)
 
 class RowVariables {
 public:
-    RowVariables(SdoList list, const RequestRow& texts, const RowPlace& place, const AccessParameters& params,
-                 PlcBases bases, PlcTarget target, const MessageTable& messages)
+    RowVariables(const ModbusRequest& request, const RowPlace& place, const AccessParameters& params, PlcBases bases,
+                 PlcTarget target, const MessageTable& messages)
         : place_(place)
         , target_(target)
         , messages_(messages)
     {
-        area_ = list == SdoList::Read ? PlcArea::Input : PlcArea::Output;
+        area_ = request.list == SdoList::Read ? PlcArea::Input : PlcArea::Output;
         base_ = bases.of(area_);
-        const RequestType type = requestTypeOf(list, texts[R_Type]).value_or(RequestType::HoldingRegister);
-        address_ = toInt64(texts[R_Address_Mod]).value_or(0);
-        const std::int64_t points = place.placed->bits ? place.placed->bitCount : place.placed->bitCount / 16;
-        const int function = params.dipSwitch()
-                                 ? functionCodeOf(list, type, points)
-                                 : olderFunctionCode(list, std::uint32_t(olderTypeCodeOf(list, type)), points);
-        request_ = requestOf(list, place.placed->row, texts, params, function, messages);
-        const QString mnemonic = oneLine(texts[R_Mnemonic]);
+        address_ = request.address;
+        request_ = requestOf(request, params, messages);
+        const QString mnemonic = oneLine(request.mnemonic);
         if (!mnemonic.isEmpty())
             request_ = mnemonic + QStringLiteral(": ") + request_;
-        // Only the current hardware's image carries the swap.
-        swapped_ = !place.placed->bits && params.dipSwitch() && isFlagCellTicked(R_Swap, texts[R_Swap]);
+        // Only the current hardware's image carries the swap, and only of registers.
+        swapped_ = !request.bits() && request.swap;
     }
 
     // The variables of the row named from base: name_0, name_1, ... when it gives several.
@@ -509,7 +499,18 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
                                               const RequestTable& write, const AccessParameters& params, PlcBases bases,
                                               PlcTarget target, const MessageTable& messages)
 {
-    QStringList refusals = requestTablesFailureTexts(read, write, params, messages);
+    // Each list read once: the failures refuse, the requests give the variables.
+    struct ListRead {
+        SdoList list;
+        RequestListRead read;
+    };
+    std::vector<ListRead> lists;
+    for (const RequestTable* table : {&read, &write})
+        lists.push_back({table->list(), readRequestList(*table, params)});
+    QStringList refusals;
+    for (const ListRead& list : lists)
+        for (const RowCheckFailure& f : list.read.failures)
+            refusals << failureText(list.list, f, messages);
     for (const auto& [area, msg] :
          {std::pair{PlcArea::Input, Msg::PlcInputBaseRange}, std::pair{PlcArea::Output, Msg::PlcOutputBaseRange}}) {
         const std::int64_t base = bases.of(area);
@@ -528,17 +529,22 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
     // an earlier row took, as its own or as one of its variables', takes its row number.
     QSet<QString> takenNames;
     QSet<QString> takenBases;
-    for (const RequestTable* table : {&read, &write}) {
-        AreaMap map(table->list());
-        map.rebuild(*table, params);
+    for (const auto& [list, listRead] : lists) {
+        const std::vector<ModbusRequest>& requests = listRead.requests;
+        AreaMap map(list);
+        map.rebuild(requests, params);
+        // The request of each row number (the requests come in row order, a row at most once).
+        std::vector<const ModbusRequest*> byRow(RequestTable::MaxRows + 1);
+        for (const ModbusRequest& request : requests)
+            byRow[std::size_t(request.row)] = &request;
         for (const RowPlace& place : placesOf(map)) {
-            const int row = place.placed->row;
-            const RowVariables variables(table->list(), table->row(row), place, params, bases, target, messages);
-            const QString name = plcNameOfRow(table->list(), row, table->text(row, R_Mnemonic));
+            const ModbusRequest& request = *byRow[std::size_t(place.placed->row)];
+            const RowVariables variables(request, place, params, bases, target, messages);
+            const QString name = plcNameOfRow(list, request.row, request.mnemonic);
             QString base;
             std::vector<PlcVariable> vars;
             for (int attempt = 0;; ++attempt) {
-                base = attempt == 0 ? name : name + QStringLiteral("_row") + QString::number(row);
+                base = attempt == 0 ? name : name + QStringLiteral("_row") + QString::number(request.row);
                 if (attempt > 1)
                     base += QLatin1Char('_') + QString::number(attempt);
                 if (takenBases.contains(base.toUpper()))

@@ -90,7 +90,8 @@ std::int64_t maxPlcBase(const AccessParameters& params, PlcArea area);
 // The variables of the enabled rows of both lists. Refuses (ErrorKind::InputRefused) lists
 // that fail the checks the access dialog's OK runs, with the text of every failing check, and
 // a base address outside 0..maxPlcBase: a variable list is only written for lists the gateway
-// takes as they are.
+// takes as they are. Each list is read once (readRequestList); the variables come from its
+// typed requests, placed in the area by AreaMap, never from a row's texts.
 Expected<PlcVariableList, Error> plcVariables(const QString& configuration, const RequestTable& read,
                                               const RequestTable& write, const AccessParameters& params, PlcBases bases,
                                               PlcTarget target, const MessageTable& messages);

@@ -18,35 +18,56 @@ std::uint8_t PlacedRow::bitsIn(std::int64_t byte) const
 
 void AreaMap::rebuild(const RequestTable& table, const AccessParameters& params)
 {
+    start(params);
+    for (int r = 1; r <= RequestTable::MaxRows && !table.endsList(r); ++r) {
+        const RequestRow& row = table.row(r);
+        if (isRowEnabled(row))
+            place(r, rowExtent(list_, row, params.hardware));
+    }
+    findOverlaps();
+}
+
+void AreaMap::rebuild(const std::vector<ModbusRequest>& requests, const AccessParameters& params)
+{
+    start(params);
+    for (const ModbusRequest& request : requests)
+        if (request.enabled)
+            place(request.row, request.extent());
+    findOverlaps();
+}
+
+void AreaMap::start(const AccessParameters& params)
+{
     const int size = std::clamp(params.areaSize(list_), 0, MaxAreaBytes);
     rows_.clear();
     overlaps_.clear();
     pastEnd_.clear();
     bytes_.assign(std::size_t(size), AreaByte{});
+}
 
-    for (int r = 1; r <= RequestTable::MaxRows && !table.endsList(r); ++r) {
-        const RequestRow& row = table.row(r);
-        if (!isRowEnabled(row))
-            continue;
-        const RowExtent extent = rowExtent(list_, row, params.hardware);
-        if (extent.position < 0 || extent.points < 1 || extent.firstBit() < 0)
-            continue;
-        const PlacedRow placed{r, extent.bits, extent.firstBit(), extent.bitCount()};
-        rows_.push_back(placed);
+void AreaMap::place(int row, const RowExtent& extent)
+{
+    if (extent.position < 0 || extent.points < 1 || extent.firstBit() < 0)
+        return;
+    const PlacedRow placed{row, extent.bits, extent.firstBit(), extent.bitCount()};
+    rows_.push_back(placed);
 
-        const std::int64_t last = placed.lastByte();
-        for (std::int64_t b = placed.firstByte(); b <= std::min<std::int64_t>(last, size - 1); ++b) {
-            AreaByte& cell = bytes_[std::size_t(b)];
-            const std::uint8_t bits = placed.bitsIn(b);
-            cell.shared |= std::uint8_t(cell.used & bits);
-            cell.used |= bits;
-            if (cell.rows++ == 0)
-                cell.firstRow = r;
-        }
-        if (last >= size)
-            pastEnd_.push_back({r, std::max<std::int64_t>(placed.firstByte(), size), last});
+    const std::int64_t size = this->size();
+    const std::int64_t last = placed.lastByte();
+    for (std::int64_t b = placed.firstByte(); b <= std::min<std::int64_t>(last, size - 1); ++b) {
+        AreaByte& cell = bytes_[std::size_t(b)];
+        const std::uint8_t bits = placed.bitsIn(b);
+        cell.shared |= std::uint8_t(cell.used & bits);
+        cell.used |= bits;
+        if (cell.rows++ == 0)
+            cell.firstRow = row;
     }
+    if (last >= size)
+        pastEnd_.push_back({row, std::max<std::int64_t>(placed.firstByte(), size), last});
+}
 
+void AreaMap::findOverlaps()
+{
     // Two rows overlap when their runs of bits meet. Sorted by first bit, a row can only meet
     // the rows after it that start before it ends.
     order_.resize(rows_.size());

@@ -4,6 +4,7 @@
 // rows take the same bits, and which rows run past the area's end. Rows may overlap; the map
 // shows it and refuses nothing. Rebuilt after every edit, so it keeps its storage between
 // rebuilds.
+#include "core/access/ModbusRequest.h"
 #include "core/access/RequestRules.h"
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
@@ -76,6 +77,10 @@ public:
     // row whose Position or NPoint is no number, or whose first bit lies before the area, is
     // not placed (the checks refuse it).
     void rebuild(const RequestTable& table, const AccessParameters& params);
+    // Places the enabled requests, as read from the rows of the map's list (readRequestList),
+    // in the same area: the requests passed the checks, so each lies where the gateway puts
+    // its data.
+    void rebuild(const std::vector<ModbusRequest>& requests, const AccessParameters& params);
 
     SdoList list() const { return list_; }
     int size() const { return int(bytes_.size()); }
@@ -96,6 +101,11 @@ public:
     char mark(std::int64_t byte) const;
 
 private:
+    void start(const AccessParameters& params);
+    // Places one row; a row whose extent has no first bit in the area is left out.
+    void place(int row, const RowExtent& extent);
+    void findOverlaps();
+
     SdoList list_;
     std::vector<PlacedRow> rows_;
     std::vector<AreaByte> bytes_;

@@ -285,9 +285,13 @@ TEST(PlcVariables, OnlyEnabledRowsOfTheListGiveVariables)
     setRow(read, 4, {{R_IP, " "}}); // ends the list
     placeRow(read, 5, "Holding Register", "6", "1", "past the end");
 
-    const std::vector<PlcVariable> vars = variablesOf(read, write, kByteAddressed);
-    ASSERT_EQ(vars.size(), 1u);
-    EXPECT_EQ(vars[0].name, QStringLiteral("on"));
+    // The image of the hardware with jumper holds the disabled rows too; they get no variables.
+    for (const int hardType : {1, 0}) {
+        SCOPED_TRACE(hardType);
+        const std::vector<PlcVariable> vars = variablesOf(read, write, kByteAddressed, accessParameters(hardType));
+        ASSERT_EQ(vars.size(), 1u);
+        EXPECT_EQ(vars[0].name, QStringLiteral("on"));
+    }
 }
 
 TEST(PlcVariables, ListsTheGatewayWouldRefuseAndBasesOutOfRangeAreRefused)

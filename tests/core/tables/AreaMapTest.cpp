@@ -5,6 +5,7 @@
 #include "core/tables/AreaMapText.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace marvex::test {
 namespace {
@@ -15,6 +16,34 @@ void placeRow(RequestTable& table, int row, const char* type, const char* positi
 {
     setValidRow(table, row);
     setRow(table, row, {{R_Type, type}, {R_Address_Profi, position}, {R_NPoint, points}, {R_Bit, bit}});
+}
+
+// Both maps place the same rows at the same bits, and draw the same bytes and overlaps.
+void expectSameMap(const AreaMap& expected, const AreaMap& actual)
+{
+    ASSERT_EQ(expected.rows().size(), actual.rows().size());
+    for (std::size_t i = 0; i < expected.rows().size(); ++i) {
+        const PlacedRow& e = expected.rows()[i];
+        const PlacedRow& a = actual.rows()[i];
+        EXPECT_EQ(std::tuple(e.row, e.bits, e.firstBit, e.bitCount), std::tuple(a.row, a.bits, a.firstBit, a.bitCount));
+    }
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t b = 0; b < expected.bytes().size(); ++b) {
+        const AreaByte& e = expected.bytes()[b];
+        const AreaByte& a = actual.bytes()[b];
+        EXPECT_EQ(std::tuple(e.used, e.shared, e.rows, e.firstRow), std::tuple(a.used, a.shared, a.rows, a.firstRow))
+            << "byte " << b;
+    }
+    EXPECT_EQ(expected.overlaps(), actual.overlaps());
+    EXPECT_EQ(expected.pastEnd(), actual.pastEnd());
+}
+
+// The map of a list's typed requests (readRequestList).
+AreaMap typedMap(const RequestTable& table, const AccessParameters& params)
+{
+    AreaMap map(table.list());
+    map.rebuild(readRequestList(table, params).requests, params);
+    return map;
 }
 
 TEST(AreaMap, OccupancyPerTypeClassAndHardware)
@@ -71,6 +100,29 @@ TEST(AreaMap, OccupancyPerTypeClassAndHardware)
         EXPECT_EQ(map.summary(),
                   (AreaSummary{244, int(c.lastByte - c.firstByte + 1), 244 - int(c.lastByte - c.firstByte + 1), 0}));
         EXPECT_TRUE(map.overlaps().empty());
+        // A row that passes the checks lies where its typed request lies.
+        if (checkRequestTable(table, params).empty())
+            expectSameMap(map, typedMap(table, params));
+    }
+}
+
+TEST(AreaMap, TypedRequestsArePlacedAsTheirRowsAndDisabledOnesAreLeftOut)
+{
+    for (const int hardType : {0, 1}) {
+        SCOPED_TRACE(hardType);
+        RequestTable table(SdoList::Read);
+        placeRow(table, 1, "Holding Register", "2", "1");
+        placeRow(table, 2, "Coil Status", "3", "8", "4");
+        placeRow(table, 3, "Input Status", "3", "4", "2");
+        placeRow(table, 4, "Input Register", "1", "2"); // disabled: the older image holds it, the map not
+        table.setText(4, R_Enable, QStringLiteral("N"));
+        placeRow(table, 5, "Coil Status", "5", "11", "7");
+        const AccessParameters params = accessParameters(hardType, 8);
+        ASSERT_TRUE(checkRequestTable(table, params).empty());
+        AreaMap texts(SdoList::Read);
+        texts.rebuild(table, params);
+        ASSERT_EQ(texts.rows().size(), 4u);
+        expectSameMap(texts, typedMap(table, params));
     }
 }
 
