@@ -278,22 +278,4 @@ std::optional<RequestTablesFailure> firstRequestTablesFailure(const RequestTable
     return std::nullopt;
 }
 
-Result<> validateRequestTables(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
-                               const MessageTable& messages)
-{
-    if (const std::optional<RequestTablesFailure> first = firstRequestTablesFailure(read, write, params))
-        return fail(failureText(first->list, first->failure, messages));
-    return {};
-}
-
-QStringList requestTablesFailureTexts(const RequestTable& read, const RequestTable& write,
-                                      const AccessParameters& params, const MessageTable& messages)
-{
-    QStringList texts;
-    for (const RequestTable* table : {&read, &write})
-        for (const RowCheckFailure& f : checkRequestTable(*table, params))
-            texts << failureText(table->list(), f, messages);
-    return texts;
-}
-
 } // namespace marvex

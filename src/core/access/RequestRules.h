@@ -147,14 +147,4 @@ struct RequestTablesFailure {
 std::optional<RequestTablesFailure> firstRequestTablesFailure(const RequestTable& read, const RequestTable& write,
                                                               const AccessParameters& params);
 
-// The check of both lists that the dialog's OK runs: read list first, then write list, stops
-// at the first failure and fails with its error text.
-Result<> validateRequestTables(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
-                               const MessageTable& messages);
-
-// The error text of every failing check: the read list's rows, then the write list's, row by
-// row and check by check.
-QStringList requestTablesFailureTexts(const RequestTable& read, const RequestTable& write,
-                                      const AccessParameters& params, const MessageTable& messages);
-
 } // namespace marvex

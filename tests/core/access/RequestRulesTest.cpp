@@ -251,14 +251,14 @@ TEST(RowChecks, TextsAndOrderOfTheErrorBox)
     write.setText(1, R_IP, QStringLiteral("1.2.3"));
 
     // The read list comes first even though the write list fails at an earlier row.
-    Result<> valid = validateRequestTables(read, write, params, messages);
-    ASSERT_FALSE(valid);
-    EXPECT_EQ(valid.error(), QStringLiteral("Error row 2!! [Modbus Read] NPoint must be between 1 and 125"));
+    const auto firstText = [&] {
+        const std::optional<RequestTablesFailure> first = firstRequestTablesFailure(read, write, params);
+        return first ? failureText(first->list, first->failure, messages) : QString();
+    };
+    EXPECT_EQ(firstText(), QStringLiteral("Error row 2!! [Modbus Read] NPoint must be between 1 and 125"));
 
     read.setText(2, R_NPoint, QStringLiteral("1"));
-    valid = validateRequestTables(read, write, params, messages);
-    ASSERT_FALSE(valid);
-    EXPECT_EQ(valid.error(),
+    EXPECT_EQ(firstText(),
               QStringLiteral("Error row 1!! [Modbus Write] Slave IP Address must be a valid TCP IP Address (Ex. "
                              "192.168.1.125)"));
     // The same failure with its list, for the dialog to show the cell.
@@ -270,7 +270,11 @@ TEST(RowChecks, TextsAndOrderOfTheErrorBox)
     // Every failing check, row by row and check by check (the output of marvex-cli check).
     read.setText(1, R_Port, QString());
     read.setText(1, R_Address_Profi, QStringLiteral("300"));
-    EXPECT_EQ(requestTablesFailureTexts(read, write, params, messages),
+    QStringList texts;
+    for (const RequestTable* table : {&read, &write})
+        for (const RowCheckFailure& f : readRequestList(*table, params).failures)
+            texts << failureText(table->list(), f, messages);
+    EXPECT_EQ(texts,
               (QStringList{
                   "Error row 1!! [Modbus Read] Port must be between 0 and 65535",
                   "Error row 1!! [Modbus Read] Position must be between 0 and 243",
