@@ -20,7 +20,7 @@ std::array<ActiveConfiguration, 2> makeConfigurations()
         ActiveConfiguration& configuration = configurations[std::size_t(1 - type)];
         configuration = fuzz::runConfiguration(type == 1 ? QStringLiteral("current") : QStringLiteral("older"));
         GeneralParameters parameters;
-        parameters.Device_Type = type;
+        parameters.Device_Type = type == 1 ? Hardware::WithDipSwitch : Hardware::WithJumper;
         if (!parameters.save(configuration.parGenPath()))
             fuzz::fault("cannot write the ParGen.xml of the run");
     }
