@@ -259,6 +259,8 @@ enum class Msg : int {
     ImageNotAnInteger = 399,
     ImageElementMissing = 400,
     ImageElement = 401,
+    // 402 to 406: texts of refusals the image build no longer has of its own (it refuses with the
+    // checks' texts); the entries stay so that the numbers of language files keep their meaning.
     ImageListMissing = 402,
     ImageAttributeMissing = 403,
     ImageAttribute = 404,
@@ -385,7 +387,7 @@ enum class Msg : int {
     AccessReadCheckModbusRange = 523,  // Address + NPoint past 65536 (check 12), read list
     AccessWriteCheckModbusRange = 524, // the same, write list
     ImageOutOfRange = 525,             // where (401 or 404), the value, the least and the greatest value of its field
-    ImageUnknownType = 526,            // where (404), the text, the types of the list
+    ImageUnknownType = 526,            // no longer used (see 402), kept for the numbers
     SimOutsideProtocol = 527,          // points, address, function code, the most points of that function
     CsvXmlCharacter = 528,             // the character (U+0001); follows 431
     AccessXmlCharacter = 529,          // list (its tab caption), row, column heading, the character
