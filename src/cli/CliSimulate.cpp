@@ -121,10 +121,10 @@ public:
 
     Exit runOn(Cli& cli) override
     {
-        Expected<DeviceImage, Error> built = BuildDeviceImage(cli.ctx.configuration, cli.ctx.messages);
-        if (!built)
-            return refuse(cli, built.error());
-        Simulator simulator(readSimSetup(*built), options_, cli.ctx.messages);
+        Expected<SimSetup, Error> setup = simSetupOf(cli.ctx.configuration, cli.ctx.messages);
+        if (!setup)
+            return refuse(cli, setup.error());
+        Simulator simulator(std::move(*setup), options_, cli.ctx.messages);
         for (const auto& [position, bytes] : outputs_)
             simulator.setOutput(position, bytes);
         QElapsedTimer clock;

@@ -1,5 +1,6 @@
 #include "core/simulate/SimulationSetup.h"
 
+#include "core/access/Configuration.h"
 #include "core/access/ModbusFunctions.h"
 #include "core/access/SdoFile.h"
 #include "core/image/ImageLayout.h"
@@ -36,12 +37,12 @@ void readCurrent(const DeviceImage& image, SimSetup& setup)
         q.list = origin.list;
         q.row = origin.row;
         q.slaveIp = r[R_SlaveIp];
-        q.port = int(r[R_Port]);
+        q.port = int(r[image::R_Port]);
         q.unitId = int(r[R_SlaveId]);
         q.function = int(r[R_Function]);
         q.address = int(r[R_ModbusAddress]);
         q.points = int(r[R_Points]);
-        q.pollMs = int(std::min<std::uint32_t>(r[R_PollTime], 0x7FFFFFFF));
+        q.pollMs = int(std::min<std::uint32_t>(r[image::R_PollTime], 0x7FFFFFFF));
         q.position = int(r[R_Position]);
         q.startBit = int(r[R_StartBit]);
         q.dataBytes = int(r[R_DataBytes]);
@@ -124,6 +125,22 @@ SimSetup readSimSetup(const DeviceImage& image)
         readCurrent(image, setup);
     else
         readOlder(image, setup);
+    return setup;
+}
+
+Expected<SimSetup, Error> simSetupOf(const ActiveConfiguration& configuration, const MessageTable& messages)
+{
+    const Expected<Configuration, Error> typed = loadConfiguration(configuration, messages);
+    if (!typed)
+        return fail(typed.error());
+    SimSetup setup = readSimSetup(buildDeviceImage(*typed));
+    for (SimRequest& q : setup.requests) {
+        const std::vector<ModbusRequest>& requests = typed->requests(q.list);
+        const auto row =
+            std::find_if(requests.begin(), requests.end(), [&q](const ModbusRequest& r) { return r.row == q.row; });
+        if (row != requests.end())
+            q.mnemonic = row->mnemonic;
+    }
     return setup;
 }
 

@@ -10,6 +10,9 @@
 
 namespace marvex {
 
+struct ActiveConfiguration;
+class MessageTable;
+
 // One request as the gateway runs it.
 struct SimRequest {
     SdoList list;              // read list (input area) or write list (output area)
@@ -27,6 +30,7 @@ struct SimRequest {
     bool onChange = false;      // write only when its bytes of the output area changed
     bool swap = false;          // the two bytes of each register exchanged
     std::int64_t maxErrors = 0; // errors in a row that mark the request failed; 0: never
+    QString mnemonic{};         // its row's Mnemonic, when the setup was made of a configuration
 
     bool writes() const;      // function 5, 6, 15 or 16
     bool bitFunction() const; // function 1, 2, 5 or 15: one bit per point
@@ -46,6 +50,11 @@ struct SimSetup {
 // configuration without ParGen.xml) runs with the default answer timeout, cyclic delay and
 // area sizes and without write-on-change.
 SimSetup readSimSetup(const DeviceImage& image);
+
+// What the simulator runs for a configuration: the configuration read once (loadConfiguration),
+// built into the image the gateway would load and read back from its bytes, each request with
+// the Mnemonic of its row. Refused as the build refuses.
+Expected<SimSetup, Error> simSetupOf(const ActiveConfiguration& configuration, const MessageTable& messages);
 
 // "10.1.2.3"
 QString slaveAddressText(std::uint32_t ip);

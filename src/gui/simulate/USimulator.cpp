@@ -1,7 +1,5 @@
 #include "gui/simulate/USimulator.h"
 
-#include "core/access/RequestTable.h"
-#include "core/access/RequestTableFile.h"
 #include "core/access/SdoFile.h"
 #include "core/shell/AppContext.h"
 #include "core/simulate/AreaMapping.h"
@@ -334,15 +332,15 @@ void TFSimulator::Set_Lang()
 bool TFSimulator::Load_Configuration()
 {
     Btn_StopClick();
-    const Expected<DeviceImage, Error> built = BuildDeviceImage(ctx_.configuration, ctx_.messages);
-    if (!built) {
-        prompter_.error(this, built.error().text);
+    Expected<SimSetup, Error> setup = simSetupOf(ctx_.configuration, ctx_.messages);
+    if (!setup) {
+        prompter_.error(this, setup.error().text);
         return false;
     }
     // The table lets go of the engine before the engine goes.
     model_->setSimulator(nullptr);
     simulator_.reset();
-    setup_ = readSimSetup(*built);
+    setup_ = std::move(*setup);
     output_ = QByteArray(setup_->outputBytes, '\0');
     placed_ = output_;
     M_Errors->clear();
@@ -360,19 +358,9 @@ bool TFSimulator::Load_Configuration()
         G_Substitutions->setItem(row, 1, new QTableWidgetItem(text.section(QLatin1Char('='), 1)));
     }
     // The Mnemonic of each request's row.
-    RequestTable read(SdoList::Read);
-    RequestTable write(SdoList::Write);
     std::vector<QString> mnemonics;
-    // A load that stopped part-way still names the rows it read.
-    const Expected<RequestTablesLoad, Error> loaded =
-        loadRequestTables(ctx_.configuration.sdoPath(), kDefaultTcpPort, read, write, ctx_.messages);
-    if (loaded || loaded.error().kind != ErrorKind::FileUnreadable) {
-        for (const SimRequest& r : setup_->requests) {
-            const RequestTable& table = r.list == SdoList::Read ? read : write;
-            mnemonics.push_back(r.row >= 1 && r.row <= RequestTable::MaxRows ? table.text(r.row, R_Mnemonic)
-                                                                             : QString());
-        }
-    }
+    for (const SimRequest& r : setup_->requests)
+        mnemonics.push_back(r.mnemonic);
     model_->setMnemonics(std::move(mnemonics));
     // The table shows the requests before the start.
     simulator_ = std::make_unique<Simulator>(*setup_, SimOptions{}, ctx_.messages);

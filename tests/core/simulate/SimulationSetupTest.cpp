@@ -155,6 +155,28 @@ TEST(SimSetup, CurrentLayoutGivesEveryFieldOfTheRecordsAndTheGeneralBlock)
     EXPECT_TRUE(write.writes());
 }
 
+TEST(SimSetup, OfAConfigurationCarriesEachRowsMnemonicAndIsRefusedAsTheBuild)
+{
+    ImageConfiguration config;
+    config.putParGen(parGenXml());
+    config.putSdo(
+        sdoXml({readRow().set("Mnemonic", "boiler"), readRow().set("Enable", "N"), readRow().set("Mnemonic", "pumps")},
+               {registerWriteRow().set("Mnemonic", "set points")}));
+    const Expected<SimSetup, Error> setup = simSetupOf(config.ws.ctx->configuration, config.ws.ctx->messages);
+    ASSERT_TRUE(setup) << setup.error().text.toStdString();
+    // The setup is what the image holds, read back; the Mnemonic comes with its row.
+    EXPECT_EQ(setup->requests.size(), setupOf(config).requests.size());
+    std::vector<std::pair<int, QString>> rows;
+    for (const SimRequest& q : setup->requests)
+        rows.emplace_back(q.row, q.mnemonic);
+    EXPECT_EQ(rows, (std::vector<std::pair<int, QString>>{{1, "boiler"}, {3, "pumps"}, {1, "set points"}}));
+
+    config.putSdo(sdoXml({readRow().set("PollTime", "fast")}, {}));
+    const Expected<SimSetup, Error> refused = simSetupOf(config.ws.ctx->configuration, config.ws.ctx->messages);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text, config.build().error().text);
+}
+
 TEST(SimSetup, OlderLayoutRunsWithPort502Unit1NoPollTimeAndStartBit0)
 {
     for (const char* writeOnData : {"0", "1"}) {
