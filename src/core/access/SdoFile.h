@@ -1,8 +1,8 @@
 #pragma once
 // Reading sdo.xml as it stands: for every row of the read list (ProfiBUS_IN) and the write
-// list (ProfiBUS_OUT), each attribute's text or its absence. The request tables of the
-// access dialog and the image builders apply their own defaults and required attributes on
-// top of this one reader.
+// list (ProfiBUS_OUT), each attribute's text or its absence. The request tables
+// (loadRequestTables) apply the defaults and required attributes on top of this one reader,
+// for Set Access, the check, the image build and the tools alike.
 #include "foundation/Result.h"
 #include "foundation/XmlDocument.h"
 
@@ -66,8 +66,8 @@ struct SdoRawList {
 // sdo.xml loaded once, each row's attributes as pointers to their UTF-8 texts inside the
 // loaded document (nullptr when the row lacks the attribute); nothing is copied. The rows are
 // read one at a time as they are asked for and not kept, so a file of very many rows costs
-// the parsed document only. For readers that go through the rows of a large file, such as
-// the image builder. SdoFile::load below reads through it.
+// the parsed document only. SdoFile::load below reads through it, converting the rows it keeps
+// and only counting the others.
 class SdoRowsView {
 public:
     struct Row {
