@@ -14,8 +14,8 @@ namespace marvex {
 
 // Where a request's data lies in its PROFIBUS area. A register type takes 2 bytes per point from
 // Position; a bit type takes NPoint bits from bit Start Bit of the byte at Position on. The one
-// rule of a request's extent: the row checks and the map of Set Access take it from a row's
-// texts (rowExtent), the PLC variables from a ModbusRequest (ModbusRequest::extent).
+// rule of a request's extent: the row check takes it from the values it read, the map of Set
+// Access from a row's texts (rowExtent), the PLC variables from a ModbusRequest (extent()).
 struct RowExtent {
     bool bits = false;         // a bit type
     std::int64_t position = 0; // Position

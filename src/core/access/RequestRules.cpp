@@ -88,12 +88,10 @@ bool isFlagCellTicked(RequestField field, const QString& text)
     return text == QLatin1String("Y");
 }
 
-int maxPoints(SdoList list, const QString& type)
+int maxPoints(SdoList list, RequestType type)
 {
-    // The limit of the function that carries several points of the type; a text that is no
-    // type of the list counts as a register type.
-    const RequestType t = requestTypeOf(list, type).value_or(RequestType::HoldingRegister);
-    return modbusFunction(functionCodeOf(list, t, 2))->maxPoints;
+    // The limit of the function that carries several points of the type.
+    return modbusFunction(functionCodeOf(list, type, 2))->maxPoints;
 }
 
 RowExtent rowExtent(SdoList list, const RequestRow& row, Hardware hardware)
@@ -101,11 +99,6 @@ RowExtent rowExtent(SdoList list, const RequestRow& row, Hardware hardware)
     const bool bits = isBitType(list, row[R_Type]);
     const std::int64_t startBit = bits && hardware == Hardware::WithDipSwitch ? number(row[R_Bit], 0) : 0;
     return rowExtentOf(bits, number(row[R_Address_Profi]), number(row[R_NPoint]), startBit);
-}
-
-std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, Hardware hardware)
-{
-    return rowExtent(list, row, hardware).lastByte;
 }
 
 const RowCheckRule& rowCheckRule(RowCheck check)
@@ -125,9 +118,15 @@ RowRead parseRequestRow(const RequestTable& table, int rowNumber, const AccessPa
     const bool current = params.dipSwitch();
     const bool enabled = isRowEnabled(row);
     const std::int64_t area = params.areaSize(list);
-    // The older image holds NPoint in one byte, so its bit rows take at most 255 points.
-    const std::int64_t maxPoint =
-        current ? maxPoints(list, row[R_Type]) : std::min<std::int64_t>(maxPoints(list, row[R_Type]), kOlderMaxPoints);
+    // The Type is read once; the checks of the points and of the bytes they take use it.
+    std::optional<RequestType> type = requestTypeOf(list, row[R_Type]);
+    if (!type && !current && !enabled && trimControl(row[R_Type]).isEmpty())
+        type = RequestType::HoldingRegister;
+    const bool bits = type && isBitRequestType(*type);
+    // A text that is no type counts as a register type for the bound shown. The older image
+    // holds NPoint in one byte, so its bit rows take at most 255 points.
+    const std::int64_t typeMaxPoints = maxPoints(list, type.value_or(RequestType::HoldingRegister));
+    const std::int64_t maxPoint = current ? typeMaxPoints : std::min<std::int64_t>(typeMaxPoints, kOlderMaxPoints);
 
     RowRead read;
     std::vector<RowCheckFailure>& failures = read.failures;
@@ -143,9 +142,6 @@ RowRead parseRequestRow(const RequestTable& table, int rowNumber, const AccessPa
         check(RowCheck::Port, inRange(port, 0, 65535));
         check(RowCheck::SlaveId, inRange(unit, 1, 255));
     }
-    std::optional<RequestType> type = requestTypeOf(list, row[R_Type]);
-    if (!type && !current && !enabled && trimControl(row[R_Type]).isEmpty())
-        type = RequestType::HoldingRegister;
     check(RowCheck::Type, type.has_value());
     const std::int64_t address = number(row[R_Address_Mod]);
     const std::int64_t points = number(row[R_NPoint]);
@@ -159,11 +155,12 @@ RowRead parseRequestRow(const RequestTable& table, int rowNumber, const AccessPa
     }
     const std::int64_t position = number(row[R_Address_Profi]);
     check(RowCheck::Position, inRange(position, 0, area - 1), area - 1);
-    const bool bits = type && isBitRequestType(*type);
     const std::int64_t startBit = current && bits ? number(row[R_Bit]) : 0;
     if (current && bits)
         check(RowCheck::StartBit, inRange(startBit, 0, 7));
-    check(RowCheck::AreaEnd, lastByteOfRow(list, row, params.hardware) < area);
+    // The bytes from the Position on, as the map counts them (a Start Bit that is no number as 0).
+    const std::int64_t extentStartBit = current && bits ? number(row[R_Bit], 0) : 0;
+    check(RowCheck::AreaEnd, rowExtentOf(bits, position, points, extentStartBit).lastByte < area);
     check(RowCheck::ModbusRange, address + points <= kModbusAddressSpace);
     if (!failures.empty())
         return read;

@@ -43,15 +43,12 @@ bool isFlagCellTicked(RequestField field, const QString& text);
 // The highest NPoint of a row of that list and type: 125 / 2000 (read), 123 / 1968 (write);
 // on the hardware with jumper at most kOlderMaxPoints, the most its image entry holds.
 inline constexpr int kOlderMaxPoints = 255;
-int maxPoints(SdoList list, const QString& type);
+int maxPoints(SdoList list, RequestType type);
 
 // Where a row's data lies in its PROFIBUS area (rowExtentOf), read from its texts: Start Bit
 // counts only for a bit type on the hardware with DIP switch (default 0) and is 0 otherwise.
 // Texts that are no number count as -1. The map of Set Access draws the rows as typed with it.
 RowExtent rowExtent(SdoList list, const RequestRow& row, Hardware hardware);
-
-// The last byte of its area that the row occupies (RowExtent::lastByte).
-std::int64_t lastByteOfRow(SdoList list, const RequestRow& row, Hardware hardware);
 
 // The checks of a row, in the order they run; their numbers are the order.
 enum class RowCheck : int {

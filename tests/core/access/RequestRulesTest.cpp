@@ -37,10 +37,10 @@ TEST(TypeClasses, BitTypesPerListIgnoringCaseAndBlanks)
     EXPECT_TRUE(isBitType(SdoList::Read, QStringLiteral("Input Status")));
     EXPECT_FALSE(isBitType(SdoList::Write, QStringLiteral("Input Status")));
     EXPECT_FALSE(isBitType(SdoList::Read, QStringLiteral("HOLDING REGISTER")));
-    EXPECT_EQ(maxPoints(SdoList::Read, QStringLiteral("Input Register")), 125);
-    EXPECT_EQ(maxPoints(SdoList::Read, QStringLiteral("Input Status")), 2000);
-    EXPECT_EQ(maxPoints(SdoList::Write, QStringLiteral("Holding Register")), 123);
-    EXPECT_EQ(maxPoints(SdoList::Write, QStringLiteral("Coil Status")), 1968);
+    EXPECT_EQ(maxPoints(SdoList::Read, RequestType::InputRegister), 125);
+    EXPECT_EQ(maxPoints(SdoList::Read, RequestType::InputStatus), 2000);
+    EXPECT_EQ(maxPoints(SdoList::Write, RequestType::HoldingRegister), 123);
+    EXPECT_EQ(maxPoints(SdoList::Write, RequestType::CoilStatus), 1968);
 }
 
 // One enabled row built from a valid row with a few fields changed, and the first check that

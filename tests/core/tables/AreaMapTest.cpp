@@ -87,7 +87,7 @@ TEST(AreaMap, OccupancyPerTypeClassAndHardware)
         EXPECT_EQ(row.firstByte(), c.firstByte);
         EXPECT_EQ(row.lastByte(), c.lastByte);
         // The map ends where the row check sees the row's last byte.
-        EXPECT_EQ(row.lastByte(), lastByteOfRow(c.list, table.row(1), params.hardware));
+        EXPECT_EQ(row.lastByte(), rowExtent(c.list, table.row(1), params.hardware).lastByte);
         EXPECT_EQ(map.bytes()[std::size_t(c.firstByte)].used, c.firstBits);
         EXPECT_EQ(map.bytes()[std::size_t(c.lastByte)].used, c.lastBits);
         for (std::int64_t b = c.firstByte + 1; b < c.lastByte; ++b) {
