@@ -22,6 +22,11 @@ QString ActiveConfiguration::sdoPath() const
     return folder + QStringLiteral("/sdo.xml");
 }
 
+QString ActiveConfiguration::signalsPath() const
+{
+    return folder + QStringLiteral("/signals.xml");
+}
+
 QString ActiveConfiguration::bankPath() const
 {
     return folder + QStringLiteral("/bin/bank.bin");

@@ -18,6 +18,8 @@ struct ActiveConfiguration {
     QString parGenPath() const;
     QString sdoPath() const;
     QString bankPath() const;
+    // The signals of the configuration (what the registers mean), beside sdo.xml.
+    QString signalsPath() const;
     // The slave substitutions the simulator used last with this configuration.
     QString substitutionsPath() const;
 };
