@@ -57,12 +57,6 @@ bool isSigned(DataType type)
     return type == DataType::Int16 || type == DataType::Int32 || type == DataType::Int64;
 }
 
-bool isInteger(DataType type)
-{
-    return isSigned(type) || type == DataType::UInt16 || type == DataType::UInt32
-        || type == DataType::UInt64;
-}
-
 bool isFloat(DataType type)
 {
     return type == DataType::Float32 || type == DataType::Float64;
