@@ -119,8 +119,7 @@ Result<std::uint64_t> integerOf(const Number& n, const SignalType& type, const Q
         if (n.u > range.greatest)
             return outside();
         return n.u;
-    case Number::Real:
-        break;
+    case Number::Real: break;
     }
     if (std::isnan(n.d) || (std::isfinite(n.d) && n.d != std::trunc(n.d))) {
         if (type.type == DataType::Bool)
@@ -253,17 +252,13 @@ int heldByteCount(const SignalCoding& coding)
     return 2 * coding.type.registers();
 }
 
-Result<SignalValue> decodeSignal(const QByteArray& held, const SignalCoding& coding,
-                                 const MessageTable& messages)
+Result<SignalValue> decodeSignal(const QByteArray& held, const SignalCoding& coding, const MessageTable& messages)
 {
     if (const Result<> usable = checkCoding(coding, messages); !usable)
         return fail(usable.error());
     const int count = heldByteCount(coding);
     if (held.size() < count)
-        return fail(messages.msg(Msg::SignalTooFewBytes)
-                        .arg(signalTypeName(coding.type))
-                        .arg(count)
-                        .arg(held.size()));
+        return fail(messages.msg(Msg::SignalTooFewBytes).arg(signalTypeName(coding.type)).arg(count).arg(held.size()));
     const QByteArray bytes = held.left(count);
     const DataType type = coding.type.type;
     if (type == DataType::Bool) {
@@ -274,23 +269,17 @@ Result<SignalValue> decodeSignal(const QByteArray& held, const SignalCoding& cod
         return SignalValue(decodeText(bytes, coding.order));
     const std::uint64_t bits = bigEndianOf(count == 2 ? bytes : reordered(bytes, coding.order));
     switch (type) {
-    case DataType::Float32:
-        return SignalValue(double(std::bit_cast<float>(std::uint32_t(bits))));
-    case DataType::Float64:
-        return SignalValue(std::bit_cast<double>(bits));
-    case DataType::Int16:
-        return SignalValue(std::int64_t(std::int16_t(bits)));
-    case DataType::Int32:
-        return SignalValue(std::int64_t(std::int32_t(bits)));
-    case DataType::Int64:
-        return SignalValue(std::int64_t(bits));
-    default:
-        return SignalValue(bits);
+    case DataType::Float32: return SignalValue(double(std::bit_cast<float>(std::uint32_t(bits))));
+    case DataType::Float64: return SignalValue(std::bit_cast<double>(bits));
+    case DataType::Int16: return SignalValue(std::int64_t(std::int16_t(bits)));
+    case DataType::Int32: return SignalValue(std::int64_t(std::int32_t(bits)));
+    case DataType::Int64: return SignalValue(std::int64_t(bits));
+    default: return SignalValue(bits);
     }
 }
 
-Result<QByteArray> encodeSignal(const SignalValue& raw, const SignalCoding& coding,
-                                const MessageTable& messages, const QByteArray& held)
+Result<QByteArray> encodeSignal(const SignalValue& raw, const SignalCoding& coding, const MessageTable& messages,
+                                const QByteArray& held)
 {
     if (const Result<> usable = checkCoding(coding, messages); !usable)
         return fail(usable.error());
@@ -325,8 +314,7 @@ Result<QByteArray> encodeSignal(const SignalValue& raw, const SignalCoding& codi
     return bytes;
 }
 
-Result<double> engineeringValue(const SignalValue& raw, double scale, double offset,
-                                const MessageTable& messages)
+Result<double> engineeringValue(const SignalValue& raw, double scale, double offset, const MessageTable& messages)
 {
     if (const Result<> scaling = checkScaling(scale, offset, messages); !scaling)
         return fail(scaling.error());
@@ -344,8 +332,8 @@ Result<double> engineeringValue(const SignalValue& raw, double scale, double off
     return value * scale + offset;
 }
 
-Result<SignalValue> rawOfEngineering(double value, const SignalType& type, double scale,
-                                     double offset, const MessageTable& messages)
+Result<SignalValue> rawOfEngineering(double value, const SignalType& type, double scale, double offset,
+                                     const MessageTable& messages)
 {
     if (const Result<> scaling = checkScaling(scale, offset, messages); !scaling)
         return fail(scaling.error());

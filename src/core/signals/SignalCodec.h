@@ -54,8 +54,7 @@ int heldByteCount(const SignalCoding& coding);
 // The raw value the bytes hold (bytes past those the value takes are passed over), or the reason
 // there is none: too few bytes, a bit outside its range, a type other than BOOL in a coil or
 // discrete input.
-Result<SignalValue> decodeSignal(const QByteArray& held, const SignalCoding& coding,
-                                 const MessageTable& messages);
+Result<SignalValue> decodeSignal(const QByteArray& held, const SignalCoding& coding, const MessageTable& messages);
 
 // The bytes the slave must hold for the raw value (heldByteCount of them), or the reason the type
 // cannot hold it. A BOOL changes only its bit of `held` (what the slave holds now; missing bytes
@@ -64,18 +63,17 @@ Result<SignalValue> decodeSignal(const QByteArray& held, const SignalCoding& cod
 // and 1; FLOAT32 takes a double rounded to the nearest float, refusing finite values beyond the
 // largest float; FLOAT32 and FLOAT64 take NaN and the infinities. STRING takes a text only, and a
 // number type no text.
-Result<QByteArray> encodeSignal(const SignalValue& raw, const SignalCoding& coding,
-                                const MessageTable& messages, const QByteArray& held = {});
+Result<QByteArray> encodeSignal(const SignalValue& raw, const SignalCoding& coding, const MessageTable& messages,
+                                const QByteArray& held = {});
 
 // The engineering value, raw × scale + offset, for the number types (false and true are 0 and
 // 1); refused for a text, a scale of 0 and a scale or offset that is no finite number.
-Result<double> engineeringValue(const SignalValue& raw, double scale, double offset,
-                                const MessageTable& messages);
+Result<double> engineeringValue(const SignalValue& raw, double scale, double offset, const MessageTable& messages);
 // The raw value of the type for an engineering value: (value - offset) / scale, rounded to the
 // nearest whole number for the integer types and BOOL (halves away from zero), then taken as
 // encodeSignal takes a raw value; refused where the type cannot hold it and as engineeringValue.
-Result<SignalValue> rawOfEngineering(double value, const SignalType& type, double scale,
-                                     double offset, const MessageTable& messages);
+Result<SignalValue> rawOfEngineering(double value, const SignalType& type, double scale, double offset,
+                                     const MessageTable& messages);
 
 // The text of a value for marvex-cli, JSON and the report, in the C locale: false and true,
 // integers in decimal, numbers as the shortest text that reads back as the same double (or, for

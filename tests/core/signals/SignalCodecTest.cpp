@@ -33,9 +33,7 @@ const Vector kVectors[] = {
     {"FLOAT32", 123.456f, {"42F6 E979", "E979 42F6", "F642 79E9", "79E9 F642"}},
     {"INT32", std::int64_t(-123456789), {"F8A4 32EB", "32EB F8A4", "A4F8 EB32", "EB32 A4F8"}},
     {"UINT32", std::uint64_t(3000000000), {"B2D0 5E00", "5E00 B2D0", "D0B2 005E", "005E D0B2"}},
-    {"FLOAT64",
-     1e100,
-     {"54B2 49AD 2594 C37D", "C37D 2594 49AD 54B2", "B254 AD49 9425 7DC3", "7DC3 9425 AD49 B254"}},
+    {"FLOAT64", 1e100, {"54B2 49AD 2594 C37D", "C37D 2594 49AD 54B2", "B254 AD49 9425 7DC3", "7DC3 9425 AD49 B254"}},
     {"INT64",
      std::int64_t(-1234567890123456789),
      {"EEDD EF0B 8216 7EEB", "7EEB 8216 EF0B EEDD", "DDEE 0BEF 1682 EB7E", "EB7E 1682 0BEF DDEE"}},
@@ -162,7 +160,8 @@ TEST(SignalCodec, BoolIsOneBitAndChangesOnlyThatBit)
         EXPECT_EQ(encodeSignal(c.value, c.coding, english(), hex(c.held))->toHex(), hex(c.held).toHex()) << what;
     }
     EXPECT_EQ(encodeSignal(true, coding("BOOL", WordOrder::ABCD, 9), english())->toHex(), "0200");
-    EXPECT_EQ(encodeSignal(std::int64_t(1), coding("BOOL", WordOrder::ABCD, 1, ModbusTable::Coil), english())->toHex(), "02");
+    EXPECT_EQ(encodeSignal(std::int64_t(1), coding("BOOL", WordOrder::ABCD, 1, ModbusTable::Coil), english())->toHex(),
+              "02");
 }
 
 TEST(SignalCodec, RefusesWithTheReason)
@@ -179,7 +178,9 @@ TEST(SignalCodec, RefusesWithTheReason)
         {coding("BOOL"), {}, "", "BOOL takes 2 bytes from the signal's address; 0 are there"},
         {coding("BOOL", WordOrder::ABCD, 16), {}, "0000", "bit 16 lies outside the bits 0 to 15"},
         {coding("BOOL", WordOrder::ABCD, 8, ModbusTable::Coil), {}, "00", "bit 8 lies outside the bits 0 to 7"},
-        {coding("INT16", WordOrder::ABCD, 0, ModbusTable::Coil), {}, "0000",
+        {coding("INT16", WordOrder::ABCD, 0, ModbusTable::Coil),
+         {},
+         "0000",
          "INT16 cannot lie in a coil or discrete input: they hold one bit each, a BOOL"},
         {coding("INT16"), std::int64_t(32768), nullptr, "32768 is outside what INT16 holds: -32768 to 32767"},
         {coding("INT16"), std::int64_t(-32769), nullptr, "-32769 is outside what INT16 holds: -32768 to 32767"},
@@ -194,7 +195,8 @@ TEST(SignalCodec, RefusesWithTheReason)
          "inf is outside what UINT32 holds: 0 to 4294967295"},
         {coding("FLOAT32"), 1e39, nullptr, "1e+39 is outside what FLOAT32 holds: -3.4028235e+38 to 3.4028235e+38"},
         {coding("BOOL"), std::int64_t(2), nullptr, "BOOL holds false or true (0 or 1): 2 is neither"},
-        {coding("STRING(2)"), QStringLiteral("HELLO"), nullptr, "\"HELLO\" has 5 characters: STRING(2) holds at most 4, two a register"},
+        {coding("STRING(2)"), QStringLiteral("HELLO"), nullptr,
+         "\"HELLO\" has 5 characters: STRING(2) holds at most 4, two a register"},
         {coding("STRING(2)"), QStringLiteral("A\u20ac"), nullptr,
          "\"A\u20ac\": \"\u20ac\" is not a character of one byte (U+0000 to U+00FF)"},
         {coding("STRING(2)"), std::int64_t(7), nullptr, "STRING(2) holds a text: 7 is a number"},
@@ -203,7 +205,8 @@ TEST(SignalCodec, RefusesWithTheReason)
     for (const auto& c : cases) {
         const Result<QByteArray> encoded = encodeSignal(c.value, c.coding, english());
         const Result<SignalValue> decoded = decodeSignal(hex(c.held ? c.held : ""), c.coding, english());
-        const QString error = c.held ? (decoded ? QString() : decoded.error()) : (encoded ? QString() : encoded.error());
+        const QString error =
+            c.held ? (decoded ? QString() : decoded.error()) : (encoded ? QString() : encoded.error());
         EXPECT_EQ(error.toStdString(), c.reason);
     }
     const QString nul = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
@@ -231,7 +234,8 @@ TEST(SignalCodec, EngineeringValueAndBack)
         {"FLOAT64", 10.05, (10.05 - 10) / 0.5},
     };
     for (const auto& c : back) {
-        const Result<SignalValue> raw = rawOfEngineering(c.value, *signalTypeOf(QLatin1String(c.type)), 0.5, 10, english());
+        const Result<SignalValue> raw =
+            rawOfEngineering(c.value, *signalTypeOf(QLatin1String(c.type)), 0.5, 10, english());
         ASSERT_TRUE(raw) << c.type << ": " << raw.error().toStdString();
         EXPECT_EQ(*raw, c.raw) << c.type << " " << c.value;
     }
@@ -239,8 +243,10 @@ TEST(SignalCodec, EngineeringValueAndBack)
         Result<SignalValue> raw;
         const char* reason;
     } refused[] = {
-        {rawOfEngineering(9, *signalTypeOf("UINT16"), 0.5, 10, english()), "-2 is outside what UINT16 holds: 0 to 65535"},
-        {rawOfEngineering(11.5, *signalTypeOf("BOOL"), 0.5, 10, english()), "BOOL holds false or true (0 or 1): 3 is neither"},
+        {rawOfEngineering(9, *signalTypeOf("UINT16"), 0.5, 10, english()),
+         "-2 is outside what UINT16 holds: 0 to 65535"},
+        {rawOfEngineering(11.5, *signalTypeOf("BOOL"), 0.5, 10, english()),
+         "BOOL holds false or true (0 or 1): 3 is neither"},
         {rawOfEngineering(1e300, *signalTypeOf("FLOAT32"), 1, 0, english()),
          "1e+300 is outside what FLOAT32 holds: -3.4028235e+38 to 3.4028235e+38"},
         {rawOfEngineering(1, *signalTypeOf("INT16"), 0, 0, english()),
