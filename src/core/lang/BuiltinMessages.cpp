@@ -663,6 +663,20 @@ const char* const kTexts[] = {
     /* 637 */ "%1 is %2 bytes: a cell of the output area takes one byte",
     /* 638 */ "--out takes POS=HEXBYTES (a byte position, then two hex digits a byte): %1",
     /* 639 */ "Every read request was answered.",
+    /* 640 */ "%1 takes %2 bytes from the signal's address; %3 are there",
+    /* 641 */ "bit %1 lies outside the bits 0 to %2",
+    /* 642 */ "%1 cannot lie in a coil or discrete input: they hold one bit each, a BOOL",
+    /* 643 */ "%1 is outside what %2 holds: %3 to %4",
+    /* 644 */ "%1 is not a whole number, and %2 holds whole numbers only",
+    /* 645 */ "BOOL holds false or true (0 or 1): %1 is neither",
+    /* 646 */ "%1 holds a text: %2 is a number",
+    /* 647 */ "%1 holds a number: \"%2\" is a text",
+    /* 648 */ "\"%1\" has %2 characters: %3 holds at most %4, two a register",
+    /* 649 */ "\"%1\" holds a NUL character, where a text held in registers ends",
+    /* 650 */ "\"%1\": \"%2\" is not a character of one byte (U+0000 to U+00FF)",
+    /* 651 */ "%1 holds a text, which has no engineering value",
+    /* 652 */ "a scale of %1 is refused: the scale is a finite number other than 0",
+    /* 653 */ "an offset of %1 is refused: the offset is a finite number",
 };
 
 } // namespace
