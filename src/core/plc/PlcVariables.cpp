@@ -7,57 +7,27 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace marvex {
 
 namespace {
 
-// Keywords, elementary types and standard function blocks: a variable of that name would not
-// be declared, or would hide the block.
+// The words of the language: a variable of that name would not be declared.
 constexpr std::string_view kKeywords[] = {
-    "ABS",
-    "ABSTRACT",
-    "ACOS",
     "ACTION",
-    "ADD",
+    "ABSTRACT",
     "AND",
-    "ANY",
-    "ANY_BIT",
-    "ANY_DATE",
-    "ANY_DERIVED",
-    "ANY_ELEMENTARY",
-    "ANY_INT",
-    "ANY_MAGNITUDE",
-    "ANY_NUM",
-    "ANY_REAL",
-    "ANY_STRING",
     "ARRAY",
-    "ASIN",
     "AT",
-    "ATAN",
-    "BOOL",
     "BY",
-    "BYTE",
     "CASE",
-    "CHAR",
     "CLASS",
-    "CONCAT",
     "CONFIGURATION",
     "CONSTANT",
     "CONTINUE",
-    "COS",
-    "CTD",
-    "CTU",
-    "CTUD",
-    "DATE",
-    "DATE_AND_TIME",
-    "DELETE",
-    "DINT",
-    "DIV",
     "DO",
-    "DT",
-    "DWORD",
     "ELSE",
     "ELSIF",
     "EN",
@@ -82,58 +52,29 @@ constexpr std::string_view kKeywords[] = {
     "END_VAR",
     "END_WHILE",
     "ENO",
-    "EQ",
     "EXIT",
-    "EXP",
-    "EXPT",
     "EXTENDS",
     "F_EDGE",
-    "F_TRIG",
     "FALSE",
     "FINAL",
-    "FIND",
     "FOR",
     "FROM",
     "FUNCTION",
     "FUNCTION_BLOCK",
-    "GE",
-    "GT",
     "IF",
     "IMPLEMENTS",
     "INITIAL_STEP",
-    "INSERT",
-    "INT",
     "INTERFACE",
     "INTERNAL",
     "INTERVAL",
-    "LDATE",
-    "LDT",
-    "LE",
-    "LEFT",
-    "LEN",
-    "LIMIT",
-    "LINT",
-    "LN",
-    "LOG",
-    "LREAL",
-    "LT",
-    "LTIME",
-    "LTOD",
-    "LWORD",
-    "MAX",
     "METHOD",
-    "MID",
-    "MIN",
     "MOD",
-    "MOVE",
-    "MUL",
-    "MUX",
     "NAMESPACE",
-    "NE",
     "NON_RETAIN",
     "NOT",
     "NULL",
     "OF",
+    "ON",
     "OR",
     "OVERLAP",
     "OVERRIDE",
@@ -143,54 +84,26 @@ constexpr std::string_view kKeywords[] = {
     "PROTECTED",
     "PUBLIC",
     "R_EDGE",
-    "R_TRIG",
     "READ_ONLY",
     "READ_WRITE",
-    "REAL",
     "REF",
     "REF_TO",
     "REPEAT",
-    "REPLACE",
     "RESOURCE",
     "RETAIN",
     "RETURN",
-    "RIGHT",
-    "ROL",
-    "ROR",
-    "RS",
-    "SEL",
-    "SHL",
-    "SHR",
-    "SIN",
     "SINGLE",
-    "SINT",
-    "SQRT",
-    "SR",
     "STEP",
-    "STRING",
     "STRUCT",
-    "SUB",
     "SUPER",
-    "TAN",
     "TASK",
     "THEN",
     "THIS",
-    "TIME",
-    "TIME_OF_DAY",
     "TO",
-    "TOD",
-    "TOF",
-    "TON",
-    "TP",
     "TRANSITION",
     "TRUE",
-    "TRUNC",
     "TYPE",
-    "UDINT",
-    "UINT",
-    "ULINT",
     "UNTIL",
-    "USINT",
     "USING",
     "VAR",
     "VAR_ACCESS",
@@ -201,13 +114,193 @@ constexpr std::string_view kKeywords[] = {
     "VAR_INPUT",
     "VAR_OUTPUT",
     "VAR_TEMP",
-    "WCHAR",
     "WHILE",
     "WITH",
-    "WORD",
-    "WSTRING",
     "XOR",
+    // The operators of the instruction list.
+    "ANDN",
+    "CAL",
+    "CALC",
+    "CALCN",
+    "JMP",
+    "JMPC",
+    "JMPCN",
+    "LD",
+    "LDN",
+    "ORN",
+    "R",
+    "RET",
+    "RETC",
+    "RETCN",
+    "S",
+    "ST",
+    "STN",
+    "XORN",
+    // The generic types.
+    "ANY",
+    "ANY_BIT",
+    "ANY_CHAR",
+    "ANY_CHARS",
+    "ANY_DATE",
+    "ANY_DERIVED",
+    "ANY_DURATION",
+    "ANY_ELEMENTARY",
+    "ANY_INT",
+    "ANY_MAGNITUDE",
+    "ANY_NUM",
+    "ANY_REAL",
+    "ANY_SIGNED",
+    "ANY_STRING",
+    "ANY_UNSIGNED",
 };
+
+// The elementary types, which the names of the conversion and typed functions are made of.
+constexpr std::string_view kElementaryTypes[] = {
+    "BOOL",  "BYTE",           "WORD",  "DWORD",       "LWORD",   "SINT",         "INT",   "DINT",
+    "LINT",  "USINT",          "UINT",  "UDINT",       "ULINT",   "REAL",         "LREAL", "TIME",
+    "LTIME", "DATE",           "LDATE", "TIME_OF_DAY", "TOD",     "LTIME_OF_DAY", "LTOD",  "DATE_AND_TIME",
+    "DT",    "LDATE_AND_TIME", "LDT",   "STRING",      "WSTRING", "CHAR",         "WCHAR",
+};
+
+// The standard functions and function blocks (and the blocks of the common libraries): each
+// also names its typed forms, the name followed by one or two elementary types (ADD_INT,
+// CTU_DINT, TON_LTIME, SUB_DT_TIME, CONCAT_DATE_TOD).
+constexpr std::string_view kStandardBlocks[] = {
+    // numerical, arithmetic
+    "ABS",
+    "SQRT",
+    "LN",
+    "LOG",
+    "EXP",
+    "SIN",
+    "COS",
+    "TAN",
+    "ASIN",
+    "ACOS",
+    "ATAN",
+    "ATAN2",
+    "ADD",
+    "SUB",
+    "MUL",
+    "DIV",
+    "MOD",
+    "EXPT",
+    "MOVE",
+    "TRUNC",
+    // bit shift, bitwise
+    "SHL",
+    "SHR",
+    "ROL",
+    "ROR",
+    "AND",
+    "OR",
+    "XOR",
+    "NOT",
+    // selection, comparison
+    "SEL",
+    "MAX",
+    "MIN",
+    "LIMIT",
+    "MUX",
+    "GT",
+    "GE",
+    "EQ",
+    "LE",
+    "LT",
+    "NE",
+    // character strings
+    "LEN",
+    "LEFT",
+    "RIGHT",
+    "MID",
+    "CONCAT",
+    "INSERT",
+    "DELETE",
+    "REPLACE",
+    "FIND",
+    // time, arrays, validity, byte order
+    "SPLIT",
+    "DAY_OF_WEEK",
+    "LOWER_BOUND",
+    "UPPER_BOUND",
+    "IS_VALID",
+    "IS_VALID_BCD",
+    "TO_BIG_ENDIAN",
+    "TO_LITTLE_ENDIAN",
+    "FROM_BIG_ENDIAN",
+    "FROM_LITTLE_ENDIAN",
+    // function blocks
+    "SR",
+    "RS",
+    "R_TRIG",
+    "F_TRIG",
+    "CTU",
+    "CTD",
+    "CTUD",
+    "TP",
+    "TON",
+    "TOF",
+    "RTC",
+    "SEMA",
+    // blocks of the common control libraries
+    "PID",
+    "PI",
+    "PD",
+    "INTEGRAL",
+    "DERIVATIVE",
+    "HYSTERESIS",
+    "RAMP",
+};
+
+// The words between the two types of a conversion function: INT_TO_REAL, REAL_TRUNC_INT,
+// WORD_BCD_TO_INT, INT_TO_BCD_WORD; without the first type, the overloaded forms (TO_REAL,
+// BCD_TO_INT).
+constexpr std::string_view kConversions[] = {"TO", "TRUNC", "BCD_TO", "TO_BCD"};
+
+bool isIn(std::span<const std::string_view> words, std::string_view word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Whether the text is 1 .. most elementary types joined by underscores.
+bool isTypeSequence(std::string_view text, int most)
+{
+    if (most <= 0)
+        return false;
+    for (std::string_view type : kElementaryTypes) {
+        if (!text.starts_with(type))
+            continue;
+        if (text.size() == type.size())
+            return true;
+        if (text[type.size()] == '_' && isTypeSequence(text.substr(type.size() + 1), most - 1))
+            return true;
+    }
+    return false;
+}
+
+bool isConversion(std::string_view name)
+{
+    for (std::string_view op : kConversions) {
+        // The operator at the start (no first type) or after a type and an underscore.
+        for (std::size_t at = 0; at + op.size() < name.size(); ++at) {
+            if (name.compare(at, op.size(), op) != 0 || name[at + op.size()] != '_')
+                continue;
+            const bool first = at == 0 || (name[at - 1] == '_' && isTypeSequence(name.substr(0, at - 1), 1));
+            if (first && isTypeSequence(name.substr(at + op.size() + 1), 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isTypedBlock(std::string_view name)
+{
+    for (std::string_view block : kStandardBlocks)
+        if (name.size() > block.size() + 1 && name.starts_with(block) && name[block.size()] == '_'
+            && isTypeSequence(name.substr(block.size() + 1), 2))
+            return true;
+    return false;
+}
 
 bool isAsciiLetterOrDigit(char16_t c)
 {
@@ -470,7 +563,8 @@ bool isPlcKeyword(const QString& name)
 {
     const QByteArray upper = name.toUpper().toLatin1();
     const std::string_view word(upper.constData(), std::size_t(upper.size()));
-    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+    return isIn(kKeywords, word) || isIn(kElementaryTypes, word) || isIn(kStandardBlocks, word) || isConversion(word)
+           || isTypedBlock(word);
 }
 
 QString plcDeclarableName(const QString& text, const QString& prefix, const QString& whenEmpty)

@@ -67,6 +67,29 @@ TEST(PlcNames, MnemonicsBecomeIdentifiers)
         {"END_VAR", "END_VAR", "read_END_VAR"},
         {"word", "word", "read_word"},
         {"Ton", "Ton", "read_Ton"},
+        // Keywords and the standard functions and blocks, in any case, typed forms and
+        // conversions generated from the elementary types.
+        {"On", "On", "read_On"},
+        {"rtc", "rtc", "read_rtc"},
+        {"SEMA", "SEMA", "read_SEMA"},
+        {"PID", "PID", "read_PID"},
+        {"int_to_real", "int_to_real", "read_int_to_real"},
+        {"WORD_TO_INT", "WORD_TO_INT", "read_WORD_TO_INT"},
+        {"TIME_OF_DAY_TO_LDATE_AND_TIME", "TIME_OF_DAY_TO_LDATE_AND_TIME", "read_TIME_OF_DAY_TO_LDATE_AND_TIME"},
+        {"WORD_BCD_TO_UINT", "WORD_BCD_TO_UINT", "read_WORD_BCD_TO_UINT"},
+        {"To_Real", "To_Real", "read_To_Real"},
+        {"LREAL_TRUNC_DINT", "LREAL_TRUNC_DINT", "read_LREAL_TRUNC_DINT"},
+        {"ADD_INT", "ADD_INT", "read_ADD_INT"},
+        {"max_word", "max_word", "read_max_word"},
+        {"SUB_DT_TIME", "SUB_DT_TIME", "read_SUB_DT_TIME"},
+        {"CTU_UDINT", "CTU_UDINT", "read_CTU_UDINT"},
+        // Near the reserved names but none.
+        {"ON_1", "ON_1", "ON_1"},
+        {"INT_TO", "INT_TO", "INT_TO"},
+        {"Pump_TO_Tank", "Pump_TO_Tank", "Pump_TO_Tank"},
+        {"ADD_Pump", "ADD_Pump", "ADD_Pump"},
+        {"INT_REAL", "INT_REAL", "INT_REAL"},
+        {"MAX_INT_INT_INT", "MAX_INT_INT_INT", "MAX_INT_INT_INT"},
         {"", "", "read_row_3"},
         {"+++", "", "read_row_3"},
         {"温度", "", "read_row_3"},
@@ -290,7 +313,7 @@ TEST(PlcVariables, OnlyEnabledRowsOfTheListGiveVariables)
         SCOPED_TRACE(hardType);
         const std::vector<PlcVariable> vars = variablesOf(read, write, kByteAddressed, accessParameters(hardType));
         ASSERT_EQ(vars.size(), 1u);
-        EXPECT_EQ(vars[0].name, QStringLiteral("on"));
+        EXPECT_EQ(vars[0].name, QStringLiteral("read_on"));
     }
 }
 
