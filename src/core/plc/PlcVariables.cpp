@@ -7,8 +7,10 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <map>
 #include <span>
 #include <string_view>
+#include <tuple>
 
 namespace marvex {
 
@@ -407,6 +409,70 @@ QString rowsNamed(const std::vector<int>& rows, const MessageTable& messages)
     return messages.msg(Msg::PlcMoreRows).arg(numbers.join(QStringLiteral(", ")), QString::number(rows.size() - named));
 }
 
+// A variable of a row before its comment is finished: its comment so far names the request
+// and the address; the rows that start at the same place join it.
+struct Declared {
+    PlcVariable v;
+    std::int64_t firstBit = 0;
+    std::int64_t bitCount = 0;
+    QString note;                        // the remark that ends the comment (which byte of a register)
+    std::vector<const RowPlace*> places; // its row's, then those of the rows at its place
+    QStringList samePlace;               // the request and address of each row at its place
+};
+
+// Where a variable is declared: two of one area never share it, as no tool takes two
+// declarations at one address.
+using DeclaredAt = std::tuple<int, std::int64_t, int>; // kind (bit, byte, word), byte, bit
+
+DeclaredAt declaredAt(const PlcVariable& v)
+{
+    const int kind = v.type == PlcType::Bool ? 0 : v.type == PlcType::Byte ? 1 : 2;
+    return {kind, v.byte, v.bit};
+}
+
+// A variable another row also gives takes that row into its comment, and grows to the longer
+// array when that row's is.
+void joinSamePlace(Declared& kept, const Declared& other)
+{
+    kept.places.push_back(other.places.front());
+    kept.samePlace << other.v.comment;
+    if (other.bitCount > kept.bitCount) {
+        kept.v.type = other.v.type;
+        kept.v.count = other.v.count;
+        kept.bitCount = other.bitCount;
+    }
+}
+
+// The finished comment: the rows at its place, then the rows that share any of its bits.
+PlcVariable finished(Declared d, const MessageTable& messages)
+{
+    constexpr qsizetype kNamed = 4;
+    const qsizetype named = d.samePlace.size() <= kNamed + 1 ? d.samePlace.size() : kNamed;
+    for (qsizetype i = 0; i < named; ++i)
+        d.v.comment += QStringLiteral("; ") + messages.msg(Msg::PlcSamePlace).arg(d.samePlace[i]);
+    std::vector<int> same;
+    for (const RowPlace* place : d.places)
+        same.push_back(place->placed->row);
+    if (named < d.samePlace.size()) {
+        const std::vector<int> rest(same.begin() + 1 + named, same.end());
+        d.v.comment += QStringLiteral("; ") + messages.msg(Msg::PlcSamePlaceRows).arg(rowsNamed(rest, messages));
+    }
+    std::vector<int> others;
+    for (const RowPlace* place : d.places)
+        for (int row : overlappingRows(*place, d.firstBit, d.bitCount))
+            if (std::find(same.begin(), same.end(), row) == same.end())
+                others.push_back(row);
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    if (others.size() == 1)
+        d.v.comment += QStringLiteral("; ") + messages.msg(Msg::PlcOverlapsRow).arg(others.front());
+    else if (others.size() > 1)
+        d.v.comment += QStringLiteral("; ") + messages.msg(Msg::PlcOverlapsRows).arg(rowsNamed(others, messages));
+    if (!d.note.isEmpty())
+        d.v.comment += QStringLiteral("; ") + d.note;
+    return std::move(d.v);
+}
+
 class RowVariables {
 public:
     RowVariables(const ModbusRequest& request, const RowPlace& place, const AccessParameters& params, PlcBases bases,
@@ -427,10 +493,10 @@ public:
     }
 
     // The variables of the row named from base: name_0, name_1, ... when it gives several.
-    std::vector<PlcVariable> named(const QString& base) const
+    std::vector<Declared> named(const QString& base) const
     {
         const PlacedRow& row = *place_.placed;
-        std::vector<PlcVariable> vars;
+        std::vector<Declared> vars;
         const std::int64_t first = row.firstBit;
         if (row.bits) {
             for (std::int64_t k = 0; k < row.bitCount; ++k) {
@@ -459,10 +525,9 @@ public:
             const bool highFirst = !swapped_;
             for (int half = 0; half < 2; ++half) {
                 const bool high = (half == 0) == highFirst;
-                PlcVariable v =
-                    variable(name + (high ? QStringLiteral("_hi") : QStringLiteral("_lo")), PlcType::Byte, at + half, 0,
-                             1, addressText(k, 1), first + 16 * k + std::int64_t{8} * half, 8);
-                v.comment += QStringLiteral("; ") + messages_.msg(high ? Msg::PlcHighByte : Msg::PlcLowByte);
+                Declared v = variable(name + (high ? QStringLiteral("_hi") : QStringLiteral("_lo")), PlcType::Byte,
+                                      at + half, 0, 1, addressText(k, 1), first + 16 * k + std::int64_t{8} * half, 8);
+                v.note = messages_.msg(high ? Msg::PlcHighByte : Msg::PlcLowByte);
                 vars.push_back(std::move(v));
             }
         }
@@ -479,8 +544,8 @@ private:
         return messages_.msg(Msg::PlcModbusAddresses).arg(address_ + from).arg(address_ + from + count - 1);
     }
 
-    PlcVariable variable(const QString& name, PlcType type, std::int64_t byte, int bit, int count,
-                         const QString& address, std::int64_t firstBit, std::int64_t bitCount) const
+    Declared variable(const QString& name, PlcType type, std::int64_t byte, int bit, int count, const QString& address,
+                      std::int64_t firstBit, std::int64_t bitCount) const
     {
         PlcVariable v;
         v.name = name;
@@ -493,12 +558,7 @@ private:
         v.comment = request_ + QStringLiteral(", ") + address;
         if (swapped_)
             v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcSwapped);
-        const std::vector<int> others = overlappingRows(place_, firstBit, bitCount);
-        if (others.size() == 1)
-            v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRow).arg(others.front());
-        else if (others.size() > 1)
-            v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRows).arg(rowsNamed(others, messages_));
-        return v;
+        return {std::move(v), firstBit, bitCount, {}, {&place_}, {}};
     }
 
     const RowPlace& place_;
@@ -620,7 +680,9 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
     result.bases = bases;
     result.target = target;
     // Identifiers do not tell case apart: names are compared in upper case. A row whose name
-    // an earlier row took, as its own or as one of its variables', takes its row number.
+    // an earlier row took, as its own or as one of its variables', takes its row number. A
+    // variable at the place of an earlier row's variable is not declared again: the earlier
+    // one names both rows.
     QSet<QString> takenNames;
     QSet<QString> takenBases;
     for (const auto& [list, listRead] : lists) {
@@ -631,12 +693,15 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
         std::vector<const ModbusRequest*> byRow(RequestTable::MaxRows + 1);
         for (const ModbusRequest& request : requests)
             byRow[std::size_t(request.row)] = &request;
-        for (const RowPlace& place : placesOf(map)) {
+        const std::vector<RowPlace> places = placesOf(map);
+        std::vector<Declared> declared;
+        std::map<DeclaredAt, std::size_t> declaredOf;
+        for (const RowPlace& place : places) {
             const ModbusRequest& request = *byRow[std::size_t(place.placed->row)];
             const RowVariables variables(request, place, params, bases, target, messages);
             const QString name = plcNameOfRow(list, request.row, request.mnemonic);
             QString base;
-            std::vector<PlcVariable> vars;
+            std::vector<Declared> vars;
             for (int attempt = 0;; ++attempt) {
                 base = attempt == 0 ? name : name + QStringLiteral("_row") + QString::number(request.row);
                 if (attempt > 1)
@@ -644,16 +709,27 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
                 if (takenBases.contains(base.toUpper()))
                     continue;
                 vars = variables.named(base);
-                if (std::none_of(vars.begin(), vars.end(),
-                                 [&](const PlcVariable& v) { return takenNames.contains(v.name.toUpper()); }))
+                if (std::none_of(vars.begin(), vars.end(), [&](const Declared& d) {
+                        return !declaredOf.contains(declaredAt(d.v)) && takenNames.contains(d.v.name.toUpper());
+                    }))
                     break;
             }
-            takenBases.insert(base.toUpper());
-            for (PlcVariable& v : vars) {
-                takenNames.insert(v.name.toUpper());
-                result.variables.push_back(std::move(v));
+            bool declares = false;
+            for (Declared& d : vars) {
+                const auto [at, first] = declaredOf.try_emplace(declaredAt(d.v), declared.size());
+                if (!first) {
+                    joinSamePlace(declared[at->second], d);
+                    continue;
+                }
+                declares = true;
+                takenNames.insert(d.v.name.toUpper());
+                declared.push_back(std::move(d));
             }
+            if (declares)
+                takenBases.insert(base.toUpper());
         }
+        for (Declared& d : declared)
+            result.variables.push_back(finished(std::move(d), messages));
     }
     return result;
 }
