@@ -663,9 +663,9 @@ const char* const kTexts[] = {
     /* 637 */ "%1 is %2 bytes: a cell of the output area takes one byte",
     /* 638 */ "--out takes POS=HEXBYTES (a byte position, then two hex digits a byte): %1",
     /* 639 */ "Every read request was answered.",
-    /* 640 */ "also %1",
-    /* 641 */ "also rows %1 at this place",
-    /* 642 */ "No enabled row gives this area a variable: it has no declarations.",
+    /* 654 */ "also %1",
+    /* 655 */ "also rows %1 at this place",
+    /* 656 */ "No enabled row gives this area a variable: it has no declarations.",
 };
 
 } // namespace

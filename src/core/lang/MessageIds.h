@@ -502,9 +502,9 @@ enum class Msg : int {
     SimCellOneByte = 637,      // the text, its bytes
     SimOutForm = 638,          // the option's value
     SimEveryReadAnswered = 639,
-    PlcSamePlace = 640,  // another row's request that starts at the variable's place
-    PlcSamePlaceRows = 641,  // the further rows that start there
-    PlcAreaWithoutVariables = 642,
+    PlcSamePlace = 654,  // another row's request that starts at the variable's place
+    PlcSamePlaceRows = 655,  // the further rows that start there
+    PlcAreaWithoutVariables = 656,
 };
 
 // The entry `offset` places after m, for the runs above.
