@@ -677,6 +677,9 @@ const char* const kTexts[] = {
     /* 651 */ "%1 holds a text, which has no engineering value",
     /* 652 */ "a scale of %1 is refused: the scale is a finite number other than 0",
     /* 653 */ "an offset of %1 is refused: the offset is a finite number",
+    /* 654 */ "also %1",
+    /* 655 */ "also rows %1 at this place",
+    /* 656 */ "No enabled row gives this area a variable: it has no declarations.",
 };
 
 } // namespace

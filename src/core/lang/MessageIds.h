@@ -502,20 +502,23 @@ enum class Msg : int {
     SimCellOneByte = 637,      // the text, its bytes
     SimOutForm = 638,          // the option's value
     SimEveryReadAnswered = 639,
-    SignalTooFewBytes = 640, // the type, the bytes it takes, the bytes there are
-    SignalBitOutOfRange = 641, // the bit, the highest bit
+    SignalTooFewBytes = 640,       // the type, the bytes it takes, the bytes there are
+    SignalBitOutOfRange = 641,     // the bit, the highest bit
     SignalBitTableNeedsBool = 642, // the type
-    SignalValueOutOfRange = 643, // the value, the type, the least and the greatest value it holds
-    SignalValueNotWhole = 644, // the value, the type
-    SignalBoolNotBit = 645, // the value
-    SignalNumberNotText = 646, // the type, the number
-    SignalTextNotNumber = 647, // the type, the text
-    SignalTextTooLong = 648, // the text, its characters, the type, the most characters it holds
-    SignalTextHoldsNul = 649, // the text
-    SignalTextNotOneByte = 650, // the text, the first character of more than one byte
+    SignalValueOutOfRange = 643,   // the value, the type, the least and the greatest value it holds
+    SignalValueNotWhole = 644,     // the value, the type
+    SignalBoolNotBit = 645,        // the value
+    SignalNumberNotText = 646,     // the type, the number
+    SignalTextNotNumber = 647,     // the type, the text
+    SignalTextTooLong = 648,       // the text, its characters, the type, the most characters it holds
+    SignalTextHoldsNul = 649,      // the text
+    SignalTextNotOneByte = 650,    // the text, the first character of more than one byte
     SignalTextNoEngineering = 651, // the type
-    SignalScaleRefused = 652, // the scale
-    SignalOffsetRefused = 653, // the offset
+    SignalScaleRefused = 652,      // the scale
+    SignalOffsetRefused = 653,     // the offset
+    PlcSamePlace = 654,            // another row's request that starts at the variable's place
+    PlcSamePlaceRows = 655,        // the further rows that start there
+    PlcAreaWithoutVariables = 656,
 };
 
 // The entry `offset` places after m, for the runs above.

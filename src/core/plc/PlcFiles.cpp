@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -28,6 +29,12 @@ QString areaNote(const PlcVariableList& list, PlcArea area, const MessageTable& 
 QString header(const PlcVariableList& list, const MessageTable& messages)
 {
     return messages.msg(Msg::PlcHeader).arg(list.configuration, QString::fromUtf8(ProductIdentity::kVersion));
+}
+
+bool hasVariables(const PlcVariableList& list, PlcArea area)
+{
+    return std::any_of(list.variables.begin(), list.variables.end(),
+                       [area](const PlcVariable& v) { return v.area == area; });
 }
 
 // A text inside (* ... *): no comment may end or open within it.
@@ -168,9 +175,18 @@ QString plcTypeName(const PlcVariable& v)
     return {};
 }
 
-QString plcConfigurationName(const QString& configuration)
+QString plcConfigurationName(const PlcVariableList& list)
 {
-    return plcDeclarableName(configuration, QStringLiteral("Gateway_"), QStringLiteral("Gateway"));
+    const QString declarable =
+        plcDeclarableName(list.configuration, QStringLiteral("Gateway_"), QStringLiteral("Gateway"));
+    QSet<QString> names;
+    for (const PlcVariable& v : list.variables)
+        names.insert(v.name.toUpper());
+    QString name = declarable;
+    for (int attempt = 1; names.contains(name.toUpper()); ++attempt)
+        name = declarable + QStringLiteral("_Gateway")
+               + (attempt > 1 ? QLatin1Char('_') + QString::number(attempt) : QString());
+    return name;
 }
 
 QByteArray plcOpenXml(const PlcVariableList& list, const QDateTime& created, const MessageTable& messages)
@@ -201,9 +217,16 @@ QByteArray plcOpenXml(const PlcVariableList& list, const QDateTime& created, con
 
     pugi::xml_node configuration =
         project.append_child("instances").append_child("configurations").append_child("configuration");
-    XmlDocument::setAttribute(configuration, "name", plcConfigurationName(list.configuration));
+    XmlDocument::setAttribute(configuration, "name", plcConfigurationName(list));
+    // An area without variables has no list of them (a tool would declare an empty block):
+    // the configuration's documentation says so.
+    QStringList empty;
     for (const auto& [area, name] :
          {std::pair{PlcArea::Input, "PROFIBUS_Inputs"}, {PlcArea::Output, "PROFIBUS_Outputs"}}) {
+        if (!hasVariables(list, area)) {
+            empty << areaNote(list, area, messages) + QStringLiteral(". ") + messages.msg(Msg::PlcAreaWithoutVariables);
+            continue;
+        }
         pugi::xml_node vars = configuration.append_child("globalVars");
         vars.append_attribute("name") = name;
         for (const PlcVariable& v : list.variables) {
@@ -217,6 +240,8 @@ QByteArray plcOpenXml(const PlcVariableList& list, const QDateTime& created, con
         }
         addDocumentation(vars, areaNote(list, area, messages));
     }
+    if (!empty.isEmpty())
+        addDocumentation(configuration, empty.join(QLatin1Char(' ')));
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + doc.toBytes();
 }
 
@@ -228,6 +253,11 @@ QByteArray structuredText(const PlcVariableList& list, const MessageTable& messa
         text += commentLine(messages.msg(Msg::PlcWordAddresses));
     for (PlcArea area : {PlcArea::Input, PlcArea::Output}) {
         text += kCrLf + commentLine(areaNote(list, area, messages));
+        // No block without variables: a tool refuses an empty one.
+        if (!hasVariables(list, area)) {
+            text += commentLine(messages.msg(Msg::PlcAreaWithoutVariables));
+            continue;
+        }
         text += QStringLiteral("VAR_GLOBAL") + kCrLf;
         for (const PlcVariable& v : list.variables) {
             if (v.area != area)

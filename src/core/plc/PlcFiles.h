@@ -43,8 +43,10 @@ bool plcFormatAvailable(PlcFormat format);
 QString plcAddress(const PlcVariable& variable, bool wordIndexed);
 // The IEC 61131-3 type of a variable: BOOL, BYTE, WORD, ARRAY[0..n-1] OF WORD.
 QString plcTypeName(const PlcVariable& variable);
-// The name the configuration is given in a file that needs an identifier.
-QString plcConfigurationName(const QString& configuration);
+// The name the configuration is given in a file that needs an identifier: its name as a
+// declarable one (Gateway_ before a reserved word or a digit, Gateway for a name that gives
+// none), with _Gateway (then _Gateway_2, ...) after it where a variable has that name.
+QString plcConfigurationName(const PlcVariableList& list);
 
 // The PLCopen XML document; created is its creation time (written in UTC).
 QByteArray plcOpenXml(const PlcVariableList& list, const QDateTime& created, const MessageTable& messages);

@@ -7,57 +7,29 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <span>
 #include <string_view>
+#include <tuple>
 
 namespace marvex {
 
 namespace {
 
-// Keywords, elementary types and standard function blocks: a variable of that name would not
-// be declared, or would hide the block.
+// The words of the language: a variable of that name would not be declared.
 constexpr std::string_view kKeywords[] = {
-    "ABS",
-    "ABSTRACT",
-    "ACOS",
     "ACTION",
-    "ADD",
+    "ABSTRACT",
     "AND",
-    "ANY",
-    "ANY_BIT",
-    "ANY_DATE",
-    "ANY_DERIVED",
-    "ANY_ELEMENTARY",
-    "ANY_INT",
-    "ANY_MAGNITUDE",
-    "ANY_NUM",
-    "ANY_REAL",
-    "ANY_STRING",
     "ARRAY",
-    "ASIN",
     "AT",
-    "ATAN",
-    "BOOL",
     "BY",
-    "BYTE",
     "CASE",
-    "CHAR",
     "CLASS",
-    "CONCAT",
     "CONFIGURATION",
     "CONSTANT",
     "CONTINUE",
-    "COS",
-    "CTD",
-    "CTU",
-    "CTUD",
-    "DATE",
-    "DATE_AND_TIME",
-    "DELETE",
-    "DINT",
-    "DIV",
     "DO",
-    "DT",
-    "DWORD",
     "ELSE",
     "ELSIF",
     "EN",
@@ -82,58 +54,29 @@ constexpr std::string_view kKeywords[] = {
     "END_VAR",
     "END_WHILE",
     "ENO",
-    "EQ",
     "EXIT",
-    "EXP",
-    "EXPT",
     "EXTENDS",
     "F_EDGE",
-    "F_TRIG",
     "FALSE",
     "FINAL",
-    "FIND",
     "FOR",
     "FROM",
     "FUNCTION",
     "FUNCTION_BLOCK",
-    "GE",
-    "GT",
     "IF",
     "IMPLEMENTS",
     "INITIAL_STEP",
-    "INSERT",
-    "INT",
     "INTERFACE",
     "INTERNAL",
     "INTERVAL",
-    "LDATE",
-    "LDT",
-    "LE",
-    "LEFT",
-    "LEN",
-    "LIMIT",
-    "LINT",
-    "LN",
-    "LOG",
-    "LREAL",
-    "LT",
-    "LTIME",
-    "LTOD",
-    "LWORD",
-    "MAX",
     "METHOD",
-    "MID",
-    "MIN",
     "MOD",
-    "MOVE",
-    "MUL",
-    "MUX",
     "NAMESPACE",
-    "NE",
     "NON_RETAIN",
     "NOT",
     "NULL",
     "OF",
+    "ON",
     "OR",
     "OVERLAP",
     "OVERRIDE",
@@ -143,54 +86,26 @@ constexpr std::string_view kKeywords[] = {
     "PROTECTED",
     "PUBLIC",
     "R_EDGE",
-    "R_TRIG",
     "READ_ONLY",
     "READ_WRITE",
-    "REAL",
     "REF",
     "REF_TO",
     "REPEAT",
-    "REPLACE",
     "RESOURCE",
     "RETAIN",
     "RETURN",
-    "RIGHT",
-    "ROL",
-    "ROR",
-    "RS",
-    "SEL",
-    "SHL",
-    "SHR",
-    "SIN",
     "SINGLE",
-    "SINT",
-    "SQRT",
-    "SR",
     "STEP",
-    "STRING",
     "STRUCT",
-    "SUB",
     "SUPER",
-    "TAN",
     "TASK",
     "THEN",
     "THIS",
-    "TIME",
-    "TIME_OF_DAY",
     "TO",
-    "TOD",
-    "TOF",
-    "TON",
-    "TP",
     "TRANSITION",
     "TRUE",
-    "TRUNC",
     "TYPE",
-    "UDINT",
-    "UINT",
-    "ULINT",
     "UNTIL",
-    "USINT",
     "USING",
     "VAR",
     "VAR_ACCESS",
@@ -201,13 +116,193 @@ constexpr std::string_view kKeywords[] = {
     "VAR_INPUT",
     "VAR_OUTPUT",
     "VAR_TEMP",
-    "WCHAR",
     "WHILE",
     "WITH",
-    "WORD",
-    "WSTRING",
     "XOR",
+    // The operators of the instruction list.
+    "ANDN",
+    "CAL",
+    "CALC",
+    "CALCN",
+    "JMP",
+    "JMPC",
+    "JMPCN",
+    "LD",
+    "LDN",
+    "ORN",
+    "R",
+    "RET",
+    "RETC",
+    "RETCN",
+    "S",
+    "ST",
+    "STN",
+    "XORN",
+    // The generic types.
+    "ANY",
+    "ANY_BIT",
+    "ANY_CHAR",
+    "ANY_CHARS",
+    "ANY_DATE",
+    "ANY_DERIVED",
+    "ANY_DURATION",
+    "ANY_ELEMENTARY",
+    "ANY_INT",
+    "ANY_MAGNITUDE",
+    "ANY_NUM",
+    "ANY_REAL",
+    "ANY_SIGNED",
+    "ANY_STRING",
+    "ANY_UNSIGNED",
 };
+
+// The elementary types, which the names of the conversion and typed functions are made of.
+constexpr std::string_view kElementaryTypes[] = {
+    "BOOL",  "BYTE",           "WORD",  "DWORD",       "LWORD",   "SINT",         "INT",   "DINT",
+    "LINT",  "USINT",          "UINT",  "UDINT",       "ULINT",   "REAL",         "LREAL", "TIME",
+    "LTIME", "DATE",           "LDATE", "TIME_OF_DAY", "TOD",     "LTIME_OF_DAY", "LTOD",  "DATE_AND_TIME",
+    "DT",    "LDATE_AND_TIME", "LDT",   "STRING",      "WSTRING", "CHAR",         "WCHAR",
+};
+
+// The standard functions and function blocks (and the blocks of the common libraries): each
+// also names its typed forms, the name followed by one or two elementary types (ADD_INT,
+// CTU_DINT, TON_LTIME, SUB_DT_TIME, CONCAT_DATE_TOD).
+constexpr std::string_view kStandardBlocks[] = {
+    // numerical, arithmetic
+    "ABS",
+    "SQRT",
+    "LN",
+    "LOG",
+    "EXP",
+    "SIN",
+    "COS",
+    "TAN",
+    "ASIN",
+    "ACOS",
+    "ATAN",
+    "ATAN2",
+    "ADD",
+    "SUB",
+    "MUL",
+    "DIV",
+    "MOD",
+    "EXPT",
+    "MOVE",
+    "TRUNC",
+    // bit shift, bitwise
+    "SHL",
+    "SHR",
+    "ROL",
+    "ROR",
+    "AND",
+    "OR",
+    "XOR",
+    "NOT",
+    // selection, comparison
+    "SEL",
+    "MAX",
+    "MIN",
+    "LIMIT",
+    "MUX",
+    "GT",
+    "GE",
+    "EQ",
+    "LE",
+    "LT",
+    "NE",
+    // character strings
+    "LEN",
+    "LEFT",
+    "RIGHT",
+    "MID",
+    "CONCAT",
+    "INSERT",
+    "DELETE",
+    "REPLACE",
+    "FIND",
+    // time, arrays, validity, byte order
+    "SPLIT",
+    "DAY_OF_WEEK",
+    "LOWER_BOUND",
+    "UPPER_BOUND",
+    "IS_VALID",
+    "IS_VALID_BCD",
+    "TO_BIG_ENDIAN",
+    "TO_LITTLE_ENDIAN",
+    "FROM_BIG_ENDIAN",
+    "FROM_LITTLE_ENDIAN",
+    // function blocks
+    "SR",
+    "RS",
+    "R_TRIG",
+    "F_TRIG",
+    "CTU",
+    "CTD",
+    "CTUD",
+    "TP",
+    "TON",
+    "TOF",
+    "RTC",
+    "SEMA",
+    // blocks of the common control libraries
+    "PID",
+    "PI",
+    "PD",
+    "INTEGRAL",
+    "DERIVATIVE",
+    "HYSTERESIS",
+    "RAMP",
+};
+
+// The words between the two types of a conversion function: INT_TO_REAL, REAL_TRUNC_INT,
+// WORD_BCD_TO_INT, INT_TO_BCD_WORD; without the first type, the overloaded forms (TO_REAL,
+// BCD_TO_INT).
+constexpr std::string_view kConversions[] = {"TO", "TRUNC", "BCD_TO", "TO_BCD"};
+
+bool isIn(std::span<const std::string_view> words, std::string_view word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Whether the text is 1 .. most elementary types joined by underscores.
+bool isTypeSequence(std::string_view text, int most)
+{
+    if (most <= 0)
+        return false;
+    for (std::string_view type : kElementaryTypes) {
+        if (!text.starts_with(type))
+            continue;
+        if (text.size() == type.size())
+            return true;
+        if (text[type.size()] == '_' && isTypeSequence(text.substr(type.size() + 1), most - 1))
+            return true;
+    }
+    return false;
+}
+
+bool isConversion(std::string_view name)
+{
+    for (std::string_view op : kConversions) {
+        // The operator at the start (no first type) or after a type and an underscore.
+        for (std::size_t at = 0; at + op.size() < name.size(); ++at) {
+            if (name.compare(at, op.size(), op) != 0 || name[at + op.size()] != '_')
+                continue;
+            const bool first = at == 0 || (name[at - 1] == '_' && isTypeSequence(name.substr(0, at - 1), 1));
+            if (first && isTypeSequence(name.substr(at + op.size() + 1), 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isTypedBlock(std::string_view name)
+{
+    for (std::string_view block : kStandardBlocks)
+        if (name.size() > block.size() + 1 && name.starts_with(block) && name[block.size()] == '_'
+            && isTypeSequence(name.substr(block.size() + 1), 2))
+            return true;
+    return false;
+}
 
 bool isAsciiLetterOrDigit(char16_t c)
 {
@@ -314,6 +409,70 @@ QString rowsNamed(const std::vector<int>& rows, const MessageTable& messages)
     return messages.msg(Msg::PlcMoreRows).arg(numbers.join(QStringLiteral(", ")), QString::number(rows.size() - named));
 }
 
+// A variable of a row before its comment is finished: its comment so far names the request
+// and the address; the rows that start at the same place join it.
+struct Declared {
+    PlcVariable v;
+    std::int64_t firstBit = 0;
+    std::int64_t bitCount = 0;
+    QString note;                        // the remark that ends the comment (which byte of a register)
+    std::vector<const RowPlace*> places; // its row's, then those of the rows at its place
+    QStringList samePlace;               // the request and address of each row at its place
+};
+
+// Where a variable is declared: two of one area never share it, as no tool takes two
+// declarations at one address.
+using DeclaredAt = std::tuple<int, std::int64_t, int>; // kind (bit, byte, word), byte, bit
+
+DeclaredAt declaredAt(const PlcVariable& v)
+{
+    const int kind = v.type == PlcType::Bool ? 0 : v.type == PlcType::Byte ? 1 : 2;
+    return {kind, v.byte, v.bit};
+}
+
+// A variable another row also gives takes that row into its comment, and grows to the longer
+// array when that row's is.
+void joinSamePlace(Declared& kept, const Declared& other)
+{
+    kept.places.push_back(other.places.front());
+    kept.samePlace << other.v.comment;
+    if (other.bitCount > kept.bitCount) {
+        kept.v.type = other.v.type;
+        kept.v.count = other.v.count;
+        kept.bitCount = other.bitCount;
+    }
+}
+
+// The finished comment: the rows at its place, then the rows that share any of its bits.
+PlcVariable finished(Declared d, const MessageTable& messages)
+{
+    constexpr qsizetype kNamed = 4;
+    const qsizetype named = d.samePlace.size() <= kNamed + 1 ? d.samePlace.size() : kNamed;
+    for (qsizetype i = 0; i < named; ++i)
+        d.v.comment += QStringLiteral("; ") + messages.msg(Msg::PlcSamePlace).arg(d.samePlace[i]);
+    std::vector<int> same;
+    for (const RowPlace* place : d.places)
+        same.push_back(place->placed->row);
+    if (named < d.samePlace.size()) {
+        const std::vector<int> rest(same.begin() + 1 + named, same.end());
+        d.v.comment += QStringLiteral("; ") + messages.msg(Msg::PlcSamePlaceRows).arg(rowsNamed(rest, messages));
+    }
+    std::vector<int> others;
+    for (const RowPlace* place : d.places)
+        for (int row : overlappingRows(*place, d.firstBit, d.bitCount))
+            if (std::find(same.begin(), same.end(), row) == same.end())
+                others.push_back(row);
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    if (others.size() == 1)
+        d.v.comment += QStringLiteral("; ") + messages.msg(Msg::PlcOverlapsRow).arg(others.front());
+    else if (others.size() > 1)
+        d.v.comment += QStringLiteral("; ") + messages.msg(Msg::PlcOverlapsRows).arg(rowsNamed(others, messages));
+    if (!d.note.isEmpty())
+        d.v.comment += QStringLiteral("; ") + d.note;
+    return std::move(d.v);
+}
+
 class RowVariables {
 public:
     RowVariables(const ModbusRequest& request, const RowPlace& place, const AccessParameters& params, PlcBases bases,
@@ -334,10 +493,10 @@ public:
     }
 
     // The variables of the row named from base: name_0, name_1, ... when it gives several.
-    std::vector<PlcVariable> named(const QString& base) const
+    std::vector<Declared> named(const QString& base) const
     {
         const PlacedRow& row = *place_.placed;
-        std::vector<PlcVariable> vars;
+        std::vector<Declared> vars;
         const std::int64_t first = row.firstBit;
         if (row.bits) {
             for (std::int64_t k = 0; k < row.bitCount; ++k) {
@@ -366,10 +525,9 @@ public:
             const bool highFirst = !swapped_;
             for (int half = 0; half < 2; ++half) {
                 const bool high = (half == 0) == highFirst;
-                PlcVariable v =
-                    variable(name + (high ? QStringLiteral("_hi") : QStringLiteral("_lo")), PlcType::Byte, at + half, 0,
-                             1, addressText(k, 1), first + 16 * k + std::int64_t{8} * half, 8);
-                v.comment += QStringLiteral("; ") + messages_.msg(high ? Msg::PlcHighByte : Msg::PlcLowByte);
+                Declared v = variable(name + (high ? QStringLiteral("_hi") : QStringLiteral("_lo")), PlcType::Byte,
+                                      at + half, 0, 1, addressText(k, 1), first + 16 * k + std::int64_t{8} * half, 8);
+                v.note = messages_.msg(high ? Msg::PlcHighByte : Msg::PlcLowByte);
                 vars.push_back(std::move(v));
             }
         }
@@ -386,8 +544,8 @@ private:
         return messages_.msg(Msg::PlcModbusAddresses).arg(address_ + from).arg(address_ + from + count - 1);
     }
 
-    PlcVariable variable(const QString& name, PlcType type, std::int64_t byte, int bit, int count,
-                         const QString& address, std::int64_t firstBit, std::int64_t bitCount) const
+    Declared variable(const QString& name, PlcType type, std::int64_t byte, int bit, int count, const QString& address,
+                      std::int64_t firstBit, std::int64_t bitCount) const
     {
         PlcVariable v;
         v.name = name;
@@ -400,12 +558,7 @@ private:
         v.comment = request_ + QStringLiteral(", ") + address;
         if (swapped_)
             v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcSwapped);
-        const std::vector<int> others = overlappingRows(place_, firstBit, bitCount);
-        if (others.size() == 1)
-            v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRow).arg(others.front());
-        else if (others.size() > 1)
-            v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcOverlapsRows).arg(rowsNamed(others, messages_));
-        return v;
+        return {std::move(v), firstBit, bitCount, {}, {&place_}, {}};
     }
 
     const RowPlace& place_;
@@ -470,7 +623,8 @@ bool isPlcKeyword(const QString& name)
 {
     const QByteArray upper = name.toUpper().toLatin1();
     const std::string_view word(upper.constData(), std::size_t(upper.size()));
-    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+    return isIn(kKeywords, word) || isIn(kElementaryTypes, word) || isIn(kStandardBlocks, word) || isConversion(word)
+           || isTypedBlock(word);
 }
 
 QString plcDeclarableName(const QString& text, const QString& prefix, const QString& whenEmpty)
@@ -526,7 +680,9 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
     result.bases = bases;
     result.target = target;
     // Identifiers do not tell case apart: names are compared in upper case. A row whose name
-    // an earlier row took, as its own or as one of its variables', takes its row number.
+    // an earlier row took, as its own or as one of its variables', takes its row number. A
+    // variable at the place of an earlier row's variable is not declared again: the earlier
+    // one names both rows.
     QSet<QString> takenNames;
     QSet<QString> takenBases;
     for (const auto& [list, listRead] : lists) {
@@ -537,12 +693,15 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
         std::vector<const ModbusRequest*> byRow(RequestTable::MaxRows + 1);
         for (const ModbusRequest& request : requests)
             byRow[std::size_t(request.row)] = &request;
-        for (const RowPlace& place : placesOf(map)) {
+        const std::vector<RowPlace> places = placesOf(map);
+        std::vector<Declared> declared;
+        std::map<DeclaredAt, std::size_t> declaredOf;
+        for (const RowPlace& place : places) {
             const ModbusRequest& request = *byRow[std::size_t(place.placed->row)];
             const RowVariables variables(request, place, params, bases, target, messages);
             const QString name = plcNameOfRow(list, request.row, request.mnemonic);
             QString base;
-            std::vector<PlcVariable> vars;
+            std::vector<Declared> vars;
             for (int attempt = 0;; ++attempt) {
                 base = attempt == 0 ? name : name + QStringLiteral("_row") + QString::number(request.row);
                 if (attempt > 1)
@@ -550,16 +709,27 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
                 if (takenBases.contains(base.toUpper()))
                     continue;
                 vars = variables.named(base);
-                if (std::none_of(vars.begin(), vars.end(),
-                                 [&](const PlcVariable& v) { return takenNames.contains(v.name.toUpper()); }))
+                if (std::none_of(vars.begin(), vars.end(), [&](const Declared& d) {
+                        return !declaredOf.contains(declaredAt(d.v)) && takenNames.contains(d.v.name.toUpper());
+                    }))
                     break;
             }
-            takenBases.insert(base.toUpper());
-            for (PlcVariable& v : vars) {
-                takenNames.insert(v.name.toUpper());
-                result.variables.push_back(std::move(v));
+            bool declares = false;
+            for (Declared& d : vars) {
+                const auto [at, first] = declaredOf.try_emplace(declaredAt(d.v), declared.size());
+                if (!first) {
+                    joinSamePlace(declared[at->second], d);
+                    continue;
+                }
+                declares = true;
+                takenNames.insert(d.v.name.toUpper());
+                declared.push_back(std::move(d));
             }
+            if (declares)
+                takenBases.insert(base.toUpper());
         }
+        for (Declared& d : declared)
+            result.variables.push_back(finished(std::move(d), messages));
     }
     return result;
 }

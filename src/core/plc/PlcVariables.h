@@ -71,8 +71,10 @@ struct PlcVariableList {
 // underscores become one, and none is left at either end. Empty when nothing is left. The
 // result may still start with a digit or be a keyword (plcNameOfRow handles both).
 QString plcIdentifier(const QString& text);
-// Whether the name is a keyword or the name of an elementary type or a standard function
-// block of IEC 61131-3, ignoring case (identifiers are not case-sensitive).
+// Whether the name is reserved in IEC 61131-3, ignoring case (identifiers are not
+// case-sensitive): a keyword, an elementary or generic type, a standard function or function
+// block (or one of the common control libraries), a typed form of one (ADD_INT, CTU_DINT) or a
+// conversion function between elementary types (INT_TO_REAL, WORD_BCD_TO_INT, TO_REAL).
 bool isPlcKeyword(const QString& name);
 // The text as a name a declaration takes: its identifier (plcIdentifier); whenEmpty when the
 // text gives none; prefix put before an identifier that starts with a digit or is a keyword.

@@ -9,7 +9,10 @@
 #include "core/tables/Csv.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -18,6 +21,138 @@ namespace {
 // The sample's files were written at 2027-01-15 08:00 UTC with base addresses 256 and 64.
 const QDateTime kCreated = QDateTime::fromSecsSinceEpoch(1800000000, QTimeZone::utc());
 constexpr PlcBases kBases{256, 64};
+
+// The declarations put inside a resource as README's "Compiling the st declarations" says.
+QString inResource(const QByteArray& declarations, const QString& configuration)
+{
+    return QStringLiteral("CONFIGURATION %1\r\n    RESOURCE Gateway_CPU ON PLC\r\n").arg(configuration)
+           + QString::fromUtf8(declarations)
+           + QStringLiteral("        TASK Cyclic (INTERVAL := T#10MS, PRIORITY := 1);\r\n"
+                            "        PROGRAM Main WITH Cyclic : MainProgram;\r\n"
+                            "    END_RESOURCE\r\nEND_CONFIGURATION\r\n");
+}
+
+// Reads a configuration of global declarations in a resource as a compiler's grammar takes it:
+// comments closed and not nested, each block with declarations, every name an identifier that
+// is no reserved word and no other name of the configuration (letter case aside), no two
+// variables at one address. The text of the first fault; empty when there is none.
+class ConfigurationReader {
+public:
+    explicit ConfigurationReader(const QString& text)
+    {
+        QString code;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.mid(i, 2) != QLatin1String("(*")) {
+                code += text[i];
+                continue;
+            }
+            const qsizetype end = text.indexOf(QLatin1String("*)"), i + 2);
+            if (end < 0)
+                fault_ = QStringLiteral("a comment is not closed");
+            else if (text.mid(i + 2, end - i - 2).contains(QLatin1String("(*")))
+                fault_ = QStringLiteral("a comment opens inside a comment");
+            if (end < 0)
+                return;
+            code += QLatin1Char(' ');
+            i = end + 1;
+        }
+        static const QRegularExpression kToken(
+            QStringLiteral(R"(%[IQ][XBW]?\d+(\.\d+)?|T#\w+|[A-Za-z_]\w*|\d+|:=|\.\.|\S)"));
+        for (auto it = kToken.globalMatch(code); it.hasNext();)
+            tokens_ << it.next().captured();
+    }
+
+    QString fault()
+    {
+        if (fault_.isEmpty())
+            configuration();
+        return fault_;
+    }
+
+private:
+    void configuration()
+    {
+        word("CONFIGURATION") && name() && word("RESOURCE") && name() && word("ON") && identifier();
+        while (fault_.isEmpty() && next() == QLatin1String("VAR_GLOBAL")) {
+            ++at_;
+            if (next() == QLatin1String("END_VAR"))
+                fault_ = QStringLiteral("an empty VAR_GLOBAL block");
+            while (fault_.isEmpty() && next() != QLatin1String("END_VAR"))
+                declaration();
+            word("END_VAR");
+        }
+        word("TASK") && name() && word("(") && word("INTERVAL") && word(":=") && time() && word(",") && word("PRIORITY")
+            && word(":=") && number() && word(")") && word(";") && word("PROGRAM") && name() && word("WITH")
+            && identifier() && word(":") && identifier() && word(";") && word("END_RESOURCE")
+            && word("END_CONFIGURATION");
+        if (fault_.isEmpty() && at_ != tokens_.size())
+            fault_ = QStringLiteral("text after END_CONFIGURATION: ") + next();
+    }
+
+    void declaration()
+    {
+        if (!(name() && word("AT")))
+            return;
+        if (!next().startsWith(QLatin1Char('%')) || addresses_.contains(next())) {
+            refuse("a free address");
+            return;
+        }
+        addresses_.insert(tokens_[at_++]);
+        word(":");
+        if (next() == QLatin1String("ARRAY"))
+            word("ARRAY") && word("[") && number() && word("..") && number() && word("]") && word("OF") && word("WORD");
+        else if (QStringList{"BOOL", "BYTE", "WORD"}.contains(next()))
+            ++at_;
+        else
+            refuse("a type");
+        word(";");
+    }
+
+    QString next() const { return at_ < tokens_.size() ? tokens_[at_] : QString(); }
+    bool refuse(const char* expected)
+    {
+        if (fault_.isEmpty())
+            fault_ = QStringLiteral("%1 expected at \"%2\" (token %3)").arg(QLatin1String(expected), next()).arg(at_);
+        return false;
+    }
+    bool word(const char* w)
+    {
+        if (!fault_.isEmpty() || next() != QLatin1String(w))
+            return refuse(w);
+        ++at_;
+        return true;
+    }
+    bool matches(const char* pattern)
+    {
+        if (!fault_.isEmpty() || !QRegularExpression(QLatin1String(pattern)).match(next()).hasMatch())
+            return refuse(pattern);
+        ++at_;
+        return true;
+    }
+    bool number() { return matches(R"(^\d+$)"); }
+    bool time() { return matches(R"(^T#\d+MS$)"); }
+    bool identifier()
+    {
+        if (isPlcKeyword(next()))
+            return refuse("a name that is no reserved word");
+        return matches(R"(^[A-Za-z_]\w*$)");
+    }
+    // An identifier the configuration declares.
+    bool name()
+    {
+        const QString n = next().toUpper();
+        if (names_.contains(n))
+            return refuse("a name not declared before");
+        names_.insert(n);
+        return identifier();
+    }
+
+    QStringList tokens_;
+    qsizetype at_ = 0;
+    QSet<QString> names_;
+    QSet<QString> addresses_;
+    QString fault_;
+};
 
 struct PlcFilesTest : ::testing::Test {
     TempWorkspace ws;
@@ -69,6 +204,61 @@ TEST_F(PlcFilesTest, DeclarationsAndCsvTagTableOfTheSampleAreTheFixtures)
               QString::fromUtf8(fixture(QStringLiteral("core/plc/fixtures/sample.st"))));
     EXPECT_EQ(QString::fromUtf8(tagTableCsv(variables(PlcFormat::TagsCsv))),
               QString::fromUtf8(fixture(QStringLiteral("core/plc/fixtures/sample.csv"))));
+}
+
+TEST_F(PlcFilesTest, DeclarationsCompileInsideAResourceAndNoFileHasAnEmptyArea)
+{
+    PlcVariable pump;
+    pump.name = QStringLiteral("Pump");
+    pump.type = PlcType::Word;
+    pump.byte = 256;
+    PlcVariable gateway = pump;
+    gateway.name = QStringLiteral("pump_gateway");
+    gateway.area = PlcArea::Output;
+    gateway.type = PlcType::Bool;
+    PlcVariableList named;
+    named.configuration = QStringLiteral("Pump");
+    named.variables = {pump, gateway};
+    PlcVariableList outputsOnly = named;
+    outputsOnly.configuration = QStringLiteral("ON");
+    outputsOnly.variables = {gateway};
+
+    const struct {
+        const char* what;
+        PlcVariableList list;
+        const char* configuration;
+    } cases[] = {
+        {"the sample", variables(PlcFormat::StructuredText), "Plant_A"},
+        {"no variables", PlcVariableList{}, "Gateway"},
+        {"a configuration named like its variables", named, "Pump_Gateway_2"},
+        {"outputs only, a reserved name", outputsOnly, "Gateway_ON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(plcConfigurationName(c.list), QLatin1String(c.configuration));
+        const QByteArray st = structuredText(c.list, english());
+        const QString text = inResource(st, plcConfigurationName(c.list));
+        EXPECT_EQ(ConfigurationReader(text).fault(), QString()) << text.toStdString();
+        EXPECT_EQ(st.count("VAR_GLOBAL"), qsizetype(std::ranges::any_of(c.list.variables, [](const PlcVariable& v) {
+                                              return v.area == PlcArea::Input;
+                                          })) + std::ranges::any_of(c.list.variables, [](const PlcVariable& v) {
+                                              return v.area == PlcArea::Output;
+                                          }));
+
+        const QByteArray xml = plcOpenXml(c.list, kCreated, english());
+        EXPECT_TRUE(validPlcOpen(xml));
+        EXPECT_NE(xml.indexOf(QByteArray("<configuration name=\"") + c.configuration + '"'), -1) << xml.constData();
+        EXPECT_EQ(xml.count("<globalVars "), st.count("VAR_GLOBAL")) << xml.constData();
+    }
+    // The reader finds the faults it is there for.
+    for (const char* fault : {"VAR_GLOBAL\r\nEND_VAR\r\n", "VAR_GLOBAL\r\n Main AT %IW0 : WORD;\r\nEND_VAR\r\n",
+                              "VAR_GLOBAL\r\n On AT %IW0 : WORD;\r\nEND_VAR\r\n",
+                              "VAR_GLOBAL\r\n A AT %IW0 : WORD; B AT %IW0 : WORD;\r\nEND_VAR\r\n", "(* (* *)\r\n"})
+        EXPECT_NE(ConfigurationReader(inResource(fault, QStringLiteral("Plant"))).fault(), QString()) << fault;
+    const QString empty = QString::fromUtf8(structuredText(PlcVariableList{}, english()));
+    EXPECT_TRUE(empty.contains(
+        QStringLiteral("\r\n(* No enabled row gives this area a variable: it has no declarations. *)\r\n")))
+        << empty.toStdString();
 }
 
 TEST_F(PlcFilesTest, CsvTagTableRunsNoFormulaWhenOpened)

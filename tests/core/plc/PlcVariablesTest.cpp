@@ -67,6 +67,29 @@ TEST(PlcNames, MnemonicsBecomeIdentifiers)
         {"END_VAR", "END_VAR", "read_END_VAR"},
         {"word", "word", "read_word"},
         {"Ton", "Ton", "read_Ton"},
+        // Keywords and the standard functions and blocks, in any case, typed forms and
+        // conversions generated from the elementary types.
+        {"On", "On", "read_On"},
+        {"rtc", "rtc", "read_rtc"},
+        {"SEMA", "SEMA", "read_SEMA"},
+        {"PID", "PID", "read_PID"},
+        {"int_to_real", "int_to_real", "read_int_to_real"},
+        {"WORD_TO_INT", "WORD_TO_INT", "read_WORD_TO_INT"},
+        {"TIME_OF_DAY_TO_LDATE_AND_TIME", "TIME_OF_DAY_TO_LDATE_AND_TIME", "read_TIME_OF_DAY_TO_LDATE_AND_TIME"},
+        {"WORD_BCD_TO_UINT", "WORD_BCD_TO_UINT", "read_WORD_BCD_TO_UINT"},
+        {"To_Real", "To_Real", "read_To_Real"},
+        {"LREAL_TRUNC_DINT", "LREAL_TRUNC_DINT", "read_LREAL_TRUNC_DINT"},
+        {"ADD_INT", "ADD_INT", "read_ADD_INT"},
+        {"max_word", "max_word", "read_max_word"},
+        {"SUB_DT_TIME", "SUB_DT_TIME", "read_SUB_DT_TIME"},
+        {"CTU_UDINT", "CTU_UDINT", "read_CTU_UDINT"},
+        // Near the reserved names but none.
+        {"ON_1", "ON_1", "ON_1"},
+        {"INT_TO", "INT_TO", "INT_TO"},
+        {"Pump_TO_Tank", "Pump_TO_Tank", "Pump_TO_Tank"},
+        {"ADD_Pump", "ADD_Pump", "ADD_Pump"},
+        {"INT_REAL", "INT_REAL", "INT_REAL"},
+        {"MAX_INT_INT_INT", "MAX_INT_INT_INT", "MAX_INT_INT_INT"},
         {"", "", "read_row_3"},
         {"+++", "", "read_row_3"},
         {"温度", "", "read_row_3"},
@@ -225,33 +248,93 @@ TEST(PlcVariables, CommentsNameTheRequestSwapAndOddBytes)
     EXPECT_TRUE(variablesOf(read, write, kWordIndexed)[0].comment.startsWith(QStringLiteral("Speed  motor 2: ")));
 }
 
+// The remarks of each variable: its name and its comment after the request and address.
+QStringList remarksOf(const std::vector<PlcVariable>& vars)
+{
+    QStringList remarks;
+    for (const PlcVariable& v : vars)
+        remarks << v.name + QLatin1Char(' ') + v.comment.section(QStringLiteral("; "), 1);
+    return remarks;
+}
+
 TEST(PlcVariables, OverlapsAreNamedOnTheVariablesThatShareBits)
 {
     RequestTable read(SdoList::Read);
     RequestTable write(SdoList::Write);
     placeRow(read, 1, "Holding Register", "0", "2", "A");  // bytes 0..3
     placeRow(read, 2, "Coil Status", "3", "2", "B", "7");  // 3.7 and 4.0
-    placeRow(read, 3, "Holding Register", "2", "1", "C");  // bytes 2..3
+    placeRow(read, 3, "Holding Register", "1", "1", "C");  // bytes 1..2
     placeRow(write, 1, "Holding Register", "0", "1", "D"); // the other area: no overlap with A
 
-    const std::vector<PlcVariable> vars = variablesOf(read, write, kByteAddressed);
-    QStringList remarks;
-    for (const PlcVariable& v : vars)
-        remarks << v.name + QLatin1Char(' ') + v.comment.section(QStringLiteral("; "), 1);
-    EXPECT_EQ(remarks, QStringList({"A_0 ", "A_1 overlaps rows 2, 3", "B_0 overlaps rows 1, 3", "B_1 ",
-                                    "C overlaps rows 1, 2", "D "}));
+    EXPECT_EQ(remarksOf(variablesOf(read, write, kByteAddressed)),
+              QStringList({"A_0 overlaps row 3", "A_1 overlaps rows 2, 3", "B_0 overlaps row 1", "B_1 ",
+                           "C overlaps row 1", "D "}));
 
-    // Many rows on the same bits: the first four are named, then how many more.
-    for (int r = 4; r <= 8; ++r)
-        placeRow(read, r, "Holding Register", "2", "1", "E");
-    const std::vector<PlcVariable> many = variablesOf(read, write, kByteAddressed);
-    EXPECT_TRUE(many[4].comment.endsWith(QStringLiteral("; overlaps rows 1, 2, 4, 5 and 3 more")))
-        << many[4].comment.toStdString();
-    RequestTable six(SdoList::Read);
-    for (int r = 1; r <= 6; ++r)
-        placeRow(six, r, "Holding Register", "0", "1", "F");
+    // Many rows on the bits of one word: the first four are named, then how many more.
+    RequestTable bits(SdoList::Read);
+    placeRow(bits, 1, "Holding Register", "10", "1", "W");
+    for (int r = 2; r <= 7; ++r)
+        placeRow(bits, r, "Coil Status", "10", "1", "Bit", QByteArray::number(r).constData());
+    EXPECT_TRUE(variablesOf(bits, write, kByteAddressed)[0].comment.endsWith(
+        QStringLiteral("; overlaps rows 2, 3, 4, 5 and 2 more")));
+    setRow(bits, 7, {{R_Enable, "N"}});
     EXPECT_TRUE(
-        variablesOf(six, write, kByteAddressed)[0].comment.endsWith(QStringLiteral("; overlaps rows 2, 3, 4, 5, 6")));
+        variablesOf(bits, write, kByteAddressed)[0].comment.endsWith(QStringLiteral("; overlaps rows 2, 3, 4, 5, 6")));
+}
+
+TEST(PlcVariables, RowsStartingAtOnePlaceShareOneVariable)
+{
+    RequestTable write(SdoList::Write);
+    // Seven rows at one register: one variable, its comment naming the others.
+    RequestTable seven(SdoList::Read);
+    for (int r = 1; r <= 7; ++r)
+        placeRow(seven, r, "Holding Register", "0", "1", QByteArray("R").append(char('0' + r)).constData());
+    const std::vector<PlcVariable> one = variablesOf(seven, write, kWordIndexed);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].name, QStringLiteral("R1"));
+    const QStringList parts = one[0].comment.split(QStringLiteral("; "));
+    ASSERT_EQ(parts.size(), 6);
+    EXPECT_TRUE(parts[0].startsWith(QStringLiteral("R1: read list, row 1, "))) << parts[0].toStdString();
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_TRUE(parts[k].startsWith(QStringLiteral("also R%1: read list, row %1, ").arg(k + 1)))
+            << parts[k].toStdString();
+    EXPECT_EQ(parts[5], QStringLiteral("also rows 6, 7 at this place"));
+
+    // A longer row at the same place: the one variable is its array; coils that meet at some
+    // bits share those, and a row that took no place leaves its name free.
+    RequestTable read(SdoList::Read);
+    placeRow(read, 1, "Holding Register", "0", "1", "Level");
+    placeRow(read, 2, "Input Register", "0", "4", "Levels");    // bytes 0..7
+    placeRow(read, 3, "Holding Register", "6", "1", "Last");    // bytes 6..7
+    placeRow(read, 4, "Coil Status", "10", "4", "Valves", "3"); // 10.3 .. 10.6
+    placeRow(read, 5, "Coil Status", "10", "4", "Pump", "5");   // 10.5 .. 11.0
+    placeRow(read, 6, "Holding Register", "0", "1", "Spare");   // at Level's place
+    placeRow(read, 7, "Holding Register", "12", "1", "Spare");  // its name is free
+    for (const auto& [target, expected] :
+         {std::pair{kWordIndexed, QStringList({"Level WORDS 0x4", "Last WORD 6", "Valves_0 BOOL 10.3",
+                                               "Valves_1 BOOL 10.4", "Valves_2 BOOL 10.5", "Valves_3 BOOL 10.6",
+                                               "Pump_2 BOOL 10.7", "Pump_3 BOOL 11.0", "Spare WORD 12"})},
+          std::pair{kByteAddressed,
+                    QStringList({"Level WORD 0", "Levels_1 WORD 2", "Levels_2 WORD 4", "Levels_3 WORD 6",
+                                 "Valves_0 BOOL 10.3", "Valves_1 BOOL 10.4", "Valves_2 BOOL 10.5", "Valves_3 BOOL 10.6",
+                                 "Pump_2 BOOL 10.7", "Pump_3 BOOL 11.0", "Spare WORD 12"})}}) {
+        SCOPED_TRACE(target.wordIndexed);
+        const std::vector<PlcVariable> vars = variablesOf(read, write, target);
+        EXPECT_EQ(placesOf(vars), expected);
+        if (vars.size() < 3)
+            continue;
+        const QString level = vars[0].comment;
+        EXPECT_TRUE(level.contains(QStringLiteral("; also Levels: read list, row 2, "))
+                    && level.contains(QStringLiteral("; also Spare: read list, row 6, ")))
+            << level.toStdString();
+        // Last lies within the array of Levels, so the word-indexed one variable overlaps it.
+        EXPECT_EQ(level.endsWith(QStringLiteral("; overlaps row 3")), target.wordIndexed) << level.toStdString();
+        const auto valve2 = std::find_if(vars.begin(), vars.end(),
+                                         [](const PlcVariable& v) { return v.name == QStringLiteral("Valves_2"); });
+        ASSERT_NE(valve2, vars.end());
+        EXPECT_TRUE(valve2->comment.contains(QStringLiteral("; also Pump: read list, row 5, ")))
+            << valve2->comment.toStdString();
+    }
 }
 
 TEST(PlcVariables, NamesStayUniqueWhateverTheMnemonics)
@@ -290,7 +373,7 @@ TEST(PlcVariables, OnlyEnabledRowsOfTheListGiveVariables)
         SCOPED_TRACE(hardType);
         const std::vector<PlcVariable> vars = variablesOf(read, write, kByteAddressed, accessParameters(hardType));
         ASSERT_EQ(vars.size(), 1u);
-        EXPECT_EQ(vars[0].name, QStringLiteral("on"));
+        EXPECT_EQ(vars[0].name, QStringLiteral("read_on"));
     }
 }
 
