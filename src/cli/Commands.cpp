@@ -62,8 +62,9 @@ std::span<const CommandFactory> commandTable()
 {
     static const CommandFactory table[] = {
         makeNewCommand,    makeListCommand,   makeLangCommand,   makeCheckCommand,    makeMapCommand,
-        makeExportCommand, makeImportCommand, makeDiffCommand,   makeBuildCommand,    makeDumpCommand,
-        makeGsdCommand,    makePlcCommand,    makeUpdateCommand, makeSimulateCommand, makeHelpCommand,
+        makeExportCommand, makeImportCommand, makeDiffCommand,   makeSignalsCommand,  makeBuildCommand,
+        makeDumpCommand,   makeGsdCommand,    makePlcCommand,    makeUpdateCommand,   makeSimulateCommand,
+        makeHelpCommand,
     };
     return table;
 }
