@@ -15,9 +15,8 @@ namespace {
 const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("print one JSON object"));
 
 // The columns of the table signals list prints, the keys of its JSON form.
-constexpr std::array kColumns{"name",   "description", "list",  "slave", "port",  "unit",     "table",
-                              "address", "type",       "bit",   "order", "scale", "offset",   "units",
-                              "byte",   "area_bit",    "state", "plc"};
+constexpr std::array kColumns{"name", "description", "list",  "slave",  "port",  "unit", "table",    "address", "type",
+                              "bit",  "order",       "scale", "offset", "units", "byte", "area_bit", "state",   "plc"};
 
 QString cellOf(const QJsonValue& value)
 {
@@ -72,7 +71,7 @@ private:
             for (const char* column : kColumns)
                 heading << QLatin1String(column);
             cli.out << heading.join(QLatin1Char('\t')) << '\n';
-            for (const QJsonValue& signal : json.value(QStringLiteral("signals")).toArray()) {
+            for (const auto& signal : json.value(QStringLiteral("signals")).toArray()) {
                 QStringList cells;
                 for (const char* column : kColumns)
                     cells << cellOf(signal.toObject().value(QLatin1String(column)));

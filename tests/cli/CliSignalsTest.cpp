@@ -16,8 +16,8 @@ protected:
     CliSignalsTest() { ws.makeConfiguration("Conf"); }
     CliResult signalsList(const QStringList& more = {}) const
     {
-        return runCli(ws.path(), QStringList{QStringLiteral("signals"), QStringLiteral("list"), QStringLiteral("Conf")}
-                                     + more);
+        return runCli(ws.path(),
+                      QStringList{QStringLiteral("signals"), QStringLiteral("list"), QStringLiteral("Conf")} + more);
     }
     TempWorkspace ws;
 };

@@ -668,8 +668,10 @@ const char* const kTexts[] = {
     /* 642 */ "Signal \"%1\": only a BOOL of a register has a bit; %2 takes whole registers",
     /* 643 */ "Signal \"%1\": a %2 is one bit, so its type is BOOL with no bit given",
     /* 644 */ "Signal \"%1\": an earlier signal has this name (letter case aside)",
-    /* 645 */ "Signal \"%1\" (%2 registers from address %3): row(s) %4 of the %5 hold only part of it; one request must hold all its registers",
-    /* 646 */ "Signal \"%1\": no enabled request of the %2 carries %3 %4 of %5, port %6, unit %7, so it is not in the area",
+    /* 645 */
+    "Signal \"%1\" (%2 registers from address %3): row(s) %4 of the %5 hold only part of it; one request must hold all its registers",
+    /* 646 */
+    "Signal \"%1\": no enabled request of the %2 carries %3 %4 of %5, port %6, unit %7, so it is not in the area",
 };
 
 } // namespace

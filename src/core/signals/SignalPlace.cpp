@@ -220,7 +220,8 @@ QJsonObject signalsJson(const SignalList& signalList, const Configuration& confi
         o.insert(QStringLiteral("byte"), carried ? QJsonValue(place.byte) : QJsonValue(QJsonValue::Null));
         o.insert(QStringLiteral("area_bit"), orNull(carried ? place.areaBit : std::nullopt));
         o.insert(QStringLiteral("state"), QLatin1String(signalStateName(place.state)));
-        o.insert(QStringLiteral("plc"), carried ? QJsonValue(signalPlcAddress(s, place)) : QJsonValue(QJsonValue::Null));
+        o.insert(QStringLiteral("plc"),
+                 carried ? QJsonValue(signalPlcAddress(s, place)) : QJsonValue(QJsonValue::Null));
         array.append(o);
     }
     return QJsonObject{{QStringLiteral("signals"), array}};

@@ -70,7 +70,8 @@ struct SignalCheck {
 // type than BOOL, a name an earlier signal has, in any letter case), then, given the
 // configuration, its place (torn refuses, not carried warns). Without a configuration (its
 // lists fail their own checks) the places are not checked.
-SignalCheck checkSignals(const SignalList& signalList, const Configuration* configuration, const MessageTable& messages);
+SignalCheck checkSignals(const SignalList& signalList, const Configuration* configuration,
+                         const MessageTable& messages);
 
 // What marvex-cli signals list --json prints: {"signals": [...]}, each signal with its fields,
 // its place and its state.

@@ -13,8 +13,8 @@ namespace {
 
 const Ipv4Address kSlave = Ipv4Address::of({10, 0, 0, 7});
 
-ModbusRequest request(SdoList list, int row, RequestType type, int address, int points, int position,
-                      bool swap = false, int startBit = 0)
+ModbusRequest request(SdoList list, int row, RequestType type, int address, int points, int position, bool swap = false,
+                      int startBit = 0)
 {
     ModbusRequest r;
     r.list = list;
@@ -79,8 +79,12 @@ TEST(SignalPlace, PlacesInTheAreaAsTheGatewayCopiesTheRequest)
         {signal("u16", R, HoldingRegister, 103, "UINT16"), 1, 10, {}, {10, 11}, "%IW5"},
         {signal("i32", R, HoldingRegister, 102, "INT32"), 1, 8, {}, {8, 9, 10, 11}, "%IW4"},
         {signal("f64", R, HoldingRegister, 106, "FLOAT64"), 1, 16, {}, {16, 17, 18, 19, 20, 21, 22, 23}, "%IW8"},
-        {signal("first", R, HoldingRegister, 100, "STRING(10)"), 1, 4, {},
-         {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, "%IW2"},
+        {signal("first", R, HoldingRegister, 100, "STRING(10)"),
+         1,
+         4,
+         {},
+         {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+         "%IW2"},
         // Swap on: each register's low byte comes first in the area.
         {signal("i32s", R, HoldingRegister, 1002, "INT32"), 5, 34, {}, {35, 34, 37, 36}, "%IW17"},
         // Bits of a register: with Swap off bits 8..15 lie in the register's first byte.
@@ -147,7 +151,10 @@ TEST(SignalPlace, TornOrNotCarried)
     EXPECT_TRUE(notCarried([](Signal& s) { s.port = 503; }));
     EXPECT_TRUE(notCarried([](Signal& s) { s.unit = 2; }));
     EXPECT_TRUE(notCarried([](Signal& s) { s.table = InputRegister; }));
-    EXPECT_TRUE(notCarried([](Signal& s) { s.list = SdoList::Write; s.address = 50; }));
+    EXPECT_TRUE(notCarried([](Signal& s) {
+        s.list = SdoList::Write;
+        s.address = 50;
+    }));
     c.read.front().enabled = false;
     EXPECT_TRUE(notCarried([](Signal&) {}));
 }
@@ -173,16 +180,16 @@ TEST(SignalPlace, ChecksRefuseAndWarn)
     };
     const SignalCheck check = checkSignals(signalList, &c, m);
     EXPECT_EQ(check.refusals,
-              (QStringList{m.msg(Msg::SignalScaleZero).arg("zero"), m.msg(Msg::SignalBitOutOfRange).arg("bit16"),
-                           m.msg(Msg::SignalBitOutOfRange).arg("nobit"),
-                           m.msg(Msg::SignalBitNotBool).arg("wordbit", "UINT16"),
-                           m.msg(Msg::SignalBitTableType).arg("coil16", "coil"),
-                           m.msg(Msg::SignalBitTableType).arg("coilbit", "coil"),
-                           m.msg(Msg::SignalNameTwice).arg("LEVEL"),
-                           m.msg(Msg::SignalTorn).arg("torn", "4", "108", "1", "read list")}));
-    EXPECT_EQ(check.warnings, QStringList{m.msg(Msg::SignalNotCarried)
-                                              .arg("away", "write list", "holding register", "40", "10.0.0.7",
-                                                   "502", "1")});
+              (QStringList{
+                  m.msg(Msg::SignalScaleZero).arg("zero"), m.msg(Msg::SignalBitOutOfRange).arg("bit16"),
+                  m.msg(Msg::SignalBitOutOfRange).arg("nobit"), m.msg(Msg::SignalBitNotBool).arg("wordbit", "UINT16"),
+                  m.msg(Msg::SignalBitTableType).arg("coil16", "coil"),
+                  m.msg(Msg::SignalBitTableType).arg("coilbit", "coil"), m.msg(Msg::SignalNameTwice).arg("LEVEL"),
+                  m.msg(Msg::SignalTorn).arg("torn", "4", "108", "1", "read list")}));
+    EXPECT_EQ(
+        check.warnings,
+        QStringList{
+            m.msg(Msg::SignalNotCarried).arg("away", "write list", "holding register", "40", "10.0.0.7", "502", "1")});
     EXPECT_EQ(check.warnings.front(), "Signal \"away\": no enabled request of the write list carries holding register "
                                       "40 of 10.0.0.7, port 502, unit 1, so it is not in the area");
 
