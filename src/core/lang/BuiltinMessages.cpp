@@ -663,14 +663,14 @@ const char* const kTexts[] = {
     /* 637 */ "%1 is %2 bytes: a cell of the output area takes one byte",
     /* 638 */ "--out takes POS=HEXBYTES (a byte position, then two hex digits a byte): %1",
     /* 639 */ "Every read request was answered.",
-    /* 640 */ "Signal \"%1\": a scale of 0 makes every value 0",
-    /* 641 */ "Signal \"%1\": a BOOL of a register takes a bit from 0 to 15",
-    /* 642 */ "Signal \"%1\": only a BOOL of a register has a bit; %2 takes whole registers",
-    /* 643 */ "Signal \"%1\": a %2 is one bit, so its type is BOOL with no bit given",
-    /* 644 */ "Signal \"%1\": an earlier signal has this name (letter case aside)",
-    /* 645 */
+    /* 657 */ "Signal \"%1\": a scale of 0 makes every value 0",
+    /* 658 */ "Signal \"%1\": a BOOL of a register takes a bit from 0 to 15",
+    /* 659 */ "Signal \"%1\": only a BOOL of a register has a bit; %2 takes whole registers",
+    /* 660 */ "Signal \"%1\": a %2 is one bit, so its type is BOOL with no bit given",
+    /* 661 */ "Signal \"%1\": an earlier signal has this name (letter case aside)",
+    /* 662 */
     "Signal \"%1\" (%2 registers from address %3): row(s) %4 of the %5 hold only part of it; one request must hold all its registers",
-    /* 646 */
+    /* 663 */
     "Signal \"%1\": no enabled request of the %2 carries %3 %4 of %5, port %6, unit %7, so it is not in the area",
 };
 

@@ -502,13 +502,13 @@ enum class Msg : int {
     SimCellOneByte = 637,      // the text, its bytes
     SimOutForm = 638,          // the option's value
     SimEveryReadAnswered = 639,
-    SignalScaleZero = 640,     // the signal's name
-    SignalBitOutOfRange = 641, // the signal's name
-    SignalBitNotBool = 642,    // the signal's name, its type
-    SignalBitTableType = 643,  // the signal's name, its table
-    SignalNameTwice = 644,     // the signal's name
-    SignalTorn = 645,          // the name, its registers, its first address, the rows, the list
-    SignalNotCarried = 646,    // the name, the list, the table, the address, the slave, its port, its unit
+    SignalScaleZero = 657,     // the signal's name
+    SignalBitOutOfRange = 658, // the signal's name
+    SignalBitNotBool = 659,    // the signal's name, its type
+    SignalBitTableType = 660,  // the signal's name, its table
+    SignalNameTwice = 661,     // the signal's name
+    SignalTorn = 662,          // the name, its registers, its first address, the rows, the list
+    SignalNotCarried = 663,    // the name, the list, the table, the address, the slave, its port, its unit
 };
 
 // The entry `offset` places after m, for the runs above.
