@@ -503,7 +503,7 @@ enum class Msg : int {
     SimOutForm = 638,          // the option's value
     SimEveryReadAnswered = 639,
     SignalScaleZero = 657,     // the signal's name
-    SignalBitOutOfRange = 658, // the signal's name
+    SignalRegisterBitOutOfRange = 658, // the signal's name
     SignalBitNotBool = 659,    // the signal's name, its type
     SignalBitTableType = 660,  // the signal's name, its table
     SignalNameTwice = 661,     // the signal's name

@@ -96,7 +96,7 @@ std::optional<QString> fieldFault(const Signal& s, const MessageTable& messages)
         return std::nullopt;
     }
     if (s.type.type == DataType::Bool && !validRegisterBit(s))
-        return messages.msg(Msg::SignalBitOutOfRange).arg(s.name);
+        return messages.msg(Msg::SignalRegisterBitOutOfRange).arg(s.name);
     if (s.type.type != DataType::Bool && s.bit)
         return messages.msg(Msg::SignalBitNotBool).arg(s.name, signalTypeName(s.type));
     return std::nullopt;

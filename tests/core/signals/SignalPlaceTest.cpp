@@ -181,8 +181,8 @@ TEST(SignalPlace, ChecksRefuseAndWarn)
     const SignalCheck check = checkSignals(signalList, &c, m);
     EXPECT_EQ(check.refusals,
               (QStringList{
-                  m.msg(Msg::SignalScaleZero).arg("zero"), m.msg(Msg::SignalBitOutOfRange).arg("bit16"),
-                  m.msg(Msg::SignalBitOutOfRange).arg("nobit"), m.msg(Msg::SignalBitNotBool).arg("wordbit", "UINT16"),
+                  m.msg(Msg::SignalScaleZero).arg("zero"), m.msg(Msg::SignalRegisterBitOutOfRange).arg("bit16"),
+                  m.msg(Msg::SignalRegisterBitOutOfRange).arg("nobit"), m.msg(Msg::SignalBitNotBool).arg("wordbit", "UINT16"),
                   m.msg(Msg::SignalBitTableType).arg("coil16", "coil"),
                   m.msg(Msg::SignalBitTableType).arg("coilbit", "coil"), m.msg(Msg::SignalNameTwice).arg("LEVEL"),
                   m.msg(Msg::SignalTorn).arg("torn", "4", "108", "1", "read list")}));
