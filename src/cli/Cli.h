@@ -103,15 +103,21 @@ protected:
     // arguments: those after CONFIG.
     ConfigurationCommand(const char* name, const char* summary, const QList<Argument>& arguments = {},
                          const QList<QCommandLineOption>& options = {});
+    // A command whose first argument (a subcommand) comes before CONFIG.
+    ConfigurationCommand(const char* name, const char* summary, const Argument& leading,
+                         const QList<Argument>& arguments, const QList<QCommandLineOption>& options);
 
     // Does the work on the configuration, open in cli.ctx.configuration.
     virtual Exit runOn(Cli& cli) = 0;
 
-    QString configurationName() const { return argument(0); }
+    QString configurationName() const { return argument(configurationIndex_); }
 
     // Both lists of the configuration with the ParGen.xml values they depend on, the notes on
     // stderr; nothing when they cannot be read completely (the reason is then on stderr).
     static std::optional<ConfigurationLists> configurationLists(Cli& cli);
+
+private:
+    qsizetype configurationIndex_ = 0; // CONFIG among the positional arguments
 };
 
 using CommandFactory = std::unique_ptr<Command> (*)();
@@ -161,6 +167,7 @@ std::unique_ptr<Command> makePlcCommand();
 std::unique_ptr<Command> makeExportCommand();
 std::unique_ptr<Command> makeImportCommand();
 std::unique_ptr<Command> makeDiffCommand();
+std::unique_ptr<Command> makeSignalsCommand();
 std::unique_ptr<Command> makeSimulateCommand();
 std::unique_ptr<Command> makeHelpCommand();
 

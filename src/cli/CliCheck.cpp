@@ -9,7 +9,7 @@ namespace {
 class CheckCommand final : public ConfigurationCommand {
 public:
     CheckCommand()
-        : ConfigurationCommand("check", "validate ParGen.xml and sdo.xml of CONFIG")
+        : ConfigurationCommand("check", "validate ParGen.xml, sdo.xml and signals.xml of CONFIG")
     {
     }
 
@@ -18,7 +18,8 @@ public:
 
     // Every fault of the configuration (readConfiguration, the reading the build refuses by):
     // a file that cannot be read goes to stderr, each failing check to stdout, in the order
-    // the steps write the files.
+    // the steps write the files; a warning (a signal no request carries) goes to stderr and
+    // leaves the exit code as it is.
     Exit runOn(Cli& cli) override
     {
         const ConfigurationRead read = readConfiguration(cli.ctx.configuration, cli.ctx.messages);
@@ -35,6 +36,9 @@ public:
         for (const QString& line : failures)
             cli.out << line << '\n';
         cli.out.flush();
+        for (const QString& warning : read.warnings)
+            cli.err << warning << '\n';
+        cli.err.flush();
         if (unreadable)
             return Exit::FileOrUsage;
         return failures.isEmpty() ? Exit::Done : Exit::Refused;

@@ -3,6 +3,8 @@
 #include "core/lang/MessageTable.h"
 #include "core/params/ParGenFile.h"
 #include "core/shell/ActiveConfiguration.h"
+#include "core/signals/SignalFileRead.h"
+#include "core/signals/SignalPlace.h"
 
 #include <QDir>
 
@@ -74,6 +76,21 @@ ConfigurationRead readConfiguration(const ActiveConfiguration& configuration, co
         }
         (table->list() == SdoList::Read ? typed.read : typed.write) = std::move(list.requests);
     }
+
+    const QString& signalsPath = configuration.signalsPath();
+    Expected<SignalList, Error> signalList = readSignalFile(signalsPath, messages);
+    if (!signalList) {
+        addFault(read, File::Signals, signalList.error().kind, true, signalList.error().text, signalList.error().text);
+        return read;
+    }
+    typed.signalList = std::move(*signalList);
+    const bool listsPass = read.faults.empty();
+    const SignalCheck signalCheck = checkSignals(typed.signalList, listsPass ? &typed : nullptr, messages);
+    for (const QString& text : signalCheck.refusals)
+        addFault(read, File::Signals, ErrorKind::InputRefused, false, text, inFile(signalsPath, text));
+    read.warnings = signalCheck.warnings;
+    if (listsPass)
+        read.requestsPass = typed;
     if (read.faults.empty())
         read.configuration = std::move(typed);
     return read;

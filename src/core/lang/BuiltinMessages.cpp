@@ -680,6 +680,15 @@ const char* const kTexts[] = {
     /* 654 */ "also %1",
     /* 655 */ "also rows %1 at this place",
     /* 656 */ "No enabled row gives this area a variable: it has no declarations.",
+    /* 657 */ "Signal \"%1\": a scale of 0 makes every value 0",
+    /* 658 */ "Signal \"%1\": a BOOL of a register takes a bit from 0 to 15",
+    /* 659 */ "Signal \"%1\": only a BOOL of a register has a bit; %2 takes whole registers",
+    /* 660 */ "Signal \"%1\": a %2 is one bit, so its type is BOOL with no bit given",
+    /* 661 */ "Signal \"%1\": an earlier signal has this name (letter case aside)",
+    /* 662 */
+    "Signal \"%1\" (%2 registers from address %3): row(s) %4 of the %5 hold only part of it; one request must hold all its registers",
+    /* 663 */
+    "Signal \"%1\": no enabled request of the %2 carries %3 %4 of %5, port %6, unit %7, so it is not in the area",
 };
 
 } // namespace

@@ -519,6 +519,13 @@ enum class Msg : int {
     PlcSamePlace = 654,            // another row's request that starts at the variable's place
     PlcSamePlaceRows = 655,        // the further rows that start there
     PlcAreaWithoutVariables = 656,
+    SignalScaleZero = 657,             // the signal's name
+    SignalRegisterBitOutOfRange = 658, // the signal's name
+    SignalBitNotBool = 659,            // the signal's name, its type
+    SignalBitTableType = 660,          // the signal's name, its table
+    SignalNameTwice = 661,             // the signal's name
+    SignalTorn = 662,                  // the name, its registers, its first address, the rows, the list
+    SignalNotCarried = 663,            // the name, the list, the table, the address, the slave, its port, its unit
 };
 
 // The entry `offset` places after m, for the runs above.
