@@ -502,6 +502,34 @@ enum class Msg : int {
     SimCellOneByte = 637,      // the text, its bytes
     SimOutForm = 638,          // the option's value
     SimEveryReadAnswered = 639,
+    SignalValueMissing = 640,
+    SignalNameTwiceAtLine = 641, // the name, the line of the signal that has it first
+    SignalNameTwiceInFile = 642, // the name, the number of the signal that has it first
+    SignalListWrong = 643, // the text
+    SignalSlaveWrong = 644, // the text
+    SignalUnitWrong = 645, // the text
+    SignalTableWrong = 646, // the text
+    SignalAddressWrong = 647, // the text
+    SignalPastLastAddress = 648, // the registers of the type, the address
+    SignalTypeWrong = 649, // the text
+    SignalTypeNotInTable = 650, // the table, the type
+    SignalBitNotBool = 651, // the type, the table
+    SignalBitMissing = 652, // the table
+    SignalBitWrong = 653, // the text
+    SignalOrderWrong = 654, // the text
+    SignalNumberWrong = 655, // the text
+    SignalScaleZero = 656,
+    SignalXmlCharacter = 657, // the character (U+0001)
+    SignalFileFault = 658, // the file, the signal's number, its name, the attribute, what is wrong
+    SignalFileUnknownAttribute = 659,
+    SignalFileRoot = 660, // the file, the name of its root element
+    SignalCsvMixedForms = 661, // the line of a register number, the line of a protocol address
+    SignalCsvTableDiffers = 662, // the register number, its table, the table of the Table column
+    SignalMapUnknownField = 663, // the mapping, the field named, the fields
+    SignalMapNoColumn = 664, // the mapping, the column named
+    SignalsImported = 665, // the signals, the file, the form of the addresses
+    SignalAddressesProtocol = 666,
+    SignalAddressesRegisterNumbers = 667,
 };
 
 // The entry `offset` places after m, for the runs above.
