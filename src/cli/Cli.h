@@ -57,7 +57,9 @@ public:
     // Reads the arguments after the command word. Returns the exit code when the command ends
     // here: Done once --help has printed the usage on stdout, FileOrUsage once a usage error
     // has printed its reason and the usage on stderr; nothing when run() may follow.
-    std::optional<Exit> parse(const QStringList& args, QTextStream& out, QTextStream& err);
+    // A command of actions (signals import, signals export) hands the words after its action
+    // to the action's command.
+    virtual std::optional<Exit> parse(const QStringList& args, QTextStream& out, QTextStream& err);
 
     // Whether run() needs the workspace started up (Marvex.xml, the language, the folders).
     virtual bool usesWorkspace() const { return true; }
@@ -162,6 +164,7 @@ std::unique_ptr<Command> makeExportCommand();
 std::unique_ptr<Command> makeImportCommand();
 std::unique_ptr<Command> makeDiffCommand();
 std::unique_ptr<Command> makeSimulateCommand();
+std::unique_ptr<Command> makeSignalsCommand();
 std::unique_ptr<Command> makeHelpCommand();
 
 // The exit code of a failure of that kind: the one place where kinds become exit codes.

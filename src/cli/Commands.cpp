@@ -63,7 +63,8 @@ std::span<const CommandFactory> commandTable()
     static const CommandFactory table[] = {
         makeNewCommand,    makeListCommand,   makeLangCommand,   makeCheckCommand,    makeMapCommand,
         makeExportCommand, makeImportCommand, makeDiffCommand,   makeBuildCommand,    makeDumpCommand,
-        makeGsdCommand,    makePlcCommand,    makeUpdateCommand, makeSimulateCommand, makeHelpCommand,
+        makeGsdCommand,    makePlcCommand,    makeUpdateCommand, makeSimulateCommand, makeSignalsCommand,
+        makeHelpCommand,
     };
     return table;
 }
