@@ -34,8 +34,7 @@ public:
             cli.err << bytes.error() << Qt::endl;
             return Exit::FileOrUsage;
         }
-        const Expected<SignalCsvImport, QStringList> imported =
-            readSignalListCsv(*bytes, mapping_, cli.ctx.messages);
+        const Expected<SignalCsvImport, QStringList> imported = readSignalListCsv(*bytes, mapping_, cli.ctx.messages);
         if (!imported) {
             cli.err << cli.ctx.msg(Msg::CsvNotImported).arg(QDir::toNativeSeparators(file())) << Qt::endl;
             for (const QString& problem : imported.error())
@@ -80,7 +79,8 @@ private:
 class SignalsExportCommand final : public ConfigurationCommand {
 public:
     SignalsExportCommand()
-        : ConfigurationCommand("signals export", "write the signal list of CONFIG as a CSV file for spreadsheet programs",
+        : ConfigurationCommand("signals export",
+                               "write the signal list of CONFIG as a CSV file for spreadsheet programs",
                                {{"FILE", "the CSV file to write"}})
     {
     }

@@ -26,8 +26,9 @@ constexpr int kRegistersOfSixDigits = 65536;
 
 bool allDigits(const QString& text)
 {
-    return !text.isEmpty()
-           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
 }
 
 // An address as a register number: the table its leading digit names and the protocol
@@ -99,7 +100,8 @@ Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes
         return fail(QStringList{read.error()});
     const std::vector<csv::Record>& records = *read;
     if (records.empty())
-        return fail(QStringList{atLine(1, messages.msg(Msg::CsvNoColumns).arg(signalCsvColumns().join(QLatin1Char(','))))});
+        return fail(
+            QStringList{atLine(1, messages.msg(Msg::CsvNoColumns).arg(signalCsvColumns().join(QLatin1Char(','))))});
 
     // The header and the mapping: each field from one column at most.
     const csv::Record& header = records.front();
@@ -162,8 +164,9 @@ Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes
         for (const int c : columnOf)
             if (c >= 0)
                 if (const std::optional<qsizetype> at = firstCharacterXmlCannotHold(record.fields[c]))
-                    problems << atColumn(record.line, c + 1, names[c],
-                                         messages.msg(Msg::SignalXmlCharacter).arg(characterName(record.fields[c][*at])));
+                    problems << atColumn(
+                        record.line, c + 1, names[c],
+                        messages.msg(Msg::SignalXmlCharacter).arg(characterName(record.fields[c][*at])));
     }
     if (!problems.isEmpty())
         return fail(problems);
@@ -198,7 +201,7 @@ Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes
     if (registerLine)
         result.form = SignalAddressForm::RegisterNumber;
 
-    std::vector<int> lines;
+    std::vector<size_t> lineIndex; // the record of each signal
     for (size_t r = 1; r < records.size(); ++r) {
         const csv::Record& record = records[r];
         SignalTexts texts;
@@ -227,18 +230,16 @@ Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes
             continue;
         }
         result.signalList.push_back(std::move(*signal));
-        lines.push_back(record.line);
+        lineIndex.push_back(r);
     }
-    if (problems.isEmpty()) {
-        const std::vector<std::optional<std::size_t>> earlier = earlierSameName(result.signalList);
-        for (size_t i = 0; i < earlier.size(); ++i)
-            if (earlier[i])
-                problems << atColumn(lines[i], columnOf[size_t(SignalField::Name)] + 1,
-                                     names[columnOf[size_t(SignalField::Name)]],
-                                     messages.msg(Msg::SignalNameTwiceAtLine)
-                                         .arg(trimControl(result.signalList[i].name))
-                                         .arg(lines[*earlier[i]]));
-    }
+    // Names used twice, among the signals that are valid otherwise.
+    const std::vector<std::optional<std::size_t>> earlier = earlierSameName(result.signalList);
+    for (size_t i = 0; i < earlier.size(); ++i)
+        if (earlier[i])
+            problems << problemAt(records[lineIndex[i]], SignalField::Name,
+                                  messages.msg(Msg::SignalNameTwiceAtLine)
+                                      .arg(trimControl(result.signalList[i].name))
+                                      .arg(records[lineIndex[*earlier[i]]].line));
     if (!problems.isEmpty())
         return fail(problems);
     return result;

@@ -12,7 +12,8 @@ namespace marvex {
 namespace {
 
 constexpr std::array<const char*, kSignalFieldCount> kFieldNames = {
-    "Name", "List", "Slave", "Unit", "Table", "Address", "Type", "Bit", "Order", "Scale", "Offset", "Units", "Description",
+    "Name", "List",  "Slave", "Unit",   "Table", "Address",     "Type",
+    "Bit",  "Order", "Scale", "Offset", "Units", "Description",
 };
 
 constexpr int kLastAddress = 65535;

@@ -56,9 +56,9 @@ Expected<SignalList, Error> loadSignals(const QString& path, const MessageTable&
         SignalTexts texts;
         const std::optional<QString> name = XmlDocument::attribute(node, signalFieldName(SignalField::Name));
         auto refused = [&](const QString& attribute, const QString& what) {
-            return Error{ErrorKind::InputRefused, messages.msg(Msg::SignalFileFault)
-                                                      .arg(file, QString::number(number), name.value_or(QString()),
-                                                           attribute, what)};
+            return Error{ErrorKind::InputRefused,
+                         messages.msg(Msg::SignalFileFault)
+                             .arg(file, QString::number(number), name.value_or(QString()), attribute, what)};
         };
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             const QString attribute = XmlDocument::textOf(a.name());
