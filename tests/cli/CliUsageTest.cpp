@@ -44,6 +44,7 @@ const CommandUsage kCommands[] = {
      "Usage: marvex-cli [--workspace DIR] simulate [options] CONFIG",
      {"CONFIG", "--seconds <N>", "--allow-writes", "--slave <A.B.C.D[:PORT]=HOST:PORT>", "--out <POS=HEXBYTES>",
       "--json"}},
+    {"signals", "Usage: marvex-cli [--workspace DIR] signals [options] ACTION", {"ACTION", "import", "export"}},
     {"help", "Usage: marvex-cli [--workspace DIR] help [options] [COMMAND]", {"COMMAND"}},
 };
 
