@@ -228,7 +228,7 @@ Expected<Signal, std::vector<SignalFault>> signalOf(const SignalTexts& texts, co
         if (const std::optional<double> scale = numberOf(trimmed(SignalField::Scale))) {
             signal.scale = *scale;
             if (*scale == 0)
-                fault(SignalField::Scale, messages.msg(Msg::SignalScaleZero));
+                fault(SignalField::Scale, messages.msg(Msg::SignalFieldScaleZero));
         } else {
             wrong(SignalField::Scale, Msg::SignalNumberWrong);
         }
@@ -248,7 +248,7 @@ Expected<Signal, std::vector<SignalFault>> signalOf(const SignalTexts& texts, co
         if (isBitTable(signal.table) && !isBool)
             fault(SignalField::Type, messages.msg(Msg::SignalTypeNotInTable).arg(table, type));
         else if (bitGiven && (!isBool || isBitTable(signal.table)))
-            fault(SignalField::Bit, messages.msg(Msg::SignalBitNotBool).arg(type, table));
+            fault(SignalField::Bit, messages.msg(Msg::SignalFieldBitNotBool).arg(type, table));
         else if (isBool && !isBitTable(signal.table) && !bitGiven)
             fault(SignalField::Bit, messages.msg(Msg::SignalBitMissing).arg(table));
         else if (addressRead && !isBitTable(signal.table)
