@@ -57,7 +57,9 @@ public:
     // Reads the arguments after the command word. Returns the exit code when the command ends
     // here: Done once --help has printed the usage on stdout, FileOrUsage once a usage error
     // has printed its reason and the usage on stderr; nothing when run() may follow.
-    std::optional<Exit> parse(const QStringList& args, QTextStream& out, QTextStream& err);
+    // A command of actions (signals import, signals export) hands the words after its action
+    // to the action's command.
+    virtual std::optional<Exit> parse(const QStringList& args, QTextStream& out, QTextStream& err);
 
     // Whether run() needs the workspace started up (Marvex.xml, the language, the folders).
     virtual bool usesWorkspace() const { return true; }
@@ -103,21 +105,15 @@ protected:
     // arguments: those after CONFIG.
     ConfigurationCommand(const char* name, const char* summary, const QList<Argument>& arguments = {},
                          const QList<QCommandLineOption>& options = {});
-    // A command whose first argument (a subcommand) comes before CONFIG.
-    ConfigurationCommand(const char* name, const char* summary, const Argument& leading,
-                         const QList<Argument>& arguments, const QList<QCommandLineOption>& options);
 
     // Does the work on the configuration, open in cli.ctx.configuration.
     virtual Exit runOn(Cli& cli) = 0;
 
-    QString configurationName() const { return argument(configurationIndex_); }
+    QString configurationName() const { return argument(0); }
 
     // Both lists of the configuration with the ParGen.xml values they depend on, the notes on
     // stderr; nothing when they cannot be read completely (the reason is then on stderr).
     static std::optional<ConfigurationLists> configurationLists(Cli& cli);
-
-private:
-    qsizetype configurationIndex_ = 0; // CONFIG among the positional arguments
 };
 
 using CommandFactory = std::unique_ptr<Command> (*)();

@@ -1,9 +1,15 @@
-// signals SUBCOMMAND CONFIG: the signals of a configuration (what the registers of its slaves
-// mean). list [--json] shows each with its place in the PROFIBUS area and its state.
+// signals list CONFIG [--json]
+// signals import CONFIG FILE [--map COLUMN=FIELD ...]
+// signals export CONFIG FILE
+// The signals command runs one of its actions, each a command of its own.
 #include "cli/Cli.h"
 #include "core/access/Configuration.h"
+#include "core/signals/SignalCsv.h"
+#include "core/signals/SignalFile.h"
 #include "core/signals/SignalPlace.h"
+#include "foundation/Files.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <array>
@@ -11,6 +17,12 @@
 namespace marvex::cli {
 
 namespace {
+
+const QCommandLineOption mapOption(QStringLiteral("map"),
+                                   QStringLiteral("read the file's column COLUMN as the field FIELD of Marvex's header "
+                                                  "(Name, List, Slave, Unit, Table, Address, Type, Bit, Order, Scale, "
+                                                  "Offset, Units, Description); an empty FIELD leaves the column out"),
+                                   QStringLiteral("COLUMN=FIELD"));
 
 const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("print one JSON object"));
 
@@ -27,31 +39,20 @@ QString cellOf(const QJsonValue& value)
     return value.toVariant().toString();
 }
 
-class SignalsCommand final : public ConfigurationCommand {
+class SignalsListCommand final : public ConfigurationCommand {
 public:
-    SignalsCommand()
-        : ConfigurationCommand("signals", "work with the signals of CONFIG: list shows where each lies",
-                               {"SUBCOMMAND", "list"}, {}, {jsonOption})
+    SignalsListCommand()
+        : ConfigurationCommand("signals list", "show each signal of CONFIG with where it lies and its state", {},
+                               {jsonOption})
     {
     }
 
     bool writesWorkspace() const override { return false; }
 
-    Exit runOn(Cli& cli) override { return list(cli); }
-
-protected:
-    Result<> readArguments() override
-    {
-        if (argument(0) != QLatin1String("list"))
-            return fail(QStringLiteral("unknown subcommand %1").arg(argument(0)));
-        return {};
-    }
-
-private:
     // Each signal with its fields, its place and its state: a tab-separated table with a
     // heading row, or with --json the object of signalsJson. Needs lists that pass their
     // checks; the signals' own checks do not stop it (their states show).
-    Exit list(Cli& cli) const
+    Exit runOn(Cli& cli) override
     {
         const ConfigurationRead read = readConfiguration(cli.ctx.configuration, cli.ctx.messages);
         if (!read.requestsPass) {
@@ -81,6 +82,162 @@ private:
         cli.out.flush();
         return Exit::Done;
     }
+};
+
+class SignalsImportCommand final : public ConfigurationCommand {
+public:
+    SignalsImportCommand()
+        : ConfigurationCommand("signals import", "replace the signal list of CONFIG with the signals of a CSV file",
+                               {{"FILE", "the CSV file to read (comma or semicolon)"}}, {mapOption})
+    {
+        allowRepeats(mapOption);
+    }
+
+    Exit runOn(Cli& cli) override
+    {
+        const Result<QByteArray> bytes = readWholeFile(file(), kTableFileLimit);
+        if (!bytes) {
+            cli.err << bytes.error() << Qt::endl;
+            return Exit::FileOrUsage;
+        }
+        const Expected<SignalCsvImport, QStringList> imported = readSignalListCsv(*bytes, mapping_, cli.ctx.messages);
+        if (!imported) {
+            cli.err << cli.ctx.msg(Msg::CsvNotImported).arg(QDir::toNativeSeparators(file())) << Qt::endl;
+            for (const QString& problem : imported.error())
+                cli.err << problem << Qt::endl;
+            return Exit::Refused;
+        }
+        const QString path = cli.ctx.configuration.signalsPath();
+        if (const Result<> saved = saveSignals(path, imported->signalList); !saved) {
+            cli.err << withReason(cli.ctx.msg(Msg::CsvNotWritten).arg(QDir::toNativeSeparators(path)), saved.error())
+                    << Qt::endl;
+            return Exit::FileOrUsage;
+        }
+        const Msg form = imported->form == SignalAddressForm::RegisterNumber ? Msg::SignalAddressesRegisterNumbers
+                                                                             : Msg::SignalAddressesProtocol;
+        cli.out << cli.ctx.msg(Msg::SignalsImported)
+                       .arg(QString::number(imported->signalList.size()), QDir::toNativeSeparators(file()),
+                            cli.ctx.msg(form))
+                << Qt::endl;
+        return Exit::Done;
+    }
+
+protected:
+    Result<> readArguments() override
+    {
+        if (file().isEmpty())
+            return fail(QStringLiteral("FILE is empty"));
+        mapping_.clear();
+        for (const QString& value : parser().values(mapOption)) {
+            const qsizetype equals = value.indexOf(QLatin1Char('='));
+            if (equals <= 0)
+                return fail(QStringLiteral("--map takes COLUMN=FIELD, not \"%1\"").arg(value));
+            mapping_.emplace_back(value.left(equals), value.mid(equals + 1));
+        }
+        return {};
+    }
+
+private:
+    QString file() const { return argument(1); }
+    SignalColumnMapping mapping_;
+};
+
+class SignalsExportCommand final : public ConfigurationCommand {
+public:
+    SignalsExportCommand()
+        : ConfigurationCommand("signals export",
+                               "write the signal list of CONFIG as a CSV file for spreadsheet programs",
+                               {{"FILE", "the CSV file to write"}})
+    {
+    }
+
+    // It reads the configuration; FILE lies wherever it is named.
+    bool writesWorkspace() const override { return false; }
+
+    Exit runOn(Cli& cli) override
+    {
+        const Expected<SignalList, Error> loaded = loadSignals(cli.ctx.configuration.signalsPath(), cli.ctx.messages);
+        if (!loaded)
+            return refuse(cli, loaded.error());
+        if (const Result<> written = writeSignalListCsv(argument(1), *loaded, cli.ctx.messages); !written) {
+            cli.err << written.error() << Qt::endl;
+            return Exit::FileOrUsage;
+        }
+        return Exit::Done;
+    }
+
+protected:
+    Result<> readArguments() override
+    {
+        if (argument(1).isEmpty())
+            return fail(QStringLiteral("FILE is empty"));
+        return {};
+    }
+};
+
+std::unique_ptr<Command> makeSignalsListCommand()
+{
+    return std::make_unique<SignalsListCommand>();
+}
+
+std::unique_ptr<Command> makeSignalsImportCommand()
+{
+    return std::make_unique<SignalsImportCommand>();
+}
+
+std::unique_ptr<Command> makeSignalsExportCommand()
+{
+    return std::make_unique<SignalsExportCommand>();
+}
+
+// The actions in the order the usage lists them.
+constexpr CommandFactory kActions[] = {makeSignalsListCommand, makeSignalsImportCommand, makeSignalsExportCommand};
+
+// The command word ACTION, then the action's own arguments and options.
+class SignalsCommand final : public Command {
+public:
+    SignalsCommand()
+        : Command("signals", "list, import or export the signals of a configuration (\"signals ACTION --help\")",
+                  {{"ACTION", actionsText()}})
+    {
+    }
+
+    std::optional<Exit> parse(const QStringList& args, QTextStream& out, QTextStream& err) override
+    {
+        // Without an action, or with --help before one, the command's own usage.
+        if (args.isEmpty() || args.front().startsWith(QLatin1Char('-')))
+            return Command::parse(args, out, err);
+        for (const CommandFactory make : kActions) {
+            std::unique_ptr<Command> action = make();
+            if (action->name() == name() + QLatin1Char(' ') + args.front()) {
+                action_ = std::move(action);
+                return action_->parse(args.mid(1), out, err);
+            }
+        }
+        err << "marvex-cli " << name() << ": unknown action " << args.front() << '\n' << usage();
+        err.flush();
+        return Exit::FileOrUsage;
+    }
+
+    bool usesWorkspace() const override { return !action_ || action_->usesWorkspace(); }
+    bool writesWorkspace() const override { return !action_ || action_->writesWorkspace(); }
+    Exit run(Cli& cli) override { return action_ ? action_->run(cli) : Exit::FileOrUsage; }
+
+private:
+    static const char* actionsText()
+    {
+        static const QByteArray text = [] {
+            QStringList lines;
+            for (const CommandFactory make : kActions) {
+                const std::unique_ptr<Command> action = make();
+                lines << action->name().section(QLatin1Char(' '), 1) + QStringLiteral(": ") + action->summary();
+            }
+            return lines.join(QStringLiteral("; ")).toUtf8();
+        }();
+        return text.constData();
+    }
+
+    std::unique_ptr<Command> action_;
 };
 
 } // namespace

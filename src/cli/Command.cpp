@@ -109,15 +109,6 @@ ConfigurationCommand::ConfigurationCommand(const char* name, const char* summary
 {
 }
 
-ConfigurationCommand::ConfigurationCommand(const char* name, const char* summary, const Argument& leading,
-                                           const QList<Argument>& arguments, const QList<QCommandLineOption>& options)
-    : Command(name, summary,
-              QList<Argument>{leading, {"CONFIG", "the configuration: its folder name inside PROJECTS"}} + arguments,
-              options)
-    , configurationIndex_(1)
-{
-}
-
 Exit exitFor(ErrorKind kind)
 {
     switch (kind) {

@@ -61,9 +61,9 @@ std::unique_ptr<Command> makeHelpCommand()
 std::span<const CommandFactory> commandTable()
 {
     static const CommandFactory table[] = {
-        makeNewCommand,    makeListCommand,   makeLangCommand,     makeCheckCommand, makeMapCommand,  makeExportCommand,
-        makeImportCommand, makeDiffCommand,   makeSignalsCommand,  makeBuildCommand, makeDumpCommand, makeGsdCommand,
-        makePlcCommand,    makeUpdateCommand, makeSimulateCommand, makeHelpCommand,
+        makeNewCommand,    makeListCommand,     makeLangCommand,    makeCheckCommand, makeMapCommand, makeExportCommand,
+        makeImportCommand, makeDiffCommand,     makeBuildCommand,   makeDumpCommand,  makeGsdCommand, makePlcCommand,
+        makeUpdateCommand, makeSimulateCommand, makeSignalsCommand, makeHelpCommand,
     };
     return table;
 }

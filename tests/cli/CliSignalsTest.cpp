@@ -1,36 +1,102 @@
-// marvex-cli signals list CONFIG [--json].
+// marvex-cli signals list, import and export: the signal list through its CSV form, where each
+// signal lies, the exit codes, and the configuration's other files left alone.
 #include "TestSupport.h"
+#include "core/signals/SignalFile.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <gtest/gtest.h>
 
-using namespace marvex;
-using namespace marvex::test;
-
+namespace marvex::test {
 namespace {
 
 class CliSignalsTest : public ::testing::Test {
 protected:
-    CliSignalsTest() { ws.makeConfiguration("Conf"); }
-    CliResult signalsList(const QStringList& more = {}) const
-    {
-        return runCli(ws.path(),
-                      QStringList{QStringLiteral("signals"), QStringLiteral("list"), QStringLiteral("Conf")} + more);
-    }
+    CliSignalsTest() { ws.makeConfiguration(QStringLiteral("Line1")); }
+    const ActiveConfiguration& cfg() const { return ws.ctx->configuration; }
+    CliResult cli(const QStringList& args) const { return runCli(ws.path(), args); }
+
     TempWorkspace ws;
 };
 
+TEST_F(CliSignalsTest, ImportsWithAMappingAndExportsTheSameList)
+{
+    const QString in = ws.path(QStringLiteral("map.csv"));
+    writeFile(in, "Tag;Direction;Device;Unit;Register;Table;Format;Factor\r\n"
+                  "Flow;read;10.0.0.5;1;40101;holding register;FLOAT32;0.1\r\n"
+                  "Run;write;10.0.0.5;1;00001;coil;BOOL;\r\n");
+    CliResult r = cli({"signals", "import", "Line1", in, "--map", "Tag=Name", "--map", "direction=List", "--map",
+                       "Device=Slave", "--map", "Register=Address", "--map", "Format=Type", "--map", "Factor=Scale"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "2 signal(s) imported from " + QDir::toNativeSeparators(in).toUtf8()
+                         + "; the addresses were read as register numbers (40001 is holding register 0).\n");
+    EXPECT_FALSE(QFileInfo::exists(cfg().sdoPath()));
+    const Expected<SignalList, Error> saved = loadSignals(cfg().signalsPath(), english());
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 2U);
+    EXPECT_EQ((*saved)[0].address, 100);
+
+    const QString out = ws.path(QStringLiteral("out.csv"));
+    r = cli({"signals", "export", "Line1", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray exported = readFile(out);
+    EXPECT_EQ(exported,
+              "\xEF\xBB\xBFName,List,Slave,Unit,Table,Address,Type,Bit,Order,Scale,Offset,Units,Description\r\n"
+              "Flow,read,10.0.0.5,1,holding register,100,FLOAT32,,ABCD,0.1,0,,\r\n"
+              "Run,write,10.0.0.5,1,coil,0,BOOL,,ABCD,1,0,,\r\n");
+
+    // Marvex's own form reads back as protocol addresses and writes the same bytes.
+    r = cli({"signals", "import", "Line1", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith("protocol addresses (from 0).\n")) << r.out.toStdString();
+    r = cli({"signals", "export", "Line1", out});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(readFile(out), exported);
+}
+
+TEST_F(CliSignalsTest, RefusalsAndUsageErrorsChangeNothing)
+{
+    const QString in = ws.path(QStringLiteral("bad.csv"));
+    writeFile(in, "Name,List,Slave,Unit,Table,Address,Type,Scale\r\nA,read,10.0.0.5,1,holding register,0,INT16,0\r\n");
+    writeFile(cfg().signalsPath(), signalsXml({}));
+    const QByteArray before = readFile(cfg().signalsPath());
+
+    CliResult r = cli({"signals", "import", "Line1", in});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QDir::toNativeSeparators(in).toUtf8()
+                         + " was not imported; nothing was changed.\n"
+                           "Line 2, column 8 (Scale): a scale of 0 would make every value 0\n");
+    EXPECT_EQ(readFile(cfg().signalsPath()), before);
+
+    EXPECT_EQ(cli({"signals", "import", "Line1", ws.path(QStringLiteral("none.csv"))}).exitCode, 2);
+    EXPECT_EQ(cli({"signals", "import", "Line1", in, "--map", "Scale"}).exitCode, 2);
+    EXPECT_EQ(cli({"signals", "import", "NoSuch", in}).exitCode, 1);
+    EXPECT_EQ(cli({"signals", "rename", "Line1"}).exitCode, 2);
+    EXPECT_EQ(cli({"signals"}).exitCode, 2);
+    EXPECT_EQ(cli({"signals", "export", "Line1"}).exitCode, 2);
+    EXPECT_EQ(readFile(cfg().signalsPath()), before);
+
+    // An unreadable list is not exported; a list that is not valid is refused.
+    const QString out = ws.path(QStringLiteral("out.csv"));
+    writeFile(cfg().signalsPath(), "<Signals>");
+    EXPECT_EQ(cli({"signals", "export", "Line1", out}).exitCode, 2);
+    writeFile(cfg().signalsPath(), "<Signals><Signal Name=\"A\"/></Signals>");
+    EXPECT_EQ(cli({"signals", "export", "Line1", out}).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    writeFile(cfg().signalsPath(), before);
+    EXPECT_EQ(cli({"signals", "export", "Line1", ws.path(QStringLiteral("no/dir/out.csv"))}).exitCode, 2);
+}
+
 TEST_F(CliSignalsTest, AConfigurationWithoutSignalsListsNone)
 {
-    CliResult r = signalsList();
+    CliResult r = cli({"signals", "list", "Line1"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "name\tdescription\tlist\tslave\tport\tunit\ttable\taddress\ttype\tbit\torder\tscale\toffset\t"
                      "units\tbyte\tarea_bit\tstate\tplc\n");
     EXPECT_EQ(r.err, "");
 
-    r = signalsList({QStringLiteral("--json")});
+    r = cli({"signals", "list", "Line1", "--json"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(r.out).object(), QJsonDocument::fromJson(R"({"signals": []})").object())
         << r.out.toStdString();
@@ -38,28 +104,20 @@ TEST_F(CliSignalsTest, AConfigurationWithoutSignalsListsNone)
 
 TEST_F(CliSignalsTest, ListsThatFailTheirChecksPlaceNothing)
 {
-    writeFile(ws.ctx->configuration.sdoPath(),
-              "<Serial_to_ProfiBus><ProfiBUS_IN><row Enable=\"Y\" IP1=\"10\" IP2=\"0\" IP3=\"0\" IP4=\"7\" "
-              "Port=\"502\" Slave_ID=\"1\" Type=\"Holding Register\" Address_Mod=\"0\" NPoint=\"0\" "
-              "PollTime=\"1000\" MaxError=\"0\" Address_Profi=\"0\" Bit=\"0\" Swap=\"N\" Mnemonic=\"\"/>"
-              "</ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>");
-    CliResult r = signalsList({QStringLiteral("--json")});
+    writeFile(cfg().sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN><row Enable=\"Y\" IP1=\"10\" IP2=\"0\" IP3=\"0\" "
+                               "IP4=\"7\" Port=\"502\" Slave_ID=\"1\" Type=\"Holding Register\" Address_Mod=\"0\" "
+                               "NPoint=\"0\" PollTime=\"1000\" MaxError=\"0\" Address_Profi=\"0\" Bit=\"0\" Swap=\"N\" "
+                               "Mnemonic=\"\"/></ProfiBUS_IN><ProfiBUS_OUT/></Serial_to_ProfiBus>");
+    CliResult r = cli({"signals", "list", "Line1", "--json"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error row 1!! [Modbus Read] NPoint must be between 1 and 125\n");
 
-    writeFile(ws.ctx->configuration.sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN>");
-    r = signalsList();
+    writeFile(cfg().sdoPath(), "<Serial_to_ProfiBus><ProfiBUS_IN>");
+    r = cli({"signals", "list", "Line1"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains("sdo.xml")) << r.err.toStdString();
 }
 
-TEST_F(CliSignalsTest, AnUnknownSubcommandIsAUsageError)
-{
-    const CliResult r = runCli(ws.path(), {QStringLiteral("signals"), QStringLiteral("show"), QStringLiteral("Conf")});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(r.err.startsWith("marvex-cli signals: unknown subcommand show\n")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("signals [options] SUBCOMMAND CONFIG")) << r.err.toStdString();
-}
-
 } // namespace
+} // namespace marvex::test

@@ -31,9 +31,6 @@ const CommandUsage kCommands[] = {
      "Usage: marvex-cli [--workspace DIR] import [options] CONFIG FILE",
      {"CONFIG", "FILE", "--read", "--write"}},
     {"diff", "Usage: marvex-cli [--workspace DIR] diff [options] A B", {"A", "B"}},
-    {"signals",
-     "Usage: marvex-cli [--workspace DIR] signals [options] SUBCOMMAND CONFIG",
-     {"SUBCOMMAND", "CONFIG", "--json"}},
     {"build", "Usage: marvex-cli [--workspace DIR] build [options] CONFIG", {"CONFIG"}},
     {"dump", "Usage: marvex-cli [--workspace DIR] dump [options] FILE", {"FILE"}},
     {"gsd", "Usage: marvex-cli [--workspace DIR] gsd [options] CONFIG OUT", {"CONFIG", "OUT", "--force"}},
@@ -47,6 +44,7 @@ const CommandUsage kCommands[] = {
      "Usage: marvex-cli [--workspace DIR] simulate [options] CONFIG",
      {"CONFIG", "--seconds <N>", "--allow-writes", "--slave <A.B.C.D[:PORT]=HOST:PORT>", "--out <POS=HEXBYTES>",
       "--json"}},
+    {"signals", "Usage: marvex-cli [--workspace DIR] signals [options] ACTION", {"ACTION", "list", "import", "export"}},
     {"help", "Usage: marvex-cli [--workspace DIR] help [options] [COMMAND]", {"COMMAND"}},
 };
 

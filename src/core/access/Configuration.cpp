@@ -3,7 +3,7 @@
 #include "core/lang/MessageTable.h"
 #include "core/params/ParGenFile.h"
 #include "core/shell/ActiveConfiguration.h"
-#include "core/signals/SignalFileRead.h"
+#include "core/signals/SignalFile.h"
 #include "core/signals/SignalPlace.h"
 
 #include <QDir>
@@ -78,9 +78,10 @@ ConfigurationRead readConfiguration(const ActiveConfiguration& configuration, co
     }
 
     const QString& signalsPath = configuration.signalsPath();
-    Expected<SignalList, Error> signalList = readSignalFile(signalsPath, messages);
+    Expected<SignalList, Error> signalList = loadSignals(signalsPath, messages);
     if (!signalList) {
-        addFault(read, File::Signals, signalList.error().kind, true, signalList.error().text, signalList.error().text);
+        const Error& error = signalList.error();
+        addFault(read, File::Signals, error.kind, error.kind == ErrorKind::FileUnreadable, error.text, error.text);
         return read;
     }
     typed.signalList = std::move(*signalList);

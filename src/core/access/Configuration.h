@@ -66,7 +66,7 @@ struct ConfigurationRead {
 // readRequestList). Beyond the checks of each file, a list of more than 512 rows in the file is
 // refused (the lists hold 512; the rows past them would reach the device unseen). A ParGen.xml
 // that cannot be read is a fault; the lists are then checked with the defaults. Then
-// signals.xml (readSignalFile) and the checks of its signals (checkSignals; their places only
+// signals.xml (loadSignals) and the checks of its signals (checkSignals; their places only
 // when the lists pass).
 ConfigurationRead readConfiguration(const ActiveConfiguration& configuration, const MessageTable& messages);
 

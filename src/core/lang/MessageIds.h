@@ -526,6 +526,34 @@ enum class Msg : int {
     SignalNameTwice = 661,             // the signal's name
     SignalTorn = 662,                  // the name, its registers, its first address, the rows, the list
     SignalNotCarried = 663,            // the name, the list, the table, the address, the slave, its port, its unit
+    SignalValueMissing = 664,
+    SignalNameTwiceAtLine = 665, // the name, the line of the signal that has it first
+    SignalNameTwiceInFile = 666, // the name, the number of the signal that has it first
+    SignalListWrong = 667,       // the text
+    SignalSlaveWrong = 668,      // the text
+    SignalUnitWrong = 669,       // the text
+    SignalTableWrong = 670,      // the text
+    SignalAddressWrong = 671,    // the text
+    SignalPastLastAddress = 672, // the registers of the type, the address
+    SignalTypeWrong = 673,       // the text
+    SignalTypeNotInTable = 674,  // the table, the type
+    SignalFieldBitNotBool = 675, // the type, the table
+    SignalBitMissing = 676,      // the table
+    SignalBitWrong = 677,        // the text
+    SignalOrderWrong = 678,      // the text
+    SignalNumberWrong = 679,     // the text
+    SignalFieldScaleZero = 680,
+    SignalXmlCharacter = 681, // the character (U+0001)
+    SignalFileFault = 682,    // the file, the signal's number, its name, the attribute, what is wrong
+    SignalFileUnknownAttribute = 683,
+    SignalFileRoot = 684,        // the file, the name of its root element
+    SignalCsvMixedForms = 685,   // the line of a register number, the line of a protocol address
+    SignalCsvTableDiffers = 686, // the register number, its table, the table of the Table column
+    SignalMapUnknownField = 687, // the mapping, the field named, the fields
+    SignalMapNoColumn = 688,     // the mapping, the column named
+    SignalsImported = 689,       // the signals, the file, the form of the addresses
+    SignalAddressesProtocol = 690,
+    SignalAddressesRegisterNumbers = 691,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -1,5 +1,10 @@
 #include "core/tables/Csv.h"
 
+#include "core/lang/MessageTable.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+
 namespace marvex::csv {
 
 QString quoted(const QString& field)
@@ -102,6 +107,45 @@ Expected<std::vector<Record>, Problem> parse(const QString& text, QChar separato
         }
         records.push_back(std::move(record));
     }
+    return records;
+}
+
+namespace {
+
+// The separator of a file, told by its header line.
+QChar separatorOf(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+        ++end;
+    const QString header = text.left(end);
+    return header.count(QLatin1Char(';')) > header.count(QLatin1Char(',')) ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+bool allEmpty(const QStringList& fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const QString& f) { return f.isEmpty(); });
+}
+
+} // namespace
+
+Expected<std::vector<Record>, QString> readRecords(const QByteArray& bytes, const MessageTable& messages)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(withoutByteOrderMark(bytes));
+    if (decoder.hasError())
+        return fail(messages.msg(Msg::CsvNotUtf8));
+    const Expected<std::vector<Record>, Problem> parsed = parse(text, separatorOf(text));
+    if (!parsed) {
+        const Problem& p = parsed.error();
+        return fail(messages.msg(Msg::CsvAtLine)
+                        .arg(p.line)
+                        .arg(messages.msg(p.kind == Problem::OpenQuote ? Msg::CsvOpenQuote : Msg::CsvAfterQuote)));
+    }
+    std::vector<Record> records;
+    for (const Record& r : *parsed)
+        if (!allEmpty(r.fields))
+            records.push_back(r);
     return records;
 }
 

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <vector>
 
+namespace marvex {
+class MessageTable;
+}
+
 namespace marvex::csv {
 
 // A field as written: in quotes when it holds a comma, a semicolon (so that a spreadsheet
@@ -42,5 +46,11 @@ struct Problem {
 // removed, doubled quotes single, line breaks inside quotes kept). A line end after the last
 // record ends it and starts none; a field not in quotes is taken as it is, quotes included.
 Expected<std::vector<Record>, Problem> parse(const QString& text, QChar separator);
+
+// The records of a file's bytes, with or without a byte-order mark, separated by commas or,
+// when its first line holds more semicolons than commas, by semicolons; records of nothing but
+// empty fields (blank spreadsheet rows) left out. On failure the text of the problem from
+// messages: not UTF-8, or a quote out of place with its line.
+Expected<std::vector<Record>, QString> readRecords(const QByteArray& bytes, const MessageTable& messages);
 
 } // namespace marvex::csv

@@ -8,29 +8,9 @@
 #include "foundation/XmlDocument.h"
 
 #include <QDir>
-#include <QStringDecoder>
 #include <algorithm>
 
 namespace marvex {
-
-namespace {
-
-// The separator of a file, told by its header line: attribute names hold neither.
-QChar separatorOf(const QString& text)
-{
-    qsizetype end = 0;
-    while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-        ++end;
-    const QString header = text.left(end);
-    return header.count(QLatin1Char(';')) > header.count(QLatin1Char(',')) ? QLatin1Char(';') : QLatin1Char(',');
-}
-
-bool allEmpty(const QStringList& fields)
-{
-    return std::all_of(fields.begin(), fields.end(), [](const QString& f) { return f.isEmpty(); });
-}
-
-} // namespace
 
 QStringList csvColumns(SdoList list)
 {
@@ -63,23 +43,10 @@ Expected<RequestTable, QStringList> readRequestTableCsv(const QByteArray& bytes,
         return messages.msg(Msg::CsvAtColumn).arg(line).arg(column).arg(name, what);
     };
 
-    const QByteArray body = csv::withoutByteOrderMark(bytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError())
-        return fail(QStringList{messages.msg(Msg::CsvNotUtf8)});
-
-    const QChar separator = separatorOf(text);
-    const Expected<std::vector<csv::Record>, csv::Problem> parsed = csv::parse(text, separator);
-    if (!parsed) {
-        const csv::Problem& p = parsed.error();
-        return fail(QStringList{
-            atLine(p.line, messages.msg(p.kind == csv::Problem::OpenQuote ? Msg::CsvOpenQuote : Msg::CsvAfterQuote))});
-    }
-    std::vector<csv::Record> records;
-    for (const csv::Record& r : *parsed)
-        if (!allEmpty(r.fields))
-            records.push_back(r);
+    Expected<std::vector<csv::Record>, QString> read = csv::readRecords(bytes, messages);
+    if (!read)
+        return fail(QStringList{read.error()});
+    const std::vector<csv::Record>& records = *read;
 
     // The header: each attribute of the list once.
     const QStringList expected = csvColumns(list);
