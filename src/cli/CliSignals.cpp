@@ -115,9 +115,11 @@ public:
         }
         const Msg form = imported->form == SignalAddressForm::RegisterNumber ? Msg::SignalAddressesRegisterNumbers
                                                                              : Msg::SignalAddressesProtocol;
-        cli.out << cli.ctx.msg(Msg::SignalsImported)
-                       .arg(QString::number(imported->signalList.size()), QDir::toNativeSeparators(file()),
-                            cli.ctx.msg(form))
+        const QString shown = QDir::toNativeSeparators(file());
+        const std::size_t count = imported->signalList.size();
+        cli.out << (count == 1
+                        ? cli.ctx.msg(Msg::SignalImportedOne).arg(shown, cli.ctx.msg(form))
+                        : cli.ctx.msg(Msg::SignalsImported).arg(QString::number(count), shown, cli.ctx.msg(form)))
                 << Qt::endl;
         return Exit::Done;
     }

@@ -29,7 +29,7 @@ TEST_F(CliSignalsTest, ImportsWithAMappingAndExportsTheSameList)
     CliResult r = cli({"signals", "import", "Line1", in, "--map", "Tag=Name", "--map", "direction=List", "--map",
                        "Device=Slave", "--map", "Register=Address", "--map", "Format=Type", "--map", "Factor=Scale"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "2 signal(s) imported from " + QDir::toNativeSeparators(in).toUtf8()
+    EXPECT_EQ(r.out, "2 signals imported from " + QDir::toNativeSeparators(in).toUtf8()
                          + "; the addresses were read as register numbers (40001 is holding register 0).\n");
     EXPECT_FALSE(QFileInfo::exists(cfg().sdoPath()));
     const Expected<SignalList, Error> saved = loadSignals(cfg().signalsPath(), english());
@@ -86,6 +86,17 @@ TEST_F(CliSignalsTest, RefusalsAndUsageErrorsChangeNothing)
     EXPECT_FALSE(QFileInfo::exists(out));
     writeFile(cfg().signalsPath(), before);
     EXPECT_EQ(cli({"signals", "export", "Line1", ws.path(QStringLiteral("no/dir/out.csv"))}).exitCode, 2);
+}
+
+TEST_F(CliSignalsTest, OneSignalIsCountedInTheSingular)
+{
+    const QString in = ws.path(QStringLiteral("one.csv"));
+    writeFile(in, "Name,List,Slave,Unit,Table,Address,Type,Bit,Order,Scale,Offset,Units,Description\r\n"
+                  "Level,read,10.0.0.5,1,holding register,7,UINT16,,,,,,\r\n");
+    const CliResult r = cli({"signals", "import", "Line1", in});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "1 signal imported from " + QDir::toNativeSeparators(in).toUtf8()
+                         + "; the addresses were read as protocol addresses (from 0).\n");
 }
 
 TEST_F(CliSignalsTest, AConfigurationWithoutSignalsListsNone)

@@ -85,13 +85,14 @@ ConfigurationRead readConfiguration(const ActiveConfiguration& configuration, co
         return read;
     }
     typed.signalList = std::move(*signalList);
-    const bool listsPass = read.faults.empty();
-    const SignalCheck signalCheck = checkSignals(typed.signalList, listsPass ? &typed : nullptr, messages);
-    for (const QString& text : signalCheck.refusals)
-        addFault(read, File::Signals, ErrorKind::InputRefused, false, text, inFile(signalsPath, text));
-    read.warnings = signalCheck.warnings;
-    if (listsPass)
+    // Where each signal lies is known only of lists that pass their checks.
+    if (read.faults.empty()) {
+        const SignalCheck signalCheck = checkSignals(typed.signalList, typed, messages);
+        for (const QString& text : signalCheck.refusals)
+            addFault(read, File::Signals, ErrorKind::InputRefused, false, text, inFile(signalsPath, text));
+        read.warnings = signalCheck.warnings;
         read.requestsPass = typed;
+    }
     if (read.faults.empty())
         read.configuration = std::move(typed);
     return read;

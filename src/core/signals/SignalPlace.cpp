@@ -4,7 +4,6 @@
 #include "core/plc/PlcFiles.h"
 
 #include <QJsonArray>
-#include <QSet>
 
 namespace marvex {
 
@@ -85,23 +84,6 @@ QString rowsText(const std::vector<int>& rows)
     return texts.join(QStringLiteral(", "));
 }
 
-// The refusal of the signal's own fields, if any.
-std::optional<QString> fieldFault(const Signal& s, const MessageTable& messages)
-{
-    if (s.scale == 0)
-        return messages.msg(Msg::SignalScaleZero).arg(s.name);
-    if (isBitTable(s.table)) {
-        if (s.type.type != DataType::Bool || s.bit)
-            return messages.msg(Msg::SignalBitTableType).arg(s.name, QLatin1String(modbusTableName(s.table)));
-        return std::nullopt;
-    }
-    if (s.type.type == DataType::Bool && !validRegisterBit(s))
-        return messages.msg(Msg::SignalRegisterBitOutOfRange).arg(s.name);
-    if (s.type.type != DataType::Bool && s.bit)
-        return messages.msg(Msg::SignalBitNotBool).arg(s.name, signalTypeName(s.type));
-    return std::nullopt;
-}
-
 QJsonValue orNull(const std::optional<int>& value)
 {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
@@ -168,20 +150,11 @@ QString signalPlcAddress(const Signal& signal, const SignalPlace& place)
     return plcAddress(variable, plcTargetOf(PlcFormat::PlcOpen).wordIndexed);
 }
 
-SignalCheck checkSignals(const SignalList& signalList, const Configuration* configuration, const MessageTable& messages)
+SignalCheck checkSignals(const SignalList& signalList, const Configuration& configuration, const MessageTable& messages)
 {
     SignalCheck check;
-    QSet<QString> names;
     for (const Signal& s : signalList) {
-        if (const std::optional<QString> fault = fieldFault(s, messages))
-            check.refusals << *fault;
-        const QString folded = s.name.toCaseFolded();
-        if (names.contains(folded))
-            check.refusals << messages.msg(Msg::SignalNameTwice).arg(s.name);
-        names.insert(folded);
-        if (!configuration)
-            continue;
-        const SignalPlace place = placeSignal(s, *configuration);
+        const SignalPlace place = placeSignal(s, configuration);
         if (place.state == SignalState::Torn) {
             check.refusals << messages.msg(Msg::SignalTorn)
                                   .arg(s.name, QString::number(signalWidth(s)), QString::number(s.address),

@@ -65,12 +65,10 @@ struct SignalCheck {
     QStringList warnings; // reported, the configuration passes
 };
 
-// The checks of the signals in order, signal by signal: its own fields (a scale of 0, a BOOL
-// of a register without a bit 0..15, a bit on another type, a coil or discrete input of another
-// type than BOOL, a name an earlier signal has, in any letter case), then, given the
-// configuration, its place (torn refuses, not carried warns). Without a configuration (its
-// lists fail their own checks) the places are not checked.
-SignalCheck checkSignals(const SignalList& signalList, const Configuration* configuration,
+// The places of the signals in order (torn refuses, not carried warns). A signal's own fields
+// were checked where its texts were read (signalOf, with the names used twice: loadSignals and
+// the CSV import), so a SignalList holds valid signals only.
+SignalCheck checkSignals(const SignalList& signalList, const Configuration& configuration,
                          const MessageTable& messages);
 
 // What marvex-cli signals list --json prints: {"signals": [...]}, each signal with its fields,
