@@ -8,6 +8,7 @@
 #include "foundation/XmlDocument.h"
 
 #include <QDir>
+#include <algorithm>
 #include <array>
 
 namespace marvex {
@@ -181,11 +182,19 @@ Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes
     };
 
     // The address form: register numbers when a row gives one; a row that then gives an
-    // address no register number can be mixes the forms.
+    // address no register number can be mixes the forms. A file with Marvex's own header, as
+    // the export writes it, holds protocol addresses: an address such as 40001 is then not read
+    // as a register number, so export, import and export again give the same bytes.
     SignalCsvImport result;
+    const QStringList own = signalCsvColumns();
+    const bool ownHeader =
+        mapping.empty() && names.size() == own.size()
+        && std::equal(names.begin(), names.end(), own.begin(), [](const QString& a, const QString& b) {
+               return trimControl(a).compare(b, Qt::CaseInsensitive) == 0;
+           });
     std::optional<int> registerLine;
     std::optional<int> protocolLine;
-    for (size_t r = 1; r < records.size(); ++r) {
+    for (size_t r = 1; r < records.size() && !ownHeader; ++r) {
         const QString address = trimControl(textOf(records[r], SignalField::Address).value_or(QString()));
         const std::optional<ModbusTable> table =
             modbusTableOf(textOf(records[r], SignalField::Table).value_or(QString()));

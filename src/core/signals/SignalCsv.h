@@ -44,7 +44,9 @@ struct SignalCsvImport {
 // failure, every problem found, each naming its line and, where it lies in one field, its
 // column: the form of the file first (encoding, quotes, header, mapping, field counts,
 // characters signals.xml cannot hold), and only when the form is right every value, the
-// address form and the names used twice.
+// address form and the names used twice. A file with Marvex's own header (every column, in its
+// order, no mapping) holds protocol addresses; any other file's addresses are register numbers
+// when one of them is.
 Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes, const SignalColumnMapping& mapping,
                                                          const MessageTable& messages);
 

@@ -104,10 +104,16 @@ TEST(SignalCsvTest, NumbersKeepEveryDigitThroughTheRoundTrip)
         s.offset = -scale;
         list.push_back(s);
     }
+    // Marvex's own file holds protocol addresses, even those that look like register numbers.
+    Signal high;
+    high.name = QStringLiteral("high");
+    high.address = 40001;
+    list.push_back(high);
     const QByteArray exported = signalListCsv(list);
     const Expected<SignalCsvImport, QStringList> read = readSignalListCsv(exported, {}, english());
     ASSERT_TRUE(read) << read.error().join('\n').toStdString();
     EXPECT_EQ(read->signalList, list);
+    EXPECT_EQ(read->form, SignalAddressForm::Protocol);
     EXPECT_EQ(signalListCsv(read->signalList), exported);
 }
 
