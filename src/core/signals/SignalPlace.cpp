@@ -169,6 +169,16 @@ SignalCheck checkSignals(const SignalList& signalList, const Configuration& conf
     return check;
 }
 
+SignalCheck checkSignals(const SignalList& signalList, const RequestTable& read, const RequestTable& write,
+                         const AccessParameters& params, const MessageTable& messages)
+{
+    Configuration lists;
+    lists.access = params;
+    lists.read = readRequestList(read, params).requests;
+    lists.write = readRequestList(write, params).requests;
+    return checkSignals(signalList, lists, messages);
+}
+
 QJsonObject signalsJson(const SignalList& signalList, const Configuration& configuration)
 {
     QJsonArray array;

@@ -70,6 +70,10 @@ struct SignalCheck {
 // the CSV import), so a SignalList holds valid signals only.
 SignalCheck checkSignals(const SignalList& signalList, const Configuration& configuration,
                          const MessageTable& messages);
+// The same on lists as Set Access shows them, once they pass their row checks: the requests of
+// readRequestList of each.
+SignalCheck checkSignals(const SignalList& signalList, const RequestTable& read, const RequestTable& write,
+                         const AccessParameters& params, const MessageTable& messages);
 
 // What marvex-cli signals list --json prints: {"signals": [...]}, each signal with its fields,
 // its place and its state.

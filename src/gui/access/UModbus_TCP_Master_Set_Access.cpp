@@ -4,6 +4,8 @@
 #include "gui/access/GuiRequestGrid.h"
 #include "core/access/ModbusFunctions.h"
 #include "core/access/RequestRules.h"
+#include "core/signals/SignalFile.h"
+#include "core/signals/SignalPlace.h"
 #include "gui/access/UComon.h"
 #include "gui/access/UPlcVariables.h"
 #include "core/shell/AppContext.h"
@@ -530,7 +532,7 @@ bool TFModbus_TCP_Master_Set_Access::keepIncompleteFile()
 
 void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
 {
-    if (!Controllo_dati() || !confirmRowsLeftOut())
+    if (!Controllo_dati() || !confirmRowsLeftOut() || !signalsStayWhole())
         return;
     if (loadStopped_ && !keepIncompleteFile())
         return;
@@ -540,6 +542,19 @@ void TFModbus_TCP_Master_Set_Access::Btn_OKClick()
     }
     loadStopped_ = false;
     accept();
+}
+
+bool TFModbus_TCP_Master_Set_Access::signalsStayWhole()
+{
+    // A signals.xml that cannot be read is the check's to report; the lists are saved.
+    const Expected<SignalList, Error> signalList = loadSignals(ctx_.configuration.signalsPath(), ctx_.messages);
+    if (!signalList)
+        return true;
+    const SignalCheck check = checkSignals(*signalList, readTable, writeTable, params_, ctx_.messages);
+    if (check.refusals.isEmpty())
+        return true;
+    prompter_.error(this, check.refusals.front());
+    return false;
 }
 
 QTableView* TFModbus_TCP_Master_Set_Access::shownGrid() const

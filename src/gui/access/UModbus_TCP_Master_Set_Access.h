@@ -140,6 +140,9 @@ private:
     // holds data of its own, and those below it): asks, list by list, whether to save without
     // them. False (and the first row without an address shown) when the user says No.
     bool confirmRowsLeftOut();
+    // The signals of the configuration (signals.xml) on the lists as they stand: false, after
+    // the error box, when one would be torn (its registers held only in part).
+    bool signalsStayWhole();
     // OK after a load that stopped part-way: keep the file as sdo.xml.bad (or the next free
     // numbered name) first, if the user agrees. False when OK must not write.
     bool keepIncompleteFile();

@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 #include "gui/access/GuiRequestGrid.h"
 #include "core/access/RequestTableFile.h"
+#include "core/signals/SignalFile.h"
 #include "gui/access/UComon.h"
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
 #include "gui/common/GuiPrompter.h"
@@ -296,6 +297,42 @@ TEST_F(AccessDialogTest, OkValidatesBeforeWriting)
     ASSERT_TRUE(loadedCompletely(loadRequestTables(sdoPath(), 502, r, w, ws.ctx->messages)));
     EXPECT_EQ(r.listLength(), 2);
     EXPECT_EQ(r.text(2, R_NPoint), QStringLiteral("100"));
+}
+
+TEST_F(AccessDialogTest, OkRefusesListsThatWouldTearASignal)
+{
+    currentHardware();
+    // A FLOAT32 in holding registers 1-2 of the slave that row 1 reads.
+    Signal flow;
+    flow.name = QStringLiteral("Flow");
+    flow.slave = Ipv4Address::of({192, 168, 1, 20});
+    flow.address = 1;
+    flow.type = *signalTypeOf(QStringLiteral("FLOAT32"));
+    ASSERT_TRUE(saveSignals(ws.ctx->configuration.signalsPath(), {flow}));
+    show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    for (const auto& [column, text] : Cells{{2, "192.168.1.20"},
+                                            {3, "502"},
+                                            {4, "1"},
+                                            {5, "Holding Register"},
+                                            {6, "0"},
+                                            {7, "2"},
+                                            {8, "100"},
+                                            {9, "0"},
+                                            {10, "0"}})
+        setCell(read, 1, column, QString::fromUtf8(text));
+    click("Btn_OK");
+    ASSERT_EQ(ws.prompter.errors().size(), 1);
+    EXPECT_TRUE(ws.prompter.errors().front().startsWith(QStringLiteral("Signal \"Flow\"")))
+        << ws.prompter.errors().front().toStdString();
+    EXPECT_FALSE(QFile::exists(sdoPath()));
+
+    // Three registers hold it whole.
+    setCell(read, 1, 7, QStringLiteral("3"));
+    ws.prompter.clear();
+    click("Btn_OK");
+    EXPECT_TRUE(ws.prompter.boxes.empty());
+    EXPECT_TRUE(QFile::exists(sdoPath()));
 }
 
 TEST_F(AccessDialogTest, CancelWritesNothingAndTheNextShowReloads)
