@@ -118,6 +118,23 @@ protected:
 
 using CommandFactory = std::unique_ptr<Command> (*)();
 
+// A command whose first argument names one of its actions, each a command of its own named
+// "COMMAND ACTION" (signals list, template save): the action parses the arguments after it and
+// runs. Without an action, or with an option first, the usage of the command itself.
+class CommandWithActions : public Command {
+public:
+    CommandWithActions(const char* name, const char* summary, std::span<const CommandFactory> actions);
+
+    std::optional<Exit> parse(const QStringList& args, QTextStream& out, QTextStream& err) override;
+    bool usesWorkspace() const override { return !action_ || action_->usesWorkspace(); }
+    bool writesWorkspace() const override { return !action_ || action_->writesWorkspace(); }
+    Exit run(Cli& cli) override { return action_ ? action_->run(cli) : Exit::FileOrUsage; }
+
+private:
+    std::span<const CommandFactory> actions_;
+    std::unique_ptr<Command> action_;
+};
+
 // The commands in the order the overview lists them.
 std::span<const CommandFactory> commandTable();
 // The command of that name; nullptr for none.
@@ -164,6 +181,7 @@ std::unique_ptr<Command> makeExportCommand();
 std::unique_ptr<Command> makeImportCommand();
 std::unique_ptr<Command> makeDiffCommand();
 std::unique_ptr<Command> makeSignalsCommand();
+std::unique_ptr<Command> makeTemplateCommand();
 std::unique_ptr<Command> makeSimulateCommand();
 std::unique_ptr<Command> makeHelpCommand();
 

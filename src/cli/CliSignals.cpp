@@ -195,58 +195,12 @@ std::unique_ptr<Command> makeSignalsExportCommand()
 // The actions in the order the usage lists them.
 constexpr CommandFactory kActions[] = {makeSignalsListCommand, makeSignalsImportCommand, makeSignalsExportCommand};
 
-// The command word ACTION, then the action's own arguments and options.
-class SignalsCommand final : public Command {
-public:
-    SignalsCommand()
-        : Command("signals", "list, import or export the signals of a configuration (\"signals ACTION --help\")",
-                  {{"ACTION", actionsText()}})
-    {
-    }
-
-    std::optional<Exit> parse(const QStringList& args, QTextStream& out, QTextStream& err) override
-    {
-        // Without an action, or with --help before one, the command's own usage.
-        if (args.isEmpty() || args.front().startsWith(QLatin1Char('-')))
-            return Command::parse(args, out, err);
-        for (const CommandFactory make : kActions) {
-            std::unique_ptr<Command> action = make();
-            if (action->name() == name() + QLatin1Char(' ') + args.front()) {
-                action_ = std::move(action);
-                return action_->parse(args.mid(1), out, err);
-            }
-        }
-        err << "marvex-cli " << name() << ": unknown action " << args.front() << '\n' << usage();
-        err.flush();
-        return Exit::FileOrUsage;
-    }
-
-    bool usesWorkspace() const override { return !action_ || action_->usesWorkspace(); }
-    bool writesWorkspace() const override { return !action_ || action_->writesWorkspace(); }
-    Exit run(Cli& cli) override { return action_ ? action_->run(cli) : Exit::FileOrUsage; }
-
-private:
-    static const char* actionsText()
-    {
-        static const QByteArray text = [] {
-            QStringList lines;
-            for (const CommandFactory make : kActions) {
-                const std::unique_ptr<Command> action = make();
-                lines << action->name().section(QLatin1Char(' '), 1) + QStringLiteral(": ") + action->summary();
-            }
-            return lines.join(QStringLiteral("; ")).toUtf8();
-        }();
-        return text.constData();
-    }
-
-    std::unique_ptr<Command> action_;
-};
-
 } // namespace
 
 std::unique_ptr<Command> makeSignalsCommand()
 {
-    return std::make_unique<SignalsCommand>();
+    return std::make_unique<CommandWithActions>(
+        "signals", "list, import or export the signals of a configuration (\"signals ACTION --help\")", kActions);
 }
 
 } // namespace marvex::cli

@@ -109,6 +109,44 @@ ConfigurationCommand::ConfigurationCommand(const char* name, const char* summary
 {
 }
 
+namespace {
+
+// "list: ...; import: ...": each action's word and summary.
+QByteArray actionsText(std::span<const CommandFactory> actions)
+{
+    QStringList lines;
+    for (const CommandFactory make : actions) {
+        const std::unique_ptr<Command> action = make();
+        lines << action->name().section(QLatin1Char(' '), 1) + QStringLiteral(": ") + action->summary();
+    }
+    return lines.join(QStringLiteral("; ")).toUtf8();
+}
+
+} // namespace
+
+// The text of the actions lives to the end of the base's construction, which copies it.
+CommandWithActions::CommandWithActions(const char* name, const char* summary, std::span<const CommandFactory> actions)
+    : Command(name, summary, {{"ACTION", actionsText(actions).constData()}})
+    , actions_(actions)
+{
+}
+
+std::optional<Exit> CommandWithActions::parse(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.isEmpty() || args.front().startsWith(QLatin1Char('-')))
+        return Command::parse(args, out, err);
+    for (const CommandFactory make : actions_) {
+        std::unique_ptr<Command> action = make();
+        if (action->name() == name() + QLatin1Char(' ') + args.front()) {
+            action_ = std::move(action);
+            return action_->parse(args.mid(1), out, err);
+        }
+    }
+    err << "marvex-cli " << name() << ": unknown action " << args.front() << '\n' << usage();
+    err.flush();
+    return Exit::FileOrUsage;
+}
+
 Exit exitFor(ErrorKind kind)
 {
     switch (kind) {

@@ -130,5 +130,42 @@ TEST_F(CliSignalsTest, ListsThatFailTheirChecksPlaceNothing)
     EXPECT_TRUE(r.err.contains("sdo.xml")) << r.err.toStdString();
 }
 
+TEST_F(CliSignalsTest, ATemplateTakesTheSignalsOfOneSlaveToAnother)
+{
+    const QString in = ws.path(QStringLiteral("boiler.csv"));
+    writeFile(in, "Name,List,Slave,Unit,Table,Address,Type,Bit,Order,Scale,Offset,Units,Description\r\n"
+                  "Flow,read,10.0.0.5,1,holding register,100,FLOAT32,,CDAB,,,,\r\n"
+                  "Hours,read,10.0.0.5,1,input register,10,UINT32,,,,,,\r\n"
+                  "Pump,write,10.0.0.9,1,coil,0,BOOL,,,,,,\r\n");
+    ASSERT_EQ(cli({"signals", "import", "Line1", in}).exitCode, 0);
+    CliResult r = cli({"template", "save", "Line1", "10.0.0.5", "Boiler"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("2 signals of slave 10.0.0.5 saved as template Boiler")) << r.out.toStdString();
+
+    // Another configuration gets them for its slave; no request reads them yet.
+    ws.makeConfiguration(QStringLiteral("Line2"));
+    r = cli({"template", "apply", "Line2", "Boiler", "10.0.1.7:1502", "3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "2 signals of template Boiler added for slave 10.0.1.7:1502, unit 3\n");
+    EXPECT_TRUE(r.err.contains("Signal \"Flow\": no enabled request of the read list carries")) << r.err.toStdString();
+    r = cli({"signals", "export", "Line2", ws.path(QStringLiteral("line2.csv"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(readFile(ws.path(QStringLiteral("line2.csv"))),
+              "\xEF\xBB\xBFName,List,Slave,Unit,Table,Address,Type,Bit,Order,Scale,Offset,Units,Description\r\n"
+              "Flow,read,10.0.1.7:1502,3,holding register,100,FLOAT32,,CDAB,1,0,,\r\n"
+              "Hours,read,10.0.1.7:1502,3,input register,10,UINT32,,ABCD,1,0,,\r\n");
+
+    // Applied twice, the names clash and nothing changes; a slave without signals, a name that
+    // names no file of its own and a template that does not exist are refused.
+    const QByteArray before = readFile(ws.path(QStringLiteral("PROJECTS/Line2/signals.xml")));
+    r = cli({"template", "apply", "Line2", "Boiler", "10.0.1.8", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(readFile(ws.path(QStringLiteral("PROJECTS/Line2/signals.xml"))), before);
+    EXPECT_EQ(cli({"template", "save", "Line1", "10.9.9.9", "None"}).exitCode, 1);
+    EXPECT_EQ(cli({"template", "save", "Line1", "10.0.0.5", "../x"}).exitCode, 1);
+    EXPECT_EQ(cli({"template", "apply", "Line2", "Missing", "10.0.1.8", "1"}).exitCode, 1);
+    EXPECT_EQ(cli({"template", "apply", "Line2", "Boiler", "10.0.1.8", "256"}).exitCode, 2);
+}
+
 } // namespace
 } // namespace marvex::test

@@ -45,6 +45,7 @@ const CommandUsage kCommands[] = {
      {"CONFIG", "--seconds <N>", "--allow-writes", "--slave <A.B.C.D[:PORT]=HOST:PORT>", "--out <POS=HEXBYTES>",
       "--json"}},
     {"signals", "Usage: marvex-cli [--workspace DIR] signals [options] ACTION", {"ACTION", "list", "import", "export"}},
+    {"template", "Usage: marvex-cli [--workspace DIR] template [options] ACTION", {"ACTION", "save", "apply"}},
     {"help", "Usage: marvex-cli [--workspace DIR] help [options] [COMMAND]", {"COMMAND"}},
 };
 

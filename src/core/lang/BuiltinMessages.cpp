@@ -713,6 +713,15 @@ const char* const kTexts[] = {
     /* 685 */ "protocol addresses (from 0)",
     /* 686 */ "register numbers (40001 is holding register 0)",
     /* 687 */ "1 signal imported from %1; the addresses were read as %2.",
+    /* 688 */ "\"%1\" cannot name a template: a template's name is a file name without \\ / < > : \" | ? * or control characters that neither starts with a dot nor ends with a blank or a dot",
+    /* 689 */ "No signal of the configuration belongs to slave %1",
+    /* 690 */ "There is no template %1 (%2)",
+    /* 691 */ "The template %1 could not be written",
+    /* 692 */ "Signal \"%1\" of the template: the configuration has a signal of this name (letter case aside)",
+    /* 693 */ "1 signal of slave %1 saved as template %2 (%3)",
+    /* 694 */ "%1 signals of slave %2 saved as template %3 (%4)",
+    /* 695 */ "1 signal of template %1 added for slave %2, unit %3",
+    /* 696 */ "%1 signals of template %2 added for slave %3, unit %4",
 };
 
 } // namespace

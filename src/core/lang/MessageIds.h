@@ -549,7 +549,16 @@ enum class Msg : int {
     SignalsImported = 684,       // the signals (more than one), the file, the form of the addresses
     SignalAddressesProtocol = 685,
     SignalAddressesRegisterNumbers = 686,
-    SignalImportedOne = 687, // the file, the form of the addresses
+    SignalImportedOne = 687,    // the file, the form of the addresses
+    TemplateNameNotValid = 688, // the name
+    TemplateNoSignals = 689,    // the slave
+    TemplateMissing = 690,      // the name, its file
+    TemplateNotWritten = 691,   // the file
+    TemplateNameTaken = 692,    // the name
+    TemplateSavedOne = 693,     // the slave, the template, its file
+    TemplateSaved = 694,        // the signals (more than one), the slave, the template, its file
+    TemplateAppliedOne = 695,   // the template, the slave, the unit
+    TemplateApplied = 696,      // the signals (more than one), the template, the slave, the unit
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -36,10 +36,7 @@ std::optional<int> digitsValue(const QString& text, int max)
     return value;
 }
 
-struct SlaveValue {
-    Ipv4Address address;
-    int port = kDefaultTcpPort;
-};
+} // namespace
 
 std::optional<SlaveValue> slaveOf(const QString& text)
 {
@@ -50,6 +47,7 @@ std::optional<SlaveValue> slaveOf(const QString& text)
         if (!port || *port < 1)
             return std::nullopt;
         slave.port = *port;
+        slave.portGiven = true;
         host = text.left(colon);
     }
     const QStringList parts = host.split(QLatin1Char('.'));
@@ -66,6 +64,8 @@ std::optional<SlaveValue> slaveOf(const QString& text)
     slave.address = Ipv4Address::of(octets);
     return slave;
 }
+
+namespace {
 
 std::optional<double> numberOf(const QString& text)
 {

@@ -44,6 +44,14 @@ const char* signalListName(SdoList list);
 
 // The slave as the field holds it: "A.B.C.D", with ":PORT" after it unless the port is 502.
 QString signalSlaveText(const Signal& signal);
+// A slave's text read: "A.B.C.D" (port 502) or "A.B.C.D:PORT" (1..65535), decimal digits only;
+// nullopt for any other text. portGiven tells whether the text named the port.
+struct SlaveValue {
+    Ipv4Address address;
+    int port = kDefaultTcpPort;
+    bool portGiven = false;
+};
+std::optional<SlaveValue> slaveOf(const QString& text);
 // A scale or offset in the shortest C-locale form that reads back as the same number.
 QString signalNumberText(double value);
 
