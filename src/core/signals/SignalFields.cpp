@@ -1,6 +1,7 @@
 #include "core/signals/SignalFields.h"
 
 #include "core/lang/MessageTable.h"
+#include "core/signals/SignalCodec.h"
 #include "foundation/Convert.h"
 
 #include <QLocale>
@@ -120,7 +121,7 @@ QString signalSlaveText(const Signal& signal)
 
 QString signalNumberText(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return numberText(value);
 }
 
 std::array<QString, kSignalFieldCount> signalTexts(const Signal& signal)
