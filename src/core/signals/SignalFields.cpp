@@ -4,7 +4,6 @@
 #include "core/signals/SignalCodec.h"
 #include "foundation/Convert.h"
 
-#include <QLocale>
 #include <QStringList>
 #include <cmath>
 
