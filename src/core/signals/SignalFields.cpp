@@ -4,6 +4,7 @@
 #include "core/signals/SignalCodec.h"
 #include "foundation/Convert.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cmath>
 
