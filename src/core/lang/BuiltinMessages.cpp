@@ -693,7 +693,8 @@ const char* const kTexts[] = {
     /* 665 */ "\"%1\" is not a table: coil, discrete input, holding register or input register",
     /* 666 */ "\"%1\" is not an address: 0 to 65535",
     /* 667 */ "the %1 registers from address %2 run past address 65535",
-    /* 668 */ "\"%1\" is not a type: BOOL, INT16, UINT16, INT32, UINT32, FLOAT32, INT64, UINT64, FLOAT64 or STRING(n) with n from 1 to 123",
+    /* 668 */
+    "\"%1\" is not a type: BOOL, INT16, UINT16, INT32, UINT32, FLOAT32, INT64, UINT64, FLOAT64 or STRING(n) with n from 1 to 123",
     /* 669 */ "the table %1 holds BOOL only, not %2",
     /* 670 */ "a bit is given for BOOL of a register only, not for %1 in the table %2",
     /* 671 */ "BOOL of a register (%1) needs its bit, 0 to 15",
@@ -705,7 +706,8 @@ const char* const kTexts[] = {
     /* 677 */ "%1, signal %2 (%3), attribute %4: %5",
     /* 678 */ "no field of a signal has this name",
     /* 679 */ "%1: the root element is %2, not Signals",
-    /* 680 */ "the addresses mix register numbers (as at line %1) and protocol addresses (as at line %2): give every address in one form",
+    /* 680 */
+    "the addresses mix register numbers (as at line %1) and protocol addresses (as at line %2): give every address in one form",
     /* 681 */ "the register number %1 lies in the table %2, but the Table column gives %3",
     /* 682 */ "--map %1: %2 is not a field of a signal: %3",
     /* 683 */ "--map %1: the file has no column %2",
@@ -713,7 +715,8 @@ const char* const kTexts[] = {
     /* 685 */ "protocol addresses (from 0)",
     /* 686 */ "register numbers (40001 is holding register 0)",
     /* 687 */ "1 signal imported from %1; the addresses were read as %2.",
-    /* 688 */ "\"%1\" cannot name a template: a template's name is a file name without \\ / < > : \" | ? * or control characters that neither starts with a dot nor ends with a blank or a dot",
+    /* 688 */
+    "\"%1\" cannot name a template: a template's name is a file name without \\ / < > : \" | ? * or control characters that neither starts with a dot nor ends with a blank or a dot",
     /* 689 */ "No signal of the configuration belongs to slave %1",
     /* 690 */ "There is no template %1 (%2)",
     /* 691 */ "The template %1 could not be written",

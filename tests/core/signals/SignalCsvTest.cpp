@@ -136,6 +136,7 @@ TEST(SignalCsvTest, RefusesTheWholeFileNamingEveryProblem)
           "Line 4, column 8 (bit): a bit is given for BOOL of a register only, not for INT16 in the table holding register",
           "Line 5, column 8 (bit): a bit is given for BOOL of a register only, not for BOOL in the table coil",
           "Line 6, column 8 (bit): \"16\" is not a bit: 0 to 15",
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a long text is written in two pieces
           "Line 7, column 7 (type): \"STRING(124)\" is not a type: BOOL, INT16, UINT16, INT32, UINT32, FLOAT32, INT64, "
           "UINT64, FLOAT64 or STRING(n) with n from 1 to 123",
           "Line 8, column 8 (bit): BOOL of a register (input register) needs its bit, 0 to 15",
@@ -164,6 +165,7 @@ TEST(SignalCsvTest, RefusesTheWholeFileNamingEveryProblem)
         {lines({"Name,List,Slave,Unit,Table,Adress,Type,Type,Comment", "A,read,10.0.0.1,1,coil,0,BOOL,BOOL"}),
          {{"Note", "Units"}, {"Comment", "Remark"}},
          {"--map Note=Units: the file has no column Note",
+          // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a long text is written in two pieces
           "--map Comment=Remark: Remark is not a field of a signal: "
           "Name,List,Slave,Unit,Table,Address,Type,Bit,Order,Scale,Offset,Units,Description",
           "Line 1, column 6 (Adress): no field of this list has this name",
