@@ -554,6 +554,34 @@ enum class Msg : int {
     SignalsImported = 689,       // the signals, the file, the form of the addresses
     SignalAddressesProtocol = 690,
     SignalAddressesRegisterNumbers = 691,
+    // Signals window
+    SigWinCaption = 692,
+    SigWinDescription = 693,
+    SigWinOk = 694,
+    SigWinOkHint = 695,
+    SigWinCancel = 696,
+    SigWinCancelHint = 697,
+    SigWinAddRow = 698,
+    SigWinAddRowHint = 699,
+    SigWinDeleteRow = 700,
+    SigWinDeleteRowHint = 701,
+    SigWinImportCsv = 702,
+    SigWinImportCsvHint = 703,
+    SigWinExportCsv = 704,
+    SigWinExportCsvHint = 705,
+    SigWinHeading = 706, // one heading per field, then Byte, Area bit, PLC address, State
+    SigWinCarried = 723,
+    SigWinNotCarried = 724,
+    SigWinTorn = 725,
+    SigWinNotPlaced = 726,
+    SigWinRowFault = 727,
+    SigWinNotSaved = 728,
+    SigWinNotExported = 729,
+    SigWinWarnings = 730,
+    SigWinFileNotRead = 731,
+    SigWinFileNotWritten = 732,
+    SigWinAccessButton = 733,
+    SigWinAccessButtonHint = 734,
 };
 
 // The entry `offset` places after m, for the runs above.
