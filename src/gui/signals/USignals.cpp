@@ -356,8 +356,7 @@ void TFSignals::rowsReset()
     model_->rowsReset();
     refresh();
     if (current.isValid() && model_->rowCount() > 0)
-        G_Signals->setCurrentIndex(
-            model_->index(std::min(current.row(), model_->rowCount() - 1), current.column()));
+        G_Signals->setCurrentIndex(model_->index(std::min(current.row(), model_->rowCount() - 1), current.column()));
 }
 
 void TFSignals::Btn_OKClick()
@@ -373,8 +372,8 @@ void TFSignals::Btn_OKClick()
     }
     const QString path = ctx_.configuration.signalsPath();
     if (const Result<> saved = saveSignals(path, *check.signalList); !saved) {
-        prompter_.error(this, withReason(ctx_.msg(Msg::SigWinFileNotWritten).arg(QDir::toNativeSeparators(path)),
-                                         saved.error()));
+        prompter_.error(
+            this, withReason(ctx_.msg(Msg::SigWinFileNotWritten).arg(QDir::toNativeSeparators(path)), saved.error()));
         return;
     }
     edits_.load(*check.signalList);
@@ -423,8 +422,7 @@ void TFSignals::Btn_ExportClick()
 {
     const SignalRowsCheck check = checkSignalRows(edits_.rows(), nullptr, ctx_.messages);
     if (!check.signalList) {
-        prompter_.error(this,
-                        (QStringList{ctx_.msg(Msg::SigWinNotExported)} + check.refusals).join(QLatin1Char('\n')));
+        prompter_.error(this, (QStringList{ctx_.msg(Msg::SigWinNotExported)} + check.refusals).join(QLatin1Char('\n')));
         return;
     }
     QString path = chooseCsvFile_(this, true, Btn_Export->toolTip());

@@ -66,8 +66,8 @@ TEST(SignalListEditsTest, EveryEditIsOneStepOfUndoAndRedo)
     EXPECT_TRUE(edits.replace(listOf({row("C", "coil", "4", "BOOL")})));
     EXPECT_TRUE(edits.changed());
 
-    const std::vector<QStringList> names = {{"C"}, {""}, {"Boiler"}, {"", "B", "Boiler"}, {"Boiler", "B", ""},
-                                            {"Boiler", "B"}, {"A", "B"}};
+    const std::vector<QStringList> names = {
+        {"C"}, {""}, {"Boiler"}, {"", "B", "Boiler"}, {"Boiler", "B", ""}, {"Boiler", "B"}, {"A", "B"}};
     for (std::size_t i = 1; i < names.size(); ++i) {
         ASSERT_TRUE(edits.undo()) << i;
         EXPECT_EQ(column(edits, SignalField::Name), names[i]) << i;
@@ -114,8 +114,9 @@ TEST(SignalListEditsTest, PasteFillsABlockAddingRowsAndCopyGivesItBack)
 TEST(SignalListEditsTest, SortComparesNumbersByValueAndKeepsTheOrderOfEqualTexts)
 {
     SignalListEdits edits;
-    SignalList list = listOf({row("b", "holding register", "10", "INT16"), row("a", "holding register", "9", "INT16"),
-                              row("C", "holding register", "100", "INT16"), row("a2", "holding register", "9", "INT16")});
+    SignalList list =
+        listOf({row("b", "holding register", "10", "INT16"), row("a", "holding register", "9", "INT16"),
+                row("C", "holding register", "100", "INT16"), row("a2", "holding register", "9", "INT16")});
     list[0].slave = Ipv4Address::of({10, 0, 0, 10});
     list[2].slave = Ipv4Address::of({10, 0, 0, 2});
     edits.load(list);
@@ -150,9 +151,12 @@ TEST(SignalListEditsTest, RowsReadWithTheirFaultsPlacesAndWhatOkRefuses)
     Configuration placedOn;
     placedOn.read = {holding(1, 100, 4, 4), holding(2, 104, 2, 20)};
     const SignalRows rows = {
-        row("Carried", "holding register", "101", "FLOAT32"), row("Torn", "holding register", "103", "INT32"),
-        row("Away", "holding register", "500", "INT16"),      SignalRow{},
-        row("Bad", "coil", "x", "INT16"),                     row("carried", "holding register", "100", "BOOL", "9"),
+        row("Carried", "holding register", "101", "FLOAT32"),
+        row("Torn", "holding register", "103", "INT32"),
+        row("Away", "holding register", "500", "INT16"),
+        SignalRow{},
+        row("Bad", "coil", "x", "INT16"),
+        row("carried", "holding register", "100", "BOOL", "9"),
     };
     const std::vector<SignalRowRead> reads = readSignalRows(rows, &placedOn, english());
     ASSERT_EQ(reads.size(), rows.size());
