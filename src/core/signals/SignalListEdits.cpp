@@ -219,7 +219,7 @@ std::vector<SignalRowRead> readSignalRows(const SignalRows& rows, const Configur
         if (signal)
             read.signal = std::move(*signal);
         else
-            read.faults = std::move(signal.error());
+            read.faults = signal.error();
         // The name as checkSignals compares it.
         const QString name = rows[i][std::size_t(SignalField::Name)].trimmed();
         const QString folded = name.toCaseFolded();
