@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -329,6 +331,14 @@ void TFSignals::FormShow()
     G_Signals->horizontalHeader()->setSortIndicatorShown(false);
     rowsReset();
     G_Signals->resizeColumnsToContents();
+    // Wide enough for every column, within the screen.
+    int columns = G_Signals->verticalHeader()->width() + 2 * G_Signals->frameWidth()
+                  + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        columns += G_Signals->columnWidth(c);
+    if (const QScreen* s = screen())
+        columns = std::min(columns, s->availableGeometry().width() - 40);
+    resize(std::max(width(), columns), height());
     G_Signals->setCurrentIndex(model_->index(0, 0));
     G_Signals->setFocus();
     if (!loaded) {
