@@ -519,7 +519,7 @@ enum class Msg : int {
     PlcSamePlace = 654,            // another row's request that starts at the variable's place
     PlcSamePlaceRows = 655,        // the further rows that start there
     PlcAreaWithoutVariables = 656,
-    SignalTorn = 657,       // the name, its registers, its first address, the rows, the list
+    SignalTorn = 657, // of two rows or more;       // the name, its registers, its first address, the rows, the list
     SignalNotCarried = 658, // the name, the list, the table, the address, the slave, its port, its unit
     SignalValueMissing = 659,
     SignalNameTwiceAtLine = 660, // the name, the line of the signal that has it first
@@ -559,6 +559,35 @@ enum class Msg : int {
     TemplateSaved = 694,        // the signals (more than one), the slave, the template, its file
     TemplateAppliedOne = 695,   // the template, the slave, the unit
     TemplateApplied = 696,      // the signals (more than one), the template, the slave, the unit
+    SigWinCaption = 697,
+    SigWinDescription = 698,
+    SigWinOk = 699,
+    SigWinOkHint = 700,
+    SigWinCancel = 701,
+    SigWinCancelHint = 702,
+    SigWinAddRow = 703,
+    SigWinAddRowHint = 704,
+    SigWinDeleteRow = 705,
+    SigWinDeleteRowHint = 706,
+    SigWinImportCsv = 707,
+    SigWinImportCsvHint = 708,
+    SigWinExportCsv = 709,
+    SigWinExportCsvHint = 710,
+    SigWinHeading = 711, // one heading per field, then Byte, Area bit, PLC address, State
+    SigWinCarried = 728,
+    SigWinNotCarried = 729,
+    SigWinTorn = 730,
+    SigWinNotPlaced = 731,
+    SigWinRowFault = 732,
+    SigWinNotSaved = 733,
+    SigWinNotExported = 734,
+    SigWinWarnings = 735,
+    SigWinFileNotRead = 736,
+    SigWinFileNotWritten = 737,
+    SigWinAccessButton = 738,
+    SigWinAccessButtonHint = 739,
+    SignalTornOneRow = 740, // the name, its registers, its first address, the row, the list
+    SigWinTornOneRow = 741, // the row
 };
 
 // The entry `offset` places after m, for the runs above.

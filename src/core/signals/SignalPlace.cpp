@@ -156,7 +156,7 @@ SignalCheck checkSignals(const SignalList& signalList, const Configuration& conf
     for (const Signal& s : signalList) {
         const SignalPlace place = placeSignal(s, configuration);
         if (place.state == SignalState::Torn) {
-            check.refusals << messages.msg(Msg::SignalTorn)
+            check.refusals << messages.msg(place.rows.size() == 1 ? Msg::SignalTornOneRow : Msg::SignalTorn)
                                   .arg(s.name, QString::number(signalWidth(s)), QString::number(s.address),
                                        rowsText(place.rows), listName(s.list, messages));
         } else if (place.state == SignalState::NotCarried) {

@@ -8,6 +8,7 @@
 #include "core/signals/SignalPlace.h"
 #include "gui/access/UComon.h"
 #include "gui/access/UPlcVariables.h"
+#include "gui/signals/USignals.h"
 #include "core/shell/AppContext.h"
 #include "gui/common/GuiWidgets.h"
 #include "foundation/ProductIdentity.h"
@@ -144,8 +145,9 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     Btn_Export = named<QPushButton>(P_Button, "Btn_Export");
     Btn_Import = named<QPushButton>(P_Button, "Btn_Import");
     Btn_PlcVariables = named<QPushButton>(P_Button, "Btn_PlcVariables");
+    Btn_Signals = named<QPushButton>(P_Button, "Btn_Signals");
     for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export,
-                           Btn_Import, Btn_PlcVariables}) {
+                           Btn_Import, Btn_PlcVariables, Btn_Signals}) {
         // Enter belongs to the grids; no button is pressed by it.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -167,7 +169,9 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     connect(Btn_Export, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_ExportClick);
     connect(Btn_Import, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_ImportClick);
     connect(Btn_PlcVariables, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_PlcVariablesClick);
+    connect(Btn_Signals, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_SignalsClick);
     plcVariables_ = new TFPlcVariables(ctx_, prompter_, this);
+    signalsWindow_ = new TFSignals(ctx_, prompter_, this);
     chooseCsvFile_ = [this](QWidget* parent, bool save, const QString& caption) {
         const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
         return save ? QFileDialog::getSaveFileName(parent, caption, ctx_.configuration.folder, filter)
@@ -342,6 +346,7 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
         {Btn_Export, Msg::AccessExportCsv, Msg::AccessExportCsvHint},
         {Btn_Import, Msg::AccessImportCsv, Msg::AccessImportCsvHint},
         {Btn_PlcVariables, Msg::AccessPlcVariables, Msg::AccessPlcVariablesHint},
+        {Btn_Signals, Msg::SigWinAccessButton, Msg::SigWinAccessButtonHint},
     };
     // A row of buttons 90 wide, each wider where its text needs it.
     int left = 8;
@@ -654,6 +659,12 @@ void TFModbus_TCP_Master_Set_Access::Btn_PlcVariablesClick()
         return;
     plcVariables_->setLists(readTable, writeTable, params_, edits_.changed());
     plcVariables_->exec();
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_SignalsClick()
+{
+    signalsWindow_->setLists(readTable, writeTable, params_);
+    signalsWindow_->exec();
 }
 
 bool TFModbus_TCP_Master_Set_Access::ACG_Modbus_KeyPress(QTableView* grid, int key)

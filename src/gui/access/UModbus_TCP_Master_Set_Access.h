@@ -28,6 +28,7 @@ class AreaMapView;
 class RequestTableModel;
 class RequestTextDelegate;
 class TFPlcVariables;
+class TFSignals;
 
 // Set Access: the read list and the write list of the Modbus TCP master, one grid each.
 // Every showing reloads ParGen.xml and sdo.xml; OK validates both lists and writes sdo.xml.
@@ -80,8 +81,11 @@ private:
     QPushButton* Btn_Export = nullptr;
     QPushButton* Btn_Import = nullptr;
     QPushButton* Btn_PlcVariables = nullptr;
+    QPushButton* Btn_Signals = nullptr;
     // PLC Variables, opened on the lists as shown.
     TFPlcVariables* plcVariables_ = nullptr;
+    // Signals, placed on the lists as shown.
+    TFSignals* signalsWindow_ = nullptr;
     // The map of each area under its grid, with its summary line.
     AreaMapView* Map_Read = nullptr;
     AreaMapView* Map_Write = nullptr;
@@ -111,6 +115,8 @@ public slots:
     void Btn_ImportClick();
     // Checks both lists as OK does, then opens PLC Variables on them.
     void Btn_PlcVariablesClick();
+    // Opens Signals on the lists as shown (it places nothing while they fail their checks).
+    void Btn_SignalsClick();
     // Enter in a grid (Jump_Field_On_Enter); true when the key was consumed.
     bool ACG_Modbus_KeyPress(QTableView* grid, int key);
     // The heading hint of a grid column.

@@ -170,7 +170,10 @@ TEST(SignalPlace, ChecksRefuseAndWarn)
         signal("away", SdoList::Write, HoldingRegister, 40, "UINT16"),
     };
     const SignalCheck check = checkSignals(signalList, c, m);
-    EXPECT_EQ(check.refusals, QStringList{m.msg(Msg::SignalTorn).arg("torn", "4", "108", "1", "read list")});
+    EXPECT_EQ(check.refusals, QStringList{m.msg(Msg::SignalTornOneRow).arg("torn", "4", "108", "1", "read list")});
+    EXPECT_EQ(check.refusals.front(),
+              "Signal \"torn\" (4 registers from address 108): row 1 of the read list holds only part of "
+              "it; one request must hold all its registers");
     EXPECT_EQ(
         check.warnings,
         QStringList{

@@ -1,0 +1,99 @@
+#pragma once
+// Signals, opened from Set Access: the signal list of the configuration (signals.xml), one row
+// a signal, its fields edited as texts, with where each lies on the request lists Set Access
+// shows and whether a request carries it. OK saves the list when every signal reads and none
+// is torn or named twice; Cancel drops the edits, asking first.
+#include "gui/common/MarvexDialog.h"
+#include "core/access/Configuration.h"
+#include "core/access/RequestTable.h"
+#include "core/access/RequestTableFile.h"
+#include "core/signals/SignalListEdits.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableView;
+
+namespace marvex {
+
+class Prompter;
+struct AppContext;
+class SignalGridModel;
+
+class TFSignals : public MarvexDialog {
+    Q_OBJECT
+public:
+    TFSignals(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
+    ~TFSignals() override;
+
+    // The request lists the signals are placed on, as Set Access shows them; runs before each
+    // showing. Lists that fail their checks place nothing, and the window says so.
+    void setLists(const RequestTable& read, const RequestTable& write, const AccessParameters& params);
+
+    void Set_Lang() override;
+
+    // Asks for the file of an export (save is true) or an import; an empty text cancels. The
+    // window's own asks with the file dialogs; tests answer with a file of their own.
+    using CsvFileChooser = std::function<QString(QWidget* parent, bool save, const QString& caption)>;
+    void setCsvFileChooser(CsvFileChooser chooser) { chooseCsvFile_ = std::move(chooser); }
+
+public slots:
+    void Btn_OKClick();
+    void Btn_AddRowClick();
+    void Btn_DeleteRowClick();
+    void Btn_ImportClick();
+    void Btn_ExportClick();
+    // Cancel, Escape and the close box: asks before dropping edits.
+    void reject() override;
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    // Reads every row again (after any edit) and shows what it found: the cells, the warnings.
+    void refresh();
+    // The rows changed in number or order: the grid shows them anew, keeping the current cell.
+    void rowsReset();
+    // The block of the selected cells, or the current cell; nothing when neither.
+    std::optional<CellBlock> selectedBlock() const;
+    void copyCells();
+    void pasteCells();
+    void clearCells();
+    void undo();
+    void redo();
+    void sortByColumn(int column);
+
+    AppContext& ctx_;
+    Prompter& prompter_;
+    CsvFileChooser chooseCsvFile_;
+
+    SignalListEdits edits_;
+    std::vector<SignalRowRead> reads_;
+    // The requests of the lists of Set Access, when they pass their checks.
+    std::optional<Configuration> placedOn_;
+    // signals.xml could not be read at the showing: OK does not write over it.
+    QString loadFailure_;
+    int sortColumn_ = -1;
+    bool sortAscending_ = true;
+
+    SignalGridModel* model_ = nullptr;
+    QLabel* L_NotPlaced = nullptr;
+    QTableView* G_Signals = nullptr;
+    QLabel* L_Warnings = nullptr;
+    QListWidget* LB_Warnings = nullptr;
+    QWidget* P_Button = nullptr;
+    QPushButton* Btn_OK = nullptr;
+    QPushButton* Btn_Cancel = nullptr;
+    QPushButton* Btn_AddRow = nullptr;
+    QPushButton* Btn_DeleteRow = nullptr;
+    QPushButton* Btn_Import = nullptr;
+    QPushButton* Btn_Export = nullptr;
+};
+
+} // namespace marvex
