@@ -717,6 +717,14 @@ const char* const kTexts[] = {
     /* 689 */ "%1 signal(s) imported from %2; the addresses were read as %3.",
     /* 690 */ "protocol addresses (from 0)",
     /* 691 */ "register numbers (40001 is holding register 0)",
+    /* 692 */ "signal %1 (%2)",
+    /* 693 */ "%1, word order %2",
+    /* 694 */ "engineering value = raw × %1 + %2",
+    /* 695 */ "in %1",
+    /* 696 */ "raw registers of the value, which the function %1 of the st declarations assembles",
+    /* 697 */ "raw registers of the value, which the PLC program assembles in its word order",
+    /* 698 */ "Functions that assemble and scale the values of the signals: declare them outside the configuration",
+    /* 699 */ "an infinity or a NaN gives 0.0",
 };
 
 } // namespace

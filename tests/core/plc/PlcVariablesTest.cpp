@@ -1,6 +1,7 @@
 // The PLC variables of the request rows: names made from the Mnemonics, the places and types
 // each row type gives for each target, the comments, and the lists that are refused.
 #include "AccessTestSupport.h"
+#include "core/plc/PlcFiles.h"
 #include "core/plc/PlcVariables.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ QStringList placesOf(const std::vector<PlcVariable>& vars)
         case PlcType::Byte: place += QStringLiteral(" BYTE %1").arg(v.byte); break;
         case PlcType::Word: place += QStringLiteral(" WORD %1").arg(v.byte); break;
         case PlcType::WordArray: place += QStringLiteral(" WORDS %1x%2").arg(v.byte).arg(v.count); break;
+        default: place += QStringLiteral(" %1 %2").arg(plcTypeName(v)).arg(v.byte); break;
         }
         out << place;
     }
