@@ -185,15 +185,17 @@ QString assemblingFunction(const PlcSignalValue& value, const PlcVariableList& l
         return QStringLiteral("16#00");
     };
     const int bytes = int(value.bytes.size());
-    const QString bitString = bytes == 2 ? QStringLiteral("WORD") : bytes == 4 ? QStringLiteral("DWORD") : QStringLiteral("LWORD");
+    const QString bitString = bytes == 2   ? QStringLiteral("WORD")
+                              : bytes == 4 ? QStringLiteral("DWORD")
+                                           : QStringLiteral("LWORD");
     const QString type = valueTypeName(value.type);
     const QString function = value.name + QStringLiteral("_value");
     QStringList call;
     for (const QString& name : value.inputs)
         call << name;
-    QString comment = messages.msg(Msg::PlcSignalOf)
-                          .arg(value.signal, plcSignalTypeText(value.type, value.order, messages))
-                      + QStringLiteral(": ") + function + QLatin1Char('(') + call.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QString comment =
+        messages.msg(Msg::PlcSignalOf).arg(value.signal, plcSignalTypeText(value.type, value.order, messages))
+        + QStringLiteral(": ") + function + QLatin1Char('(') + call.join(QStringLiteral(", ")) + QLatin1Char(')');
     const bool real = value.type.type == DataType::Float32 || value.type.type == DataType::Float64;
     if (real)
         comment += QStringLiteral("; ") + messages.msg(Msg::PlcFloatSpecial);
@@ -228,7 +230,9 @@ QString assemblingFunction(const PlcSignalValue& value, const PlcVariableList& l
                 + kCrLf;
         text += QStringLiteral("    m := ") + toFraction + QLatin1Char(';') + kCrLf;
         text += QStringLiteral("    IF e = 0 THEN") + kCrLf;
-        text += QStringLiteral("        v := m * EXPT(%1, %2);").arg(two, single ? QStringLiteral("-149") : QStringLiteral("-1074")) + kCrLf;
+        text += QStringLiteral("        v := m * EXPT(%1, %2);")
+                    .arg(two, single ? QStringLiteral("-149") : QStringLiteral("-1074"))
+                + kCrLf;
         text += QStringLiteral("    ELSIF e = %1 THEN").arg(single ? 255 : 2047) + kCrLf;
         text += QStringLiteral("        v := 0.0;") + kCrLf + QStringLiteral("    ELSE") + kCrLf;
         text += QStringLiteral("        v := (m + %1) * EXPT(%2, e - %3);")
@@ -236,7 +240,9 @@ QString assemblingFunction(const PlcSignalValue& value, const PlcVariableList& l
                          single ? QStringLiteral("150") : QStringLiteral("1075"))
                 + kCrLf;
         text += QStringLiteral("    END_IF;") + kCrLf;
-        text += QStringLiteral("    IF (bits AND %1) <> 0 THEN").arg(single ? QStringLiteral("16#80000000") : QStringLiteral("16#8000000000000000")) + kCrLf;
+        text += QStringLiteral("    IF (bits AND %1) <> 0 THEN")
+                    .arg(single ? QStringLiteral("16#80000000") : QStringLiteral("16#8000000000000000"))
+                + kCrLf;
         text += QStringLiteral("        v := -v;") + kCrLf + QStringLiteral("    END_IF;") + kCrLf;
         text += QStringLiteral("    %1 := v;").arg(function) + kCrLf;
     }
@@ -252,16 +258,16 @@ QString scalingFunction(const PlcSignalValue& value, const MessageTable& message
     const QString function = value.name + QStringLiteral("_EU");
     const QString argument =
         value.direct ? value.inputs.value(0, value.name) : value.name + QStringLiteral("_value(...)");
-    QString comment = messages.msg(Msg::PlcSignalOf)
-                          .arg(value.signal, plcSignalTypeText(value.type, value.order, messages))
-                      + QStringLiteral(": ") + function + QLatin1Char('(') + argument + QStringLiteral("); ")
-                      + messages.msg(Msg::PlcSignalScaling).arg(numberText(value.scale), numberText(value.offset));
+    QString comment =
+        messages.msg(Msg::PlcSignalOf).arg(value.signal, plcSignalTypeText(value.type, value.order, messages))
+        + QStringLiteral(": ") + function + QLatin1Char('(') + argument + QStringLiteral("); ")
+        + messages.msg(Msg::PlcSignalScaling).arg(numberText(value.scale), numberText(value.offset));
     if (!value.units.isEmpty())
         comment += QLatin1Char(' ') + messages.msg(Msg::PlcSignalUnits).arg(value.units);
     const QString raw = type == result ? QStringLiteral("raw") : QStringLiteral("%1_TO_%2(raw)").arg(type, result);
-    QString expression = raw + QStringLiteral(" * ")
-                         + (value.scale < 0 ? QLatin1Char('(') + realLiteral(value.scale) + QLatin1Char(')')
-                                            : realLiteral(value.scale));
+    QString expression =
+        raw + QStringLiteral(" * ")
+        + (value.scale < 0 ? QLatin1Char('(') + realLiteral(value.scale) + QLatin1Char(')') : realLiteral(value.scale));
     if (value.offset > 0)
         expression += QStringLiteral(" + ") + realLiteral(value.offset);
     else if (value.offset < 0)

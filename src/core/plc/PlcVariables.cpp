@@ -492,9 +492,9 @@ PlcVariable finished(Declared d, const MessageTable& messages)
 struct RowSignal {
     const Signal* signal = nullptr;
     SignalPlace place;
-    QString name;                 // its identifier
-    std::optional<PlcType> type;  // at its address with this type; raw registers when nullopt
-    bool assembled = false;       // the st declarations assemble it from its raw registers
+    QString name;                // its identifier
+    std::optional<PlcType> type; // at its address with this type; raw registers when nullopt
+    bool assembled = false;      // the st declarations assemble it from its raw registers
 };
 
 // The byte of the value's bytes (the most significant first) that the slave sends as its
@@ -524,8 +524,8 @@ QString signalHead(const Signal& s, const MessageTable& messages)
     if (const QString description = oneLine(s.description); !description.isEmpty())
         head += QStringLiteral(", ") + description;
     if (scaled(s))
-        head += QStringLiteral("; ")
-                + messages.msg(Msg::PlcSignalScaling).arg(numberText(s.scale), numberText(s.offset));
+        head +=
+            QStringLiteral("; ") + messages.msg(Msg::PlcSignalScaling).arg(numberText(s.scale), numberText(s.offset));
     if (const QString units = oneLine(s.units); !units.isEmpty())
         head += (scaled(s) ? QStringLiteral(" ") : QStringLiteral("; ")) + messages.msg(Msg::PlcSignalUnits).arg(units);
     return head + QStringLiteral("; ");
@@ -568,8 +568,8 @@ public:
                                             addressText(k, 1), bit, 1, signalHead(*(*signal)->signal, messages_)));
                     vars.back().signal = (*signal)->signal;
                 } else
-                    vars.push_back(variable(row.bitCount == 1 ? base : indexed(base, k), PlcType::Bool,
-                                            base_ + bit / 8, int(bit % 8), 1, addressText(k, 1), bit, 1));
+                    vars.push_back(variable(row.bitCount == 1 ? base : indexed(base, k), PlcType::Bool, base_ + bit / 8,
+                                            int(bit % 8), 1, addressText(k, 1), bit, 1));
             }
             return vars;
         }
@@ -602,9 +602,9 @@ public:
             addRegisters(
                 vars, raw, [&](std::int64_t k) { return count == 1 ? raw : indexed(raw, k - from); }, from, count,
                 head);
-            const QString note =
-                rs->assembled ? messages_.msg(Msg::PlcSignalAssembled).arg(rs->name + QStringLiteral("_value"))
-                              : messages_.msg(Msg::PlcSignalRawOnly);
+            const QString note = rs->assembled
+                                     ? messages_.msg(Msg::PlcSignalAssembled).arg(rs->name + QStringLiteral("_value"))
+                                     : messages_.msg(Msg::PlcSignalRawOnly);
             for (std::size_t i = at; i < vars.size(); ++i) {
                 vars[i].note = vars[i].note.isEmpty() ? note : note + QStringLiteral("; ") + vars[i].note;
                 vars[i].signal = &s;
@@ -894,8 +894,9 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
             RowSignal rs{&s, placeSignal(s, listRead.requests), {}, std::nullopt, false};
             if (rs.place.state != SignalState::Carried)
                 continue;
-            const ModbusRequest& request = *std::find_if(listRead.requests.begin(), listRead.requests.end(),
-                                                         [&](const ModbusRequest& r) { return r.row == rs.place.rows.front(); });
+            const ModbusRequest& request =
+                *std::find_if(listRead.requests.begin(), listRead.requests.end(),
+                              [&](const ModbusRequest& r) { return r.row == rs.place.rows.front(); });
             const bool swap = !request.bits() && request.swap;
             if (isBitTable(s.table) || plcReadsDirectly(s.type, s.order, swap, base + rs.place.byte, target))
                 rs.type = plcTypeOfSignal(s.type);

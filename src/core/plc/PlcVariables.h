@@ -88,7 +88,7 @@ struct PlcVariable {
 // raw variables where the PLC cannot read it at an address, and scaled to its engineering value
 // where its scale is not 1 or its offset not 0.
 struct PlcSignalValue {
-    QString name; // the signal's identifier; the functions are NAME_value and NAME_EU
+    QString name;   // the signal's identifier; the functions are NAME_value and NAME_EU
     QString signal; // the signal's own name
     SignalType type;
     WordOrder order = WordOrder::ABCD;

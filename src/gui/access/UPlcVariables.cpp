@@ -185,9 +185,8 @@ PlcBases TFPlcVariables::bases() const
 
 void TFPlcVariables::refresh()
 {
-    Expected<PlcVariableList, Error> vars =
-        plcVariables(ctx_.configuration.name, read_, write_, signalList_, params_, bases(), plcTargetOf(format()),
-                     ctx_.messages);
+    Expected<PlcVariableList, Error> vars = plcVariables(ctx_.configuration.name, read_, write_, signalList_, params_,
+                                                         bases(), plcTargetOf(format()), ctx_.messages);
     QStringList notes;
     if (unsaved_)
         notes << ctx_.msg(Msg::PlcUnsavedLists);

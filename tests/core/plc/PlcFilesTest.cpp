@@ -56,8 +56,8 @@ public:
             code += QLatin1Char(' ');
             i = end + 1;
         }
-        static const QRegularExpression kToken(
-            QStringLiteral(R"(%[IQ][XBWDL]?\d+(\.\d+)?|T#\w+|\d+#[0-9A-F]+|[A-Z]+#\d+\.\d+|\d+\.\d+|[A-Za-z_]\w*|\d+|:=|\.\.|<>|\S)"));
+        static const QRegularExpression kToken(QStringLiteral(
+            R"(%[IQ][XBWDL]?\d+(\.\d+)?|T#\w+|\d+#[0-9A-F]+|[A-Z]+#\d+\.\d+|\d+\.\d+|[A-Za-z_]\w*|\d+|:=|\.\.|<>|\S)"));
         for (auto it = kToken.globalMatch(code); it.hasNext();)
             tokens_ << it.next().captured();
     }
@@ -151,7 +151,7 @@ private:
         return true;
     }
 
-    inline static const QStringList kTypes{"BOOL", "BYTE", "WORD",  "DWORD", "LWORD", "INT",  "UINT",
+    inline static const QStringList kTypes{"BOOL", "BYTE",  "WORD", "DWORD", "LWORD", "INT",  "UINT",
                                            "DINT", "UDINT", "REAL", "LINT",  "ULINT", "LREAL"};
 
     QString next() const { return at_ < tokens_.size() ? tokens_[at_] : QString(); }
@@ -340,9 +340,9 @@ TEST_F(PlcFilesTest, SignalsGiveTypedVariablesAndTheFunctionsThatAssembleThem)
     const Result<ConfigurationLists> lists = loadConfigurationLists(ws.ctx->configuration, english());
     ASSERT_TRUE(lists);
     const auto of = [&](PlcFormat format) {
-        const Expected<PlcVariableList, Error> vars = plcVariables(ws.ctx->configuration.name, lists->read, lists->write,
-                                                                   signalList, lists->params, kBases,
-                                                                   plcTargetOf(format), english());
+        const Expected<PlcVariableList, Error> vars =
+            plcVariables(ws.ctx->configuration.name, lists->read, lists->write, signalList, lists->params, kBases,
+                         plcTargetOf(format), english());
         EXPECT_TRUE(vars);
         return vars ? *vars : PlcVariableList{};
     };
@@ -351,28 +351,31 @@ TEST_F(PlcFilesTest, SignalsGiveTypedVariablesAndTheFunctionsThatAssembleThem)
 
     const PlcVariableList st = of(PlcFormat::StructuredText);
     const QString text = QString::fromUtf8(structuredText(st, english()));
-    for (const char* line : {
-             "    Tank_1_level_raw AT %IW128 : ARRAY[0..1] OF WORD; (* signal Tank 1 level (FLOAT32, word order CDAB); "
-             "engineering value = raw × 0.1 + 0 in m; Tank levels: read list, row 1",
-             "    Tank_2 AT %ID65 : UDINT; (* signal Tank 2 (UINT32, word order ABCD); engineering value = raw × 1 + -5;",
-             "    Pump AT %IX266.4 : BOOL; (* signal Pump (BOOL); Pumpe Zulauf: read list, row 3",
-             "    bits := SHL(BYTE_TO_DWORD(WORD_TO_BYTE(SHR(in0[1], 8))), 24) OR SHL(BYTE_TO_DWORD(WORD_TO_BYTE(in0[1])), "
-             "16) OR SHL(BYTE_TO_DWORD(WORD_TO_BYTE(SHR(in0[0], 8))), 8) OR BYTE_TO_DWORD(WORD_TO_BYTE(in0[0]));",
-             "    bits := SHL(BYTE_TO_DWORD(in0), 24) OR SHL(BYTE_TO_DWORD(in1), 16) OR SHL(BYTE_TO_DWORD(in2), 8) OR "
-             "BYTE_TO_DWORD(in3);",
-             "    Tank_1_level_EU := raw * 0.1;",
-             "    Tank_2_EU := UDINT_TO_REAL(raw) * 1.0 - 5.0;",
-         })
+    for (
+        const char* line : {
+            "    Tank_1_level_raw AT %IW128 : ARRAY[0..1] OF WORD; (* signal Tank 1 level (FLOAT32, word order CDAB); "
+            "engineering value = raw × 0.1 + 0 in m; Tank levels: read list, row 1",
+            "    Tank_2 AT %ID65 : UDINT; (* signal Tank 2 (UINT32, word order ABCD); engineering value = raw × 1 + -5;",
+            "    Pump AT %IX266.4 : BOOL; (* signal Pump (BOOL); Pumpe Zulauf: read list, row 3",
+            "    bits := SHL(BYTE_TO_DWORD(WORD_TO_BYTE(SHR(in0[1], 8))), 24) OR SHL(BYTE_TO_DWORD(WORD_TO_BYTE(in0[1])), "
+            "16) OR SHL(BYTE_TO_DWORD(WORD_TO_BYTE(SHR(in0[0], 8))), 8) OR BYTE_TO_DWORD(WORD_TO_BYTE(in0[0]));",
+            "    bits := SHL(BYTE_TO_DWORD(in0), 24) OR SHL(BYTE_TO_DWORD(in1), 16) OR SHL(BYTE_TO_DWORD(in2), 8) OR "
+            "BYTE_TO_DWORD(in3);",
+            "    Tank_1_level_EU := raw * 0.1;",
+            "    Tank_2_EU := UDINT_TO_REAL(raw) * 1.0 - 5.0;",
+        })
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
     // The registers of the signals are not declared again under the row's name.
     EXPECT_FALSE(text.contains(QStringLiteral("AT %IW128 : ARRAY[0..3]"))) << text.toStdString();
     const qsizetype functions = text.indexOf(QStringLiteral("\r\nFUNCTION "));
     ASSERT_GT(functions, 0);
-    const QString compiled = text.mid(functions + 2) + inResource(text.left(functions).toUtf8(), plcConfigurationName(st));
+    const QString compiled =
+        text.mid(functions + 2) + inResource(text.left(functions).toUtf8(), plcConfigurationName(st));
     EXPECT_EQ(ConfigurationReader(compiled).fault(), QString()) << compiled.toStdString();
 
     const QString csv = QString::fromUtf8(tagTableCsv(of(PlcFormat::TagsCsv)));
-    for (const char* row : {"Tank_2,Plant A,UDInt,%ID260,", "Heater,Plant A,Real,%ID269,", "Pump,Plant A,Bool,%I266.4,"})
+    for (const char* row :
+         {"Tank_2,Plant A,UDInt,%ID260,", "Heater,Plant A,Real,%ID269,", "Pump,Plant A,Bool,%I266.4,"})
         EXPECT_TRUE(csv.contains(QLatin1String(row))) << row << "\n" << csv.toStdString();
 }
 

@@ -396,8 +396,13 @@ TEST(PlcSignals, DeclaredDirectlyOrAsRawRegistersByTypeOrderSwapAndTarget)
         {"INT16", WordOrder::ABCD, false, "0", kWordIndexed, {"T INT 0", "m_1 WORD 2"}, false},
         {"UINT16", WordOrder::DCBA, false, "0", kWordIndexed, {"T UINT 0", "m_1 WORD 2"}, false},
         {"INT16", WordOrder::ABCD, true, "0", kWordIndexed, {"T_raw WORD 0", "m_1 WORD 2"}, true},
-        {"INT16", WordOrder::ABCD, false, "1", kWordIndexed,
-         {"T_raw_hi BYTE 1", "T_raw_lo BYTE 2", "m_1_hi BYTE 3", "m_1_lo BYTE 4"}, true},
+        {"INT16",
+         WordOrder::ABCD,
+         false,
+         "1",
+         kWordIndexed,
+         {"T_raw_hi BYTE 1", "T_raw_lo BYTE 2", "m_1_hi BYTE 3", "m_1_lo BYTE 4"},
+         true},
         {"UINT16", WordOrder::ABCD, false, "1", kByteAddressed, {"T UINT 1", "m_1 WORD 3"}, false},
         {"FLOAT32", WordOrder::ABCD, false, "4", kWordIndexed, {"T REAL 4", "m_2 WORD 8"}, false},
         {"FLOAT32", WordOrder::BADC, true, "4", kWordIndexed, {"T REAL 4", "m_2 WORD 8"}, false},
@@ -407,14 +412,18 @@ TEST(PlcSignals, DeclaredDirectlyOrAsRawRegistersByTypeOrderSwapAndTarget)
         {"FLOAT32", WordOrder::DCBA, true, "4", kWordIndexed, {"T_raw WORDS 4x2", "m_2 WORD 8"}, true},
         {"FLOAT32", WordOrder::ABCD, false, "2", kWordIndexed, {"T_raw WORDS 2x2", "m_2 WORD 6"}, true},
         {"FLOAT32", WordOrder::ABCD, false, "2", kByteAddressed, {"T REAL 2", "m_2 WORD 6"}, false},
-        {"FLOAT32", WordOrder::CDAB, false, "2", kByteAddressed, {"T_raw_0 WORD 2", "T_raw_1 WORD 4", "m_2 WORD 6"},
+        {"FLOAT32",
+         WordOrder::CDAB,
+         false,
+         "2",
+         kByteAddressed,
+         {"T_raw_0 WORD 2", "T_raw_1 WORD 4", "m_2 WORD 6"},
          true},
         {"INT32", WordOrder::ABCD, false, "8", kWordIndexed, {"T DINT 8", "m_2 WORD 12"}, false},
         {"UINT32", WordOrder::ABCD, false, "8", kWordIndexed, {"T UDINT 8", "m_2 WORD 12"}, false},
         {"INT64", WordOrder::ABCD, false, "8", kWordIndexed, {"T LINT 8", "m_4 WORD 16"}, false},
         {"UINT64", WordOrder::ABCD, false, "4", kWordIndexed, {"T_raw WORDS 4x4", "m_4 WORD 12"}, true},
-        {"UINT64", WordOrder::ABCD, false, "4", kByteAddressed,
-         {"T ULINT 4", "m_4 WORD 12"}, false},
+        {"UINT64", WordOrder::ABCD, false, "4", kByteAddressed, {"T ULINT 4", "m_4 WORD 12"}, false},
         {"FLOAT64", WordOrder::BADC, true, "0", kWordIndexed, {"T LREAL 0", "m_4 WORD 8"}, false},
         {"FLOAT64", WordOrder::CDAB, false, "0", kWordIndexed, {"T_raw WORDS 0x4", "m_4 WORD 8"}, true},
         // A text is never read at an address; the st declarations leave it to the program.
@@ -437,16 +446,16 @@ TEST(PlcSignals, DeclaredDirectlyOrAsRawRegistersByTypeOrderSwapAndTarget)
         s.order = c.order;
         if (type.type == DataType::Bool)
             s.bit = 3;
-        const Expected<PlcVariableList, Error> list = plcVariables(QStringLiteral("Line1"), read, write, {s},
-                                                                   accessParameters(), {}, c.target, english());
+        const Expected<PlcVariableList, Error> list =
+            plcVariables(QStringLiteral("Line1"), read, write, {s}, accessParameters(), {}, c.target, english());
         ASSERT_TRUE(list) << list.error().text.toStdString();
         const QString what = QStringLiteral("%1 %2 swap %3 at %4 %5")
                                  .arg(QLatin1String(c.type), QLatin1String(wordOrderName(c.order)))
                                  .arg(c.swap)
                                  .arg(QLatin1String(c.position), c.target.wordIndexed ? "word-indexed" : "bytes");
         EXPECT_EQ(placesOf(list->variables), c.places) << what.toStdString();
-        const bool assembled = std::any_of(list->values.begin(), list->values.end(),
-                                           [](const PlcSignalValue& v) { return !v.direct; });
+        const bool assembled =
+            std::any_of(list->values.begin(), list->values.end(), [](const PlcSignalValue& v) { return !v.direct; });
         EXPECT_EQ(assembled, c.assembled) << what.toStdString();
         const QStringList places = placesOf(list->variables);
         EXPECT_EQ(plcReadsDirectly(type, c.order, c.swap, QString::fromLatin1(c.position).toInt(), c.target),
