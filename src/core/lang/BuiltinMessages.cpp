@@ -698,7 +698,8 @@ const char* const kTexts[] = {
     /* 670 */ "\"%1\" is not a table: coil, discrete input, holding register or input register",
     /* 671 */ "\"%1\" is not an address: 0 to 65535",
     /* 672 */ "the %1 registers from address %2 run past address 65535",
-    /* 673 */ "\"%1\" is not a type: BOOL, INT16, UINT16, INT32, UINT32, FLOAT32, INT64, UINT64, FLOAT64 or STRING(n) with n from 1 to 123",
+    /* 673 */
+    "\"%1\" is not a type: BOOL, INT16, UINT16, INT32, UINT32, FLOAT32, INT64, UINT64, FLOAT64 or STRING(n) with n from 1 to 123",
     /* 674 */ "the table %1 holds BOOL only, not %2",
     /* 675 */ "a bit is given for BOOL of a register only, not for %1 in the table %2",
     /* 676 */ "BOOL of a register (%1) needs its bit, 0 to 15",
@@ -710,7 +711,8 @@ const char* const kTexts[] = {
     /* 682 */ "%1, signal %2 (%3), attribute %4: %5",
     /* 683 */ "no field of a signal has this name",
     /* 684 */ "%1: the root element is %2, not Signals",
-    /* 685 */ "the addresses mix register numbers (as at line %1) and protocol addresses (as at line %2): give every address in one form",
+    /* 685 */
+    "the addresses mix register numbers (as at line %1) and protocol addresses (as at line %2): give every address in one form",
     /* 686 */ "the register number %1 lies in the table %2, but the Table column gives %3",
     /* 687 */ "--map %1: %2 is not a field of a signal: %3",
     /* 688 */ "--map %1: the file has no column %2",

@@ -554,11 +554,11 @@ enum class Msg : int {
     SignalsImported = 689,       // the signals, the file, the form of the addresses
     SignalAddressesProtocol = 690,
     SignalAddressesRegisterNumbers = 691,
-    PlcSignalOf = 692,   // the signal's name, its type
-    PlcSignalWordOrder = 693,   // the type, the word order
+    PlcSignalOf = 692,        // the signal's name, its type
+    PlcSignalWordOrder = 693, // the type, the word order
     PlcSignalScaling = 694,   // the scale, the offset
-    PlcSignalUnits = 695,   // the units
-    PlcSignalAssembled = 696,   // the function
+    PlcSignalUnits = 695,     // the units
+    PlcSignalAssembled = 696, // the function
     PlcSignalRawOnly = 697,
     PlcSignalFunctions = 698,
     PlcFloatSpecial = 699,

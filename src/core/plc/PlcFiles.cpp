@@ -174,7 +174,7 @@ QString assemblingFunction(const PlcSignalValue& value, const PlcVariableList& l
             const std::int64_t at = byte - v.byte;
             if (at < 0 || at >= plcTypeBytes(v.type, v.count))
                 continue;
-            const QString in = QStringLiteral("in") + QString::number(i);
+            QString in = QStringLiteral("in") + QString::number(i);
             if (v.type == PlcType::Byte)
                 return in;
             const QString word =

@@ -785,7 +785,7 @@ std::int64_t maxPlcBase(const AccessParameters& params, PlcArea area)
 
 QString plcSignalTypeText(const SignalType& type, WordOrder order, const MessageTable& messages)
 {
-    const QString name = signalTypeName(type);
+    QString name = signalTypeName(type);
     if (type.registers() < 2)
         return name;
     return messages.msg(Msg::PlcSignalWordOrder).arg(name, QLatin1String(wordOrderName(order)));
@@ -986,7 +986,7 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
                         if (d.signal == rs->signal)
                             at.push_back(declaredAt(d.v));
                 }
-                pendingValues.push_back({std::move(value), std::move(at)});
+                pendingValues.emplace_back(std::move(value), std::move(at));
             }
             bool declares = false;
             for (Declared& d : vars) {
