@@ -1,6 +1,7 @@
 // plc CONFIG FORMAT FILE [--input-base N] [--output-base N] [--force]
 #include "cli/Cli.h"
 #include "core/plc/PlcFiles.h"
+#include "core/signals/SignalFile.h"
 #include "core/tables/ConfigurationLists.h"
 #include "foundation/Convert.h"
 
@@ -40,8 +41,12 @@ public:
         if (!lists)
             return Exit::FileOrUsage;
 
+        const Expected<SignalList, Error> signalList =
+            loadSignals(cli.ctx.configuration.signalsPath(), cli.ctx.messages);
+        if (!signalList)
+            return refuse(cli, signalList.error());
         const Expected<PlcVariableList, Error> variables =
-            plcVariables(cli.ctx.configuration.name, lists->read, lists->write, lists->params, bases_,
+            plcVariables(cli.ctx.configuration.name, lists->read, lists->write, *signalList, lists->params, bases_,
                          plcTargetOf(format_), cli.ctx.messages);
         if (!variables)
             return refuse(cli, variables.error());

@@ -772,6 +772,14 @@ const char* const kTexts[] = {
     /* 740 */
     "Signal \"%1\" (%2 registers from address %3): row %4 of the %5 holds only part of it; one request must hold all its registers",
     /* 741 */ "torn: row %1",
+    /* 742 */ "signal %1 (%2)",
+    /* 743 */ "%1, word order %2",
+    /* 744 */ "engineering value = raw × %1 + %2",
+    /* 745 */ "in %1",
+    /* 746 */ "raw registers of the value, which the function %1 of the st declarations assembles",
+    /* 747 */ "raw registers of the value, which the PLC program assembles in its word order",
+    /* 748 */ "Functions that assemble and scale the values of the signals: declare them outside the configuration",
+    /* 749 */ "an infinity or a NaN gives 0.0",
 };
 
 } // namespace

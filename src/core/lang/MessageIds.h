@@ -586,8 +586,16 @@ enum class Msg : int {
     SigWinFileNotWritten = 737,
     SigWinAccessButton = 738,
     SigWinAccessButtonHint = 739,
-    SignalTornOneRow = 740, // the name, its registers, its first address, the row, the list
-    SigWinTornOneRow = 741, // the row
+    SignalTornOneRow = 740,   // the name, its registers, its first address, the row, the list
+    SigWinTornOneRow = 741,   // the row
+    PlcSignalOf = 742,        // the signal's name, its type
+    PlcSignalWordOrder = 743, // the type, the word order
+    PlcSignalScaling = 744,   // the scale, the offset
+    PlcSignalUnits = 745,     // the units
+    PlcSignalAssembled = 746, // the function
+    PlcSignalRawOnly = 747,
+    PlcSignalFunctions = 748,
+    PlcFloatSpecial = 749,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -2,6 +2,7 @@
 
 #include "core/lang/MessageTable.h"
 #include "core/plc/PlcXlsx.h"
+#include "core/signals/SignalCodec.h"
 #include "core/tables/Csv.h"
 #include "foundation/Files.h"
 #include "foundation/ProductIdentity.h"
@@ -66,6 +67,14 @@ void addType(pugi::xml_node variable, const PlcVariable& v)
     case PlcType::Bool: type.append_child("BOOL"); break;
     case PlcType::Byte: type.append_child("BYTE"); break;
     case PlcType::Word: type.append_child("WORD"); break;
+    case PlcType::Int: type.append_child("INT"); break;
+    case PlcType::UInt: type.append_child("UINT"); break;
+    case PlcType::DInt: type.append_child("DINT"); break;
+    case PlcType::UDInt: type.append_child("UDINT"); break;
+    case PlcType::Real: type.append_child("REAL"); break;
+    case PlcType::LInt: type.append_child("LINT"); break;
+    case PlcType::ULInt: type.append_child("ULINT"); break;
+    case PlcType::LReal: type.append_child("LREAL"); break;
     case PlcType::WordArray: {
         pugi::xml_node array = type.append_child("array");
         pugi::xml_node dimension = array.append_child("dimension");
@@ -93,8 +102,180 @@ QString tagType(PlcType type)
     switch (type) {
     case PlcType::Bool: return QStringLiteral("Bool");
     case PlcType::Byte: return QStringLiteral("Byte");
-    default: return QStringLiteral("Word");
+    case PlcType::Word:
+    case PlcType::WordArray: return QStringLiteral("Word");
+    case PlcType::Int: return QStringLiteral("Int");
+    case PlcType::UInt: return QStringLiteral("UInt");
+    case PlcType::DInt: return QStringLiteral("DInt");
+    case PlcType::UDInt: return QStringLiteral("UDInt");
+    case PlcType::Real: return QStringLiteral("Real");
+    case PlcType::LInt: return QStringLiteral("LInt");
+    case PlcType::ULInt: return QStringLiteral("ULInt");
+    case PlcType::LReal: return QStringLiteral("LReal");
     }
+    return {};
+}
+
+// A number as a REAL literal: 0.1, 5.0, 1.0E+100.
+QString realLiteral(double value)
+{
+    QString text = numberText(value);
+    QString exponent;
+    if (const qsizetype e = text.indexOf(QLatin1Char('e')); e >= 0) {
+        exponent = QStringLiteral("E") + text.mid(e + 1);
+        text.truncate(e);
+    }
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text + exponent;
+}
+
+// The IEC 61131-3 name of a signal's value type.
+QString valueTypeName(const SignalType& type)
+{
+    switch (type.type) {
+    case DataType::Bool: return QStringLiteral("BOOL");
+    case DataType::Int16: return QStringLiteral("INT");
+    case DataType::UInt16: return QStringLiteral("UINT");
+    case DataType::Int32: return QStringLiteral("DINT");
+    case DataType::UInt32: return QStringLiteral("UDINT");
+    case DataType::Float32: return QStringLiteral("REAL");
+    case DataType::Int64: return QStringLiteral("LINT");
+    case DataType::UInt64: return QStringLiteral("ULINT");
+    case DataType::Float64: return QStringLiteral("LREAL");
+    case DataType::String: return QStringLiteral("STRING");
+    }
+    return {};
+}
+
+bool isLong(const SignalType& type)
+{
+    return type.type == DataType::Int64 || type.type == DataType::UInt64 || type.type == DataType::Float64;
+}
+
+// The function that assembles an assembled value from the bytes its raw variables hold: the
+// bytes put together as a bit string, the most significant first, then the bit string taken as
+// the value. Integers take the bit string as it is (WORD_TO_INT and the like transfer the bits);
+// a REAL or LREAL is computed from its sign, exponent and fraction, which needs no conversion
+// that reinterprets bits.
+QString assemblingFunction(const PlcSignalValue& value, const PlcVariableList& list, const MessageTable& messages)
+{
+    std::vector<const PlcVariable*> inputs;
+    for (const QString& name : value.inputs)
+        for (const PlcVariable& v : list.variables)
+            if (v.area == PlcArea::Input && v.name == name)
+                inputs.push_back(&v);
+    if (inputs.size() != std::size_t(value.inputs.size()))
+        return {}; // a preview of the first variables only
+    // The expression of one byte of the image.
+    auto byteOf = [&](std::int64_t byte) -> QString {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const PlcVariable& v = *inputs[i];
+            const std::int64_t at = byte - v.byte;
+            if (at < 0 || at >= plcTypeBytes(v.type, v.count))
+                continue;
+            QString in = QStringLiteral("in") + QString::number(i);
+            if (v.type == PlcType::Byte)
+                return in;
+            const QString word =
+                v.type == PlcType::WordArray ? in + QLatin1Char('[') + QString::number(at / 2) + QLatin1Char(']') : in;
+            return at % 2 == 0 ? QStringLiteral("WORD_TO_BYTE(SHR(%1, 8))").arg(word)
+                               : QStringLiteral("WORD_TO_BYTE(%1)").arg(word);
+        }
+        return QStringLiteral("16#00");
+    };
+    const int bytes = int(value.bytes.size());
+    const QString bitString = bytes == 2   ? QStringLiteral("WORD")
+                              : bytes == 4 ? QStringLiteral("DWORD")
+                                           : QStringLiteral("LWORD");
+    const QString type = valueTypeName(value.type);
+    const QString function = value.name + QStringLiteral("_value");
+    QStringList call;
+    for (const QString& name : value.inputs)
+        call << name;
+    QString comment =
+        messages.msg(Msg::PlcSignalOf).arg(value.signal, plcSignalTypeText(value.type, value.order, messages))
+        + QStringLiteral(": ") + function + QLatin1Char('(') + call.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const bool real = value.type.type == DataType::Float32 || value.type.type == DataType::Float64;
+    if (real)
+        comment += QStringLiteral("; ") + messages.msg(Msg::PlcFloatSpecial);
+    QString text = QStringLiteral("FUNCTION %1 : %2").arg(function, type) + kCrLf + commentLine(comment);
+    text += QStringLiteral("VAR_INPUT") + kCrLf;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        text += QStringLiteral("    in%1 : %2; (* %3 *)").arg(i).arg(plcTypeName(*inputs[i]), inputs[i]->name) + kCrLf;
+    text += QStringLiteral("END_VAR") + kCrLf + QStringLiteral("VAR") + kCrLf;
+    text += QStringLiteral("    bits : %1;").arg(bitString) + kCrLf;
+    if (real)
+        text += QStringLiteral("    e : INT;") + kCrLf + QStringLiteral("    m : %1;").arg(type) + kCrLf
+                + QStringLiteral("    v : %1;").arg(type) + kCrLf;
+    text += QStringLiteral("END_VAR") + kCrLf;
+    QStringList parts;
+    for (int k = 0; k < bytes; ++k) {
+        const QString part = QStringLiteral("BYTE_TO_%1(%2)").arg(bitString, byteOf(value.bytes[std::size_t(k)]));
+        const int shift = 8 * (bytes - 1 - k);
+        parts << (shift == 0 ? part : QStringLiteral("SHL(%1, %2)").arg(part).arg(shift));
+    }
+    text += QStringLiteral("    bits := ") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(';') + kCrLf;
+    if (!real) {
+        text += QStringLiteral("    %1 := %2_TO_%3(bits);").arg(function, bitString, type) + kCrLf;
+    } else {
+        const bool single = value.type.type == DataType::Float32;
+        // Sign, exponent and fraction: single 1, 8, 23 bits, double 1, 11, 52.
+        const QString two = single ? QStringLiteral("2.0") : QStringLiteral("LREAL#2.0");
+        const QString toFraction = single ? QStringLiteral("DINT_TO_REAL(DWORD_TO_DINT(bits AND 16#7FFFFF))")
+                                          : QStringLiteral("LINT_TO_LREAL(LWORD_TO_LINT(bits AND 16#FFFFFFFFFFFFF))");
+        text += QStringLiteral("    e := %1_TO_INT(SHR(bits, %2) AND %3);")
+                    .arg(bitString, single ? QStringLiteral("23") : QStringLiteral("52"),
+                         single ? QStringLiteral("16#FF") : QStringLiteral("16#7FF"))
+                + kCrLf;
+        text += QStringLiteral("    m := ") + toFraction + QLatin1Char(';') + kCrLf;
+        text += QStringLiteral("    IF e = 0 THEN") + kCrLf;
+        text += QStringLiteral("        v := m * EXPT(%1, %2);")
+                    .arg(two, single ? QStringLiteral("-149") : QStringLiteral("-1074"))
+                + kCrLf;
+        text += QStringLiteral("    ELSIF e = %1 THEN").arg(single ? 255 : 2047) + kCrLf;
+        text += QStringLiteral("        v := 0.0;") + kCrLf + QStringLiteral("    ELSE") + kCrLf;
+        text += QStringLiteral("        v := (m + %1) * EXPT(%2, e - %3);")
+                    .arg(single ? QStringLiteral("8388608.0") : QStringLiteral("LREAL#4503599627370496.0"), two,
+                         single ? QStringLiteral("150") : QStringLiteral("1075"))
+                + kCrLf;
+        text += QStringLiteral("    END_IF;") + kCrLf;
+        text += QStringLiteral("    IF (bits AND %1) <> 0 THEN")
+                    .arg(single ? QStringLiteral("16#80000000") : QStringLiteral("16#8000000000000000"))
+                + kCrLf;
+        text += QStringLiteral("        v := -v;") + kCrLf + QStringLiteral("    END_IF;") + kCrLf;
+        text += QStringLiteral("    %1 := v;").arg(function) + kCrLf;
+    }
+    return text + QStringLiteral("END_FUNCTION") + kCrLf;
+}
+
+// The function that scales a value to its engineering value: raw × scale + offset, a REAL (an
+// LREAL for the 64-bit types).
+QString scalingFunction(const PlcSignalValue& value, const MessageTable& messages)
+{
+    const QString type = valueTypeName(value.type);
+    const QString result = isLong(value.type) ? QStringLiteral("LREAL") : QStringLiteral("REAL");
+    const QString function = value.name + QStringLiteral("_EU");
+    const QString argument =
+        value.direct ? value.inputs.value(0, value.name) : value.name + QStringLiteral("_value(...)");
+    QString comment =
+        messages.msg(Msg::PlcSignalOf).arg(value.signal, plcSignalTypeText(value.type, value.order, messages))
+        + QStringLiteral(": ") + function + QLatin1Char('(') + argument + QStringLiteral("); ")
+        + messages.msg(Msg::PlcSignalScaling).arg(numberText(value.scale), numberText(value.offset));
+    if (!value.units.isEmpty())
+        comment += QLatin1Char(' ') + messages.msg(Msg::PlcSignalUnits).arg(value.units);
+    const QString raw = type == result ? QStringLiteral("raw") : QStringLiteral("%1_TO_%2(raw)").arg(type, result);
+    QString expression =
+        raw + QStringLiteral(" * ")
+        + (value.scale < 0 ? QLatin1Char('(') + realLiteral(value.scale) + QLatin1Char(')') : realLiteral(value.scale));
+    if (value.offset > 0)
+        expression += QStringLiteral(" + ") + realLiteral(value.offset);
+    else if (value.offset < 0)
+        expression += QStringLiteral(" - ") + realLiteral(-value.offset);
+    return QStringLiteral("FUNCTION %1 : %2").arg(function, result) + kCrLf + commentLine(comment)
+           + QStringLiteral("VAR_INPUT") + kCrLf + QStringLiteral("    raw : %1;").arg(type) + kCrLf
+           + QStringLiteral("END_VAR") + kCrLf + QStringLiteral("    %1 := %2;").arg(function, expression) + kCrLf
+           + QStringLiteral("END_FUNCTION") + kCrLf;
 }
 
 // The tag table's CSV records.
@@ -159,7 +340,15 @@ QString plcAddress(const PlcVariable& v, bool wordIndexed)
                + QString::number(v.bit);
     case PlcType::Byte: return area + QLatin1Char('B') + QString::number(v.byte);
     case PlcType::Word:
-    case PlcType::WordArray: return area + QLatin1Char('W') + QString::number(wordIndexed ? v.byte / 2 : v.byte);
+    case PlcType::WordArray:
+    case PlcType::Int:
+    case PlcType::UInt: return area + QLatin1Char('W') + QString::number(wordIndexed ? v.byte / 2 : v.byte);
+    case PlcType::DInt:
+    case PlcType::UDInt:
+    case PlcType::Real: return area + QLatin1Char('D') + QString::number(wordIndexed ? v.byte / 4 : v.byte);
+    case PlcType::LInt:
+    case PlcType::ULInt:
+    case PlcType::LReal: return area + QLatin1Char('L') + QString::number(wordIndexed ? v.byte / 8 : v.byte);
     }
     return {};
 }
@@ -171,6 +360,14 @@ QString plcTypeName(const PlcVariable& v)
     case PlcType::Byte: return QStringLiteral("BYTE");
     case PlcType::Word: return QStringLiteral("WORD");
     case PlcType::WordArray: return QStringLiteral("ARRAY[0..%1] OF WORD").arg(v.count - 1);
+    case PlcType::Int: return QStringLiteral("INT");
+    case PlcType::UInt: return QStringLiteral("UINT");
+    case PlcType::DInt: return QStringLiteral("DINT");
+    case PlcType::UDInt: return QStringLiteral("UDINT");
+    case PlcType::Real: return QStringLiteral("REAL");
+    case PlcType::LInt: return QStringLiteral("LINT");
+    case PlcType::ULInt: return QStringLiteral("ULINT");
+    case PlcType::LReal: return QStringLiteral("LREAL");
     }
     return {};
 }
@@ -268,6 +465,15 @@ QByteArray structuredText(const PlcVariableList& list, const MessageTable& messa
         }
         text += QStringLiteral("END_VAR") + kCrLf;
     }
+    if (!list.values.empty()) {
+        text += kCrLf + commentLine(messages.msg(Msg::PlcSignalFunctions));
+        for (const PlcSignalValue& value : list.values) {
+            if (!value.direct)
+                text += kCrLf + assemblingFunction(value, list, messages);
+            if (value.scale != 1 || value.offset != 0)
+                text += kCrLf + scalingFunction(value, messages);
+        }
+    }
     return text.toUtf8();
 }
 
@@ -312,6 +518,7 @@ QString plcPreview(PlcFormat format, const PlcVariableList& list, const QDateTim
     first.configuration = list.configuration;
     first.bases = list.bases;
     first.target = list.target;
+    first.values = list.values;
     first.variables.assign(list.variables.begin(),
                            list.variables.begin() + std::min<std::ptrdiff_t>(lines, std::ssize(list.variables)));
     QByteArray bytes;

@@ -2,11 +2,14 @@
 
 #include "core/access/RequestRules.h"
 #include "core/lang/MessageTable.h"
+#include "core/signals/SignalCodec.h"
+#include "core/signals/SignalPlace.h"
 #include "core/tables/AreaMap.h"
 
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <span>
 #include <string_view>
@@ -418,15 +421,27 @@ struct Declared {
     QString note;                        // the remark that ends the comment (which byte of a register)
     std::vector<const RowPlace*> places; // its row's, then those of the rows at its place
     QStringList samePlace;               // the request and address of each row at its place
+    const Signal* signal = nullptr;      // the signal it declares, if any
 };
 
 // Where a variable is declared: two of one area never share it, as no tool takes two
 // declarations at one address.
-using DeclaredAt = std::tuple<int, std::int64_t, int>; // kind (bit, byte, word), byte, bit
+using DeclaredAt = std::tuple<int, std::int64_t, int>; // kind (bit, byte, word, double, long), byte, bit
 
 DeclaredAt declaredAt(const PlcVariable& v)
 {
-    const int kind = v.type == PlcType::Bool ? 0 : v.type == PlcType::Byte ? 1 : 2;
+    int kind = 2;
+    switch (v.type) {
+    case PlcType::Bool: kind = 0; break;
+    case PlcType::Byte: kind = 1; break;
+    case PlcType::DInt:
+    case PlcType::UDInt:
+    case PlcType::Real: kind = 3; break;
+    case PlcType::LInt:
+    case PlcType::ULInt:
+    case PlcType::LReal: kind = 4; break;
+    default: break;
+    }
     return {kind, v.byte, v.bit};
 }
 
@@ -473,6 +488,49 @@ PlcVariable finished(Declared d, const MessageTable& messages)
     return std::move(d.v);
 }
 
+// A carried signal as a row declares it.
+struct RowSignal {
+    const Signal* signal = nullptr;
+    SignalPlace place;
+    QString name;                // its identifier
+    std::optional<PlcType> type; // at its address with this type; raw registers when nullopt
+    bool assembled = false;      // the st declarations assemble it from its raw registers
+};
+
+// The byte of the value's bytes (the most significant first) that the slave sends as its
+// index-th byte: the word order reverses the words or exchanges the bytes of each word.
+int slaveByteOf(const Signal& s, int index)
+{
+    const int registers = s.type.registers();
+    if (registers < 2 || s.type.type == DataType::String)
+        return index;
+    const int word = index / 2;
+    const int half = index % 2;
+    const int slaveWord = lowWordFirst(s.order) ? registers - 1 - word : word;
+    const int slaveHalf = lowByteFirst(s.order) ? 1 - half : half;
+    return 2 * slaveWord + slaveHalf;
+}
+
+bool scaled(const Signal& s)
+{
+    return s.scale != 1 || s.offset != 0;
+}
+
+// What a signal's variables say of it before the request: its name, type and description, its
+// scaling and units.
+QString signalHead(const Signal& s, const MessageTable& messages)
+{
+    QString head = messages.msg(Msg::PlcSignalOf).arg(oneLine(s.name), plcSignalTypeText(s.type, s.order, messages));
+    if (const QString description = oneLine(s.description); !description.isEmpty())
+        head += QStringLiteral(", ") + description;
+    if (scaled(s))
+        head +=
+            QStringLiteral("; ") + messages.msg(Msg::PlcSignalScaling).arg(numberText(s.scale), numberText(s.offset));
+    if (const QString units = oneLine(s.units); !units.isEmpty())
+        head += (scaled(s) ? QStringLiteral(" ") : QStringLiteral("; ")) + messages.msg(Msg::PlcSignalUnits).arg(units);
+    return head + QStringLiteral("; ");
+}
+
 class RowVariables {
 public:
     RowVariables(const ModbusRequest& request, const RowPlace& place, const AccessParameters& params, PlcBases bases,
@@ -492,8 +550,9 @@ public:
         swapped_ = !request.bits() && request.swap;
     }
 
-    // The variables of the row named from base: name_0, name_1, ... when it gives several.
-    std::vector<Declared> named(const QString& base) const
+    // The variables of the row named from base: name_0, name_1, ... when it gives several; the
+    // signals it carries under their own names, in the order of their places.
+    std::vector<Declared> named(const QString& base, const std::vector<const RowSignal*>& signalsOfRow = {}) const
     {
         const PlacedRow& row = *place_.placed;
         std::vector<Declared> vars;
@@ -501,36 +560,76 @@ public:
         if (row.bits) {
             for (std::int64_t k = 0; k < row.bitCount; ++k) {
                 const std::int64_t bit = first + k;
-                vars.push_back(variable(row.bitCount == 1 ? base : indexed(base, k), PlcType::Bool, base_ + bit / 8,
-                                        int(bit % 8), 1, addressText(k, 1), bit, 1));
+                const auto signal = std::find_if(signalsOfRow.begin(), signalsOfRow.end(), [&](const RowSignal* rs) {
+                    return std::int64_t{rs->place.byte} * 8 + rs->place.areaBit.value_or(0) == bit;
+                });
+                if (signal != signalsOfRow.end()) {
+                    vars.push_back(variable((*signal)->name, PlcType::Bool, base_ + bit / 8, int(bit % 8), 1,
+                                            addressText(k, 1), bit, 1, signalHead(*(*signal)->signal, messages_)));
+                    vars.back().signal = (*signal)->signal;
+                } else
+                    vars.push_back(variable(row.bitCount == 1 ? base : indexed(base, k), PlcType::Bool, base_ + bit / 8,
+                                            int(bit % 8), 1, addressText(k, 1), bit, 1));
             }
             return vars;
         }
         const std::int64_t registers = row.bitCount / 16;
-        const std::int64_t byte = base_ + first / 8;
-        const bool oddWords = target_.wordIndexed && byte % 2 != 0;
-        if (!oddWords && target_.arrays && registers > 1) {
-            vars.push_back(variable(base, PlcType::WordArray, byte, 0, int(registers), addressText(0, registers), first,
-                                    row.bitCount));
-            return vars;
-        }
-        for (std::int64_t k = 0; k < registers; ++k) {
-            const QString name = registers == 1 ? base : indexed(base, k);
-            const std::int64_t at = byte + 2 * k;
-            if (!oddWords) {
-                vars.push_back(variable(name, PlcType::Word, at, 0, 1, addressText(k, 1), first + 16 * k, 16));
+        const std::int64_t firstByte = first / 8;
+        std::vector<bool> covered(std::size_t(registers), false);
+        for (const RowSignal* rs : signalsOfRow) {
+            const Signal& s = *rs->signal;
+            const std::int64_t from = (rs->place.byte - firstByte) / 2;
+            const QString head = signalHead(s, messages_);
+            const QString address = addressText(from, s.type.registers());
+            if (s.type.type == DataType::Bool) {
+                const std::int64_t bit = std::int64_t{rs->place.byte} * 8 + rs->place.areaBit.value_or(0);
+                vars.push_back(variable(rs->name, PlcType::Bool, base_ + rs->place.byte, rs->place.areaBit.value_or(0),
+                                        1, address, bit, 1, head));
+                vars.back().signal = &s;
                 continue;
             }
-            // Modbus sends the high byte first and the gateway keeps that order unless it swaps.
-            const bool highFirst = !swapped_;
-            for (int half = 0; half < 2; ++half) {
-                const bool high = (half == 0) == highFirst;
-                Declared v = variable(name + (high ? QStringLiteral("_hi") : QStringLiteral("_lo")), PlcType::Byte,
-                                      at + half, 0, 1, addressText(k, 1), first + 16 * k + std::int64_t{8} * half, 8);
-                v.note = messages_.msg(high ? Msg::PlcHighByte : Msg::PlcLowByte);
-                vars.push_back(std::move(v));
+            const std::int64_t count = s.type.registers();
+            for (std::int64_t k = from; k < from + count; ++k)
+                covered[std::size_t(k)] = true;
+            if (rs->type) {
+                vars.push_back(variable(rs->name, *rs->type, base_ + rs->place.byte, 0, 1, address,
+                                        std::int64_t{rs->place.byte} * 8, 16 * count, head));
+                vars.back().signal = &s;
+                continue;
+            }
+            const QString raw = rs->name + QStringLiteral("_raw");
+            const std::size_t at = vars.size();
+            addRegisters(
+                vars, raw, [&](std::int64_t k) { return count == 1 ? raw : indexed(raw, k - from); }, from, count,
+                head);
+            const QString note = rs->assembled
+                                     ? messages_.msg(Msg::PlcSignalAssembled).arg(rs->name + QStringLiteral("_value"))
+                                     : messages_.msg(Msg::PlcSignalRawOnly);
+            for (std::size_t i = at; i < vars.size(); ++i) {
+                vars[i].note = vars[i].note.isEmpty() ? note : note + QStringLiteral("; ") + vars[i].note;
+                vars[i].signal = &s;
             }
         }
+        if (std::none_of(covered.begin(), covered.end(), [](bool c) { return c; })) {
+            addRegisters(
+                vars, base, [&](std::int64_t k) { return registers == 1 ? base : indexed(base, k); }, 0, registers);
+        } else {
+            // The registers no signal covers, in runs.
+            for (std::int64_t k = 0; k < registers;) {
+                if (covered[std::size_t(k)]) {
+                    ++k;
+                    continue;
+                }
+                std::int64_t end = k;
+                while (end < registers && !covered[std::size_t(end)])
+                    ++end;
+                addRegisters(
+                    vars, indexed(base, k), [&](std::int64_t j) { return indexed(base, j); }, k, end - k);
+                k = end;
+            }
+        }
+        std::stable_sort(vars.begin(), vars.end(),
+                         [](const Declared& a, const Declared& b) { return a.firstBit < b.firstBit; });
         return vars;
     }
 
@@ -544,8 +643,43 @@ private:
         return messages_.msg(Msg::PlcModbusAddresses).arg(address_ + from).arg(address_ + from + count - 1);
     }
 
+    // The registers from..from+count-1 of the row: one array where the target takes one at their
+    // byte, else a WORD each (nameOf the register), or two BYTEs each at an odd byte of a
+    // word-indexed target.
+    void addRegisters(std::vector<Declared>& vars, const QString& arrayName,
+                      const std::function<QString(std::int64_t)>& nameOf, std::int64_t from, std::int64_t count,
+                      const QString& head = {}) const
+    {
+        const std::int64_t first = place_.placed->firstBit + 16 * from;
+        const std::int64_t byte = base_ + first / 8;
+        const bool oddWords = target_.wordIndexed && byte % 2 != 0;
+        if (!oddWords && target_.arrays && count > 1) {
+            vars.push_back(variable(arrayName, PlcType::WordArray, byte, 0, int(count), addressText(from, count), first,
+                                    16 * count, head));
+            return;
+        }
+        for (std::int64_t k = 0; k < count; ++k) {
+            const QString name = nameOf(from + k);
+            const std::int64_t at = byte + 2 * k;
+            const QString address = addressText(from + k, 1);
+            if (!oddWords) {
+                vars.push_back(variable(name, PlcType::Word, at, 0, 1, address, first + 16 * k, 16, head));
+                continue;
+            }
+            // Modbus sends the high byte first and the gateway keeps that order unless it swaps.
+            const bool highFirst = !swapped_;
+            for (int half = 0; half < 2; ++half) {
+                const bool high = (half == 0) == highFirst;
+                Declared v = variable(name + (high ? QStringLiteral("_hi") : QStringLiteral("_lo")), PlcType::Byte,
+                                      at + half, 0, 1, address, first + 16 * k + std::int64_t{8} * half, 8, head);
+                v.note = messages_.msg(high ? Msg::PlcHighByte : Msg::PlcLowByte);
+                vars.push_back(std::move(v));
+            }
+        }
+    }
+
     Declared variable(const QString& name, PlcType type, std::int64_t byte, int bit, int count, const QString& address,
-                      std::int64_t firstBit, std::int64_t bitCount) const
+                      std::int64_t firstBit, std::int64_t bitCount, const QString& head = {}) const
     {
         PlcVariable v;
         v.name = name;
@@ -555,7 +689,7 @@ private:
         v.bit = bit;
         v.count = count;
         v.row = place_.placed->row;
-        v.comment = request_ + QStringLiteral(", ") + address;
+        v.comment = head + request_ + QStringLiteral(", ") + address;
         if (swapped_)
             v.comment += QStringLiteral("; ") + messages_.msg(Msg::PlcSwapped);
         return {std::move(v), firstBit, bitCount, {}, {&place_}, {}};
@@ -649,9 +783,72 @@ std::int64_t maxPlcBase(const AccessParameters& params, PlcArea area)
     return std::max<std::int64_t>(0, kPlcImageBytes - std::max(size, 0));
 }
 
+QString plcSignalTypeText(const SignalType& type, WordOrder order, const MessageTable& messages)
+{
+    QString name = signalTypeName(type);
+    if (type.registers() < 2)
+        return name;
+    return messages.msg(Msg::PlcSignalWordOrder).arg(name, QLatin1String(wordOrderName(order)));
+}
+
+int plcTypeBytes(PlcType type, int count)
+{
+    switch (type) {
+    case PlcType::Bool:
+    case PlcType::Byte: return 1;
+    case PlcType::Word:
+    case PlcType::Int:
+    case PlcType::UInt: return 2;
+    case PlcType::WordArray: return 2 * count;
+    case PlcType::DInt:
+    case PlcType::UDInt:
+    case PlcType::Real: return 4;
+    case PlcType::LInt:
+    case PlcType::ULInt:
+    case PlcType::LReal: return 8;
+    }
+    return 1;
+}
+
+std::optional<PlcType> plcTypeOfSignal(const SignalType& type)
+{
+    switch (type.type) {
+    case DataType::Bool: return PlcType::Bool;
+    case DataType::Int16: return PlcType::Int;
+    case DataType::UInt16: return PlcType::UInt;
+    case DataType::Int32: return PlcType::DInt;
+    case DataType::UInt32: return PlcType::UDInt;
+    case DataType::Float32: return PlcType::Real;
+    case DataType::Int64: return PlcType::LInt;
+    case DataType::UInt64: return PlcType::ULInt;
+    case DataType::Float64: return PlcType::LReal;
+    case DataType::String: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool plcReadsDirectly(const SignalType& type, WordOrder order, bool swap, std::int64_t imageByte, PlcTarget target)
+{
+    const std::optional<PlcType> plcType = plcTypeOfSignal(type);
+    if (!plcType)
+        return false;
+    if (*plcType == PlcType::Bool)
+        return true;
+    const bool bigEndian = type.registers() == 1 ? !swap : swap == lowByteFirst(order) && !lowWordFirst(order);
+    return bigEndian && (!target.wordIndexed || imageByte % plcTypeBytes(*plcType) == 0);
+}
+
 Expected<PlcVariableList, Error> plcVariables(const QString& configuration, const RequestTable& read,
                                               const RequestTable& write, const AccessParameters& params, PlcBases bases,
                                               PlcTarget target, const MessageTable& messages)
+{
+    return plcVariables(configuration, read, write, SignalList{}, params, bases, target, messages);
+}
+
+Expected<PlcVariableList, Error> plcVariables(const QString& configuration, const RequestTable& read,
+                                              const RequestTable& write, const SignalList& signalList,
+                                              const AccessParameters& params, PlcBases bases, PlcTarget target,
+                                              const MessageTable& messages)
 {
     // Each list read once: the failures refuse, the requests give the variables.
     struct ListRead {
@@ -685,6 +882,47 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
     // one names both rows.
     QSet<QString> takenNames;
     QSet<QString> takenBases;
+    // The carried signals first: they keep their names, the rows yield. A name an earlier
+    // signal's variables or functions took gets _2, _3, ...
+    std::vector<RowSignal> rowSignals;
+    for (const auto& [list, listRead] : lists) {
+        const std::int64_t base = bases.of(list == SdoList::Read ? PlcArea::Input : PlcArea::Output);
+        for (std::size_t i = 0; i < signalList.size(); ++i) {
+            const Signal& s = signalList[i];
+            if (s.list != list)
+                continue;
+            RowSignal rs{&s, placeSignal(s, listRead.requests), {}, std::nullopt, false};
+            if (rs.place.state != SignalState::Carried)
+                continue;
+            const ModbusRequest& request =
+                *std::find_if(listRead.requests.begin(), listRead.requests.end(),
+                              [&](const ModbusRequest& r) { return r.row == rs.place.rows.front(); });
+            const bool swap = !request.bits() && request.swap;
+            if (isBitTable(s.table) || plcReadsDirectly(s.type, s.order, swap, base + rs.place.byte, target))
+                rs.type = plcTypeOfSignal(s.type);
+            rs.assembled = !rs.type && list == SdoList::Read && s.type.type != DataType::String;
+            const QString id = plcDeclarableName(s.name, listWord(list) + QLatin1Char('_'),
+                                                 listWord(list) + QStringLiteral("_signal_") + QString::number(i + 1));
+            for (int attempt = 1;; ++attempt) {
+                rs.name = attempt == 1 ? id : id + QLatin1Char('_') + QString::number(attempt);
+                QStringList family{rs.name, rs.name + QStringLiteral("_value"), rs.name + QStringLiteral("_EU")};
+                if (!rs.type) {
+                    const QString raw = rs.name + QStringLiteral("_raw");
+                    family << raw;
+                    for (int k = 0; k < s.type.registers(); ++k)
+                        for (const QString& end : {QString(), QStringLiteral("_hi"), QStringLiteral("_lo")})
+                            family << raw + QLatin1Char('_') + QString::number(k) + end;
+                }
+                if (std::none_of(family.begin(), family.end(),
+                                 [&](const QString& n) { return takenNames.contains(n.toUpper()); })) {
+                    for (const QString& n : family)
+                        takenNames.insert(n.toUpper());
+                    break;
+                }
+            }
+            rowSignals.push_back(std::move(rs));
+        }
+    }
     for (const auto& [list, listRead] : lists) {
         const std::vector<ModbusRequest>& requests = listRead.requests;
         AreaMap map(list);
@@ -696,10 +934,15 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
         const std::vector<RowPlace> places = placesOf(map);
         std::vector<Declared> declared;
         std::map<DeclaredAt, std::size_t> declaredOf;
+        std::vector<std::pair<PlcSignalValue, std::vector<DeclaredAt>>> pendingValues;
         for (const RowPlace& place : places) {
             const ModbusRequest& request = *byRow[std::size_t(place.placed->row)];
             const RowVariables variables(request, place, params, bases, target, messages);
             const QString name = plcNameOfRow(list, request.row, request.mnemonic);
+            std::vector<const RowSignal*> signalsOfRow;
+            for (const RowSignal& rs : rowSignals)
+                if (rs.signal->list == list && rs.place.rows.front() == request.row)
+                    signalsOfRow.push_back(&rs);
             QString base;
             std::vector<Declared> vars;
             for (int attempt = 0;; ++attempt) {
@@ -708,11 +951,42 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
                     base += QLatin1Char('_') + QString::number(attempt);
                 if (takenBases.contains(base.toUpper()))
                     continue;
-                vars = variables.named(base);
+                vars = variables.named(base, signalsOfRow);
                 if (std::none_of(vars.begin(), vars.end(), [&](const Declared& d) {
-                        return !declaredOf.contains(declaredAt(d.v)) && takenNames.contains(d.v.name.toUpper());
+                        return !d.signal && !declaredOf.contains(declaredAt(d.v))
+                               && takenNames.contains(d.v.name.toUpper());
                     }))
                     break;
+            }
+            // The values the st declarations assemble or scale: the places of their variables.
+            for (const RowSignal* rs : signalsOfRow) {
+                const Signal& s = *rs->signal;
+                if (list != SdoList::Read || !(rs->assembled || (rs->type && *rs->type != PlcType::Bool && scaled(s))))
+                    continue;
+                PlcSignalValue value;
+                value.name = rs->name;
+                value.signal = s.name;
+                value.type = s.type;
+                value.order = s.order;
+                value.direct = rs->type.has_value();
+                value.scale = s.scale;
+                value.offset = s.offset;
+                value.units = s.units;
+                const std::int64_t areaBase = bases.of(PlcArea::Input);
+                std::vector<DeclaredAt> at;
+                if (value.direct) {
+                    PlcVariable v;
+                    v.type = *rs->type;
+                    v.byte = areaBase + rs->place.byte;
+                    at.push_back(declaredAt(v));
+                } else {
+                    for (int k = 0; k < int(rs->place.bytes.size()); ++k)
+                        value.bytes.push_back(areaBase + rs->place.bytes[std::size_t(slaveByteOf(s, k))]);
+                    for (const Declared& d : vars)
+                        if (d.signal == rs->signal)
+                            at.push_back(declaredAt(d.v));
+                }
+                pendingValues.emplace_back(std::move(value), std::move(at));
             }
             bool declares = false;
             for (Declared& d : vars) {
@@ -727,6 +1001,14 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
             }
             if (declares)
                 takenBases.insert(base.toUpper());
+        }
+        for (auto& [value, at] : pendingValues) {
+            for (const DeclaredAt& place : at) {
+                const QString& input = declared[declaredOf.at(place)].v.name;
+                if (!value.inputs.contains(input))
+                    value.inputs << input;
+            }
+            result.values.push_back(std::move(value));
         }
         for (Declared& d : declared)
             result.variables.push_back(finished(std::move(d), messages));

@@ -10,12 +10,24 @@
 // A register row gives one WORD per register, or one ARRAY OF WORD where the target takes
 // arrays at an address; where the target counts word addresses in words, a register at an odd
 // byte cannot be named as a word and is given as two BYTEs (its high and low byte).
+//
+// Signals: a carried signal is declared under its own name where its registers lie. The PLC
+// reads it at its address with its own type (plcReadsDirectly) when the area holds it
+// big-endian at a byte the target addresses that type at; otherwise its registers are declared
+// raw, as a row's registers are (NAME_raw), and the st declarations assemble the value
+// (PlcSignalValue). A BOOL lies at its bit. The registers a signal covers are not declared again
+// under the row's name; the rest of the row is, register by register (name_k, or arrays of the
+// registers in a row from register k on). A row's register that only BOOL signals take keeps its
+// WORD. Signals not carried or torn give nothing.
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
+#include "core/signals/Signal.h"
 #include "foundation/Result.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace marvex {
@@ -29,7 +41,20 @@ enum class PlcType {
     Byte,      // one byte of a register at an odd byte
     Word,      // one register
     WordArray, // several registers in a row: ARRAY[0..count-1] OF WORD
+    // A signal's value at its address.
+    Int,
+    UInt,
+    DInt,
+    UDInt,
+    Real,
+    LInt,
+    ULInt,
+    LReal,
 };
+
+// The bytes a variable of the type takes: 1 for BOOL and BYTE (a BOOL one bit of it), 2 for
+// WORD, INT, UINT, 4, 8; the whole array for an array.
+int plcTypeBytes(PlcType type, int count = 1);
 
 // What the tool that reads the file can address.
 struct PlcTarget {
@@ -59,12 +84,46 @@ struct PlcVariable {
     bool operator==(const PlcVariable&) const = default;
 };
 
+// A carried signal of the input area the st declarations turn into a value: assembled from its
+// raw variables where the PLC cannot read it at an address, and scaled to its engineering value
+// where its scale is not 1 or its offset not 0.
+struct PlcSignalValue {
+    QString name;   // the signal's identifier; the functions are NAME_value and NAME_EU
+    QString signal; // the signal's own name
+    SignalType type;
+    WordOrder order = WordOrder::ABCD;
+    // Declared at its address as the variable `name`; otherwise assembled.
+    bool direct = true;
+    // Assembled: the byte in the PLC's image of each byte of the value, the most significant
+    // first, and the variables that hold them, in the order the function takes them.
+    std::vector<std::int64_t> bytes;
+    QStringList inputs;
+    double scale = 1;
+    double offset = 0;
+    QString units;
+    bool operator==(const PlcSignalValue&) const = default;
+};
+
 struct PlcVariableList {
     QString configuration; // the configuration's name
     PlcBases bases;
     PlcTarget target;
     std::vector<PlcVariable> variables; // the input area's first, then the output area's; rows in order
+    std::vector<PlcSignalValue> values; // the signals the st declarations assemble or scale, in row order
 };
+
+// A signal's type as the comments name it: "FLOAT32, word order CDAB"; the word order only for a
+// value of several registers.
+QString plcSignalTypeText(const SignalType& type, WordOrder order, const MessageTable& messages);
+// The IEC 61131-3 type a signal's value takes at an address (PlcType::Bool .. LReal); nullopt
+// for STRING, which no target takes at an address.
+std::optional<PlcType> plcTypeOfSignal(const SignalType& type);
+// Whether the PLC reads the value where it lies, at imageByte of its image, with its own type: a
+// BOOL always (at its bit); INT16 and UINT16 with Swap off; a 32- or 64-bit value that the area
+// holds big-endian (word order ABCD with Swap off, or BADC with Swap on, which the gateway turns
+// into ABCD) at a byte the target can address it at: word-indexed targets count %ID in four
+// bytes and %IL in eight (a multiple of 4 or 8), byte addresses take any byte; STRING never.
+bool plcReadsDirectly(const SignalType& type, WordOrder order, bool swap, std::int64_t imageByte, PlcTarget target);
 
 // The text made into an IEC 61131-3 identifier: letters with accents lose them (ä a, ß ss),
 // every other character that is no ASCII letter or digit becomes an underscore, runs of
@@ -97,5 +156,10 @@ std::int64_t maxPlcBase(const AccessParameters& params, PlcArea area);
 Expected<PlcVariableList, Error> plcVariables(const QString& configuration, const RequestTable& read,
                                               const RequestTable& write, const AccessParameters& params, PlcBases bases,
                                               PlcTarget target, const MessageTable& messages);
+// The same with the configuration's signals (a configuration without signals gives the same).
+Expected<PlcVariableList, Error> plcVariables(const QString& configuration, const RequestTable& read,
+                                              const RequestTable& write, const SignalList& signalList,
+                                              const AccessParameters& params, PlcBases bases, PlcTarget target,
+                                              const MessageTable& messages);
 
 } // namespace marvex

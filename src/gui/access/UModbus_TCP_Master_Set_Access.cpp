@@ -18,6 +18,7 @@
 #include "core/shell/KeptFiles.h"
 #include "core/tables/AreaMapText.h"
 #include "core/tables/RequestCsv.h"
+#include "core/signals/SignalFile.h"
 
 #include <algorithm>
 #include <QClipboard>
@@ -657,7 +658,13 @@ void TFModbus_TCP_Master_Set_Access::Btn_PlcVariablesClick()
     // The variables are only given for lists the gateway takes: the checks of OK come first.
     if (!Controllo_dati())
         return;
-    plcVariables_->setLists(readTable, writeTable, params_, edits_.changed());
+    // The signals as signals.xml holds them: a file that cannot be read gives no variables.
+    const Expected<SignalList, Error> signalList = loadSignals(ctx_.configuration.signalsPath(), ctx_.messages);
+    if (!signalList) {
+        prompter_.error(this, signalList.error().text);
+        return;
+    }
+    plcVariables_->setLists(readTable, writeTable, *signalList, params_, edits_.changed());
     plcVariables_->exec();
 }
 

@@ -150,11 +150,12 @@ void TFPlcVariables::Set_Lang()
         refresh();
 }
 
-void TFPlcVariables::setLists(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
-                              bool unsavedChanges)
+void TFPlcVariables::setLists(const RequestTable& read, const RequestTable& write, const SignalList& signalList,
+                              const AccessParameters& params, bool unsavedChanges)
 {
     read_ = read;
     write_ = write;
+    signalList_ = signalList;
     params_ = params;
     unsaved_ = unsavedChanges;
 }
@@ -184,8 +185,8 @@ PlcBases TFPlcVariables::bases() const
 
 void TFPlcVariables::refresh()
 {
-    Expected<PlcVariableList, Error> vars =
-        plcVariables(ctx_.configuration.name, read_, write_, params_, bases(), plcTargetOf(format()), ctx_.messages);
+    Expected<PlcVariableList, Error> vars = plcVariables(ctx_.configuration.name, read_, write_, signalList_, params_,
+                                                         bases(), plcTargetOf(format()), ctx_.messages);
     QStringList notes;
     if (unsaved_)
         notes << ctx_.msg(Msg::PlcUnsavedLists);

@@ -25,10 +25,10 @@ class TFPlcVariables : public MarvexDialog {
 public:
     TFPlcVariables(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
 
-    // The lists the variables come from, checked by Set Access, and whether they differ from
-    // the stored sdo.xml; runs before each showing.
-    void setLists(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
-                  bool unsavedChanges);
+    // The lists the variables come from, checked by Set Access, the configuration's signals,
+    // and whether the lists differ from the stored sdo.xml; runs before each showing.
+    void setLists(const RequestTable& read, const RequestTable& write, const SignalList& signalList,
+                  const AccessParameters& params, bool unsavedChanges);
 
     void Set_Lang() override;
 
@@ -69,6 +69,7 @@ private:
 
     RequestTable read_{SdoList::Read};
     RequestTable write_{SdoList::Write};
+    SignalList signalList_;
     AccessParameters params_;
     bool unsaved_ = false;
     // The variables of the last refresh; empty with the reason when the lists were refused.

@@ -56,8 +56,8 @@ public:
             code += QLatin1Char(' ');
             i = end + 1;
         }
-        static const QRegularExpression kToken(
-            QStringLiteral(R"(%[IQ][XBW]?\d+(\.\d+)?|T#\w+|[A-Za-z_]\w*|\d+|:=|\.\.|\S)"));
+        static const QRegularExpression kToken(QStringLiteral(
+            R"(%[IQ][XBWDL]?\d+(\.\d+)?|T#\w+|\d+#[0-9A-F]+|[A-Z]+#\d+\.\d+|\d+\.\d+|[A-Za-z_]\w*|\d+|:=|\.\.|<>|\S)"));
         for (auto it = kToken.globalMatch(code); it.hasNext();)
             tokens_ << it.next().captured();
     }
@@ -72,6 +72,8 @@ public:
 private:
     void configuration()
     {
+        while (fault_.isEmpty() && next() == QLatin1String("FUNCTION"))
+            function();
         word("CONFIGURATION") && name() && word("RESOURCE") && name() && word("ON") && identifier();
         while (fault_.isEmpty() && next() == QLatin1String("VAR_GLOBAL")) {
             ++at_;
@@ -101,12 +103,56 @@ private:
         word(":");
         if (next() == QLatin1String("ARRAY"))
             word("ARRAY") && word("[") && number() && word("..") && number() && word("]") && word("OF") && word("WORD");
-        else if (QStringList{"BOOL", "BYTE", "WORD"}.contains(next()))
+        else if (kTypes.contains(next()))
             ++at_;
         else
             refuse("a type");
         word(";");
     }
+
+    // A function before the configuration: its inputs and locals declared, then statements
+    // whose every name is one of them, the function's own or a reserved word (the standard
+    // functions among them).
+    void function()
+    {
+        word("FUNCTION");
+        const QString own = next();
+        name() && word(":") && type();
+        QSet<QString> known{own.toUpper()};
+        for (const char* block : {"VAR_INPUT", "VAR"}) {
+            if (next() != QLatin1String(block))
+                continue;
+            ++at_;
+            while (fault_.isEmpty() && next() != QLatin1String("END_VAR")) {
+                known.insert(next().toUpper());
+                identifier() && word(":");
+                if (next() == QLatin1String("ARRAY"))
+                    word("ARRAY") && word("[") && number() && word("..") && number() && word("]") && word("OF");
+                type() && word(";");
+            }
+            word("END_VAR");
+        }
+        while (fault_.isEmpty() && next() != QLatin1String("END_FUNCTION")) {
+            if (next().isEmpty())
+                refuse("END_FUNCTION");
+            else if (QRegularExpression(QStringLiteral(R"(^[A-Za-z_]\w*$)")).match(next()).hasMatch()
+                     && !isPlcKeyword(next()) && !known.contains(next().toUpper()))
+                refuse("a declared name");
+            else
+                ++at_;
+        }
+        word("END_FUNCTION");
+    }
+    bool type()
+    {
+        if (!kTypes.contains(next()))
+            return refuse("a type");
+        ++at_;
+        return true;
+    }
+
+    inline static const QStringList kTypes{"BOOL", "BYTE",  "WORD", "DWORD", "LWORD", "INT",  "UINT",
+                                           "DINT", "UDINT", "REAL", "LINT",  "ULINT", "LREAL"};
 
     QString next() const { return at_ < tokens_.size() ? tokens_[at_] : QString(); }
     bool refuse(const char* expected)
@@ -259,6 +305,78 @@ TEST_F(PlcFilesTest, DeclarationsCompileInsideAResourceAndNoFileHasAnEmptyArea)
     EXPECT_TRUE(empty.contains(
         QStringLiteral("\r\n(* No enabled row gives this area a variable: it has no declarations. *)\r\n")))
         << empty.toStdString();
+}
+
+// A configuration with signals: typed variables at their addresses, raw registers where the
+// PLC cannot read the value there, and the functions that assemble and scale them. Each file is
+// valid as the tool takes it; the functions go before the configuration.
+TEST_F(PlcFilesTest, SignalsGiveTypedVariablesAndTheFunctionsThatAssembleThem)
+{
+    const auto signal = [](const char* name, std::array<int, 4> slave, int port, int unit, ModbusTable table,
+                           int address, const char* type, WordOrder order) {
+        Signal s;
+        s.name = QLatin1String(name);
+        s.slave = Ipv4Address::of(slave);
+        s.port = port;
+        s.unit = unit;
+        s.table = table;
+        s.address = address;
+        s.type = *signalTypeOf(QLatin1String(type));
+        s.order = order;
+        return s;
+    };
+    SignalList signalList{
+        // CDAB at bytes 256 to 259: raw, assembled, scaled.
+        signal("Tank 1 level", {10, 1, 2, 3}, 502, 7, ModbusTable::HoldingRegister, 100, "FLOAT32", WordOrder::CDAB),
+        // ABCD at byte 260: a UDINT at %ID65, scaled.
+        signal("Tank 2", {10, 1, 2, 3}, 502, 7, ModbusTable::HoldingRegister, 102, "UINT32", WordOrder::ABCD),
+        // BADC with Swap on at odd byte 269: big-endian in the area, but no %ID there.
+        signal("Heater", {192, 168, 1, 21}, 502, 1, ModbusTable::HoldingRegister, 7, "FLOAT32", WordOrder::BADC),
+        signal("Pump", {192, 168, 1, 20}, 1502, 2, ModbusTable::Coil, 21, "BOOL", WordOrder::ABCD),
+    };
+    signalList[0].scale = 0.1;
+    signalList[0].units = QStringLiteral("m");
+    signalList[1].offset = -5;
+    const Result<ConfigurationLists> lists = loadConfigurationLists(ws.ctx->configuration, english());
+    ASSERT_TRUE(lists);
+    const auto of = [&](PlcFormat format) {
+        const Expected<PlcVariableList, Error> vars =
+            plcVariables(ws.ctx->configuration.name, lists->read, lists->write, signalList, lists->params, kBases,
+                         plcTargetOf(format), english());
+        EXPECT_TRUE(vars);
+        return vars ? *vars : PlcVariableList{};
+    };
+
+    EXPECT_TRUE(validPlcOpen(plcOpenXml(of(PlcFormat::PlcOpen), kCreated, english())));
+
+    const PlcVariableList st = of(PlcFormat::StructuredText);
+    const QString text = QString::fromUtf8(structuredText(st, english()));
+    for (
+        const char* line : {
+            "    Tank_1_level_raw AT %IW128 : ARRAY[0..1] OF WORD; (* signal Tank 1 level (FLOAT32, word order CDAB); "
+            "engineering value = raw × 0.1 + 0 in m; Tank levels: read list, row 1",
+            "    Tank_2 AT %ID65 : UDINT; (* signal Tank 2 (UINT32, word order ABCD); engineering value = raw × 1 + -5;",
+            "    Pump AT %IX266.4 : BOOL; (* signal Pump (BOOL); Pumpe Zulauf: read list, row 3",
+            "    bits := SHL(BYTE_TO_DWORD(WORD_TO_BYTE(SHR(in0[1], 8))), 24) OR SHL(BYTE_TO_DWORD(WORD_TO_BYTE(in0[1])), "
+            "16) OR SHL(BYTE_TO_DWORD(WORD_TO_BYTE(SHR(in0[0], 8))), 8) OR BYTE_TO_DWORD(WORD_TO_BYTE(in0[0]));",
+            "    bits := SHL(BYTE_TO_DWORD(in0), 24) OR SHL(BYTE_TO_DWORD(in1), 16) OR SHL(BYTE_TO_DWORD(in2), 8) OR "
+            "BYTE_TO_DWORD(in3);",
+            "    Tank_1_level_EU := raw * 0.1;",
+            "    Tank_2_EU := UDINT_TO_REAL(raw) * 1.0 - 5.0;",
+        })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    // The registers of the signals are not declared again under the row's name.
+    EXPECT_FALSE(text.contains(QStringLiteral("AT %IW128 : ARRAY[0..3]"))) << text.toStdString();
+    const qsizetype functions = text.indexOf(QStringLiteral("\r\nFUNCTION "));
+    ASSERT_GT(functions, 0);
+    const QString compiled =
+        text.mid(functions + 2) + inResource(text.left(functions).toUtf8(), plcConfigurationName(st));
+    EXPECT_EQ(ConfigurationReader(compiled).fault(), QString()) << compiled.toStdString();
+
+    const QString csv = QString::fromUtf8(tagTableCsv(of(PlcFormat::TagsCsv)));
+    for (const char* row :
+         {"Tank_2,Plant A,UDInt,%ID260,", "Heater,Plant A,Real,%ID269,", "Pump,Plant A,Bool,%I266.4,"})
+        EXPECT_TRUE(csv.contains(QLatin1String(row))) << row << "\n" << csv.toStdString();
 }
 
 TEST_F(PlcFilesTest, CsvTagTableRunsNoFormulaWhenOpened)

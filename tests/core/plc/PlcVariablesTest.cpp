@@ -1,6 +1,7 @@
 // The PLC variables of the request rows: names made from the Mnemonics, the places and types
 // each row type gives for each target, the comments, and the lists that are refused.
 #include "AccessTestSupport.h"
+#include "core/plc/PlcFiles.h"
 #include "core/plc/PlcVariables.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ QStringList placesOf(const std::vector<PlcVariable>& vars)
         case PlcType::Byte: place += QStringLiteral(" BYTE %1").arg(v.byte); break;
         case PlcType::Word: place += QStringLiteral(" WORD %1").arg(v.byte); break;
         case PlcType::WordArray: place += QStringLiteral(" WORDS %1x%2").arg(v.byte).arg(v.count); break;
+        default: place += QStringLiteral(" %1 %2").arg(plcTypeName(v)).arg(v.byte); break;
         }
         out << place;
     }
@@ -375,6 +377,121 @@ TEST(PlcVariables, OnlyEnabledRowsOfTheListGiveVariables)
         ASSERT_EQ(vars.size(), 1u);
         EXPECT_EQ(vars[0].name, QStringLiteral("read_on"));
     }
+}
+
+// A signal of the first register of a read row of one register more than it takes: where the
+// PLC reads it at its address and with which type, and where it gets its raw registers and the
+// function that assembles them; the register past it keeps the row's name.
+TEST(PlcSignals, DeclaredDirectlyOrAsRawRegistersByTypeOrderSwapAndTarget)
+{
+    const struct {
+        const char* type;
+        WordOrder order;
+        bool swap;
+        const char* position;
+        PlcTarget target;
+        QStringList places;
+        bool assembled;
+    } cases[] = {
+        {"INT16", WordOrder::ABCD, false, "0", kWordIndexed, {"T INT 0", "m_1 WORD 2"}, false},
+        {"UINT16", WordOrder::DCBA, false, "0", kWordIndexed, {"T UINT 0", "m_1 WORD 2"}, false},
+        {"INT16", WordOrder::ABCD, true, "0", kWordIndexed, {"T_raw WORD 0", "m_1 WORD 2"}, true},
+        {"INT16",
+         WordOrder::ABCD,
+         false,
+         "1",
+         kWordIndexed,
+         {"T_raw_hi BYTE 1", "T_raw_lo BYTE 2", "m_1_hi BYTE 3", "m_1_lo BYTE 4"},
+         true},
+        {"UINT16", WordOrder::ABCD, false, "1", kByteAddressed, {"T UINT 1", "m_1 WORD 3"}, false},
+        {"FLOAT32", WordOrder::ABCD, false, "4", kWordIndexed, {"T REAL 4", "m_2 WORD 8"}, false},
+        {"FLOAT32", WordOrder::BADC, true, "4", kWordIndexed, {"T REAL 4", "m_2 WORD 8"}, false},
+        {"FLOAT32", WordOrder::ABCD, true, "4", kWordIndexed, {"T_raw WORDS 4x2", "m_2 WORD 8"}, true},
+        {"FLOAT32", WordOrder::BADC, false, "4", kWordIndexed, {"T_raw WORDS 4x2", "m_2 WORD 8"}, true},
+        {"FLOAT32", WordOrder::CDAB, false, "4", kWordIndexed, {"T_raw WORDS 4x2", "m_2 WORD 8"}, true},
+        {"FLOAT32", WordOrder::DCBA, true, "4", kWordIndexed, {"T_raw WORDS 4x2", "m_2 WORD 8"}, true},
+        {"FLOAT32", WordOrder::ABCD, false, "2", kWordIndexed, {"T_raw WORDS 2x2", "m_2 WORD 6"}, true},
+        {"FLOAT32", WordOrder::ABCD, false, "2", kByteAddressed, {"T REAL 2", "m_2 WORD 6"}, false},
+        {"FLOAT32",
+         WordOrder::CDAB,
+         false,
+         "2",
+         kByteAddressed,
+         {"T_raw_0 WORD 2", "T_raw_1 WORD 4", "m_2 WORD 6"},
+         true},
+        {"INT32", WordOrder::ABCD, false, "8", kWordIndexed, {"T DINT 8", "m_2 WORD 12"}, false},
+        {"UINT32", WordOrder::ABCD, false, "8", kWordIndexed, {"T UDINT 8", "m_2 WORD 12"}, false},
+        {"INT64", WordOrder::ABCD, false, "8", kWordIndexed, {"T LINT 8", "m_4 WORD 16"}, false},
+        {"UINT64", WordOrder::ABCD, false, "4", kWordIndexed, {"T_raw WORDS 4x4", "m_4 WORD 12"}, true},
+        {"UINT64", WordOrder::ABCD, false, "4", kByteAddressed, {"T ULINT 4", "m_4 WORD 12"}, false},
+        {"FLOAT64", WordOrder::BADC, true, "0", kWordIndexed, {"T LREAL 0", "m_4 WORD 8"}, false},
+        {"FLOAT64", WordOrder::CDAB, false, "0", kWordIndexed, {"T_raw WORDS 0x4", "m_4 WORD 8"}, true},
+        // A text is never read at an address; the st declarations leave it to the program.
+        {"STRING(2)", WordOrder::ABCD, false, "0", kWordIndexed, {"T_raw WORDS 0x2", "m_2 WORD 4"}, false},
+        // A BOOL of register bit 3 lies in the register's second byte with Swap off, its first
+        // with Swap on; the register keeps its word.
+        {"BOOL", WordOrder::ABCD, false, "0", kWordIndexed, {"m WORDS 0x2", "T BOOL 1.3"}, false},
+        {"BOOL", WordOrder::ABCD, true, "0", kWordIndexed, {"m WORDS 0x2", "T BOOL 0.3"}, false},
+    };
+    for (const auto& c : cases) {
+        const SignalType type = *signalTypeOf(QLatin1String(c.type));
+        RequestTable read(SdoList::Read);
+        RequestTable write(SdoList::Write);
+        placeRow(read, 1, "Holding Register", c.position, QByteArray::number(type.registers() + 1).constData(), "m");
+        setRow(read, 1, {{R_Swap, c.swap ? "Y" : "N"}});
+        Signal s;
+        s.name = QStringLiteral("T");
+        s.slave = Ipv4Address::of({192, 168, 1, 10});
+        s.type = type;
+        s.order = c.order;
+        if (type.type == DataType::Bool)
+            s.bit = 3;
+        const Expected<PlcVariableList, Error> list =
+            plcVariables(QStringLiteral("Line1"), read, write, {s}, accessParameters(), {}, c.target, english());
+        ASSERT_TRUE(list) << list.error().text.toStdString();
+        const QString what = QStringLiteral("%1 %2 swap %3 at %4 %5")
+                                 .arg(QLatin1String(c.type), QLatin1String(wordOrderName(c.order)))
+                                 .arg(c.swap)
+                                 .arg(QLatin1String(c.position), c.target.wordIndexed ? "word-indexed" : "bytes");
+        EXPECT_EQ(placesOf(list->variables), c.places) << what.toStdString();
+        const bool assembled =
+            std::any_of(list->values.begin(), list->values.end(), [](const PlcSignalValue& v) { return !v.direct; });
+        EXPECT_EQ(assembled, c.assembled) << what.toStdString();
+        const QStringList places = placesOf(list->variables);
+        EXPECT_EQ(plcReadsDirectly(type, c.order, c.swap, QString::fromLatin1(c.position).toInt(), c.target),
+                  std::any_of(places.begin(), places.end(), [](const QString& p) { return p.startsWith("T "); }))
+            << what.toStdString();
+    }
+}
+
+// Coils take the signal's name at its bit; a signal no request carries, or one a request only
+// holds in part, gives nothing, and the row stays as it is without signals.
+TEST(PlcSignals, CoilsByNameNotCarriedAndTornAsWithoutSignals)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    placeRow(read, 1, "Coil Status", "2", "3", "c", "6");
+    placeRow(read, 2, "Holding Register", "4", "2", "m");
+    const auto signal = [](const char* name, ModbusTable table, int address, const char* type) {
+        Signal s;
+        s.name = QLatin1String(name);
+        s.slave = Ipv4Address::of({192, 168, 1, 10});
+        s.table = table;
+        s.address = address;
+        s.type = *signalTypeOf(QLatin1String(type));
+        return s;
+    };
+    const SignalList signalList{signal("Pump on", ModbusTable::Coil, 1, "BOOL"),
+                                signal("Far", ModbusTable::HoldingRegister, 50, "INT16"),
+                                signal("Torn", ModbusTable::HoldingRegister, 1, "FLOAT32")};
+    const Expected<PlcVariableList, Error> list =
+        plcVariables(QStringLiteral("Line1"), read, write, signalList, accessParameters(), {}, kWordIndexed, english());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(placesOf(list->variables),
+              (QStringList{"c_0 BOOL 2.6", "Pump_on BOOL 2.7", "c_2 BOOL 3.0", "m WORDS 4x2"}));
+    EXPECT_TRUE(list->variables[1].comment.startsWith(QStringLiteral("signal Pump on (BOOL); c: read list, row 1")))
+        << list->variables[1].comment.toStdString();
+    EXPECT_TRUE(list->values.empty());
 }
 
 TEST(PlcVariables, ListsTheGatewayWouldRefuseAndBasesOutOfRangeAreRefused)
