@@ -225,8 +225,8 @@ std::vector<SignalRowRead> readSignalRows(const SignalRows& rows, const Configur
         const QString name = trimControl(rows[i][std::size_t(SignalField::Name)]);
         const QString folded = name.toCaseFolded();
         if (const auto first = firstRowOf.constFind(folded); !name.isEmpty() && first != firstRowOf.cend())
-            read.faults.push_back({SignalField::Name, messages.msg(Msg::SignalNameTwiceInFile)
-                                                          .arg(name, QString::number(*first + 1))});
+            read.faults.push_back(
+                {SignalField::Name, messages.msg(Msg::SignalNameTwiceInFile).arg(name, QString::number(*first + 1))});
         else if (!name.isEmpty())
             firstRowOf.insert(folded, i);
         if (read.signal && placedOn) {
