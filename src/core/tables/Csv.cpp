@@ -149,4 +149,14 @@ Expected<std::vector<Record>, QString> readRecords(const QByteArray& bytes, cons
     return records;
 }
 
+QString atLine(const MessageTable& messages, int line, const QString& what)
+{
+    return messages.msg(Msg::CsvAtLine).arg(line).arg(what);
+}
+
+QString atColumn(const MessageTable& messages, int line, int column, const QString& name, const QString& what)
+{
+    return messages.msg(Msg::CsvAtColumn).arg(line).arg(column).arg(name, what);
+}
+
 } // namespace marvex::csv

@@ -53,4 +53,9 @@ Expected<std::vector<Record>, Problem> parse(const QString& text, QChar separato
 // messages: not UTF-8, or a quote out of place with its line.
 Expected<std::vector<Record>, QString> readRecords(const QByteArray& bytes, const MessageTable& messages);
 
+// A problem of an import at its line, or at a field of it (its column number and name), as
+// every CSV import names it.
+QString atLine(const MessageTable& messages, int line, const QString& what);
+QString atColumn(const MessageTable& messages, int line, int column, const QString& name, const QString& what);
+
 } // namespace marvex::csv

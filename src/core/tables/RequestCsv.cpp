@@ -38,9 +38,9 @@ Result<> writeRequestTableCsv(const QString& path, const RequestTable& table, co
 Expected<RequestTable, QStringList> readRequestTableCsv(const QByteArray& bytes, SdoList list,
                                                         const AccessParameters& params, const MessageTable& messages)
 {
-    auto atLine = [&](int line, const QString& what) { return messages.msg(Msg::CsvAtLine).arg(line).arg(what); };
+    auto atLine = [&](int line, const QString& what) { return csv::atLine(messages, line, what); };
     auto atColumn = [&](int line, int column, const QString& name, const QString& what) {
-        return messages.msg(Msg::CsvAtColumn).arg(line).arg(column).arg(name, what);
+        return csv::atColumn(messages, line, column, name, what);
     };
 
     Expected<std::vector<csv::Record>, QString> read = csv::readRecords(bytes, messages);

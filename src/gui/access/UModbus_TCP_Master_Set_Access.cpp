@@ -337,27 +337,18 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
 {
     setWindowTitle(ctx_.msg(Msg::AccessCaption));
     L_SW_Desc->setText(ctx_.msg(Msg::AccessDescription));
-    const std::tuple<QPushButton*, Msg, Msg> buttons[] = {
-        {Btn_OK, Msg::AccessOk, Msg::AccessOkHint},
-        {Btn_Cancel, Msg::AccessCancel, Msg::AccessCancelHint},
-        {Btn_DelRow, Msg::AccessDeleteRow, Msg::AccessDeleteRowHint},
-        {Btn_InsRow, Msg::AccessInsertRow, Msg::AccessInsertRowHint},
-        {Btn_CopyRow, Msg::AccessCopyRow, Msg::AccessCopyRowHint},
-        {Btn_PasteRow, Msg::AccessPasteRow, Msg::AccessPasteRowHint},
-        {Btn_Export, Msg::AccessExportCsv, Msg::AccessExportCsvHint},
-        {Btn_Import, Msg::AccessImportCsv, Msg::AccessImportCsvHint},
-        {Btn_PlcVariables, Msg::AccessPlcVariables, Msg::AccessPlcVariablesHint},
-        {Btn_Signals, Msg::SigWinAccessButton, Msg::SigWinAccessButtonHint},
-    };
-    // A row of buttons 90 wide, each wider where its text needs it.
-    int left = 8;
-    for (const auto& [button, text, hint] : buttons) {
-        button->setText(ctx_.msg(text));
-        button->setToolTip(ctx_.msg(hint));
-        const int width = std::max(90, button->fontMetrics().horizontalAdvance(button->text()) + 24);
-        place(button, left, 7, width, 26);
-        left += width + 6;
-    }
+    layOutButtonRow({
+        {Btn_OK, ctx_.msg(Msg::AccessOk), ctx_.msg(Msg::AccessOkHint)},
+        {Btn_Cancel, ctx_.msg(Msg::AccessCancel), ctx_.msg(Msg::AccessCancelHint)},
+        {Btn_DelRow, ctx_.msg(Msg::AccessDeleteRow), ctx_.msg(Msg::AccessDeleteRowHint)},
+        {Btn_InsRow, ctx_.msg(Msg::AccessInsertRow), ctx_.msg(Msg::AccessInsertRowHint)},
+        {Btn_CopyRow, ctx_.msg(Msg::AccessCopyRow), ctx_.msg(Msg::AccessCopyRowHint)},
+        {Btn_PasteRow, ctx_.msg(Msg::AccessPasteRow), ctx_.msg(Msg::AccessPasteRowHint)},
+        {Btn_Export, ctx_.msg(Msg::AccessExportCsv), ctx_.msg(Msg::AccessExportCsvHint)},
+        {Btn_Import, ctx_.msg(Msg::AccessImportCsv), ctx_.msg(Msg::AccessImportCsvHint)},
+        {Btn_PlcVariables, ctx_.msg(Msg::AccessPlcVariables), ctx_.msg(Msg::AccessPlcVariablesHint)},
+        {Btn_Signals, ctx_.msg(Msg::SigWinAccessButton), ctx_.msg(Msg::SigWinAccessButtonHint)},
+    });
     PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Read), ctx_.msg(Msg::AccessReadTab));
     PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Write), ctx_.msg(Msg::AccessWriteTab));
 

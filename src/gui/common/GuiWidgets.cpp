@@ -3,6 +3,7 @@
 #include "foundation/ProductIdentity.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -78,6 +79,18 @@ TitlePanel makeTitlePanel(QWidget* parent, int width, int height)
     title.desc = makeSwDescLabel(title.panel);
     title.desc->setGeometry(8, 42, width - 16, 20);
     return title;
+}
+
+void layOutButtonRow(std::initializer_list<ButtonTexts> buttons)
+{
+    int left = 8;
+    for (const ButtonTexts& b : buttons) {
+        b.button->setText(b.text);
+        b.button->setToolTip(b.hint);
+        const int width = std::max(90, b.button->fontMetrics().horizontalAdvance(b.text) + 24);
+        place(b.button, left, 7, width, 26);
+        left += width + 6;
+    }
 }
 
 } // namespace marvex

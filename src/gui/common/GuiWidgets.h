@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <initializer_list>
 
 namespace marvex {
 
@@ -61,5 +62,15 @@ inline void place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(left, top, width, height);
 }
+
+// One button of a row: its text and its tooltip.
+struct ButtonTexts {
+    QPushButton* button;
+    QString text;
+    QString hint;
+};
+// Gives each button its texts and places the row from the left at top 7, each 90 wide or as
+// wide as its text needs.
+void layOutButtonRow(std::initializer_list<ButtonTexts> buttons);
 
 } // namespace marvex

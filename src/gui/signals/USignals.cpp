@@ -283,23 +283,14 @@ void TFSignals::Set_Lang()
 {
     setWindowTitle(ctx_.msg(Msg::SigWinCaption));
     L_SW_Desc->setText(ctx_.msg(Msg::SigWinDescription));
-    const std::tuple<QPushButton*, Msg, Msg> buttons[] = {
-        {Btn_OK, Msg::SigWinOk, Msg::SigWinOkHint},
-        {Btn_Cancel, Msg::SigWinCancel, Msg::SigWinCancelHint},
-        {Btn_AddRow, Msg::SigWinAddRow, Msg::SigWinAddRowHint},
-        {Btn_DeleteRow, Msg::SigWinDeleteRow, Msg::SigWinDeleteRowHint},
-        {Btn_Import, Msg::SigWinImportCsv, Msg::SigWinImportCsvHint},
-        {Btn_Export, Msg::SigWinExportCsv, Msg::SigWinExportCsvHint},
-    };
-    // A row of buttons 90 wide, each wider where its text needs it.
-    int left = 8;
-    for (const auto& [button, text, hint] : buttons) {
-        button->setText(ctx_.msg(text));
-        button->setToolTip(ctx_.msg(hint));
-        const int width = std::max(90, button->fontMetrics().horizontalAdvance(button->text()) + 24);
-        place(button, left, 7, width, 26);
-        left += width + 6;
-    }
+    layOutButtonRow({
+        {Btn_OK, ctx_.msg(Msg::SigWinOk), ctx_.msg(Msg::SigWinOkHint)},
+        {Btn_Cancel, ctx_.msg(Msg::SigWinCancel), ctx_.msg(Msg::SigWinCancelHint)},
+        {Btn_AddRow, ctx_.msg(Msg::SigWinAddRow), ctx_.msg(Msg::SigWinAddRowHint)},
+        {Btn_DeleteRow, ctx_.msg(Msg::SigWinDeleteRow), ctx_.msg(Msg::SigWinDeleteRowHint)},
+        {Btn_Import, ctx_.msg(Msg::SigWinImportCsv), ctx_.msg(Msg::SigWinImportCsvHint)},
+        {Btn_Export, ctx_.msg(Msg::SigWinExportCsv), ctx_.msg(Msg::SigWinExportCsvHint)},
+    });
     L_NotPlaced->setText(ctx_.msg(Msg::SigWinNotPlaced));
     L_Warnings->setText(ctx_.msg(Msg::SigWinWarnings));
     model_->headingsChanged();
