@@ -1,9 +1,11 @@
 // marvex-cli signals list, import and export: the signal list through its CSV form, where each
 // signal lies, the exit codes, and the configuration's other files left alone.
+#include "ImageTestSupport.h"
 #include "TestSupport.h"
 #include "core/signals/SignalFile.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -165,6 +167,57 @@ TEST_F(CliSignalsTest, ATemplateTakesTheSignalsOfOneSlaveToAnother)
     EXPECT_EQ(cli({"template", "save", "Line1", "10.0.0.5", "../x"}).exitCode, 1);
     EXPECT_EQ(cli({"template", "apply", "Line2", "Missing", "10.0.1.8", "1"}).exitCode, 1);
     EXPECT_EQ(cli({"template", "apply", "Line2", "Boiler", "10.0.1.8", "256"}).exitCode, 2);
+}
+
+TEST_F(CliSignalsTest, ARegisterMapImportedIsPlacedInTheAreas)
+{
+    // Row 1 reads holding registers 100..109 of 10.1.2.3 into the input area from byte 4, with
+    // Swap on; row 2 coils 0..15 from byte 30, Start Bit 0.
+    writeFile(cfg().parGenPath(), parGenXml());
+    writeFile(
+        cfg().sdoPath(),
+        sdoXml({readRow().set("Address_Mod", "100").set("NPoint", "10").set("Address_Profi", "4").set("Swap", "Y"),
+                readRow()
+                    .set("Type", "Coil Status")
+                    .set("Address_Mod", "0")
+                    .set("NPoint", "16")
+                    .set("Address_Profi", "30")},
+               {}));
+    const QString in = ws.path(QStringLiteral("map.csv"));
+    writeFile(in, "Tag;Device;Register;Format;Order\r\n"
+                  "Temp;10.1.2.3;40103;FLOAT32;BADC\r\n"
+                  "Valve;10.1.2.3;00010;BOOL;\r\n"
+                  "Far;10.1.2.3;40201;UINT16;\r\n");
+    CliResult r = cli({"signals", "import", "Line1", in, "--map", "Tag=Name", "--map", "Device=Slave", "--map",
+                       "Register=Address", "--map", "Format=Type", "--map", "Order=Order"});
+    // The map has no List, Unit or Table column: it is refused, naming them.
+    EXPECT_EQ(r.exitCode, 1);
+    writeFile(in, "Tag;List;Device;Unit;Area;Register;Format;Order\r\n"
+                  "Temp;read;10.1.2.3;1;holding register;40103;FLOAT32;BADC\r\n"
+                  "Valve;read;10.1.2.3;1;coil;00010;BOOL;\r\n"
+                  "Far;read;10.1.2.3;1;holding register;40201;UINT16;\r\n");
+    r = cli({"signals", "import", "Line1", in, "--map", "Tag=Name", "--map", "Device=Slave", "--map", "Area=Table",
+             "--map", "Register=Address", "--map", "Format=Type"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = cli({"signals", "list", "Line1", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray signalsArray = QJsonDocument::fromJson(r.out).object().value("signals").toArray();
+    ASSERT_EQ(signalsArray.size(), 3);
+    // Holding register 102 is the third of row 1: bytes 8..11 from byte 8.
+    EXPECT_EQ(signalsArray[0].toObject().value("address").toInt(), 102);
+    EXPECT_EQ(signalsArray[0].toObject().value("byte").toInt(), 8);
+    EXPECT_EQ(signalsArray[0].toObject().value("state").toString(), "carried");
+    EXPECT_EQ(signalsArray[0].toObject().value("plc").toString(), "%IW4");
+    // Coil 9 of row 2: bit 1 of byte 31.
+    EXPECT_EQ(signalsArray[1].toObject().value("byte").toInt(), 31);
+    EXPECT_EQ(signalsArray[1].toObject().value("area_bit").toInt(), 1);
+    EXPECT_EQ(signalsArray[1].toObject().value("plc").toString(), "%IX31.1");
+    // No row reads holding register 200: a warning, and check still passes.
+    EXPECT_EQ(signalsArray[2].toObject().value("state").toString(), "not-carried");
+    EXPECT_TRUE(signalsArray[2].toObject().value("byte").isNull());
+    r = cli({"check", "Line1"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Signal \"Far\"")) << r.err.toStdString();
 }
 
 } // namespace
