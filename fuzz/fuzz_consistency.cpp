@@ -410,7 +410,9 @@ void checkAreas(const RequestTable& table, const AccessParameters& params, const
     }
 }
 
-// e. The PLC variables of each enabled row lie on the bits the simulator uses for it.
+// e. The PLC variables of each area lie on exactly the bits the simulator uses for the enabled
+// rows of that area (rows that start at one place share one variable, so a row's bits may be
+// taken by another row's variable), and no two variables of one row take the same bit.
 void checkPlcVariables(const RequestTable& read, const RequestTable& write, const AccessParameters& params,
                        const SimSetup& setup)
 {
@@ -438,19 +440,19 @@ void checkPlcVariables(const RequestTable& read, const RequestTable& write, cons
                 if (!bits.insert(b).second)
                     fuzz::fault(QStringLiteral("two variables of %1 take bit %2").arg(v.name).arg(b));
         }
+        std::array<std::set<std::int64_t>, 2> areaTaken;
+        for (const auto& [key, bits] : taken)
+            areaTaken[std::size_t(key.first)].insert(bits.begin(), bits.end());
+        std::array<std::set<std::int64_t>, 2> areaUsed;
         for (const SimRequest& request : setup.requests) {
             const RequestTable& table = request.list == SdoList::Read ? read : write;
             if (!isRowEnabled(table.row(request.row)))
                 continue; // the older image runs disabled rows too; they get no variable
             const AreaPlace place = AreaPlace::of(request);
-            std::set<std::int64_t> used;
             for (int byte = place.firstByte(); byte < place.firstByte() + place.byteSpan(); ++byte)
                 for (int bit = 0; bit < 8; ++bit)
                     if ((place.bitsUsedIn(byte) >> bit) & 1)
-                        used.insert(std::int64_t(byte) * 8 + bit);
-            if (taken[{int(request.list), request.row}] != used)
-                fuzz::fault(QStringLiteral("the PLC variables of %1 do not take the bits the simulator uses")
-                                .arg(rowName(request.list, request.row)));
+                        areaUsed[std::size_t(request.list)].insert(std::int64_t(byte) * 8 + bit);
             const QString function = QStringLiteral("function %1 (").arg(request.function);
             for (const PlcVariable& v : vars->variables)
                 if (v.row == request.row && (v.area == PlcArea::Input) == (request.list == SdoList::Read)
@@ -459,6 +461,10 @@ void checkPlcVariables(const RequestTable& read, const RequestTable& write, cons
                                     .arg(v.name)
                                     .arg(request.function));
         }
+        for (const SdoList list : {SdoList::Read, SdoList::Write})
+            if (areaTaken[std::size_t(list)] != areaUsed[std::size_t(list)])
+                fuzz::fault(QStringLiteral("the PLC variables of the %1 do not take the bits the simulator uses")
+                                .arg(QLatin1String(listName(list))));
     }
 }
 

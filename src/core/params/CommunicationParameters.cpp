@@ -12,8 +12,6 @@ namespace marvex {
 namespace {
 
 using Octets = std::array<const char*, 4>;
-constexpr Octets kOwnIp{"TCP_IP_1", "TCP_IP_2", "TCP_IP_3", "TCP_IP_4"};
-constexpr Octets kSubnetMask{"TCP_SM_1", "TCP_SM_2", "TCP_SM_3", "TCP_SM_4"};
 constexpr Octets kGateway{"TCP_GA_1", "TCP_GA_2", "TCP_GA_3", "TCP_GA_4"};
 
 // The elements of the older image's parameter block, in the order they are checked; every one
