@@ -44,7 +44,7 @@
 #include "core/params/ParGenFile.h"
 #include "core/shell/ActiveConfiguration.h"
 #include "core/plc/PlcVariables.h"
-#include "core/simulate/AreaMapping.h"
+#include "core/access/AreaPlace.h"
 #include "core/simulate/SimulationSetup.h"
 #include "core/tables/AreaMap.h"
 #include "core/tables/RequestCsv.h"
@@ -391,7 +391,7 @@ void checkAreas(const RequestTable& table, const AccessParameters& params, const
                                           [&](const SimRequest& q) { return q.list == list && q.row == placed.row; });
         if (request == setup.requests.end())
             fuzz::fault(QStringLiteral("%1 is on the map but not among the simulator's requests").arg(what));
-        const AreaPlace place = AreaPlace::of(*request);
+        const AreaPlace place = request->place();
         const std::int64_t last = std::int64_t(place.firstByte()) + place.byteSpan() - 1;
         if (place.firstByte() != placed.firstByte() || last != placed.lastByte())
             fuzz::fault(QStringLiteral("%1: the map places bytes %2..%3, the simulator %4..%5")
@@ -448,7 +448,7 @@ void checkPlcVariables(const RequestTable& read, const RequestTable& write, cons
             const RequestTable& table = request.list == SdoList::Read ? read : write;
             if (!isRowEnabled(table.row(request.row)))
                 continue; // the older image runs disabled rows too; they get no variable
-            const AreaPlace place = AreaPlace::of(request);
+            const AreaPlace place = request.place();
             for (int byte = place.firstByte(); byte < place.firstByte() + place.byteSpan(); ++byte)
                 for (int bit = 0; bit < 8; ++bit)
                     if ((place.bitsUsedIn(byte) >> bit) & 1)

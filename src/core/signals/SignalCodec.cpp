@@ -1,7 +1,7 @@
 #include "core/signals/SignalCodec.h"
 
 #include "core/lang/MessageTable.h"
-#include "core/simulate/AreaMapping.h"
+#include "core/access/AreaPlace.h"
 
 #include <QList>
 #include <bit>

@@ -1,7 +1,7 @@
 #include "core/simulate/SimScheduler.h"
 
 #include "core/access/ModbusFunctions.h"
-#include "core/simulate/AreaMapping.h"
+#include "core/access/AreaPlace.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -90,7 +90,7 @@ void SimScheduler::start()
         run.track.connection = connection;
         run.status = SimStatus{};
         // Its bytes of the area as they are before any answer: a read's are 0.
-        const AreaPlace place = AreaPlace::of(r);
+        const AreaPlace place = r.place();
         run.status.data = (r.writes() ? output_ : input_).mid(place.firstByte(), place.byteSpan());
         if (!runnable(r)) {
             run.status.state = SimState::NotRun;
@@ -137,7 +137,7 @@ void SimScheduler::setOutput(int position, const QByteArray& bytes)
     const qint64 now = clock_.elapsed();
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         Track& t = runs_[i].track;
-        const AreaPlace place = AreaPlace::of(runs_[i].request);
+        const AreaPlace place = runs_[i].request.place();
         if (!t.heldUntilEdited || place.firstByte() >= position + bytes.size()
             || place.firstByte() + place.byteSpan() <= position)
             continue;
@@ -254,7 +254,7 @@ void SimScheduler::send(int request)
     const SimRequest& r = run.request;
     SimStatus& status = run.status;
     Track& t = run.track;
-    const AreaPlace place = AreaPlace::of(r);
+    const AreaPlace place = r.place();
     const qint64 now = clock_.elapsed();
     if (r.writes())
         status.data = output_.mid(place.firstByte(), place.byteSpan());
@@ -354,7 +354,7 @@ void SimScheduler::readBackEnded(int request, const ModbusAnswer* answer, const 
     SimStatus& status = run.status;
     Track& t = run.track;
     if (answer && answer->kind == ModbusAnswer::Kind::Values) {
-        const AreaPlace place = AreaPlace::of(run.request);
+        const AreaPlace place = run.request.place();
         place.put(output_, answer->values);
         status.data = output_.mid(place.firstByte(), place.byteSpan());
         t.lastSent = status.data;
@@ -410,7 +410,7 @@ void SimScheduler::takeAnswer(int request, const ModbusAnswer& answer)
         t.lastSent = t.sending;
         t.sentOnce = true;
     } else {
-        const AreaPlace place = AreaPlace::of(run.request);
+        const AreaPlace place = run.request.place();
         place.put(input_, answer.values);
         status.data = input_.mid(place.firstByte(), place.byteSpan());
     }

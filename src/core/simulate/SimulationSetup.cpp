@@ -117,6 +117,11 @@ bool SimRequest::bitFunction() const
     return f && f->bits;
 }
 
+AreaPlace SimRequest::place() const
+{
+    return {position, startBit, points, bitFunction(), swap};
+}
+
 SimSetup readSimSetup(const DeviceImage& image)
 {
     SimSetup setup;

@@ -2,6 +2,7 @@
 // What the simulator runs: the requests and the general values read back from the bytes of a
 // device image, in either layout, so that the run follows what the gateway would load rather
 // than what the dialogs show.
+#include "core/access/AreaPlace.h"
 #include "core/image/USaveBincc.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ struct SimRequest {
 
     bool writes() const;      // function 5, 6, 15 or 16
     bool bitFunction() const; // function 1, 2, 5 or 15: one bit per point
+    AreaPlace place() const;  // where its data lies in its area
 };
 
 struct SimSetup {

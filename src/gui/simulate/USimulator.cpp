@@ -2,7 +2,7 @@
 
 #include "core/access/SdoFile.h"
 #include "core/shell/AppContext.h"
-#include "core/simulate/AreaMapping.h"
+#include "core/access/AreaPlace.h"
 #include "core/simulate/HexBytes.h"
 #include "foundation/Files.h"
 #include "foundation/Prompter.h"
@@ -630,7 +630,7 @@ void TFSimulator::fillGrids()
                 const SimRequest& r = setup_->requests[n];
                 if (r.list != list)
                     continue;
-                const AreaPlace place = AreaPlace::of(r);
+                const AreaPlace place = r.place();
                 const std::uint8_t used = place.bitsUsedIn(i);
                 if (!used)
                     continue;

@@ -2,7 +2,7 @@
 // Modbus values and the PROFIBUS areas, and the address substitutions.
 #include "ImageTestSupport.h"
 #include "core/access/SdoFile.h"
-#include "core/simulate/AreaMapping.h"
+#include "core/access/AreaPlace.h"
 #include "core/simulate/SimulationSetup.h"
 #include "core/simulate/SlaveSubstitution.h"
 

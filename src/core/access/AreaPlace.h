@@ -1,6 +1,6 @@
 #pragma once
-// The data mapping between Modbus values and the PROFIBUS areas: the one place where the
-// simulator decides which byte and bit a register or status bit occupies.
+// The data mapping between Modbus values and the PROFIBUS areas: the one place that decides
+// which byte and bit a register or status bit occupies, for the simulator and the signals.
 //
 // Registers: register k occupies the two bytes at position + 2k, high byte first as Modbus
 // sends it (PROFIBUS is big-endian too); with swap the two bytes of each register are
@@ -9,8 +9,6 @@
 // Write requests take their registers and bits from the output area the same way. Bytes past
 // the end of the area are left out: they are neither written nor read (a value read from there
 // is 0).
-#include "core/simulate/SimulationSetup.h"
-
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
@@ -24,8 +22,6 @@ struct AreaPlace {
     int points = 0;
     bool bits = false; // status bits; registers otherwise
     bool swap = false;
-
-    static AreaPlace of(const SimRequest& request);
 
     // Puts the values (registers, or bits as 0 and 1) into the area.
     void put(QByteArray& area, const QList<quint16>& values) const;

@@ -1,17 +1,14 @@
-#include "core/simulate/AreaMapping.h"
+#include "core/access/AreaPlace.h"
+
+#include "core/access/ModbusRequest.h"
 
 namespace marvex {
-
-AreaPlace AreaPlace::of(const SimRequest& request)
-{
-    return {request.position, request.startBit, request.points, request.bitFunction(), request.swap};
-}
 
 int AreaPlace::byteSpan() const
 {
     if (points <= 0)
         return 0;
-    return bits ? (startBit + points + 7) / 8 : 2 * points;
+    return int(rowExtentOf(bits, position, points, startBit).lastByte) - position + 1;
 }
 
 std::uint8_t AreaPlace::bitsUsedIn(int byteIndex) const
