@@ -17,6 +17,9 @@ inline constexpr int kDefaultTimeOutMs = 1000;                            // TCP
 inline constexpr int kDefaultCyclicDelayMs = 100;                         // TCP_CyclicT
 inline constexpr int kDefaultStationAddress = 1;                          // Profi_ID
 inline constexpr int kDefaultAreaBytes = kMaxProfibusArea;                // Profi_NB_IN, Profi_NB_OUT
+// The answer timeout Set Communication takes (TCP_TimeOut), in ms.
+inline constexpr int kMinTimeOutMs = 0;
+inline constexpr int kMaxTimeOutMs = 10000;
 inline constexpr int kProfibusBaudCode = 10; // Profi_Baud as Set Communication writes it (the gateway finds the rate)
 
 } // namespace marvex

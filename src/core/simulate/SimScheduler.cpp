@@ -63,6 +63,7 @@ SimScheduler::SimScheduler(const SimSetup& setup, const SimOptions& options, Sim
         if (runnable(r) && (!r.writes() || options_.allowWrites))
             run.track.connection = connections_.add(targetOf(r.slaveIp, r.port, options_.substitutions), int(i));
     }
+    resetTiming();
 }
 
 SimScheduler::~SimScheduler()
@@ -111,6 +112,7 @@ void SimScheduler::start()
         }
     }
     readBack_.slaves = int(slaves.size());
+    resetTiming();
     writes_ = !options_.allowWrites ? Writes::Off : readBack_.requests > 0 ? Writes::ReadingBack : Writes::Sending;
     connections_.start();
     armTimer();
@@ -161,6 +163,26 @@ bool SimScheduler::stale(int request) const
     const qint64 now = running_ ? clock_.elapsed() : stoppedAtMs_;
     const qint64 since = run.track.answeredAtMs >= 0 ? run.track.answeredAtMs : 0;
     return now - since > intervalOf(run) + answerWaitMs(setup_.answerTimeoutMs);
+}
+
+qint64 SimScheduler::elapsedUs() const
+{
+    if (!running_ && stoppedAtMs_ < 0)
+        return 0;
+    return running_ ? clock_.nsecsElapsed() / 1000 : stoppedAtMs_ * 1000;
+}
+
+// Each request's slave is its connection: one for each target.
+void SimScheduler::resetTiming()
+{
+    std::vector<int> slaveOf;
+    std::vector<QString> slaves;
+    for (const RequestRun& run : runs_) {
+        slaveOf.push_back(run.track.connection);
+        while (run.track.connection >= int(slaves.size()))
+            slaves.push_back(connections_.target(int(slaves.size())).text());
+    }
+    timing_.reset(std::move(slaveOf), std::move(slaves));
 }
 
 qint64 SimScheduler::sinceFirstSending() const
@@ -304,6 +326,8 @@ void SimScheduler::sendFrame(int id, const ModbusAsk& ask)
     if (firstSendingMs_ < 0)
         firstSendingMs_ = t.sentAtMs;
     t.sentAtNs = clock_.nsecsElapsed();
+    if (id < int(runs_.size()))
+        timing_.sent(id, t.sentAtNs / 1000);
     connections_.send(t.connection, id, ask);
 }
 
@@ -344,6 +368,8 @@ void SimScheduler::sendingEnded(int id, const SimError& error)
         readBackEnded(id - count, nullptr, error);
         return;
     }
+    if (error.kind == SimError::Kind::NoAnswer)
+        timing_.timedOut(id);
     recordError(id, error);
     nextSending(id);
 }
@@ -426,7 +452,9 @@ void SimScheduler::takeAnswer(int request, const ModbusAnswer& answer)
     status.errorsInRow = 0;
     status.state = SimState::Answered;
     status.lastAnswerMs = QDateTime::currentMSecsSinceEpoch();
-    reports_.answeredAfter(request, (clock_.nsecsElapsed() - t.sentAtNs) / 1000);
+    const qint64 roundTripUs = (clock_.nsecsElapsed() - t.sentAtNs) / 1000;
+    timing_.answered(request, roundTripUs);
+    reports_.answeredAfter(request, roundTripUs);
 }
 
 // The sending ended: the request is due again at its poll time after it was sent, or after

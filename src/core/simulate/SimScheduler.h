@@ -5,6 +5,7 @@
 // Simulator.h says what the run does; this is where it is done.
 #include "core/simulate/SimConnections.h"
 #include "core/simulate/SimStatus.h"
+#include "core/simulate/SimTiming.h"
 #include "core/simulate/SimulationSetup.h"
 
 #include <QByteArray>
@@ -42,6 +43,10 @@ public:
     bool stale(int request) const;
     // How long ago the run's first frame went out; -1 before it did.
     qint64 sinceFirstSending() const;
+    // The round trips, periods and timeouts of the run's requests and slaves (not those of the
+    // read-backs), and the time of the run they are seen at: now, or the stop while stopped.
+    const SimTiming& timing() const { return timing_; }
+    qint64 elapsedUs() const;
 
     bool readingBack() const { return writes_ == Writes::ReadingBack; }
     bool awaitingConfirmation() const { return writes_ == Writes::Confirming; }
@@ -96,6 +101,7 @@ private:
     void readBackProgress();
     void nextSending(int request);
     void recordError(int request, const SimError& error);
+    void resetTiming();
 
     const SimSetup& setup_;
     const SimOptions& options_;
@@ -107,6 +113,7 @@ private:
     WriteReadBack readBack_;
     qint64 stoppedAtMs_ = -1;
     qint64 firstSendingMs_ = -1;                // on the run's clock
+    SimTiming timing_;
     std::vector<std::pair<qint64, int>> queue_; // min-heap of (due time, request)
     QTimer timer_;
     QElapsedTimer clock_;

@@ -93,6 +93,13 @@ public:
 
     // Where the request's frames go, after substitution: "127.0.0.1:1502".
     QString targetText(int request) const;
+    // The timing of the run's requests and slaves (SimTiming.h), as of now (as at the stop
+    // while stopped); timing().slaveName(s) names the slave.
+    const SimTiming& timing() const { return scheduler_.timing(); }
+    TimingFigures requestTiming(int request) const { return timing().ofRequest(request, scheduler_.elapsedUs()); }
+    TimingFigures slaveTiming(int slave) const { return timing().ofSlave(slave, scheduler_.elapsedUs()); }
+    std::optional<int> proposedAnswerTimeoutMs() const { return timing().proposedAnswerTimeoutMs(); }
+
     // The texts of this run's requests, states, errors and log lines.
     const SimulatorTexts& texts() const { return texts_; }
     // The request's line of the run's report (SimulatorTexts::reportLine).
