@@ -780,6 +780,27 @@ const char* const kTexts[] = {
     /* 747 */ "raw registers of the value, which the PLC program assembles in its word order",
     /* 748 */ "Functions that assemble and scale the values of the signals: declare them outside the configuration",
     /* 749 */ "an infinity or a NaN gives 0.0",
+    /* 750 */ "Round trip median (ms)",
+    /* 751 */ "Round trip p99 (ms)",
+    /* 752 */ "Period (ms)",
+    /* 753 */ "Timing by slave",
+    /* 754 */ "Round trip min (ms)",
+    /* 755 */ "Round trip max (ms)",
+    /* 756 */ "Answers/s",
+    /* 757 */ "Timeouts",
+    /* 758 */ "Proposed answer timeout: %1 ms (now %2 ms)",
+    /* 759 */ "Proposed answer timeout: none before %1 answers",
+    /* 760 */ "Use as answer timeout",
+    /* 761 */
+    "Write the proposed answer timeout into the configuration's communication settings, as Set Communication does",
+    /* 762 */
+    "Change the configuration's answer timeout from %1 ms to %2 ms? The communication settings are written as Set Communication writes them; the simulator uses the new timeout from its next start.",
+    /* 763 */ "The answer timeout is now %1 ms.",
+    /* 764 */ "The configuration has no communication settings yet: save them once in Set Communication first.",
+    /* 765 */ "The answer timeout was not changed.",
+    /* 766 */ "Timing (round trip min / median / p99 / max, median period)",
+    /* 767 */ "%1: %2 / %3 / %4 / %5 ms, period %6 ms (poll time %7 ms)",
+    /* 768 */ "%1: Answers/s %2, Timeouts %3, %4 / %5 / %6 / %7 ms, period %8 ms",
 };
 
 } // namespace

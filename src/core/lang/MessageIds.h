@@ -596,6 +596,25 @@ enum class Msg : int {
     PlcSignalRawOnly = 747,
     PlcSignalFunctions = 748,
     PlcFloatSpecial = 749,
+    SimColRttMedian = 750,
+    SimColRttP99 = 751,
+    SimColPeriod = 752,
+    SimTimingBySlave = 753,
+    SimColRttMin = 754,
+    SimColRttMax = 755,
+    SimColAnswersPerSecond = 756,
+    SimColTimeouts = 757,
+    SimProposedTimeout = 758,   // the proposal, the answer timeout of the run (ms)
+    SimNoProposedTimeout = 759, // the answers it takes
+    SimUseAsTimeout = 760,
+    SimUseAsTimeoutHint = 761,
+    SimUseTimeoutQuestion = 762, // the old value, the new value (ms)
+    SimTimeoutChanged = 763,     // the new value (ms)
+    SimTimeoutNoParGen = 764,
+    SimTimeoutNotSet = 765,
+    SimTimingHeading = 766,
+    SimTimingRequestLine = 767, // the request, min, median, p99, max, period, poll time (ms)
+    SimTimingSlaveLine = 768,   // the slave, answers/s, timeouts, min, median, p99, max, period (ms)
 };
 
 // The entry `offset` places after m, for the runs above.

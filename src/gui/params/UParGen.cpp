@@ -4,6 +4,7 @@
 #include "gui/common/GuiWidgets.h"
 #include "foundation/Prompter.h"
 #include "core/shell/KeptFiles.h"
+#include "core/params/CommunicationSave.h"
 #include "core/params/GeneralParameters.h"
 #include "core/params/ParGenCheck.h"
 #include "core/params/ParGenFile.h"
@@ -564,25 +565,16 @@ void TFParGen::focusEntry(QWidget* control)
 
 void TFParGen::Btn_OKClick()
 {
-    if (!Controllo_Dati())
-        return;
     const QString path = ctx_.configuration.parGenPath();
-    // A file that cannot be read is kept beside the new one, so nothing the user had is lost.
-    QString kept;
-    if (!ParGenFile::load(path)) {
-        const Result<QString> keeping = keepUnreadableFile(path, ctx_.messages);
-        if (!keeping) {
-            prompter_.error(this, keeping.error());
-            return;
-        }
-        kept = *keeping;
-    }
-    if (const Result<> saved = entries().save(path); !saved) {
-        prompter_.error(this, withReason(ctx_.msg(Msg::ParGenNotSaved), saved.error()));
+    const Expected<QString, CommunicationNotSaved> saved = saveCommunication(entries(), path, ctx_.messages);
+    if (!saved) {
+        prompter_.error(this, saved.error().text);
+        if (!saved.error().failed.empty())
+            focusEntry(entryControl(saved.error().failed.front()));
         return;
     }
-    if (!kept.isEmpty())
-        prompter_.information(this, keptFileNote(path, kept, ctx_.messages));
+    if (!saved->isEmpty())
+        prompter_.information(this, keptFileNote(path, *saved, ctx_.messages));
     accept();
 }
 
