@@ -1,11 +1,13 @@
 // simulate CONFIG [--seconds N] [--allow-writes] [--slave A.B.C.D[:PORT]=HOST:PORT ...]
 // [--out POS=HEXBYTES ...] [--json]: runs the configuration's device image against the Modbus
-// TCP slaves for N seconds, then reports each request and the two PROFIBUS areas.
+// TCP slaves for N seconds, then reports each request, the timing of the requests and slaves and
+// the two PROFIBUS areas.
 #include "cli/Cli.h"
 
 #include "core/access/SdoFile.h"
 #include "core/image/USaveBincc.h"
 #include "core/simulate/HexBytes.h"
+#include "core/simulate/SimTimingTexts.h"
 #include "core/simulate/Simulator.h"
 
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTimer>
+#include <cmath>
 
 namespace marvex::cli {
 
@@ -82,6 +85,18 @@ Result<std::pair<int, QByteArray>> readOutBytes(const QString& text, const Messa
     if (!bytes)
         return fail(withReason(refusal, bytes.error()));
     return std::pair{m.captured(1).toInt(), std::move(bytes).value()};
+}
+
+// The timing of a request or a slave: milliseconds to the microsecond, null where nothing was
+// measured.
+QJsonObject timingJson(const TimingFigures& f)
+{
+    const auto ms = [](std::optional<double> v) { return v ? QJsonValue(std::round(*v * 1000) / 1000) : QJsonValue(); };
+    return {
+        {QStringLiteral("rtt_ms_min"), ms(f.rttMinMs)},       {QStringLiteral("rtt_ms_median"), ms(f.rttMedianMs)},
+        {QStringLiteral("rtt_ms_p99"), ms(f.rttP99Ms)},       {QStringLiteral("rtt_ms_max"), ms(f.rttMaxMs)},
+        {QStringLiteral("period_ms_median"), ms(f.periodMedianMs)},
+    };
 }
 
 class SimulateCommand final : public ConfigurationCommand {
@@ -184,6 +199,8 @@ private:
         const MessageTable& m = cli.ctx.messages;
         for (int i = 0; i < simulator.requestCount(); ++i)
             cli.out << simulator.reportLine(i) << '\n';
+        for (const QString& line : timingLines(simulator, m))
+            cli.out << line << '\n';
         cli.out << m.msg(Msg::SimInputArea) << '\n' << areaLines(simulator.input());
         cli.out << m.msg(Msg::SimOutputArea) << '\n' << areaLines(simulator.output());
         cli.out.flush();
@@ -213,12 +230,26 @@ private:
                 {QStringLiteral("last_error"), simulator.texts().errorText(s.lastError)},
                 {QStringLiteral("data"), QString::fromLatin1(s.data.toHex())},
             };
+            record.insert(QStringLiteral("timing"), timingJson(simulator.requestTiming(i)));
             records.append(record);
         }
+        QJsonArray slaves;
+        for (int n = 0; n < simulator.timing().slaveCount(); ++n) {
+            const TimingFigures f = simulator.slaveTiming(n);
+            QJsonObject slave = timingJson(f);
+            slave.insert(QStringLiteral("slave"), simulator.timing().slaveName(n));
+            slave.insert(QStringLiteral("answers_per_s"),
+                         f.answersPerSecond ? QJsonValue(std::round(*f.answersPerSecond * 100) / 100) : QJsonValue());
+            slave.insert(QStringLiteral("timeouts"), f.timeouts);
+            slaves.append(slave);
+        }
+        const std::optional<int> proposal = simulator.proposedAnswerTimeoutMs();
         const QJsonObject all{
             {QStringLiteral("input"), QString::fromLatin1(simulator.input().toHex())},
             {QStringLiteral("output"), QString::fromLatin1(simulator.output().toHex())},
             {QStringLiteral("records"), records},
+            {QStringLiteral("slaves"), slaves},
+            {QStringLiteral("proposed_answer_timeout_ms"), proposal ? QJsonValue(*proposal) : QJsonValue()},
         };
         cli.out << QJsonDocument(all).toJson(QJsonDocument::Compact) << '\n';
         cli.out.flush();
