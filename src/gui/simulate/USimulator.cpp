@@ -4,8 +4,10 @@
 #include "core/shell/AppContext.h"
 #include "core/access/AreaPlace.h"
 #include "core/simulate/HexBytes.h"
+#include "core/simulate/SimTimingTexts.h"
 #include "foundation/Files.h"
 #include "foundation/Prompter.h"
+#include "gui/simulate/SimTimingPanel.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -46,13 +48,17 @@ enum Column {
     C_Errors,
     C_Exception,
     C_Data,
+    C_RttMedian,
+    C_RttP99,
+    C_Period,
     ColumnCount
 };
 
 constexpr Msg kColumnTitles[ColumnCount] = {
     Msg::SimColList,    Msg::SimColRow,       Msg::SimColMnemonic, Msg::SimColSlave,      Msg::SimColType,
     Msg::SimColAddress, Msg::SimColPoints,    Msg::SimColState,    Msg::SimColLastAnswer, Msg::SimColAnswers,
-    Msg::SimColErrors,  Msg::SimColException, Msg::SimColData,
+    Msg::SimColErrors,  Msg::SimColException, Msg::SimColData, Msg::SimColRttMedian, Msg::SimColRttP99,
+    Msg::SimColPeriod,
 };
 
 // The background of an input byte whose request has not been answered lately.
@@ -159,6 +165,9 @@ public:
         case C_Errors: return s.errors;
         case C_Exception: return texts.problemText(s);
         case C_Data: return QString::fromLatin1(s.data.toHex(' ')).toUpper();
+        case C_RttMedian: return timingMsText(simulator_->requestTiming(index.row()).rttMedianMs);
+        case C_RttP99: return timingMsText(simulator_->requestTiming(index.row()).rttP99Ms);
+        case C_Period: return timingMsText(simulator_->requestTiming(index.row()).periodMedianMs);
         }
         return {};
     }
@@ -268,6 +277,14 @@ void TFSimulator::createRequestTable(QVBoxLayout& outer)
     G_Requests->setColumnWidth(C_List, 80);
     G_Requests->setColumnWidth(C_Slave, 250); // the slave and where its requests go
     outer.addWidget(G_Requests, 3);
+    // The timing of each slave and the proposed answer timeout, which the next start runs with
+    // once taken over.
+    P_Timing = new SimTimingPanel(ctx_, prompter_, this);
+    outer.addWidget(P_Timing);
+    connect(P_Timing, &SimTimingPanel::answerTimeoutChanged, this, [this] {
+        if (Expected<SimSetup, Error> setup = simSetupOf(ctx_.configuration, ctx_.messages))
+            setup_ = std::move(*setup);
+    });
 }
 
 // The input area beside the output area, each under its label.
@@ -322,6 +339,7 @@ void TFSimulator::Set_Lang()
     L_Output->setText(ctx_.msg(Msg::SimOutputArea));
     L_Errors->setText(ctx_.msg(Msg::SimErrorLog));
     Btn_Save_Log->setText(ctx_.msg(Msg::SimSaveLog));
+    P_Timing->Set_Lang();
     if (!L_Verdict->text().isEmpty() && simulator_ && !simulator_->running())
         showVerdict(simulator_->texts().verdictText(simulator_->unansweredTexts()));
     model_->refresh();
@@ -558,6 +576,7 @@ void TFSimulator::showRunning()
 void TFSimulator::refresh()
 {
     model_->refresh();
+    P_Timing->refresh(simulator_.get());
     if (!simulator_)
         return;
     const QByteArray& input = simulator_->input();

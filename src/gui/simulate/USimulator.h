@@ -35,6 +35,7 @@ class Prompter;
 
 struct AppContext;
 class SimRequestModel;
+class SimTimingPanel;
 
 class TFSimulator : public MarvexDialog {
     Q_OBJECT
@@ -96,6 +97,7 @@ private:
     QPushButton* Btn_Add_Substitution = nullptr;
     QPushButton* Btn_Remove_Substitution = nullptr;
     QTableView* G_Requests = nullptr;
+    SimTimingPanel* P_Timing = nullptr; // under the request table
     QLabel* L_Input = nullptr;
     QTableWidget* G_Input = nullptr;
     QLabel* L_Output = nullptr;
