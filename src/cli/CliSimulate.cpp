@@ -93,8 +93,10 @@ QJsonObject timingJson(const TimingFigures& f)
 {
     const auto ms = [](std::optional<double> v) { return v ? QJsonValue(std::round(*v * 1000) / 1000) : QJsonValue(); };
     return {
-        {QStringLiteral("rtt_ms_min"), ms(f.rttMinMs)},       {QStringLiteral("rtt_ms_median"), ms(f.rttMedianMs)},
-        {QStringLiteral("rtt_ms_p99"), ms(f.rttP99Ms)},       {QStringLiteral("rtt_ms_max"), ms(f.rttMaxMs)},
+        {QStringLiteral("rtt_ms_min"), ms(f.rttMinMs)},
+        {QStringLiteral("rtt_ms_median"), ms(f.rttMedianMs)},
+        {QStringLiteral("rtt_ms_p99"), ms(f.rttP99Ms)},
+        {QStringLiteral("rtt_ms_max"), ms(f.rttMaxMs)},
         {QStringLiteral("period_ms_median"), ms(f.periodMedianMs)},
     };
 }

@@ -11,8 +11,8 @@ Expected<QString, CommunicationNotSaved> saveCommunication(const GeneralParamete
                                                            const MessageTable& messages)
 {
     if (std::vector<ParGenFailure> failed = Controllo_Dati(entries); !failed.empty()) {
-        const QString text = messages.msg(failed.front().message);
-        return fail(CommunicationNotSaved{std::move(failed), text});
+        const Msg first = failed.front().message;
+        return fail(CommunicationNotSaved{std::move(failed), messages.msg(first)});
     }
     // A file that cannot be read is kept beside the new one, so nothing the user had is lost.
     QString kept;

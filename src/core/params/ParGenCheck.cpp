@@ -37,7 +37,8 @@ std::vector<ParGenFailure> Controllo_Dati(const GeneralParameters& entries)
             check(inRange(entries.TCP_GA[i], 0, 255), ParGenEntry::MasterGateway, Msg::ParGenMasterGatewayRange1 + i,
                   i);
     }
-    check(inRange(entries.TCP_TimeOut, kMinTimeOutMs, kMaxTimeOutMs), ParGenEntry::MasterTimeOut, Msg::ParGenMasterTimeOutRange);
+    check(inRange(entries.TCP_TimeOut, kMinTimeOutMs, kMaxTimeOutMs), ParGenEntry::MasterTimeOut,
+          Msg::ParGenMasterTimeOutRange);
     check(inRange(entries.TCP_CyclicT, 0, 10000), ParGenEntry::MasterCyclicDelay, Msg::ParGenMasterCyclicDelayRange);
     check(inRange(entries.Profi_ID, 1, 125), ParGenEntry::ProfibusId, Msg::ParGenProfibusIdRange);
     check(inRange(entries.Profi_NB_IN, 0, kMaxProfibusArea), ParGenEntry::ProfibusBytesIn,

@@ -112,7 +112,7 @@ private:
     Writes writes_ = Writes::Off;
     WriteReadBack readBack_;
     qint64 stoppedAtMs_ = -1;
-    qint64 firstSendingMs_ = -1;                // on the run's clock
+    qint64 firstSendingMs_ = -1; // on the run's clock
     SimTiming timing_;
     std::vector<std::pair<qint64, int>> queue_; // min-heap of (due time, request)
     QTimer timer_;

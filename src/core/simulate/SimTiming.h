@@ -57,7 +57,7 @@ struct TimingFigures {
     std::optional<double> rttMaxMs;
     std::optional<double> periodMedianMs; // the median time between two sendings
     qint64 answers = 0;
-    qint64 timeouts = 0; // sendings that had no answer within the answer timeout
+    qint64 timeouts = 0;                    // sendings that had no answer within the answer timeout
     std::optional<double> answersPerSecond; // since its first sending; nullopt before it
 };
 

@@ -19,8 +19,8 @@ namespace marvex {
 namespace {
 
 constexpr Msg kColumns[] = {
-    Msg::SimColSlave,  Msg::SimColAnswersPerSecond, Msg::SimColTimeouts, Msg::SimColRttMin,
-    Msg::SimColRttMedian, Msg::SimColRttP99,        Msg::SimColRttMax,   Msg::SimColPeriod,
+    Msg::SimColSlave,     Msg::SimColAnswersPerSecond, Msg::SimColTimeouts, Msg::SimColRttMin,
+    Msg::SimColRttMedian, Msg::SimColRttP99,           Msg::SimColRttMax,   Msg::SimColPeriod,
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
@@ -98,8 +98,8 @@ void SimTimingPanel::refresh(const Simulator* simulator)
             setCell(G_SlaveTiming, s, c, texts[c]);
     }
     proposal_ = simulator ? simulator->proposedAnswerTimeoutMs() : std::nullopt;
-    const QString text = simulator ? proposalText(*simulator, ctx_.messages)
-                                   : ctx_.msg(Msg::SimNoProposedTimeout).arg(kProposalAnswers);
+    const QString text =
+        simulator ? proposalText(*simulator, ctx_.messages) : ctx_.msg(Msg::SimNoProposedTimeout).arg(kProposalAnswers);
     if (L_Proposal->text() != text)
         L_Proposal->setText(text);
     Btn_Use_Timeout->setEnabled(proposal_.has_value());

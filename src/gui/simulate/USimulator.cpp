@@ -55,10 +55,10 @@ enum Column {
 };
 
 constexpr Msg kColumnTitles[ColumnCount] = {
-    Msg::SimColList,    Msg::SimColRow,       Msg::SimColMnemonic, Msg::SimColSlave,      Msg::SimColType,
-    Msg::SimColAddress, Msg::SimColPoints,    Msg::SimColState,    Msg::SimColLastAnswer, Msg::SimColAnswers,
-    Msg::SimColErrors,  Msg::SimColException, Msg::SimColData, Msg::SimColRttMedian, Msg::SimColRttP99,
-    Msg::SimColPeriod,
+    Msg::SimColList,       Msg::SimColRow,       Msg::SimColMnemonic, Msg::SimColSlave,
+    Msg::SimColType,       Msg::SimColAddress,   Msg::SimColPoints,   Msg::SimColState,
+    Msg::SimColLastAnswer, Msg::SimColAnswers,   Msg::SimColErrors,   Msg::SimColException,
+    Msg::SimColData,       Msg::SimColRttMedian, Msg::SimColRttP99,   Msg::SimColPeriod,
 };
 
 // The background of an input byte whose request has not been answered lately.

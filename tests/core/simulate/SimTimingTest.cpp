@@ -123,35 +123,34 @@ TEST(SimTiming, FiguresOfRequestsAndSlaves)
         timing.sent(1, at);
         timing.answered(1, 10'250);
     }
+    // The slave counts the answers of both requests; its period is the time between two
+    // sendings to it, of either request (4 of 11 at the same time as the other's).
     const qint64 now = 600'000;
-    const TimingFigures r0 = timing.ofRequest(0, now);
-    EXPECT_EQ(r0.rttMinMs, 2.0);
-    EXPECT_EQ(r0.rttMedianMs, 2.5);
-    EXPECT_EQ(r0.rttP99Ms, 3.0);
-    EXPECT_EQ(r0.rttMaxMs, 3.0);
-    EXPECT_EQ(r0.periodMedianMs, 100.0);
-    EXPECT_EQ(r0.answers, 3);
-    EXPECT_EQ(r0.timeouts, 1);
-    EXPECT_EQ(r0.answersPerSecond, 6.0); // 3 answers in the 0.5 s since its first sending
-    const TimingFigures r1 = timing.ofRequest(1, now);
-    EXPECT_EQ(r1.rttMedianMs, 10.25);
-    EXPECT_EQ(r1.periodMedianMs, 50.0);
-    EXPECT_EQ(r1.timeouts, 0);
-
-    // The slave counts the answers of both; its period is the time between two sendings to it
-    // of either request.
-    const TimingFigures s0 = timing.ofSlave(0, now);
-    EXPECT_EQ(s0.answers, 11);
-    EXPECT_EQ(s0.timeouts, 1);
-    EXPECT_EQ(s0.rttMinMs, 2.0);
-    EXPECT_EQ(s0.rttMedianMs, 10.25);
-    EXPECT_EQ(s0.rttMaxMs, 10.25);
-    EXPECT_EQ(s0.answersPerSecond, 22.0);
-    EXPECT_EQ(s0.periodMedianMs, 50.0);
-    const TimingFigures s1 = timing.ofSlave(1, now);
-    EXPECT_EQ(s1.answers, 0);
-    EXPECT_FALSE(s1.rttMedianMs);
-    EXPECT_FALSE(s1.answersPerSecond);
+    struct Case {
+        const char* what;
+        TimingFigures figures;
+        TimingFigures expected;
+    };
+    const Case cases[] = {
+        {"request 0: 3 answers in the 0.5 s since its first sending",
+         timing.ofRequest(0, now),
+         {2.0, 2.5, 3.0, 3.0, 100.0, 3, 1, 6.0}},
+        {"request 1", timing.ofRequest(1, now), {10.25, 10.25, 10.25, 10.25, 50.0, 8, 0, 16.0}},
+        {"slave 0", timing.ofSlave(0, now), {2.0, 10.25, 10.25, 10.25, 50.0, 11, 1, 22.0}},
+        {"slave 1: never sent to", timing.ofSlave(1, now), {}},
+    };
+    for (const Case& c : cases) {
+        const TimingFigures& f = c.figures;
+        const TimingFigures& e = c.expected;
+        EXPECT_EQ(f.rttMinMs, e.rttMinMs) << c.what;
+        EXPECT_EQ(f.rttMedianMs, e.rttMedianMs) << c.what;
+        EXPECT_EQ(f.rttP99Ms, e.rttP99Ms) << c.what;
+        EXPECT_EQ(f.rttMaxMs, e.rttMaxMs) << c.what;
+        EXPECT_EQ(f.periodMedianMs, e.periodMedianMs) << c.what;
+        EXPECT_EQ(f.answers, e.answers) << c.what;
+        EXPECT_EQ(f.timeouts, e.timeouts) << c.what;
+        EXPECT_EQ(f.answersPerSecond, e.answersPerSecond) << c.what;
+    }
 
     // 11 answers: no proposal yet. Slave 1 then answers slowly: the proposal follows the slave
     // with the largest 99th percentile.

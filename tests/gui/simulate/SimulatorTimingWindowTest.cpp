@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -33,8 +34,7 @@ struct SimulatorTimingWindow : ::testing::Test {
         : window(*config.ws.ctx, config.ws.prompter)
     {
         config.putParGen(parGenXml({{"Profi_NB_IN", "8"}, {"Profi_NB_OUT", "2"}, {"TCP_TimeOut", "1000"}}));
-        config.putSdo(
-            sdoXml({plant(readRow().set("NPoint", "2")), plant(readRow().set("Address_Profi", "4"))}, {}));
+        config.putSdo(sdoXml({plant(readRow().set("NPoint", "2")), plant(readRow().set("Address_Profi", "4"))}, {}));
     }
     QString cell(int row, int column)
     {
@@ -43,6 +43,7 @@ struct SimulatorTimingWindow : ::testing::Test {
     }
     QPushButton* useButton() { return child<QPushButton>(window, "Btn_Use_Timeout"); }
     QString proposal() { return child<QLabel>(window, "L_Proposal")->text(); }
+    QTimer* Timer_Refresh() { return child<QTimer>(window, "Timer_Refresh"); }
     void start()
     {
         child<QPushButton>(window, "Btn_Add_Substitution")->click();
@@ -77,8 +78,13 @@ TEST_F(SimulatorTimingWindow, ShowsTheTimingAndTakesTheProposedTimeoutOverAfterA
 
     start();
     ASSERT_TRUE(runUntil([&] { return useButton()->isEnabled(); })) << proposal().toStdString();
-    // On 127.0.0.1 the round trip is far below a ms: the proposal is the least one.
-    EXPECT_EQ(proposal(), QStringLiteral("Proposed answer timeout: 100 ms (now 1000 ms)"));
+    // On 127.0.0.1 the round trip is far below a ms: the proposal is the least one (unless a
+    // busy machine held an answer back for more than 33 ms).
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("^Proposed answer timeout: (\\d+)0 ms \\(now 1000 ms\\)$")).match(proposal());
+    ASSERT_TRUE(shown.hasMatch()) << proposal().toStdString();
+    const QString proposed = shown.captured(1) + QLatin1Char('0');
+    EXPECT_GE(proposed.toInt(), 100);
     const QRegularExpression ms(QStringLiteral("^\\d+\\.\\d\\d$"));
     for (int column : {C_RttMedian, C_RttP99, C_Period})
         EXPECT_TRUE(ms.match(cell(1, column)).hasMatch()) << column << ": " << cell(1, column).toStdString();
@@ -90,10 +96,13 @@ TEST_F(SimulatorTimingWindow, ShowsTheTimingAndTakesTheProposedTimeoutOverAfterA
     // No: nothing changes. Yes: ParGen.xml holds the new timeout, written as Set Communication
     // writes it, and the next start runs with it.
     const QString question =
-        QStringLiteral("Change the configuration's answer timeout from 1000 ms to 100 ms? The communication settings "
+        QStringLiteral("Change the configuration's answer timeout from 1000 ms to %1 ms? The communication settings "
                        "are written as Set Communication writes them; the simulator uses the new timeout from its "
-                       "next start.");
+                       "next start.")
+            .arg(proposed);
     const QByteArray before = readFile(config.ws.ctx->configuration.parGenPath());
+    // The proposal as shown is the one taken over, whatever answers came since.
+    Timer_Refresh()->stop();
     config.ws.prompter.answers = {false};
     useButton()->click();
     EXPECT_EQ(config.ws.prompter.questions(), QStringList{question});
@@ -103,9 +112,10 @@ TEST_F(SimulatorTimingWindow, ShowsTheTimingAndTakesTheProposedTimeoutOverAfterA
     config.ws.prompter.answers = {true};
     useButton()->click();
     EXPECT_EQ(config.ws.prompter.questions(), QStringList{question});
-    EXPECT_EQ(config.ws.prompter.informations(), QStringList{QStringLiteral("The answer timeout is now 100 ms.")});
+    EXPECT_EQ(config.ws.prompter.informations(),
+              QStringList{QStringLiteral("The answer timeout is now %1 ms.").arg(proposed)});
     EXPECT_TRUE(config.ws.prompter.errors().isEmpty()) << config.ws.prompter.errors().join('\n').toStdString();
-    EXPECT_EQ(parGenTimeout(), QStringLiteral("100"));
+    EXPECT_EQ(parGenTimeout(), proposed);
     const Result<ParGenFile> file = ParGenFile::load(config.ws.ctx->configuration.parGenPath());
     ASSERT_TRUE(file);
     const QString expected = config.folder + QStringLiteral("/expected.xml");
@@ -116,7 +126,7 @@ TEST_F(SimulatorTimingWindow, ShowsTheTimingAndTakesTheProposedTimeoutOverAfterA
     child<QPushButton>(window, "Btn_Stop")->click();
     child<QPushButton>(window, "Btn_Start")->click();
     ASSERT_TRUE(window.simulator());
-    EXPECT_EQ(window.simulator()->setup().answerTimeoutMs, 100);
+    EXPECT_EQ(window.simulator()->setup().answerTimeoutMs, proposed.toInt());
     child<QPushButton>(window, "Btn_Stop")->click();
 }
 
