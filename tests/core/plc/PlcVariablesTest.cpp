@@ -426,8 +426,8 @@ TEST(PlcSignals, DeclaredDirectlyOrAsRawRegistersByTypeOrderSwapAndTarget)
         {"UINT64", WordOrder::ABCD, false, "4", kByteAddressed, {"T ULINT 4", "m_4 WORD 12"}, false},
         {"FLOAT64", WordOrder::BADC, true, "0", kWordIndexed, {"T LREAL 0", "m_4 WORD 8"}, false},
         {"FLOAT64", WordOrder::CDAB, false, "0", kWordIndexed, {"T_raw WORDS 0x4", "m_4 WORD 8"}, true},
-        // A text is never read at an address; the st declarations leave it to the program.
-        {"STRING(2)", WordOrder::ABCD, false, "0", kWordIndexed, {"T_raw WORDS 0x2", "m_2 WORD 4"}, false},
+        // A text is never read at an address: the st declarations assemble it.
+        {"STRING(2)", WordOrder::ABCD, false, "0", kWordIndexed, {"T_raw WORDS 0x2", "m_2 WORD 4"}, true},
         // A BOOL of register bit 3 lies in the register's second byte with Swap off, its first
         // with Swap on; the register keeps its word.
         {"BOOL", WordOrder::ABCD, false, "0", kWordIndexed, {"m WORDS 0x2", "T BOOL 1.3"}, false},
