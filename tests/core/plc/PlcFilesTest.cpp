@@ -2,9 +2,11 @@
 // element by element and valid against its schema, the declarations and the CSV tag table
 // byte for byte, the .xlsx tag table read back through LibreOffice Calc.
 #include "AccessTestSupport.h"
+#include "ImageTestSupport.h"
 #include "PlcTestSupport.h"
 #include "XmlCompare.h"
 #include "core/plc/PlcFiles.h"
+#include "core/signals/SignalCodec.h"
 #include "core/tables/ConfigurationLists.h"
 #include "core/tables/Csv.h"
 
@@ -57,7 +59,7 @@ public:
             i = end + 1;
         }
         static const QRegularExpression kToken(QStringLiteral(
-            R"(%[IQ][XBWDL]?\d+(\.\d+)?|T#\w+|\d+#[0-9A-F]+|[A-Z]+#\d+\.\d+|\d+\.\d+|[A-Za-z_]\w*|\d+|:=|\.\.|<>|\S)"));
+            R"(%[IQ][XBWDL]?\d+(\.\d+)?|T#\w+|'[^']*'|\d+#[0-9A-F]+|[A-Z]+#-?\d+\.\d+(E[+-]?\d+)?|\d+\.\d+(E[+-]?\d+)?|[A-Za-z_]\w*|\d+|:=|\.\.|<>|>=|\S)"));
         for (auto it = kToken.globalMatch(code); it.hasNext();)
             tokens_ << it.next().captured();
     }
@@ -110,25 +112,29 @@ private:
         word(";");
     }
 
-    // A function before the configuration: its inputs and locals declared, then statements
-    // whose every name is one of them, the function's own or a reserved word (the standard
-    // functions among them).
+    // A function before the configuration: its inputs and locals declared (constants with their
+    // value), then statements whose every name is one of them, the function's own, a function
+    // declared before it or a reserved word (the standard functions among them).
     void function()
     {
         word("FUNCTION");
         const QString own = next();
         name() && word(":") && type();
-        QSet<QString> known{own.toUpper()};
-        for (const char* block : {"VAR_INPUT", "VAR"}) {
-            if (next() != QLatin1String(block))
-                continue;
-            ++at_;
+        QSet<QString> known = functions_;
+        known.insert(own.toUpper());
+        while (fault_.isEmpty() && (next() == QLatin1String("VAR_INPUT") || next() == QLatin1String("VAR"))) {
+            const bool constants = tokens_[at_++] == QLatin1String("VAR") && next() == QLatin1String("CONSTANT");
+            if (constants)
+                ++at_;
             while (fault_.isEmpty() && next() != QLatin1String("END_VAR")) {
                 known.insert(next().toUpper());
                 identifier() && word(":");
                 if (next() == QLatin1String("ARRAY"))
                     word("ARRAY") && word("[") && number() && word("..") && number() && word("]") && word("OF");
-                type() && word(";");
+                type();
+                if (constants)
+                    word(":=") && matches("^'[^']*'$");
+                word(";");
             }
             word("END_VAR");
         }
@@ -142,9 +148,13 @@ private:
                 ++at_;
         }
         word("END_FUNCTION");
+        functions_.insert(own.toUpper());
     }
+    // An elementary type, a STRING of a length.
     bool type()
     {
+        if (next() == QLatin1String("STRING"))
+            return word("STRING") && word("[") && number() && word("]");
         if (!kTypes.contains(next()))
             return refuse("a type");
         ++at_;
@@ -196,6 +206,7 @@ private:
     QStringList tokens_;
     qsizetype at_ = 0;
     QSet<QString> names_;
+    QSet<QString> functions_;
     QSet<QString> addresses_;
     QString fault_;
 };
@@ -377,6 +388,185 @@ TEST_F(PlcFilesTest, SignalsGiveTypedVariablesAndTheFunctionsThatAssembleThem)
     for (const char* row :
          {"Tank_2,Plant A,UDInt,%ID260,", "Heater,Plant A,Real,%ID269,", "Pump,Plant A,Bool,%I266.4,"})
         EXPECT_TRUE(csv.contains(QLatin1String(row))) << row << "\n" << csv.toStdString();
+}
+
+// The variables and st declarations of one signal that a single row of its list carries from
+// Modbus address 0 on, at its Position, for the word-indexed target of the st declarations.
+struct OneSignal {
+    PlcVariableList list;
+    QString text;
+};
+
+OneSignal oneSignal(SdoList list, const SignalType& type, WordOrder order, bool swap, int position)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    RequestTable& table = list == SdoList::Read ? read : write;
+    setValidRow(table, 1);
+    setRow(table, 1,
+           {{R_Address_Profi, QByteArray::number(position).constData()},
+            {R_NPoint, QByteArray::number(type.registers()).constData()},
+            {R_Swap, swap ? "Y" : "N"},
+            {R_Mnemonic, "m"}});
+    Signal s;
+    s.name = QStringLiteral("T");
+    s.list = list;
+    s.slave = Ipv4Address::of({192, 168, 1, 10});
+    s.type = type;
+    s.order = order;
+    const Expected<PlcVariableList, Error> vars =
+        plcVariables(QStringLiteral("Line1"), read, write, {s}, accessParameters(), {}, PlcTarget{}, english());
+    EXPECT_TRUE(vars) << (vars ? std::string() : vars.error().text.toStdString());
+    if (!vars)
+        return {};
+    return {*vars, QString::fromUtf8(structuredText(*vars, english()))};
+}
+
+const PlcVariable* variableNamed(const PlcVariableList& list, const QString& name)
+{
+    for (const PlcVariable& v : list.variables)
+        if (v.name == name)
+            return &v;
+    return nullptr;
+}
+
+// What a slave holds for known values in word order ABCD: the value's bytes, the most
+// significant first (a STRING its characters).
+const struct Known {
+    const char* type;
+    SignalValue value;
+    const char* abcd;
+} kKnown[] = {
+    {"INT16", std::int64_t{-2}, "FFFE"},
+    {"UINT16", std::uint64_t{65000}, "FDE8"},
+    {"FLOAT32", 123.456f, "42F6 E979"},
+    {"INT32", std::int64_t{-123456789}, "F8A4 32EB"},
+    {"UINT32", std::uint64_t{3000000000}, "B2D0 5E00"},
+    {"FLOAT64", 1e100, "54B2 49AD 2594 C37D"},
+    {"INT64", std::int64_t{-1234567890123456789}, "EEDD EF0B 8216 7EEB"},
+    {"UINT64", std::uint64_t{12345678901234567890u}, "AB54 A98C EB1F 0AD2"},
+    {"STRING(4)", QStringLiteral("PUMP-07"), "5055 4D50 2D30 3700"},
+};
+
+// For every type, word order and Swap, at an odd and an even byte: each function that gives a
+// raw variable of an output signal the PLC cannot write at its address puts there the bytes the
+// codec encodes for the value, as the area holds them. The functions are evaluated from their
+// text: each byte is a byte of the value's bits (SHR(bits, n)) or a character of the text
+// (NAME_code(value, pos)), and each function's comment names the variable it gives.
+TEST(PlcSignalFunctions, OutputRegistersGetTheBytesTheCodecEncodesInEveryOrder)
+{
+    static const QString kByte =
+        QStringLiteral(R"((?:\w+_TO_BYTE\((?:SHR\(bits, (\d+)\)|bits)\)|T_code\(value, (\d+)\)))");
+    static const QRegularExpression kFunction(QStringLiteral(
+        R"(FUNCTION (T_word_\d+(?:_hi|_lo)?) : (?:WORD|BYTE)\r\n\(\* signal T \(.*?\): (\w+)(?:\[(\d+)\])? := \1\(value\) \*\)\r\n(?:.*\r\n)*?    \1 := (.*);\r\n)"));
+    static const QRegularExpression kWord(
+        QStringLiteral("^SHL\\(BYTE_TO_WORD\\(%1\\), 8\\) OR BYTE_TO_WORD\\(%1\\)$").arg(kByte));
+    static const QRegularExpression kOneByte(QStringLiteral("^%1$").arg(kByte));
+    int given = 0;
+    for (const Known& known : kKnown) {
+        const SignalType type = *signalTypeOf(QLatin1String(known.type));
+        const QByteArray bigEndian = hexBytes(known.abcd);
+        for (WordOrder order : {WordOrder::ABCD, WordOrder::CDAB, WordOrder::BADC, WordOrder::DCBA}) {
+            for (bool swap : {false, true}) {
+                for (int position : {1, 2}) {
+                    const QString what = QStringLiteral("%1 %2 swap %3 at %4")
+                                             .arg(QLatin1String(known.type), QLatin1String(wordOrderName(order)))
+                                             .arg(swap)
+                                             .arg(position);
+                    SCOPED_TRACE(what.toStdString());
+                    const OneSignal one = oneSignal(SdoList::Write, type, order, swap, position);
+                    // Written at its address, unscaled: nothing to give.
+                    if (one.list.values.empty()) {
+                        EXPECT_TRUE(plcReadsDirectly(type, order, swap, position, PlcTarget{}));
+                        EXPECT_FALSE(one.text.contains(QStringLiteral("T_word_")));
+                        continue;
+                    }
+                    // The byte of the value an expression gives.
+                    const auto byteOf = [&](const QRegularExpressionMatch& m, int at) -> std::optional<char> {
+                        if (m.capturedLength(at + 1) > 0) {
+                            const QString text = std::get<QString>(known.value);
+                            const int pos = m.captured(at + 1).toInt();
+                            return pos <= text.size() ? text[pos - 1].toLatin1() : '\0';
+                        }
+                        const int shift = m.capturedLength(at) > 0 ? m.captured(at).toInt() : 0;
+                        return bigEndian[bigEndian.size() - 1 - shift / 8];
+                    };
+                    QByteArray area(bigEndian.size(), '?');
+                    QByteArray expected(bigEndian.size(), '!');
+                    const auto put = [&](std::int64_t byte, char value) {
+                        const qsizetype at = qsizetype(byte - position);
+                        ASSERT_TRUE(at >= 0 && at < area.size()) << byte;
+                        EXPECT_EQ(area[at], '?') << "byte " << byte << " given twice";
+                        area[at] = value;
+                    };
+                    for (auto it = kFunction.globalMatch(one.text); it.hasNext();) {
+                        const QRegularExpressionMatch f = it.next();
+                        const PlcVariable* target = variableNamed(one.list, f.captured(2));
+                        ASSERT_NE(target, nullptr) << f.captured(0).toStdString();
+                        const std::int64_t byte = target->byte + 2 * f.captured(3).toInt();
+                        if (const QRegularExpressionMatch w = kWord.match(f.captured(4)); w.hasMatch()) {
+                            EXPECT_NE(target->type, PlcType::Byte);
+                            put(byte, *byteOf(w, 1));
+                            put(byte + 1, *byteOf(w, 3));
+                        } else if (const QRegularExpressionMatch b = kOneByte.match(f.captured(4)); b.hasMatch()) {
+                            EXPECT_EQ(target->type, PlcType::Byte);
+                            put(byte, *byteOf(b, 1));
+                        } else {
+                            ADD_FAILURE() << f.captured(0).toStdString();
+                        }
+                        ++given;
+                    }
+                    const SignalCoding coding{ModbusTable::HoldingRegister, type, order, 0};
+                    const Result<QByteArray> held = encodeSignal(known.value, coding, english());
+                    ASSERT_TRUE(held);
+                    EXPECT_EQ(area.toHex(' '), areaBytesOf(*held, swap).toHex(' ')) << one.text.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(given, 0);
+}
+
+// A STRING of the input area is assembled character by character from its raw variables in
+// every order, Swap and place: the codes the function takes are the text's, up to the first NUL.
+TEST(PlcSignalFunctions, InputStringsTakeTheirCharactersInEveryOrder)
+{
+    static const QRegularExpression kCode(QStringLiteral(
+        R"(    codes\[(\d+)\] := (?:WORD_TO_BYTE\((SHR\()?in(\d+)(?:\[(\d+)\])?(?:, 8\))?\)|in(\d+));\r\n)"));
+    const SignalType type = *signalTypeOf(QStringLiteral("STRING(3)"));
+    const QString text = QStringLiteral("Tank5");
+    for (WordOrder order : {WordOrder::ABCD, WordOrder::CDAB, WordOrder::BADC, WordOrder::DCBA}) {
+        for (bool swap : {false, true}) {
+            for (int position : {1, 2}) {
+                SCOPED_TRACE(QStringLiteral("%1 swap %2 at %3")
+                                 .arg(QLatin1String(wordOrderName(order)))
+                                 .arg(swap)
+                                 .arg(position)
+                                 .toStdString());
+                const OneSignal one = oneSignal(SdoList::Read, type, order, swap, position);
+                ASSERT_EQ(one.list.values.size(), std::size_t(1));
+                const PlcSignalValue& value = one.list.values.front();
+                const Result<QByteArray> held =
+                    encodeSignal(text, {ModbusTable::HoldingRegister, type, order, 0}, english());
+                ASSERT_TRUE(held);
+                const QByteArray area = areaBytesOf(*held, swap);
+                QByteArray codes(6, '?');
+                for (auto it = kCode.globalMatch(one.text); it.hasNext();) {
+                    const QRegularExpressionMatch m = it.next();
+                    const bool isByte = m.capturedLength(5) > 0;
+                    const PlcVariable* v = variableNamed(one.list, value.variables[m.captured(isByte ? 5 : 3).toInt()]);
+                    ASSERT_NE(v, nullptr);
+                    std::int64_t byte = v->byte + 2 * m.captured(4).toInt();
+                    if (!isByte && m.capturedLength(2) == 0)
+                        ++byte; // the low byte of the word
+                    codes[m.captured(1).toInt()] = area[qsizetype(byte - position)];
+                }
+                EXPECT_EQ(codes, QByteArray("Tank5\0", 6)) << one.text.toStdString();
+                EXPECT_TRUE(one.text.contains(QStringLiteral("FUNCTION T_value : STRING[6]\r\n")));
+                EXPECT_TRUE(one.text.contains(QStringLiteral("        IF codes[i] = 16#00 THEN\r\n            EXIT;")));
+            }
+        }
+    }
 }
 
 TEST_F(PlcFilesTest, CsvTagTableRunsNoFormulaWhenOpened)
