@@ -367,7 +367,7 @@ QString inverseScalingFunction(const PlcSignalValue& value, const MessageTable& 
             + kCrLf + QStringLiteral("END_VAR") + kCrLf + QStringLiteral("VAR") + kCrLf
             + QStringLiteral("    x : LREAL;") + kCrLf;
     if (!real)
-        text += QStringLiteral("    r : %1;").arg(type) + kCrLf;
+        text += QStringLiteral("    whole : %1;").arg(type) + kCrLf;
     text += QStringLiteral("END_VAR") + kCrLf;
     QString x = isLong(value.type) ? QStringLiteral("eu") : QStringLiteral("REAL_TO_LREAL(eu)");
     if (value.offset != 0)
@@ -387,14 +387,14 @@ QString inverseScalingFunction(const PlcSignalValue& value, const MessageTable& 
     const double least = sign ? -std::ldexp(1.0, bits - 1) : 0.0;
     const double greatest =
         bits == 64 ? std::nextafter(std::ldexp(1.0, sign ? 63 : 64), 0.0) : std::ldexp(1.0, sign ? bits - 1 : bits) - 1;
-    const QString back = type + QStringLiteral("_TO_LREAL(r)");
+    const QString back = type + QStringLiteral("_TO_LREAL(whole)");
     text += QStringLiteral("    x := LIMIT(%1, x, %2);").arg(lrealLiteral(least), lrealLiteral(greatest)) + kCrLf;
-    text += QStringLiteral("    r := LREAL_TO_%1(x);").arg(type) + kCrLf;
+    text += QStringLiteral("    whole := LREAL_TO_%1(x);").arg(type) + kCrLf;
     text += QStringLiteral("    IF x - %1 = LREAL#0.5 AND x > LREAL#0.0 THEN").arg(back) + kCrLf;
-    text += QStringLiteral("        r := r + 1;") + kCrLf;
+    text += QStringLiteral("        whole := whole + 1;") + kCrLf;
     text += QStringLiteral("    ELSIF %1 - x = LREAL#0.5 AND x < LREAL#0.0 THEN").arg(back) + kCrLf;
-    text += QStringLiteral("        r := r - 1;") + kCrLf + QStringLiteral("    END_IF;") + kCrLf;
-    return text + QStringLiteral("    %1 := r;").arg(function) + kCrLf + QStringLiteral("END_FUNCTION") + kCrLf;
+    text += QStringLiteral("        whole := whole - 1;") + kCrLf + QStringLiteral("    END_IF;") + kCrLf;
+    return text + QStringLiteral("    %1 := whole;").arg(function) + kCrLf + QStringLiteral("END_FUNCTION") + kCrLf;
 }
 
 // The function that gives the bits of an output value, the most significant first: an integer's

@@ -211,6 +211,19 @@ private:
     QString fault_;
 };
 
+// The first fault of the st declarations with functions as a tool compiles them: the functions
+// before the configuration, the rest inside its resource; empty when there is none.
+QString compileFault(const QString& declarations, const PlcVariableList& list)
+{
+    const qsizetype functions = declarations.indexOf(QStringLiteral("\r\nFUNCTION "));
+    if (functions < 0)
+        return QStringLiteral("no functions");
+    const QString compiled =
+        declarations.mid(functions + 2) + inResource(declarations.left(functions).toUtf8(), plcConfigurationName(list));
+    const QString fault = ConfigurationReader(compiled).fault();
+    return fault.isEmpty() ? fault : fault + QLatin1Char('\n') + compiled;
+}
+
 struct PlcFilesTest : ::testing::Test {
     TempWorkspace ws;
     QString folder = ws.makeConfiguration(QStringLiteral("Plant A"));
@@ -378,11 +391,7 @@ TEST_F(PlcFilesTest, SignalsGiveTypedVariablesAndTheFunctionsThatAssembleThem)
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
     // The registers of the signals are not declared again under the row's name.
     EXPECT_FALSE(text.contains(QStringLiteral("AT %IW128 : ARRAY[0..3]"))) << text.toStdString();
-    const qsizetype functions = text.indexOf(QStringLiteral("\r\nFUNCTION "));
-    ASSERT_GT(functions, 0);
-    const QString compiled =
-        text.mid(functions + 2) + inResource(text.left(functions).toUtf8(), plcConfigurationName(st));
-    EXPECT_EQ(ConfigurationReader(compiled).fault(), QString()) << compiled.toStdString();
+    EXPECT_EQ(compileFault(text, st), QString());
 
     const QString csv = QString::fromUtf8(tagTableCsv(of(PlcFormat::TagsCsv)));
     for (const char* row :
@@ -520,6 +529,7 @@ TEST(PlcSignalFunctions, OutputRegistersGetTheBytesTheCodecEncodesInEveryOrder)
                     const Result<QByteArray> held = encodeSignal(known.value, coding, english());
                     ASSERT_TRUE(held);
                     EXPECT_EQ(area.toHex(' '), areaBytesOf(*held, swap).toHex(' ')) << one.text.toStdString();
+                    EXPECT_EQ(compileFault(one.text, one.list), QString());
                 }
             }
         }
@@ -562,11 +572,92 @@ TEST(PlcSignalFunctions, InputStringsTakeTheirCharactersInEveryOrder)
                     codes[m.captured(1).toInt()] = area[qsizetype(byte - position)];
                 }
                 EXPECT_EQ(codes, QByteArray("Tank5\0", 6)) << one.text.toStdString();
+                EXPECT_EQ(compileFault(one.text, one.list), QString());
                 EXPECT_TRUE(one.text.contains(QStringLiteral("FUNCTION T_value : STRING[6]\r\n")));
                 EXPECT_TRUE(one.text.contains(QStringLiteral("        IF codes[i] = 16#00 THEN\r\n            EXIT;")));
             }
         }
     }
+}
+
+// Signals of the output area and texts: the st declarations give the raw registers from the
+// value and the raw value from the engineering value, and assemble a text; every file stays
+// valid as the tool takes it, the PLCopen file and the tag table declaring the raw registers
+// with a comment that names the functions.
+TEST_F(PlcFilesTest, OutputSignalsAndTextsGetTheirFunctionsAndEveryFileStaysValid)
+{
+    const auto signal = [](const char* name, SdoList list, int address, const char* type, WordOrder order) {
+        Signal s;
+        s.name = QLatin1String(name);
+        s.list = list;
+        s.slave = Ipv4Address::of({10, 1, 2, 3});
+        s.unit = 7;
+        s.address = address;
+        s.type = *signalTypeOf(QLatin1String(type));
+        s.order = order;
+        return s;
+    };
+    SignalList signalList{
+        // Read row 1 from byte 0 (input base 256): a text in registers 100 and 101.
+        signal("Tank label", SdoList::Read, 100, "STRING(2)", WordOrder::BADC),
+        // Write row 1, one register at byte 0 (output base 64): written at %QW32, scaled.
+        signal("Set point", SdoList::Write, 200, "INT16", WordOrder::ABCD),
+        // Write row 3 from byte 4: low word first, given by two functions.
+        signal("Speed", SdoList::Write, 300, "FLOAT32", WordOrder::CDAB),
+        signal("Code", SdoList::Write, 302, "STRING(1)", WordOrder::ABCD),
+    };
+    signalList[1].scale = 0.5;
+    signalList[1].offset = -20;
+    signalList[1].units = QStringLiteral("°C");
+    signalList[2].scale = 2;
+    const Result<ConfigurationLists> lists = loadConfigurationLists(ws.ctx->configuration, english());
+    ASSERT_TRUE(lists);
+    const auto of = [&](PlcFormat format) {
+        const Expected<PlcVariableList, Error> vars =
+            plcVariables(ws.ctx->configuration.name, lists->read, lists->write, signalList, lists->params, kBases,
+                         plcTargetOf(format), english());
+        EXPECT_TRUE(vars);
+        return vars ? *vars : PlcVariableList{};
+    };
+
+    const PlcVariableList st = of(PlcFormat::StructuredText);
+    const QString text = QString::fromUtf8(structuredText(st, english()));
+    for (
+        const char* line : {
+            "    Set_point AT %QW32 : INT; (* signal Set point (INT16); engineering value = raw × 0.5 + -20 in °C;",
+            "    Speed_raw AT %QW34 : ARRAY[0..1] OF WORD; (* signal Speed (FLOAT32, word order CDAB); engineering "
+            "value = raw × 2 + 0; END_VAR: write list, row 3",
+            "Modbus addresses 300 to 301; raw registers of the value, which the functions Speed_word_0 to "
+            "Speed_word_1 of the st declarations give *)",
+            "    Code_raw AT %QW36 : WORD; (* signal Code (STRING(1)); END_VAR: write list, row 3",
+            "\r\n(* Functions that give the raw registers of the output area's signals from their values: declare "
+            "them outside the configuration too *)\r\n",
+            "FUNCTION Set_point_from_EU : INT\r\n(* signal Set point (INT16): Set_point_from_EU(eu); raw = "
+            "(engineering value − -20) / 0.5, rounded to the nearest whole number, halves away from zero, limited "
+            "to the range of INT16 in °C *)\r\n",
+            "    x := (REAL_TO_LREAL(eu) - LREAL#-20.0) / LREAL#0.5;\r\n"
+            "    x := LIMIT(LREAL#-32768.0, x, LREAL#32767.0);\r\n"
+            "    whole := LREAL_TO_INT(x);\r\n",
+            "FUNCTION Speed_from_EU : REAL\r\n",
+            "    x := REAL_TO_LREAL(eu) / LREAL#2.0;\r\n    Speed_from_EU := LREAL_TO_REAL(x);\r\n",
+            "FUNCTION Speed_bits : DWORD\r\n",
+            "(* signal Speed (FLOAT32, word order CDAB): Speed_raw[0] := Speed_word_0(value) *)\r\n",
+            "    Speed_word_0 := SHL(BYTE_TO_WORD(DWORD_TO_BYTE(SHR(bits, 8))), 8) OR BYTE_TO_WORD(DWORD_TO_BYTE(bits));",
+            "    Code_word_0 := SHL(BYTE_TO_WORD(Code_code(value, 1)), 8) OR BYTE_TO_WORD(Code_code(value, 2));",
+            "FUNCTION Tank_label_value : STRING[4]\r\n(* signal Tank label (STRING(2), word order BADC): "
+            "Tank_label_value(Tank_label_raw); the text ends at the first NUL *)\r\n",
+            "    codes[0] := WORD_TO_BYTE(in0[0]);\r\n    codes[1] := WORD_TO_BYTE(SHR(in0[0], 8));\r\n",
+        })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    // A scaled signal written at its address gets no functions of its registers.
+    EXPECT_FALSE(text.contains(QStringLiteral("Set_point_bits"))) << text.toStdString();
+    EXPECT_EQ(compileFault(text, st), QString());
+
+    EXPECT_TRUE(validPlcOpen(plcOpenXml(of(PlcFormat::PlcOpen), kCreated, english())));
+    const QString csv = QString::fromUtf8(tagTableCsv(of(PlcFormat::TagsCsv)));
+    for (const char* row : {"Speed_raw_0,Plant A,Word,%QW68,", "Speed_raw_1,Plant A,Word,%QW70,",
+                            "which the function Speed_word_1 of the st declarations gives"})
+        EXPECT_TRUE(csv.contains(QString::fromUtf8(row))) << row << "\n" << csv.toStdString();
 }
 
 TEST_F(PlcFilesTest, CsvTagTableRunsNoFormulaWhenOpened)
