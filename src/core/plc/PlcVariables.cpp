@@ -497,21 +497,32 @@ struct RowSignal {
     bool assembled = false;      // the st declarations assemble it from its raw registers, or give them
 };
 
-// The byte the slave sends of the value's bytes (the most significant first; of a STRING its
-// characters in order) as its index-th byte: the word order reverses the words or exchanges the
-// bytes of each word; a STRING keeps its words in order.
-int slaveByteOf(const Signal& s, int index)
+// The byte the slave sends as each byte of the value (the most significant first; of a STRING
+// its characters in order), as the codec orders them in the signal's word order: a probe value
+// whose bytes are 1, 2, 3, ... encoded, each byte found where it lands.
+std::vector<int> heldOrderOf(const Signal& s, const MessageTable& messages)
 {
-    const int registers = s.type.registers();
-    if (s.type.type == DataType::String)
-        return lowByteFirst(s.order) ? index ^ 1 : index;
-    if (registers < 2)
-        return index;
-    const int word = index / 2;
-    const int half = index % 2;
-    const int slaveWord = lowWordFirst(s.order) ? registers - 1 - word : word;
-    const int slaveHalf = lowByteFirst(s.order) ? 1 - half : half;
-    return 2 * slaveWord + slaveHalf;
+    const int count = 2 * s.type.registers();
+    SignalType type = s.type;
+    SignalValue probe;
+    if (s.type.type == DataType::String) {
+        QString text;
+        for (int k = 1; k <= count; ++k)
+            text += QChar(k);
+        probe = text;
+    } else {
+        // The bytes of a number lie in the order of its width alone, whatever its type.
+        type.type = count == 2 ? DataType::UInt16 : count == 4 ? DataType::UInt32 : DataType::UInt64;
+        std::uint64_t value = 0;
+        for (int k = 1; k <= count; ++k)
+            value = value << 8 | std::uint64_t(k);
+        probe = value;
+    }
+    const Result<QByteArray> held = encodeSignal(probe, {ModbusTable::HoldingRegister, type, s.order, 0}, messages);
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int h = 0; held && h < held->size(); ++h)
+        order[std::size_t(quint8((*held)[h]) - 1)] = h;
+    return order;
 }
 
 bool scaled(const Signal& s)
@@ -1019,8 +1030,8 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
                     v.byte = areaBase + rs->place.byte;
                     at.push_back(declaredAt(v));
                 } else {
-                    for (int k = 0; k < int(rs->place.bytes.size()); ++k)
-                        value.bytes.push_back(areaBase + rs->place.bytes[std::size_t(slaveByteOf(s, k))]);
+                    for (const int held : heldOrderOf(s, messages))
+                        value.bytes.push_back(areaBase + rs->place.bytes[std::size_t(held)]);
                     for (const Declared& d : vars)
                         if (d.signal == rs->signal)
                             at.push_back(declaredAt(d.v));
