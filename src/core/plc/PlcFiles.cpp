@@ -651,6 +651,14 @@ QString plcConfigurationName(const PlcVariableList& list)
     QSet<QString> names;
     for (const PlcVariable& v : list.variables)
         names.insert(v.name.toUpper());
+    // The names the functions of the signals may take.
+    for (const PlcSignalValue& value : list.values) {
+        for (const char* end : {"_value", "_EU", "_from_EU", "_bits", "_code"})
+            names.insert((value.name + QLatin1String(end)).toUpper());
+        for (int reg = 0; reg < value.type.registers(); ++reg)
+            for (PlcRegisterPart part : {PlcRegisterPart::Word, PlcRegisterPart::HighByte, PlcRegisterPart::LowByte})
+                names.insert(plcWordFunction(value.name, reg, part).toUpper());
+    }
     QString name = declarable;
     for (int attempt = 1; names.contains(name.toUpper()); ++attempt)
         name = declarable + QStringLiteral("_Gateway")

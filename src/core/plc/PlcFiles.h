@@ -45,7 +45,8 @@ QString plcAddress(const PlcVariable& variable, bool wordIndexed);
 QString plcTypeName(const PlcVariable& variable);
 // The name the configuration is given in a file that needs an identifier: its name as a
 // declarable one (Gateway_ before a reserved word or a digit, Gateway for a name that gives
-// none), with _Gateway (then _Gateway_2, ...) after it where a variable has that name.
+// none), with _Gateway (then _Gateway_2, ...) after it where a variable or a function of the
+// signals has that name.
 QString plcConfigurationName(const PlcVariableList& list);
 
 // The PLCopen XML document; created is its creation time (written in UTC).

@@ -652,6 +652,10 @@ TEST_F(PlcFilesTest, OutputSignalsAndTextsGetTheirFunctionsAndEveryFileStaysVali
     // A scaled signal written at its address gets no functions of its registers.
     EXPECT_FALSE(text.contains(QStringLiteral("Set_point_bits"))) << text.toStdString();
     EXPECT_EQ(compileFault(text, st), QString());
+    // The configuration is not named like a function.
+    PlcVariableList named = st;
+    named.configuration = QStringLiteral("speed word 1");
+    EXPECT_EQ(plcConfigurationName(named), QStringLiteral("speed_word_1_Gateway"));
 
     EXPECT_TRUE(validPlcOpen(plcOpenXml(of(PlcFormat::PlcOpen), kCreated, english())));
     const QString csv = QString::fromUtf8(tagTableCsv(of(PlcFormat::TagsCsv)));
