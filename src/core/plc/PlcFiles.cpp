@@ -524,7 +524,7 @@ QString wordFunctions(const PlcSignalValue& value, const PlcVariableList& list, 
     };
     QString text;
     for (int reg = 0; reg < value.type.registers(); ++reg) {
-        const std::int64_t at = first + 2 * reg;
+        const std::int64_t at = first + std::int64_t{2} * reg;
         const auto [i, in] = holderOf(outputs, at);
         if (i == outputs.size())
             continue;
@@ -745,8 +745,9 @@ QByteArray structuredText(const PlcVariableList& list, const MessageTable& messa
         }
         text += QStringLiteral("END_VAR") + kCrLf;
     }
-    for (const auto& [area, heading] :
+    for (const auto& [functionsArea, heading] :
          {std::pair{PlcArea::Input, Msg::PlcSignalFunctions}, std::pair{PlcArea::Output, Msg::PlcOutputFunctions}}) {
+        const PlcArea area = functionsArea;
         const auto ofArea = [area](const PlcSignalValue& value) { return value.area == area; };
         if (std::none_of(list.values.begin(), list.values.end(), ofArea))
             continue;

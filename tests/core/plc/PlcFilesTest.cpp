@@ -512,7 +512,7 @@ TEST(PlcSignalFunctions, OutputRegistersGetTheBytesTheCodecEncodesInEveryOrder)
                         const QRegularExpressionMatch f = it.next();
                         const PlcVariable* target = variableNamed(one.list, f.captured(2));
                         ASSERT_NE(target, nullptr) << f.captured(0).toStdString();
-                        const std::int64_t byte = target->byte + 2 * f.captured(3).toInt();
+                        const std::int64_t byte = target->byte + std::int64_t{2} * f.captured(3).toInt();
                         if (const QRegularExpressionMatch w = kWord.match(f.captured(4)); w.hasMatch()) {
                             EXPECT_NE(target->type, PlcType::Byte);
                             put(byte, *byteOf(w, 1));
@@ -566,7 +566,7 @@ TEST(PlcSignalFunctions, InputStringsTakeTheirCharactersInEveryOrder)
                     const bool isByte = m.capturedLength(5) > 0;
                     const PlcVariable* v = variableNamed(one.list, value.variables[m.captured(isByte ? 5 : 3).toInt()]);
                     ASSERT_NE(v, nullptr);
-                    std::int64_t byte = v->byte + 2 * m.captured(4).toInt();
+                    std::int64_t byte = v->byte + std::int64_t{2} * m.captured(4).toInt();
                     if (!isByte && m.capturedLength(2) == 0)
                         ++byte; // the low byte of the word
                     codes[m.captured(1).toInt()] = area[qsizetype(byte - position)];
