@@ -426,7 +426,7 @@ QString bitsFunction(const PlcSignalValue& value, const MessageTable& messages)
     text += QStringLiteral("VAR") + kCrLf + QStringLiteral("    a : %1;").arg(type) + kCrLf
             + QStringLiteral("    m : %1;").arg(type) + kCrLf + QStringLiteral("    e : INT;") + kCrLf
             + QStringLiteral("    bits : %1;").arg(bitString) + kCrLf + QStringLiteral("END_VAR") + kCrLf;
-    const QStringList lines{
+    QStringList lines{
         QStringLiteral("IF value <> value THEN"),
         QStringLiteral("    bits := %1;")
             .arg(single ? QStringLiteral("16#7FC00000") : QStringLiteral("16#7FF8000000000000")),
@@ -443,18 +443,18 @@ QString bitsFunction(const PlcSignalValue& value, const MessageTable& messages)
         QStringLiteral("    ELSE"),
         QStringLiteral("        m := a;"),
         QStringLiteral("        e := 0;"),
-        QStringLiteral("        WHILE m >= %1 DO").arg(number(65536)),
-        QStringLiteral("            m := m / %1;").arg(number(65536)),
-        QStringLiteral("            e := e + 16;"),
-        QStringLiteral("        END_WHILE;"),
-        QStringLiteral("        WHILE m < %1 DO").arg(number(1)),
-        QStringLiteral("            m := m * %1;").arg(number(65536)),
-        QStringLiteral("            e := e - 16;"),
-        QStringLiteral("        END_WHILE;"),
-        QStringLiteral("        WHILE m >= %1 DO").arg(number(2)),
-        QStringLiteral("            m := m / %1;").arg(number(2)),
-        QStringLiteral("            e := e + 1;"),
-        QStringLiteral("        END_WHILE;"),
+    };
+    // m brought into [1, 2) by powers of two, 2^16 at a time first, so that no loop runs long.
+    const auto scaling = [&](const char* test, double bound, const char* op, double factor, const char* step) {
+        lines << QStringLiteral("        WHILE m %1 %2 DO").arg(QLatin1String(test), number(bound))
+              << QStringLiteral("            m := m %1 %2;").arg(QLatin1String(op), number(factor))
+              << QStringLiteral("            e := e %1;").arg(QLatin1String(step))
+              << QStringLiteral("        END_WHILE;");
+    };
+    scaling(">=", 65536, "/", 65536, "+ 16");
+    scaling("<", 1, "*", 65536, "- 16");
+    scaling(">=", 2, "/", 2, "+ 1");
+    lines << QStringList{
         QStringLiteral("        bits := SHL(INT_TO_%1(e + %2), %3) OR %4_TO_%1(%5_TO_%4((m - %6) * %7));")
             .arg(bitString, QString::number(bias), QString::number(fraction), integer, type, number(1),
                  number(std::ldexp(1.0, fraction))),

@@ -235,12 +235,12 @@ struct PlcFilesTest : ::testing::Test {
                       fixture(QStringLiteral("core/plc/fixtures/sample/") + QLatin1String(file)));
     }
 
-    PlcVariableList variables(PlcFormat format, PlcBases bases = kBases) const
+    PlcVariableList variables(PlcFormat format, PlcBases bases = kBases, const SignalList& signalList = {}) const
     {
         const Result<ConfigurationLists> lists = loadConfigurationLists(ws.ctx->configuration, english());
         EXPECT_TRUE(lists) << (lists ? std::string() : lists.error().toStdString());
         const Expected<PlcVariableList, Error> vars =
-            plcVariables(ws.ctx->configuration.name, lists->read, lists->write, lists->params, bases,
+            plcVariables(ws.ctx->configuration.name, lists->read, lists->write, signalList, lists->params, bases,
                          plcTargetOf(format), english());
         EXPECT_TRUE(vars) << (vars ? std::string() : vars.error().text.toStdString());
         return vars ? *vars : PlcVariableList{};
@@ -361,15 +361,7 @@ TEST_F(PlcFilesTest, SignalsGiveTypedVariablesAndTheFunctionsThatAssembleThem)
     signalList[0].scale = 0.1;
     signalList[0].units = QStringLiteral("m");
     signalList[1].offset = -5;
-    const Result<ConfigurationLists> lists = loadConfigurationLists(ws.ctx->configuration, english());
-    ASSERT_TRUE(lists);
-    const auto of = [&](PlcFormat format) {
-        const Expected<PlcVariableList, Error> vars =
-            plcVariables(ws.ctx->configuration.name, lists->read, lists->write, signalList, lists->params, kBases,
-                         plcTargetOf(format), english());
-        EXPECT_TRUE(vars);
-        return vars ? *vars : PlcVariableList{};
-    };
+    const auto of = [&](PlcFormat format) { return variables(format, kBases, signalList); };
 
     EXPECT_TRUE(validPlcOpen(plcOpenXml(of(PlcFormat::PlcOpen), kCreated, english())));
 
@@ -610,15 +602,7 @@ TEST_F(PlcFilesTest, OutputSignalsAndTextsGetTheirFunctionsAndEveryFileStaysVali
     signalList[1].offset = -20;
     signalList[1].units = QStringLiteral("°C");
     signalList[2].scale = 2;
-    const Result<ConfigurationLists> lists = loadConfigurationLists(ws.ctx->configuration, english());
-    ASSERT_TRUE(lists);
-    const auto of = [&](PlcFormat format) {
-        const Expected<PlcVariableList, Error> vars =
-            plcVariables(ws.ctx->configuration.name, lists->read, lists->write, signalList, lists->params, kBases,
-                         plcTargetOf(format), english());
-        EXPECT_TRUE(vars);
-        return vars ? *vars : PlcVariableList{};
-    };
+    const auto of = [&](PlcFormat format) { return variables(format, kBases, signalList); };
 
     const PlcVariableList st = of(PlcFormat::StructuredText);
     const QString text = QString::fromUtf8(structuredText(st, english()));
