@@ -421,7 +421,6 @@ QString bitsFunction(const PlcSignalValue& value, const MessageTable& messages)
     const QString literal = single ? QStringLiteral("%1") : QStringLiteral("LREAL#%1");
     const auto number = [&](double n) { return literal.arg(realLiteral(n)); };
     const QString integer = single ? QStringLiteral("DINT") : QStringLiteral("LINT");
-    const double largest = single ? double(std::numeric_limits<float>::max()) : std::numeric_limits<double>::max();
     const double smallest = single ? double(std::numeric_limits<float>::min()) : std::numeric_limits<double>::min();
     text += QStringLiteral("VAR") + kCrLf + QStringLiteral("    a : %1;").arg(type) + kCrLf
             + QStringLiteral("    m : %1;").arg(type) + kCrLf + QStringLiteral("    e : INT;") + kCrLf
@@ -432,7 +431,8 @@ QString bitsFunction(const PlcSignalValue& value, const MessageTable& messages)
             .arg(single ? QStringLiteral("16#7FC00000") : QStringLiteral("16#7FF8000000000000")),
         QStringLiteral("ELSE"),
         QStringLiteral("    a := ABS(value);"),
-        QStringLiteral("    IF a > %1 THEN").arg(number(largest)),
+        // Only an infinity less itself is no number: no literal at the edge of the type's range.
+        QStringLiteral("    IF a - a <> %1 THEN").arg(number(0)),
         QStringLiteral("        bits := %1;")
             .arg(single ? QStringLiteral("16#7F800000") : QStringLiteral("16#7FF0000000000000")),
         QStringLiteral("    ELSIF a < %1 THEN").arg(number(smallest)),
