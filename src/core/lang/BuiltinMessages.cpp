@@ -780,17 +780,17 @@ const char* const kTexts[] = {
     /* 747 */ "raw registers of the value, which the PLC program assembles in its word order",
     /* 748 */ "Functions that assemble and scale the values of the signals: declare them outside the configuration",
     /* 749 */ "an infinity or a NaN gives 0.0",
-    /* 750 */ "raw register of the value, which the function %1 of the st declarations gives",
-    /* 751 */ "raw registers of the value, which the functions %1 to %2 of the st declarations give",
-    /* 752 */
+    /* 769 */ "raw register of the value, which the function %1 of the st declarations gives",
+    /* 770 */ "raw registers of the value, which the functions %1 to %2 of the st declarations give",
+    /* 771 */
     "Functions that give the raw registers of the output area's signals from their values: declare them outside the configuration too",
-    /* 753 */ "the bits of the value, the most significant first",
-    /* 754 */
+    /* 772 */ "the bits of the value, the most significant first",
+    /* 773 */
     "the code of the character at position pos of the text; 0 (NUL) past its end, which fills up the registers",
-    /* 755 */ "raw = (engineering value − %2) / %1",
-    /* 756 */ "rounded to the nearest whole number, halves away from zero",
-    /* 757 */ "the text ends at the first NUL",
-    /* 758 */ "limited to the range of %1",
+    /* 774 */ "raw = (engineering value − %2) / %1",
+    /* 775 */ "rounded to the nearest whole number, halves away from zero",
+    /* 776 */ "the text ends at the first NUL",
+    /* 777 */ "limited to the range of %1",
 };
 
 } // namespace

@@ -596,15 +596,15 @@ enum class Msg : int {
     PlcSignalRawOnly = 747,
     PlcSignalFunctions = 748,
     PlcFloatSpecial = 749,
-    PlcSignalWordGiven = 750,  // the function
-    PlcSignalWordsGiven = 751, // the first function, the last
-    PlcOutputFunctions = 752,
-    PlcSignalBits = 753,
-    PlcSignalCharCode = 754,
-    PlcSignalInverseScaling = 755, // the scale, the offset
-    PlcSignalRounded = 756,
-    PlcSignalTextEnds = 757,
-    PlcSignalLimited = 758, // the type
+    PlcSignalWordGiven = 769,  // the function
+    PlcSignalWordsGiven = 770, // the first function, the last
+    PlcOutputFunctions = 771,
+    PlcSignalBits = 772,
+    PlcSignalCharCode = 773,
+    PlcSignalInverseScaling = 774, // the scale, the offset
+    PlcSignalRounded = 775,
+    PlcSignalTextEnds = 776,
+    PlcSignalLimited = 777, // the type
 };
 
 // The entry `offset` places after m, for the runs above.
