@@ -801,6 +801,17 @@ const char* const kTexts[] = {
     /* 766 */ "Timing (round trip min / median / p99 / max, median period)",
     /* 767 */ "%1: %2 / %3 / %4 / %5 ms, period %6 ms (poll time %7 ms)",
     /* 768 */ "%1: Answers/s %2, Timeouts %3, %4 / %5 / %6 / %7 ms, period %8 ms",
+    /* 769 */ "raw register of the value, which the function %1 of the st declarations gives",
+    /* 770 */ "raw registers of the value, which the functions %1 to %2 of the st declarations give",
+    /* 771 */
+    "Functions that give the raw registers of the output area's signals from their values: declare them outside the configuration too",
+    /* 772 */ "the bits of the value, the most significant first",
+    /* 773 */
+    "the code of the character at position pos of the text; 0 (NUL) past its end, which fills up the registers",
+    /* 774 */ "raw = (engineering value − %2) / %1",
+    /* 775 */ "rounded to the nearest whole number, halves away from zero",
+    /* 776 */ "the text ends at the first NUL",
+    /* 777 */ "limited to the range of %1",
 };
 
 } // namespace

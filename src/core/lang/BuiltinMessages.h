@@ -4,7 +4,7 @@
 
 namespace marvex {
 
-inline constexpr std::size_t kMessageCount = 769;
+inline constexpr std::size_t kMessageCount = 778;
 extern const std::array<const char*, kMessageCount> kBuiltinMessages;
 
 } // namespace marvex

@@ -615,6 +615,15 @@ enum class Msg : int {
     SimTimingHeading = 766,
     SimTimingRequestLine = 767, // the request, min, median, p99, max, period, poll time (ms)
     SimTimingSlaveLine = 768,   // the slave, answers/s, timeouts, min, median, p99, max, period (ms)
+    PlcSignalWordGiven = 769,  // the function
+    PlcSignalWordsGiven = 770, // the first function, the last
+    PlcOutputFunctions = 771,
+    PlcSignalBits = 772,
+    PlcSignalCharCode = 773,
+    PlcSignalInverseScaling = 774, // the scale, the offset
+    PlcSignalRounded = 775,
+    PlcSignalTextEnds = 776,
+    PlcSignalLimited = 777, // the type
 };
 
 // The entry `offset` places after m, for the runs above.

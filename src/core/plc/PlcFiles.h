@@ -3,7 +3,7 @@
 //   plcopen  PLCopen XML (TC6 2.01): one configuration whose global variables carry their
 //            address, word addresses counted in words (%IW1 = bytes 2 and 3), bits %IXn.b;
 //   st       IEC 61131-3 declarations, VAR_GLOBAL blocks with AT addresses, the same
-//            addressing;
+//            addressing, then the functions of the signals declared raw (PlcSignalValue);
 //   tags     a tag table (Name, Path, Data Type, Logical Address, Comment) with byte
 //            addresses (%IW256 = bytes 256 and 257, %I260.3 a bit), as .xlsx, or as .csv
 //            when the file's name ends so.
@@ -45,7 +45,8 @@ QString plcAddress(const PlcVariable& variable, bool wordIndexed);
 QString plcTypeName(const PlcVariable& variable);
 // The name the configuration is given in a file that needs an identifier: its name as a
 // declarable one (Gateway_ before a reserved word or a digit, Gateway for a name that gives
-// none), with _Gateway (then _Gateway_2, ...) after it where a variable has that name.
+// none), with _Gateway (then _Gateway_2, ...) after it where a variable or a function of the
+// signals has that name.
 QString plcConfigurationName(const PlcVariableList& list);
 
 // The PLCopen XML document; created is its creation time (written in UTC).

@@ -494,21 +494,35 @@ struct RowSignal {
     SignalPlace place;
     QString name;                // its identifier
     std::optional<PlcType> type; // at its address with this type; raw registers when nullopt
-    bool assembled = false;      // the st declarations assemble it from its raw registers
+    bool assembled = false;      // the st declarations assemble it from its raw registers, or give them
 };
 
-// The byte of the value's bytes (the most significant first) that the slave sends as its
-// index-th byte: the word order reverses the words or exchanges the bytes of each word.
-int slaveByteOf(const Signal& s, int index)
+// The byte the slave sends as each byte of the value (the most significant first; of a STRING
+// its characters in order), as the codec orders them in the signal's word order: a probe value
+// whose bytes are 1, 2, 3, ... encoded, each byte found where it lands.
+std::vector<int> heldOrderOf(const Signal& s, const MessageTable& messages)
 {
-    const int registers = s.type.registers();
-    if (registers < 2 || s.type.type == DataType::String)
-        return index;
-    const int word = index / 2;
-    const int half = index % 2;
-    const int slaveWord = lowWordFirst(s.order) ? registers - 1 - word : word;
-    const int slaveHalf = lowByteFirst(s.order) ? 1 - half : half;
-    return 2 * slaveWord + slaveHalf;
+    const int count = 2 * s.type.registers();
+    SignalType type = s.type;
+    SignalValue probe;
+    if (s.type.type == DataType::String) {
+        QString text;
+        for (int k = 1; k <= count; ++k)
+            text += QChar(k);
+        probe = text;
+    } else {
+        // The bytes of a number lie in the order of its width alone, whatever its type.
+        type.type = count == 2 ? DataType::UInt16 : count == 4 ? DataType::UInt32 : DataType::UInt64;
+        std::uint64_t value = 0;
+        for (int k = 1; k <= count; ++k)
+            value = value << 8 | std::uint64_t(k);
+        probe = value;
+    }
+    const Result<QByteArray> held = encodeSignal(probe, {ModbusTable::HoldingRegister, type, s.order, 0}, messages);
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int h = 0; held && h < held->size(); ++h)
+        order[std::size_t(quint8((*held)[h]) - 1)] = h;
+    return order;
 }
 
 bool scaled(const Signal& s)
@@ -602,10 +616,8 @@ public:
             addRegisters(
                 vars, raw, [&](std::int64_t k) { return count == 1 ? raw : indexed(raw, k - from); }, from, count,
                 head);
-            const QString note = rs->assembled
-                                     ? messages_.msg(Msg::PlcSignalAssembled).arg(rs->name + QStringLiteral("_value"))
-                                     : messages_.msg(Msg::PlcSignalRawOnly);
             for (std::size_t i = at; i < vars.size(); ++i) {
+                const QString note = rawNote(*rs, vars[i].v);
                 vars[i].note = vars[i].note.isEmpty() ? note : note + QStringLiteral("; ") + vars[i].note;
                 vars[i].signal = &s;
             }
@@ -635,6 +647,23 @@ public:
 
 private:
     static QString indexed(const QString& base, std::int64_t k) { return base + QLatin1Char('_') + QString::number(k); }
+
+    // What a raw variable of a signal says of the function that assembles the value from it
+    // (input area), or of the functions that give it (output area).
+    QString rawNote(const RowSignal& rs, const PlcVariable& v) const
+    {
+        if (area_ == PlcArea::Input)
+            return messages_.msg(Msg::PlcSignalAssembled).arg(rs.name + QStringLiteral("_value"));
+        const int reg = int(v.byte - (base_ + rs.place.byte)) / 2;
+        if (v.type == PlcType::WordArray)
+            return messages_.msg(Msg::PlcSignalWordsGiven)
+                .arg(plcWordFunction(rs.name, reg, PlcRegisterPart::Word),
+                     plcWordFunction(rs.name, reg + v.count - 1, PlcRegisterPart::Word));
+        PlcRegisterPart part = PlcRegisterPart::Word;
+        if (v.type == PlcType::Byte)
+            part = v.name.endsWith(QStringLiteral("_hi")) ? PlcRegisterPart::HighByte : PlcRegisterPart::LowByte;
+        return messages_.msg(Msg::PlcSignalWordGiven).arg(plcWordFunction(rs.name, reg, part));
+    }
 
     QString addressText(std::int64_t from, std::int64_t count) const
     {
@@ -771,6 +800,16 @@ QString plcDeclarableName(const QString& text, const QString& prefix, const QStr
     return id;
 }
 
+QString plcWordFunction(const QString& name, int reg, PlcRegisterPart part)
+{
+    QString function = name + QStringLiteral("_word_") + QString::number(reg);
+    if (part == PlcRegisterPart::HighByte)
+        function += QStringLiteral("_hi");
+    else if (part == PlcRegisterPart::LowByte)
+        function += QStringLiteral("_lo");
+    return function;
+}
+
 QString plcNameOfRow(SdoList list, int row, const QString& mnemonic)
 {
     return plcDeclarableName(mnemonic, listWord(list) + QLatin1Char('_'),
@@ -900,18 +939,27 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
             const bool swap = !request.bits() && request.swap;
             if (isBitTable(s.table) || plcReadsDirectly(s.type, s.order, swap, base + rs.place.byte, target))
                 rs.type = plcTypeOfSignal(s.type);
-            rs.assembled = !rs.type && list == SdoList::Read && s.type.type != DataType::String;
+            rs.assembled = !rs.type;
             const QString id = plcDeclarableName(s.name, listWord(list) + QLatin1Char('_'),
                                                  listWord(list) + QStringLiteral("_signal_") + QString::number(i + 1));
             for (int attempt = 1;; ++attempt) {
                 rs.name = attempt == 1 ? id : id + QLatin1Char('_') + QString::number(attempt);
                 QStringList family{rs.name, rs.name + QStringLiteral("_value"), rs.name + QStringLiteral("_EU")};
+                if (list == SdoList::Write)
+                    family << rs.name + QStringLiteral("_from_EU");
                 if (!rs.type) {
                     const QString raw = rs.name + QStringLiteral("_raw");
                     family << raw;
                     for (int k = 0; k < s.type.registers(); ++k)
                         for (const QString& end : {QString(), QStringLiteral("_hi"), QStringLiteral("_lo")})
                             family << raw + QLatin1Char('_') + QString::number(k) + end;
+                    if (list == SdoList::Write) {
+                        family << rs.name + QStringLiteral("_bits") << rs.name + QStringLiteral("_code");
+                        for (int k = 0; k < s.type.registers(); ++k)
+                            for (PlcRegisterPart part :
+                                 {PlcRegisterPart::Word, PlcRegisterPart::HighByte, PlcRegisterPart::LowByte})
+                                family << plcWordFunction(rs.name, k, part);
+                    }
                 }
                 if (std::none_of(family.begin(), family.end(),
                                  [&](const QString& n) { return takenNames.contains(n.toUpper()); })) {
@@ -958,21 +1006,23 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
                     }))
                     break;
             }
-            // The values the st declarations assemble or scale: the places of their variables.
+            // The values the st declarations assemble, give or scale: the places of their variables.
             for (const RowSignal* rs : signalsOfRow) {
                 const Signal& s = *rs->signal;
-                if (list != SdoList::Read || !(rs->assembled || (rs->type && *rs->type != PlcType::Bool && scaled(s))))
+                if (!(rs->assembled || (rs->type && *rs->type != PlcType::Bool && scaled(s))))
                     continue;
                 PlcSignalValue value;
                 value.name = rs->name;
                 value.signal = s.name;
+                value.area = list == SdoList::Read ? PlcArea::Input : PlcArea::Output;
                 value.type = s.type;
                 value.order = s.order;
                 value.direct = rs->type.has_value();
+                value.swap = !request.bits() && request.swap;
                 value.scale = s.scale;
                 value.offset = s.offset;
                 value.units = s.units;
-                const std::int64_t areaBase = bases.of(PlcArea::Input);
+                const std::int64_t areaBase = bases.of(value.area);
                 std::vector<DeclaredAt> at;
                 if (value.direct) {
                     PlcVariable v;
@@ -980,8 +1030,8 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
                     v.byte = areaBase + rs->place.byte;
                     at.push_back(declaredAt(v));
                 } else {
-                    for (int k = 0; k < int(rs->place.bytes.size()); ++k)
-                        value.bytes.push_back(areaBase + rs->place.bytes[std::size_t(slaveByteOf(s, k))]);
+                    for (const int held : heldOrderOf(s, messages))
+                        value.bytes.push_back(areaBase + rs->place.bytes[std::size_t(held)]);
                     for (const Declared& d : vars)
                         if (d.signal == rs->signal)
                             at.push_back(declaredAt(d.v));
@@ -1005,8 +1055,8 @@ Expected<PlcVariableList, Error> plcVariables(const QString& configuration, cons
         for (auto& [value, at] : pendingValues) {
             for (const DeclaredAt& place : at) {
                 const QString& input = declared[declaredOf.at(place)].v.name;
-                if (!value.inputs.contains(input))
-                    value.inputs << input;
+                if (!value.variables.contains(input))
+                    value.variables << input;
             }
             result.values.push_back(std::move(value));
         }

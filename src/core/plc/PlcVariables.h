@@ -14,8 +14,10 @@
 // Signals: a carried signal is declared under its own name where its registers lie. The PLC
 // reads it at its address with its own type (plcReadsDirectly) when the area holds it
 // big-endian at a byte the target addresses that type at; otherwise its registers are declared
-// raw, as a row's registers are (NAME_raw), and the st declarations assemble the value
-// (PlcSignalValue). A BOOL lies at its bit. The registers a signal covers are not declared again
+// raw, as a row's registers are (NAME_raw), and the st declarations assemble the value from them
+// (input area) or give them from the value (output area; PlcSignalValue). A STRING is always
+// declared raw: a directly represented variable is a number or a bit string. A BOOL lies at its
+// bit. The registers a signal covers are not declared again
 // under the row's name; the rest of the row is, register by register (name_k, or arrays of the
 // registers in a row from register k on). A row's register that only BOOL signals take keeps its
 // WORD. Signals not carried or torn give nothing.
@@ -84,32 +86,49 @@ struct PlcVariable {
     bool operator==(const PlcVariable&) const = default;
 };
 
-// A carried signal of the input area the st declarations turn into a value: assembled from its
-// raw variables where the PLC cannot read it at an address, and scaled to its engineering value
-// where its scale is not 1 or its offset not 0.
+// A carried signal the st declarations take care of. Of the input area: assembled from its raw
+// variables where the PLC cannot read it at an address (NAME_value), and scaled to its
+// engineering value where its scale is not 1 or its offset not 0 (NAME_EU). Of the output area:
+// where the PLC cannot write it at an address, the raw variables are given from the value, one
+// function per register (NAME_word_k) or per byte of a register at an odd byte (NAME_word_k_hi,
+// NAME_word_k_lo), through the bits of the value (NAME_bits; a STRING through the codes of its
+// characters, NAME_code); a scaled one gets its raw value from the engineering value
+// (NAME_from_EU).
 struct PlcSignalValue {
-    QString name;   // the signal's identifier; the functions are NAME_value and NAME_EU
+    QString name;   // the signal's identifier, which the functions' names start from
     QString signal; // the signal's own name
+    PlcArea area = PlcArea::Input;
     SignalType type;
     WordOrder order = WordOrder::ABCD;
-    // Declared at its address as the variable `name`; otherwise assembled.
+    // Declared at its address as the variable `name`; otherwise assembled or given.
     bool direct = true;
-    // Assembled: the byte in the PLC's image of each byte of the value, the most significant
-    // first, and the variables that hold them, in the order the function takes them.
+    // The request's Swap: the two bytes of each register exchanged in the area.
+    bool swap = false;
+    // Not direct: the byte in the PLC's image of each byte of the value, the most significant
+    // first (of a STRING each character in order), and the variables that hold them, in the
+    // order the function of the input area takes them.
     std::vector<std::int64_t> bytes;
-    QStringList inputs;
+    QStringList variables;
     double scale = 1;
     double offset = 0;
     QString units;
     bool operator==(const PlcSignalValue&) const = default;
 };
 
+// The function of the st declarations that gives register `reg` (from 0) of an output signal
+// not written directly, as the variable at its place takes it: NAME_word_k for a WORD,
+// NAME_word_k_hi and NAME_word_k_lo for the register's high and low byte where it lies at an odd
+// byte of a word-indexed target.
+enum class PlcRegisterPart { Word, HighByte, LowByte };
+QString plcWordFunction(const QString& name, int reg, PlcRegisterPart part);
+
 struct PlcVariableList {
     QString configuration; // the configuration's name
     PlcBases bases;
     PlcTarget target;
     std::vector<PlcVariable> variables; // the input area's first, then the output area's; rows in order
-    std::vector<PlcSignalValue> values; // the signals the st declarations assemble or scale, in row order
+    std::vector<PlcSignalValue>
+        values; // the signals the st declarations take care of, in row order, the input area's first
 };
 
 // A signal's type as the comments name it: "FLOAT32, word order CDAB"; the word order only for a

@@ -426,8 +426,8 @@ TEST(PlcSignals, DeclaredDirectlyOrAsRawRegistersByTypeOrderSwapAndTarget)
         {"UINT64", WordOrder::ABCD, false, "4", kByteAddressed, {"T ULINT 4", "m_4 WORD 12"}, false},
         {"FLOAT64", WordOrder::BADC, true, "0", kWordIndexed, {"T LREAL 0", "m_4 WORD 8"}, false},
         {"FLOAT64", WordOrder::CDAB, false, "0", kWordIndexed, {"T_raw WORDS 0x4", "m_4 WORD 8"}, true},
-        // A text is never read at an address; the st declarations leave it to the program.
-        {"STRING(2)", WordOrder::ABCD, false, "0", kWordIndexed, {"T_raw WORDS 0x2", "m_2 WORD 4"}, false},
+        // A text is never read at an address: the st declarations assemble it.
+        {"STRING(2)", WordOrder::ABCD, false, "0", kWordIndexed, {"T_raw WORDS 0x2", "m_2 WORD 4"}, true},
         // A BOOL of register bit 3 lies in the register's second byte with Swap off, its first
         // with Swap on; the register keeps its word.
         {"BOOL", WordOrder::ABCD, false, "0", kWordIndexed, {"m WORDS 0x2", "T BOOL 1.3"}, false},
@@ -492,6 +492,43 @@ TEST(PlcSignals, CoilsByNameNotCarriedAndTornAsWithoutSignals)
     EXPECT_TRUE(list->variables[1].comment.startsWith(QStringLiteral("signal Pump on (BOOL); c: read list, row 1")))
         << list->variables[1].comment.toStdString();
     EXPECT_TRUE(list->values.empty());
+}
+
+// The functions of an output signal the PLC cannot write at its address keep their names: a row
+// or a later signal named like one takes another, as for the variables; the raw registers name
+// the functions that give them.
+TEST(PlcSignals, TheFunctionsOfAnOutputSignalKeepTheirNames)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    placeRow(write, 1, "Holding Register", "2", "2", "m");
+    placeRow(write, 2, "Holding Register", "6", "1", "Speed_word_0");
+    placeRow(write, 3, "Holding Register", "8", "1", "n");
+    setRow(write, 3, {{R_Address_Mod, "10"}});
+    const auto signal = [](const char* name, int address, const char* type, WordOrder order) {
+        Signal s;
+        s.name = QLatin1String(name);
+        s.list = SdoList::Write;
+        s.slave = Ipv4Address::of({192, 168, 1, 10});
+        s.address = address;
+        s.type = *signalTypeOf(QLatin1String(type));
+        s.order = order;
+        return s;
+    };
+    const SignalList signalList{signal("Speed", 0, "FLOAT32", WordOrder::CDAB),
+                                signal("Speed bits", 10, "INT16", WordOrder::ABCD)};
+    const Expected<PlcVariableList, Error> list =
+        plcVariables(QStringLiteral("Line1"), read, write, signalList, accessParameters(), {}, kWordIndexed, english());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(placesOf(list->variables),
+              (QStringList{"Speed_raw WORDS 2x2", "Speed_word_0_row2 WORD 6", "Speed_bits_2 INT 8"}));
+    EXPECT_TRUE(list->variables[0].comment.endsWith(
+        QStringLiteral("raw registers of the value, which the functions Speed_word_0 to Speed_word_1 of the st "
+                       "declarations give")))
+        << list->variables[0].comment.toStdString();
+    ASSERT_EQ(list->values.size(), std::size_t(1));
+    EXPECT_EQ(list->values[0].area, PlcArea::Output);
+    EXPECT_FALSE(list->values[0].direct);
 }
 
 TEST(PlcVariables, ListsTheGatewayWouldRefuseAndBasesOutOfRangeAreRefused)
