@@ -780,6 +780,20 @@ const char* const kTexts[] = {
     /* 747 */ "raw registers of the value, which the PLC program assembles in its word order",
     /* 748 */ "Functions that assemble and scale the values of the signals: declare them outside the configuration",
     /* 749 */ "an infinity or a NaN gives 0.0",
+    /* 750 */ "Trend",
+    /* 751 */ "Signals",
+    /* 752 */ "Minutes shown:",
+    /* 753 */ "Pause",
+    /* 754 */ "Resume",
+    /* 755 */ "Reset zoom",
+    /* 756 */ "Export PNG...",
+    /* 757 */ "Export the trend as PNG",
+    /* 758 */ "The trend could not be written to %1: %2",
+    /* 759 */ "At %1:",
+    /* 760 */ "no value",
+    /* 761 */ "Wheel or drag across the plot to zoom in on a stretch of time; the line under the mouse shows each signal's value at that time",
+    /* 762 */ "Trend...",
+    /* 763 */ "The chosen signals over the last minutes, in a window of its own",
 };
 
 } // namespace

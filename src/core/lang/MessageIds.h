@@ -596,6 +596,20 @@ enum class Msg : int {
     PlcSignalRawOnly = 747,
     PlcSignalFunctions = 748,
     PlcFloatSpecial = 749,
+    TrendTitle = 750,
+    TrendSignals = 751,
+    TrendMinutes = 752,
+    TrendPause = 753,
+    TrendResume = 754,
+    TrendResetZoom = 755,
+    TrendExport = 756,
+    TrendExportCaption = 757,
+    TrendNotExported = 758,
+    TrendCursorAt = 759,
+    TrendNoValue = 760,
+    TrendPlotHint = 761,
+    SimTrend = 762,
+    SimTrendHint = 763,
 };
 
 // The entry `offset` places after m, for the runs above.

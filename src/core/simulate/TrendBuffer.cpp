@@ -73,15 +73,6 @@ bool TrendBuffer::add(const TrendSample& sample)
     return true;
 }
 
-std::vector<TrendBuffer::SignalInfo> TrendBuffer::signalInfos() const
-{
-    std::vector<SignalInfo> infos;
-    infos.reserve(tracks_.size());
-    for (const Track& track : tracks_)
-        infos.push_back(track.info);
-    return infos;
-}
-
 std::optional<std::size_t> TrendBuffer::indexOf(const QString& name) const
 {
     for (std::size_t i = 0; i < tracks_.size(); ++i)

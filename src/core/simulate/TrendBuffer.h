@@ -51,8 +51,9 @@ public:
         QString name;
         QString unit;
     };
-    // The signals fed so far, in the order of their first sample.
-    std::vector<SignalInfo> signalInfos() const;
+    // The signals fed so far, numbered in the order of their first sample.
+    std::size_t signalCount() const { return tracks_.size(); }
+    const SignalInfo& info(std::size_t signal) const { return tracks_.at(signal).info; }
     std::optional<std::size_t> indexOf(const QString& name) const;
 
     // The kept samples of the signal from fromMs to toMs (both included), in time order.

@@ -87,9 +87,9 @@ TEST(TrendBuffer, RefusesSamplesOutOfOrderAndValuesThatAreNoNumber)
     for (const auto& c : cases)
         EXPECT_EQ(buffer.add(c.sample), c.taken) << c.sample.name.toStdString() << " at " << c.sample.timeMs;
     EXPECT_EQ(buffer.points(0, 0, 10'000), (std::vector<TrendPoint>{{1000, 1.0}, {1000, 3.0}}));
-    ASSERT_EQ(buffer.signalInfos().size(), 2U);
-    EXPECT_EQ(buffer.signalInfos()[1].name, QStringLiteral("pressure"));
-    EXPECT_EQ(buffer.signalInfos()[1].unit, QStringLiteral("°C"));
+    ASSERT_EQ(buffer.signalCount(), 2U);
+    EXPECT_EQ(buffer.info(1).name, QStringLiteral("pressure"));
+    EXPECT_EQ(buffer.info(1).unit, QStringLiteral("°C"));
     EXPECT_EQ(buffer.indexOf(QStringLiteral("pressure")), 1U);
     EXPECT_FALSE(buffer.indexOf(QStringLiteral("flow")));
 }
@@ -109,10 +109,17 @@ TEST(TrendBuffer, ValueAtATimeIsTheLatestSampleUpToIt)
         std::int64_t timeMs;
         std::optional<double> value;
     } cases[] = {
-        {999, std::nullopt}, {1000, 10.0}, {1100, 10.0}, {2999, 12.0},
-        {3000, 20.0},        {1399, 10.0}, // of a second before the recent ring only its first, lowest, highest and
-                                           // last stay
-        {5500, 22.0},        {6000, 23.0}, {8000, 25.0}, {99'000, 25.0},
+        {999, std::nullopt},
+        {1000, 10.0},
+        {1100, 10.0},
+        {2999, 12.0},
+        {3000, 20.0},
+        {1399, 10.0}, // of a second before the recent ring only its first, lowest, highest and
+                      // last stay
+        {5500, 22.0},
+        {6000, 23.0},
+        {8000, 25.0},
+        {99'000, 25.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(buffer.valueAt(0, c.timeMs), c.value) << c.timeMs;
