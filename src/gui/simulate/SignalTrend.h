@@ -59,6 +59,7 @@ public:
     void refresh();
     // Puts the cursor at a time and shows the values there.
     void setCursorTime(std::int64_t timeMs);
+    std::optional<std::int64_t> cursorTime() const { return cursor_; }
     // Each chosen signal's value at the cursor, in the order of the list; none where it has
     // none there (or with no cursor).
     std::vector<std::optional<double>> cursorValues() const;
