@@ -297,9 +297,9 @@ void SignalTrend::refresh()
     }
     valueAxis_->setRange(low, high);
     const std::int64_t width = shown_.toMs - shown_.fromMs;
-    timeAxis_->setFormat(width <= 10'000       ? QStringLiteral("HH:mm:ss.zzz")
-                         : width <= 5 * 60'000 ? QStringLiteral("HH:mm:ss")
-                                               : QStringLiteral("HH:mm"));
+    timeAxis_->setFormat(width <= 10'000                     ? QStringLiteral("HH:mm:ss.zzz")
+                         : width <= std::int64_t{5} * 60'000 ? QStringLiteral("HH:mm:ss")
+                                                             : QStringLiteral("HH:mm"));
     timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(shown_.fromMs), QDateTime::fromMSecsSinceEpoch(shown_.toMs));
     showCursor();
 }

@@ -51,7 +51,7 @@ TEST(TrendBuffer, AFastSignalKeepsItsExtremesInBoundedMemory)
     EXPECT_EQ(low->timeMs, 101'370);
     // The last eight samples as they came.
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(points[points.size() - 8 + std::size_t(i)].timeMs, end - 80 + i * 10);
+        EXPECT_EQ(points[points.size() - 8 + std::size_t(i)].timeMs, end - 80 + std::int64_t{i} * 10);
     // A stretch inside the history: only its own seconds.
     for (const TrendPoint& p : buffer.points(0, 80'000, 81'999))
         EXPECT_TRUE(p.timeMs >= 80'000 && p.timeMs <= 81'999) << p.timeMs;

@@ -24,6 +24,7 @@ namespace marvex::test {
 namespace {
 
 constexpr std::int64_t kStart = 1'767'225'600'000; // a morning, in ms since the epoch
+constexpr std::int64_t kMinute = 60'000;
 
 struct TrendWindow : ::testing::Test {
     TrendWindow()
@@ -69,7 +70,7 @@ struct TrendWindow : ::testing::Test {
     }
     void mouse(QEvent::Type type, int x, Qt::MouseButton button = Qt::NoButton, Qt::MouseButtons held = Qt::NoButton)
     {
-        const QPointF at(x, view()->viewport()->height() / 2);
+        const QPointF at(x, view()->viewport()->height() / 2.0);
         QMouseEvent event(type, at, view()->viewport()->mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(view()->viewport(), &event);
     }
@@ -81,7 +82,7 @@ struct TrendWindow : ::testing::Test {
     }
     void wheel(int x, int notches)
     {
-        const QPointF at(x, view()->viewport()->height() / 2);
+        const QPointF at(x, view()->viewport()->height() / 2.0);
         QWheelEvent event(at, view()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view()->viewport(), &event);
@@ -121,9 +122,9 @@ TEST_F(TrendWindow, ShowsTheLastMinutesAndStopsTheViewWhilePaused)
 {
     feed(150);
     const std::int64_t end = kStart + 149'000;
-    EXPECT_EQ(trend.shownSpan(), (TrendRange::Span{end - 5 * 60'000, end}));
+    EXPECT_EQ(trend.shownSpan(), (TrendRange::Span{end - 5 * kMinute, end}));
     child<QSpinBox>(trend, "SE_Minutes")->setValue(2);
-    EXPECT_EQ(trend.shownSpan(), (TrendRange::Span{end - 2 * 60'000, end}));
+    EXPECT_EQ(trend.shownSpan(), (TrendRange::Span{end - 2 * kMinute, end}));
     auto* axis = static_cast<QDateTimeAxis*>(view()->chart()->axes(Qt::Horizontal).front());
     EXPECT_EQ(axis->max().toMSecsSinceEpoch(), end);
     EXPECT_EQ(series(QStringLiteral("Flow [°C]"))->points().back(), QPointF(double(end), 94.5));
@@ -175,13 +176,13 @@ TEST_F(TrendWindow, ZoomsByWheelAndDragAndResets)
     EXPECT_LT(trend.shownSpan().toMs, whole.toMs);
 
     reset->click();
-    EXPECT_EQ(trend.shownSpan(), (TrendRange::Span{now - 4 * 60'000, now}));
+    EXPECT_EQ(trend.shownSpan(), (TrendRange::Span{now - 4 * kMinute, now}));
     EXPECT_FALSE(reset->isEnabled());
     // Out past the longest stretch: back to the last minutes.
     drag(xAt(0.4), xAt(0.6));
     wheel(xAt(0.5), -30);
     EXPECT_FALSE(reset->isEnabled());
-    EXPECT_EQ(trend.shownSpan(), (TrendRange::Span{now - 4 * 60'000, now}));
+    EXPECT_EQ(trend.shownSpan(), (TrendRange::Span{now - 4 * kMinute, now}));
 }
 
 TEST_F(TrendWindow, TheCursorShowsEachChosenSignalsValueAtItsTime)
@@ -200,7 +201,7 @@ TEST_F(TrendWindow, TheCursorShowsEachChosenSignalsValueAtItsTime)
     const std::vector<std::optional<double>> values = trend.cursorValues();
     ASSERT_EQ(values.size(), 4U);
     EXPECT_EQ(values[0], trend.buffer().valueAt(0, *trend.cursorTime())) << "Flow";
-    EXPECT_NEAR(*values[0], 20.0 + 0.5 * double((middle - kStart) / 1000), 0.5) << "Flow";
+    EXPECT_NEAR(*values[0], 20.0 + 0.5 * double(middle - kStart) / 1000.0, 0.5) << "Flow";
     EXPECT_EQ(values[2], 7.0) << "Level";
 
     // The mouse moving over the plot moves it.
