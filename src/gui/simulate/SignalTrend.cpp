@@ -48,6 +48,14 @@ QString valueText(double v)
     return QString::number(v, 'g', 7);
 }
 
+// The round step (1, 2 or 5 times a power of ten) nearest to step.
+double roundStep(double step)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(step)));
+    const double part = step / magnitude;
+    return magnitude * (part < 1.5 ? 1.0 : part < 3.0 ? 2.0 : part < 7.0 ? 5.0 : 10.0);
+}
+
 } // namespace
 
 // The plot: the wheel zooms around the time under the mouse, a drag zooms into the stretch it
@@ -161,6 +169,10 @@ SignalTrend::SignalTrend(AppContext& context, Prompter& prompter, QWidget* paren
     chart_->setMargins(QMargins(4, 4, 4, 4));
     timeAxis_ = new QDateTimeAxis;
     valueAxis_ = new QValueAxis;
+    timeAxis_->setTickCount(6);
+    valueAxis_->setTickType(QValueAxis::TicksDynamic); // at multiples of a round step
+    valueAxis_->setTickAnchor(0.0);
+    valueAxis_->setLabelFormat(QStringLiteral("%g"));
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     chart_->addAxis(valueAxis_, Qt::AlignLeft);
     cursorLine_ = new QGraphicsLineItem(chart_);
@@ -296,6 +308,7 @@ void SignalTrend::refresh()
         high += margin;
     }
     valueAxis_->setRange(low, high);
+    valueAxis_->setTickInterval(roundStep((high - low) / 5.0));
     const std::int64_t width = shown_.toMs - shown_.fromMs;
     timeAxis_->setFormat(width <= 10'000                     ? QStringLiteral("HH:mm:ss.zzz")
                          : width <= std::int64_t{5} * 60'000 ? QStringLiteral("HH:mm:ss")
