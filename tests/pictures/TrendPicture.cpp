@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     GuiPrompter prompter;
     SignalTrend trend(context, prompter);
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
-    for (std::int64_t t = now - 15 * 60'000; t <= now; t += 500)
+    for (std::int64_t t = now - std::int64_t{15} * 60'000; t <= now; t += 500)
         trend.addSamples(samplesAt(t));
     trend.findChild<QSpinBox*>(QStringLiteral("SE_Minutes"))->setValue(10);
     QTimer feed;
