@@ -26,6 +26,7 @@ for path in ./usr/bin/marvex ./usr/bin/marvex-cli \
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q libqt6widgets6 <<<"$depends" || fail "the dependencies do not name Qt Widgets: $depends"
+grep -q libqt6charts6 <<<"$depends" || fail "the dependencies do not name Qt Charts (the simulator's trend): $depends"
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT

@@ -812,6 +812,20 @@ const char* const kTexts[] = {
     /* 775 */ "rounded to the nearest whole number, halves away from zero",
     /* 776 */ "the text ends at the first NUL",
     /* 777 */ "limited to the range of %1",
+    /* 778 */ "Trend",
+    /* 779 */ "Signals",
+    /* 780 */ "Minutes shown:",
+    /* 781 */ "Pause",
+    /* 782 */ "Resume",
+    /* 783 */ "Reset zoom",
+    /* 784 */ "Export PNG...",
+    /* 785 */ "Export the trend as PNG",
+    /* 786 */ "The trend could not be written to %1: %2",
+    /* 787 */ "At %1:",
+    /* 788 */ "no value",
+    /* 789 */ "Wheel or drag across the plot to zoom in on a stretch of time; the line under the mouse shows each signal's value at that time",
+    /* 790 */ "Trend...",
+    /* 791 */ "The chosen signals over the last minutes, in a window of its own",
 };
 
 } // namespace

@@ -624,6 +624,20 @@ enum class Msg : int {
     PlcSignalRounded = 775,
     PlcSignalTextEnds = 776,
     PlcSignalLimited = 777, // the type
+    TrendTitle = 778,
+    TrendSignals = 779,
+    TrendMinutes = 780,
+    TrendPause = 781,
+    TrendResume = 782,
+    TrendResetZoom = 783,
+    TrendExport = 784,
+    TrendExportCaption = 785,
+    TrendNotExported = 786,
+    TrendCursorAt = 787,
+    TrendNoValue = 788,
+    TrendPlotHint = 789,
+    SimTrend = 790,
+    SimTrendHint = 791,
 };
 
 // The entry `offset` places after m, for the runs above.

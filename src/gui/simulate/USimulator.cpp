@@ -8,6 +8,7 @@
 #include "foundation/Files.h"
 #include "foundation/Prompter.h"
 #include "gui/simulate/SimTimingPanel.h"
+#include "gui/simulate/SignalTrend.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -225,6 +226,15 @@ void TFSimulator::createRunControls(QVBoxLayout& outer)
     controls->addSpacing(16);
     controls->addWidget(CB_Allow_Writes);
     controls->addStretch();
+    // The trend of signals in a tool window of its own.
+    Btn_Trend = named<QPushButton>(this, "Btn_Trend");
+    trend_ = new SignalTrend(ctx_, prompter_, this);
+    controls->addWidget(Btn_Trend);
+    connect(Btn_Trend, &QPushButton::clicked, this, [this] {
+        trend_->show();
+        trend_->raise();
+        trend_->activateWindow();
+    });
     outer.addLayout(controls);
     // The verdict of the last run, once it stopped: whether every read request was answered.
     L_Verdict = named<QLabel>(this, "L_Verdict");
@@ -331,6 +341,8 @@ void TFSimulator::Set_Lang()
     Btn_Start->setText(ctx_.msg(Msg::SimStart));
     Btn_Stop->setText(ctx_.msg(Msg::SimStop));
     CB_Allow_Writes->setText(ctx_.msg(Msg::SimAllowWrites));
+    Btn_Trend->setText(ctx_.msg(Msg::SimTrend));
+    Btn_Trend->setToolTip(ctx_.msg(Msg::SimTrendHint));
     GB_Substitutions->setTitle(ctx_.msg(Msg::SimSubstitutions));
     G_Substitutions->setHorizontalHeaderLabels({ctx_.msg(Msg::SimSubstitutionFrom), ctx_.msg(Msg::SimSubstitutionTo)});
     Btn_Add_Substitution->setText(ctx_.msg(Msg::SimAdd));

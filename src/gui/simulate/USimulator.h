@@ -36,6 +36,7 @@ class Prompter;
 struct AppContext;
 class SimRequestModel;
 class SimTimingPanel;
+class SignalTrend;
 
 class TFSimulator : public MarvexDialog {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
     bool Load_Configuration();
     void Btn_StartClick();
     void Btn_StopClick();
+
+    // The trend of signals (Trend...), kept from the window's opening; it is fed the signal values.
+    SignalTrend* trendWindow() const { return trend_; }
 
     // The engine while it runs (for the window's tests); nullptr when stopped.
     const Simulator* simulator() const { return simulator_.get(); }
@@ -106,6 +110,8 @@ private:
     QPlainTextEdit* M_Errors = nullptr;
     QPushButton* Btn_Save_Log = nullptr;
     QTimer* Timer_Refresh = nullptr;
+    QPushButton* Btn_Trend = nullptr;
+    SignalTrend* trend_ = nullptr;
 
     AppContext& ctx_;
     Prompter& prompter_;
