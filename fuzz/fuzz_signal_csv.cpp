@@ -87,8 +87,8 @@ void checkRefused(const QStringList& problems, const QByteArray& bytes, const Si
             const int column = m.captured(2).toInt();
             if (!records || records->empty())
                 fuzz::fault(QStringLiteral("a problem at a column of a file of no records: %1").arg(problem));
-            const auto record = std::find_if(records->begin(), records->end(),
-                                              [&](const csv::Record& r) { return r.line == line; });
+            const auto record =
+                std::find_if(records->begin(), records->end(), [&](const csv::Record& r) { return r.line == line; });
             if (record == records->end() || column < 1 || column > record->fields.size())
                 fuzz::fault(QStringLiteral("a problem at a field the file does not have: %1").arg(problem));
             const QString name = trimControl(records->front().fields[column - 1]);

@@ -25,7 +25,9 @@ namespace {
 class InputBytes {
 public:
     InputBytes(const std::uint8_t* data, std::size_t size, std::size_t start)
-        : data_(data), size_(size), at_(size == 0 ? 0 : start % size)
+        : data_(data)
+        , size_(size)
+        , at_(size == 0 ? 0 : start % size)
     {
     }
     std::uint8_t next()
@@ -43,17 +45,6 @@ private:
     std::size_t at_;
 };
 
-RequestType requestTypeOf(ModbusTable table)
-{
-    switch (table) {
-    case ModbusTable::Coil: return RequestType::CoilStatus;
-    case ModbusTable::DiscreteInput: return RequestType::InputStatus;
-    case ModbusTable::HoldingRegister: return RequestType::HoldingRegister;
-    case ModbusTable::InputRegister: return RequestType::InputRegister;
-    }
-    return RequestType::HoldingRegister;
-}
-
 bool areaBit(const QByteArray& area, int byte, int bit)
 {
     return ((std::uint8_t(area[byte]) >> bit) & 1) != 0;
@@ -70,7 +61,7 @@ void checkPlacedAsDecoded(const Signal& signal, InputBytes bytes)
     request.slave = signal.slave;
     request.port = signal.port;
     request.unit = signal.unit;
-    request.type = requestTypeOf(signal.table);
+    request.type = requestTypeOfTable(signal.table);
     const int before = std::min(signal.address, bytes.next() % 4);
     const int after = std::min(65536 - signal.address - width, bytes.next() % 4);
     request.address = signal.address - before;
@@ -109,14 +100,17 @@ void checkPlacedAsDecoded(const Signal& signal, InputBytes bytes)
         if (!place.areaBit || int(place.bytes.size()) != 1 || place.bytes.front() != place.byte)
             fuzz::fault(QStringLiteral("BOOL signal %1 is placed on no one bit").arg(signal.name));
         if (areaBit(area, place.byte, *place.areaBit) != std::get<bool>(*value))
-            fuzz::fault(QStringLiteral("BOOL signal %1 is placed on another bit than it decodes from").arg(signal.name));
+            fuzz::fault(
+                QStringLiteral("BOOL signal %1 is placed on another bit than it decodes from").arg(signal.name));
         return;
     }
     if (int(place.bytes.size()) != held.size() || area.mid(place.byte, held.size()) != areaBytesOf(held, request.swap))
-        fuzz::fault(QStringLiteral("signal %1 is placed on other bytes than the codec puts in the area").arg(signal.name));
+        fuzz::fault(
+            QStringLiteral("signal %1 is placed on other bytes than the codec puts in the area").arg(signal.name));
     for (int k = 0; k < held.size(); ++k)
         if (area[place.bytes[std::size_t(k)]] != held[k])
-            fuzz::fault(QStringLiteral("byte %1 of signal %2 is placed where the area holds another").arg(k).arg(signal.name));
+            fuzz::fault(
+                QStringLiteral("byte %1 of signal %2 is placed where the area holds another").arg(k).arg(signal.name));
 }
 
 } // namespace
