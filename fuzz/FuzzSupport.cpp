@@ -4,10 +4,14 @@
 #include "core/image/USaveBincc.h"
 #include "core/lang/MessageTable.h"
 #include "core/shell/ActiveConfiguration.h"
+#include "core/signals/SignalFields.h"
+#include "core/signals/SignalFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -89,6 +93,36 @@ void buildAndDecodeImage(const ActiveConfiguration& configuration)
     const Result<ImageDescription> description = describeDeviceImage(image->bytes, builtinMessages());
     if (!description || !description->checksumRight)
         fault("a built image does not decode with a right checksum");
+}
+
+void checkTakenSignals(const SignalList& signalList, const QString& path, const char* what)
+{
+    const MessageTable& messages = builtinMessages();
+    for (std::size_t i = 0; i < signalList.size(); ++i) {
+        const std::array<QString, kSignalFieldCount> texts = signalTexts(signalList[i]);
+        SignalTexts given;
+        std::copy(texts.begin(), texts.end(), given.begin());
+        const Expected<Signal, std::vector<SignalFault>> again = signalOf(given, messages);
+        if (!again)
+            fault(QStringLiteral("%1: the texts of signal %2 are refused: %3")
+                      .arg(QLatin1String(what))
+                      .arg(i + 1)
+                      .arg(again.error().front().text));
+        if (*again != signalList[i])
+            fault(QStringLiteral("%1: the texts of signal %2 give another signal").arg(QLatin1String(what)).arg(i + 1));
+    }
+    if (const Result<> saved = saveSignals(path, signalList); !saved)
+        fault(QStringLiteral("%1: the signals cannot be saved: %2").arg(QLatin1String(what), saved.error()));
+    const Expected<SignalList, Error> loaded = loadSignals(path, messages);
+    if (!loaded)
+        fault(QStringLiteral("%1: the signals saved are refused: %2").arg(QLatin1String(what), loaded.error().text));
+    if (*loaded != signalList)
+        fault(QStringLiteral("%1: the signals saved load as other signals").arg(QLatin1String(what)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fault("cannot read the signals.xml of the run");
+    if (signalsXml(*loaded) != file.readAll())
+        fault(QStringLiteral("%1: the signals saved and loaded save to other bytes").arg(QLatin1String(what)));
 }
 
 } // namespace marvex::fuzz

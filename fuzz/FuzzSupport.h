@@ -1,6 +1,8 @@
 #pragma once
 // What every harness shares. The readers take paths, so each input is written into a file of
 // a folder that belongs to the run, and the real reader opens it.
+#include "core/signals/Signal.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -43,5 +45,10 @@ void writeInputOrRemove(const QString& path, const std::uint8_t* data, std::size
 // it as `marvex-cli dump` does: the image must be told as the layout it was built in and carry
 // a right checksum.
 void buildAndDecodeImage(const ActiveConfiguration& configuration);
+
+// A signal list a reader took (what is where names the reader): every signal's texts read
+// again by signalOf give the same signal, and the list saved as signals.xml at path loads as
+// the same list, which saves to the same bytes.
+void checkTakenSignals(const SignalList& signalList, const QString& path, const char* what);
 
 } // namespace marvex::fuzz

@@ -7,8 +7,6 @@
 
 namespace marvex {
 
-namespace {
-
 RequestType requestTypeOfTable(ModbusTable table)
 {
     switch (table) {
@@ -19,6 +17,8 @@ RequestType requestTypeOfTable(ModbusTable table)
     }
     return RequestType::HoldingRegister;
 }
+
+namespace {
 
 bool asks(const ModbusRequest& r, const Signal& s)
 {

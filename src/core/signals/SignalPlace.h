@@ -49,6 +49,9 @@ struct SignalPlace {
     bool operator==(const SignalPlace&) const = default;
 };
 
+// The request type that reads or writes the table: Coil Status for coils, Input Status for
+// discrete inputs, the register type of the same name for registers.
+RequestType requestTypeOfTable(ModbusTable table);
 // The registers (or, in a coil or discrete input table, the one bit) a signal takes.
 int signalWidth(const Signal& signal);
 // Where the signal lies among the requests of its list (Configuration::requests).
