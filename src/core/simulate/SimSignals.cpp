@@ -240,6 +240,7 @@ Result<> SimSignals::write(int index, const QString& text)
     decode(s, simulator_.output(), QDateTime::currentMSecsSinceEpoch());
     if (written_)
         written_(s.first, bytes);
+    emit requestDecoded(s.request);
     return {};
 }
 

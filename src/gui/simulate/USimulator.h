@@ -35,6 +35,7 @@ class Prompter;
 
 struct AppContext;
 class SimRequestModel;
+class SimSignalTable;
 
 class TFSimulator : public MarvexDialog {
     Q_OBJECT
@@ -104,6 +105,7 @@ private:
     QPlainTextEdit* M_Errors = nullptr;
     QPushButton* Btn_Save_Log = nullptr;
     QTimer* Timer_Refresh = nullptr;
+    SimSignalTable* W_Signals = nullptr; // beside the areas; hidden without signals
 
     AppContext& ctx_;
     Prompter& prompter_;
