@@ -10,12 +10,6 @@
 
 namespace marvex {
 
-namespace {
-
-constexpr int kFlushMs = 500;
-
-} // namespace
-
 QString isoLocalTime(const QDateTime& time)
 {
     const QDateTime local = time.toLocalTime();
@@ -60,29 +54,22 @@ SimRecorder::SimRecorder(SimSignals& signalValues, const Simulator& simulator, R
     tick_.setTimerType(Qt::PreciseTimer);
     tick_.setSingleShot(true);
     connect(&tick_, &QTimer::timeout, this, &SimRecorder::tick);
-    flush_.setInterval(kFlushMs);
-    connect(&flush_, &QTimer::timeout, this, [this] {
-        if (file_.isOpen() && !file_.flush())
-            finish(messages_.msg(Msg::SimRecordFailed).arg(QDir::toNativeSeparators(options_.path), file_.errorString()));
-    });
 }
 
 SimRecorder::~SimRecorder()
 {
-    if (file_.isOpen()) {
-        file_.flush();
+    if (file_.isOpen())
         file_.close();
-    }
 }
 
 Result<> SimRecorder::start()
 {
     file_.setFileName(options_.path);
     const QString shown = QDir::toNativeSeparators(options_.path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(messages_.msg(Msg::SimRecordNotOpened).arg(shown, file_.errorString()));
     const QByteArray head = csv::withByteOrderMark(csv::recordLine(header_));
-    if (file_.write(head) != head.size() || !file_.flush()) {
+    if (file_.write(head) != head.size()) {
         const QString reason = file_.errorString();
         file_.close();
         return fail(messages_.msg(Msg::SimRecordNotOpened).arg(shown, reason));
@@ -104,7 +91,6 @@ Result<> SimRecorder::start()
         nextTick_ = 0;
         tick();
     }
-    flush_.start();
     return {};
 }
 
@@ -112,10 +98,6 @@ void SimRecorder::stop()
 {
     if (!file_.isOpen())
         return;
-    if (!file_.flush()) {
-        finish(messages_.msg(Msg::SimRecordFailed).arg(QDir::toNativeSeparators(options_.path), file_.errorString()));
-        return;
-    }
     finish(messages_.msg(Msg::SimRecordEnded).arg(lines_).arg(QDir::toNativeSeparators(options_.path)));
 }
 
@@ -124,7 +106,6 @@ void SimRecorder::finish(const QString& text)
     disconnect(&signals_, nullptr, this, nullptr);
     disconnect(&simulator_, nullptr, this, nullptr);
     tick_.stop();
-    flush_.stop();
     file_.close();
     emit ended(text);
 }
@@ -190,12 +171,13 @@ void SimRecorder::writeLine(const QDateTime& time)
         fields << field(column);
     const QByteArray line = csv::recordLine(fields).toUtf8();
     if (bytes_ + line.size() > options_.maxBytes) {
-        file_.flush();
         finish(messages_.msg(Msg::SimRecordSizeReached).arg(shown).arg(options_.maxBytes));
         return;
     }
     if (file_.write(line) != line.size()) {
-        finish(messages_.msg(Msg::SimRecordFailed).arg(shown, file_.errorString()));
+        const QString reason = file_.errorString();
+        (void)file_.resize(bytes_); // the part of the line that went out, if any
+        finish(messages_.msg(Msg::SimRecordFailed).arg(shown, reason));
         return;
     }
     bytes_ += line.size();

@@ -11,10 +11,11 @@
 //
 // Lines per period lie on the period's grid from the start, so that their times rise by the
 // period exactly; a tick the event loop could not keep is left out rather than written late.
-// The lines go to the file as they come and are flushed at least twice a second: a crash loses
-// at most the last half second. The recording stops by itself, saying so, at its bound of
-// size or of duration, or when the file cannot be written (a full disk): what was written
-// stays. It never stops the run.
+// Each line goes to the file as it comes, in one write without a buffer of the program's own:
+// a crash of the program loses no line written. The recording stops by itself, saying so, at
+// its bound of size or of duration, or when the file cannot be written (a full disk): what was
+// written stays, and a line written only in part is taken off again, so that the file ends
+// with a whole line. It never stops the run.
 #include "foundation/Result.h"
 
 #include <QElapsedTimer>
@@ -60,7 +61,7 @@ public:
     // Opens the file (replacing it) and writes the header; refused with the reason when it
     // cannot be written.
     Result<> start();
-    // Ends the recording: the last lines are flushed and the file closed. ended() tells of it.
+    // Ends the recording: the file is closed. ended() tells of it.
     void stop();
     bool recording() const { return file_.isOpen(); }
     qint64 lines() const { return lines_; }
@@ -93,7 +94,6 @@ private:
     QStringList header_;
     QFile file_;
     QTimer tick_;
-    QTimer flush_;
     QElapsedTimer clock_;
     qint64 startMs_ = 0;  // ms since 1970 of the start
     qint64 nextTick_ = 0; // the next period on the grid, ms since the start
