@@ -85,8 +85,9 @@ public:
     }
 
     // The signals as simulate --json prints them: name, value (a number, a text or
-    // true/false; null before its first answer or when not carried), raw (hex of its held
-    // bytes), stale, and text (the value as the window shows it).
+    // true/false; null before its first answer or when not carried; a whole number beyond
+    // 2^63 as the nearest double, NaN and the infinities as their texts), raw (hex of its held
+    // bytes), stale, and text (the value as the window shows it, always exact).
     QJsonArray json() const;
 
 signals:
