@@ -149,9 +149,8 @@ public:
         std::unique_ptr<SimRecorder> recorder;
         if (record_) {
             recorder = std::make_unique<SimRecorder>(signalValues, simulator, *record_, cli.ctx.messages);
-            QObject::connect(recorder.get(), &SimRecorder::ended, [&cli](const QString& text) {
-                cli.err << text << Qt::endl;
-            });
+            QObject::connect(recorder.get(), &SimRecorder::ended,
+                             [&cli](const QString& text) { cli.err << text << Qt::endl; });
             if (const Result<> started = recorder->start(); !started) {
                 cli.err << "marvex-cli simulate: " << started.error() << Qt::endl;
                 return Exit::FileOrUsage;

@@ -272,10 +272,9 @@ TEST(CliSimulate, PrintsTheSignalsInEngineeringValuesAndRecordsThem)
     const SignalPlant plant;
     plant.fill(server);
     const QString record = plant.config.ws.path() + QStringLiteral("/run.csv");
-    const CliResult r =
-        runCli(plant.config.ws.path(), {"simulate", "plant", "--seconds", "0.6", "--json", "--slave",
-                                        QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(server.port()), "--record", record,
-                                        "--record-period", "100"});
+    const CliResult r = runCli(plant.config.ws.path(), {"simulate", "plant", "--seconds", "0.6", "--json", "--slave",
+                                                        QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(server.port()),
+                                                        "--record", record, "--record-period", "100"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
     EXPECT_EQ(json.keys(), (QStringList{"input", "output", "records", "signals"}));

@@ -73,7 +73,12 @@ inline QList<int> registersOf(const char* hex)
 
 inline Row plantRow(Row row)
 {
-    return row.set("IP1", "10").set("IP2", "1").set("IP3", "2").set("IP4", "3").set("Port", "502").set("PollTime", "50");
+    return row.set("IP1", "10")
+        .set("IP2", "1")
+        .set("IP3", "2")
+        .set("IP4", "3")
+        .set("Port", "502")
+        .set("PollTime", "50");
 }
 
 inline Signal plantSignal(const QString& name, SdoList list, int address, const char* type, const char* order)
@@ -96,15 +101,14 @@ struct SignalPlant {
     SignalPlant()
     {
         config.putParGen(parGenXml({{"Profi_NB_IN", "170"}, {"Profi_NB_OUT", "16"}}));
-        config.putSdo(sdoXml({plantRow(readRow().set("Address_Mod", "0").set("NPoint", "80")),
-                              plantRow(readRow()
-                                           .set("Type", "Coil Status")
-                                           .set("Address_Mod", "0")
-                                           .set("NPoint", "8")
-                                           .set("Address_Profi", "160")
-                                           .set("Bit", "2"))},
-                             {plantRow(writeRow().set("Address_Mod", "90").set("NPoint", "8").set("Address_Profi",
-                                                                                                    "0"))}));
+        config.putSdo(sdoXml(
+            {plantRow(readRow().set("Address_Mod", "0").set("NPoint", "80")), plantRow(readRow()
+                                                                                           .set("Type", "Coil Status")
+                                                                                           .set("Address_Mod", "0")
+                                                                                           .set("NPoint", "8")
+                                                                                           .set("Address_Profi", "160")
+                                                                                           .set("Bit", "2"))},
+            {plantRow(writeRow().set("Address_Mod", "90").set("NPoint", "8").set("Address_Profi", "0"))}));
         int address = 0;
         for (std::size_t i = 0; i < heldValues().size(); ++i) {
             const HeldValue& v = heldValues()[i];
@@ -115,7 +119,7 @@ struct SignalPlant {
                 s.bit = v.bit;
             s.units = i == 0 ? QStringLiteral("°C") : QString();
             list.push_back(s);
-            registers.push_back({address, registersOf(v.registers)});
+            registers.emplace_back(address, registersOf(v.registers));
             address += int(registersOf(v.registers).size());
         }
         Signal c3 = plantSignal(QStringLiteral("C3"), SdoList::Read, 3, "BOOL", "ABCD");

@@ -608,21 +608,21 @@ enum class Msg : int {
     SimSigTorn = 759,
     SimSigNotWritten = 760, // the signal's name, the reason
     SimSigReadList = 761,
-    SimSigNotBool = 762, // the type, the text
+    SimSigNotBool = 762,   // the type, the text
     SimSigNotNumber = 763, // the type, the text
     SimSigWriteHint = 764,
     SimRecord = 765,
     SimRecordStop = 766,
     SimRecordTime = 767,
-    SimRecordColumnUnit = 768, // the signal's name, its unit
-    SimRecordRegister = 769, // the row's Mnemonic (or its list and row), the register's address
-    SimRecordBit = 770, // the row's Mnemonic (or its list and row), the bit's address
-    SimRecordStarted = 771, // the file
-    SimRecordNotOpened = 772, // the file, the reason
-    SimRecordFailed = 773, // the file, the reason
+    SimRecordColumnUnit = 768,  // the signal's name, its unit
+    SimRecordRegister = 769,    // the row's Mnemonic (or its list and row), the register's address
+    SimRecordBit = 770,         // the row's Mnemonic (or its list and row), the bit's address
+    SimRecordStarted = 771,     // the file
+    SimRecordNotOpened = 772,   // the file, the reason
+    SimRecordFailed = 773,      // the file, the reason
     SimRecordSizeReached = 774, // the file, the bytes
     SimRecordTimeReached = 775, // the file, the seconds
-    SimRecordEnded = 776, // the lines, the file
+    SimRecordEnded = 776,       // the lines, the file
 };
 
 // The entry `offset` places after m, for the runs above.

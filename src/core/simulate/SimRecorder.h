@@ -37,7 +37,7 @@ class Simulator;
 struct RecordOptions {
     QString path;
     int periodMs = 1000;
-    bool onChange = false;                // a line when a value changed, not per period
+    bool onChange = false;                 // a line when a value changed, not per period
     qint64 maxBytes = 512LL * 1024 * 1024; // the file stops growing at this size
     qint64 maxMs = 7LL * 24 * 3600 * 1000; // and after this long
 };
@@ -89,8 +89,8 @@ private:
     const MessageTable& messages_;
     std::vector<Column> columns_;
     std::vector<std::vector<int>> requestColumns_; // register columns by request
-    std::vector<QByteArray> lastData_;            // of the requests with register columns
-    std::vector<qint64> lastChanges_;             // of the signals
+    std::vector<QByteArray> lastData_;             // of the requests with register columns
+    std::vector<qint64> lastChanges_;              // of the signals
     QStringList header_;
     QFile file_;
     QTimer tick_;

@@ -9,7 +9,8 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace marvex {
 
@@ -17,8 +18,7 @@ namespace {
 
 bool isIntegerType(DataType type)
 {
-    return type != DataType::Bool && type != DataType::String && type != DataType::Float32
-           && type != DataType::Float64;
+    return type != DataType::Bool && type != DataType::String && type != DataType::Float32 && type != DataType::Float64;
 }
 
 bool unscaled(const Signal& s)
@@ -32,7 +32,7 @@ bool sameValue(const SignalValue& a, const SignalValue& b)
     const double* x = std::get_if<double>(&a);
     const double* y = std::get_if<double>(&b);
     if (x && y)
-        return std::memcmp(x, y, sizeof(double)) == 0;
+        return std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y);
     return a == b;
 }
 
@@ -118,9 +118,8 @@ std::vector<SimSignal> placeSimSignals(const Configuration& configuration, const
         s.coding = {signal.table, signal.type, signal.order, signal.bit.value_or(0)};
         if (s.place.state == SignalState::Carried) {
             const int row = s.place.rows.front();
-            const auto found = std::find_if(setup.requests.begin(), setup.requests.end(), [&](const SimRequest& r) {
-                return r.list == signal.list && r.row == row;
-            });
+            const auto found = std::find_if(setup.requests.begin(), setup.requests.end(),
+                                            [&](const SimRequest& r) { return r.list == signal.list && r.row == row; });
             if (found != setup.requests.end()) {
                 s.request = int(found - setup.requests.begin());
                 s.swap = found->swap;

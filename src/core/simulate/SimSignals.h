@@ -36,16 +36,16 @@ class Simulator;
 struct SimSignal {
     Signal signal;
     SignalPlace place;
-    int request = -1;            // the request of the setup that carries it; -1 when none does
-    SignalCoding coding;         // how its held bytes are decoded (a coil or input bit: at its area bit)
-    int first = -1;              // the first area byte of its held bytes
-    int count = 0;               // how many area bytes they take
-    bool swap = false;           // its request's Swap
+    int request = -1;               // the request of the setup that carries it; -1 when none does
+    SignalCoding coding;            // how its held bytes are decoded (a coil or input bit: at its area bit)
+    int first = -1;                 // the first area byte of its held bytes
+    int count = 0;                  // how many area bytes they take
+    bool swap = false;              // its request's Swap
     std::optional<SignalValue> raw; // none before its request's first answer
-    QString text;                // the engineering value as text; empty without a value
-    QByteArray held;             // its bytes as the slave holds them
-    qint64 changedMs = 0;        // when its value changed last, ms since 1970 UTC; 0 before
-    qint64 changes = 0;          // how often its value changed (the first value counts)
+    QString text;                   // the engineering value as text; empty without a value
+    QByteArray held;                // its bytes as the slave holds them
+    qint64 changedMs = 0;           // when its value changed last, ms since 1970 UTC; 0 before
+    qint64 changes = 0;             // how often its value changed (the first value counts)
 
     bool carried() const { return request >= 0; }
 };

@@ -169,8 +169,9 @@ void SimSignalTable::refresh()
         setText(staleItem, stale ? ctx_.msg(Msg::SimSigStaleMark) : QString());
         staleItem->setBackground(stale ? QBrush(kStaleColour) : QBrush());
         setText(G_Signals->item(row, C_Changed),
-                s.changedMs == 0 ? QString()
-                                 : QDateTime::fromMSecsSinceEpoch(s.changedMs).toString(QStringLiteral("HH:mm:ss.zzz")));
+                s.changedMs == 0
+                    ? QString()
+                    : QDateTime::fromMSecsSinceEpoch(s.changedMs).toString(QStringLiteral("HH:mm:ss.zzz")));
     }
     filling_ = false;
 }

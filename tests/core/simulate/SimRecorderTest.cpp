@@ -66,8 +66,8 @@ struct RecordedPlant {
         options.substitutions.push_back(
             *parseSlaveSubstitution(QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(port), english()));
         sim = std::make_unique<Simulator>(*setup, options, english());
-        values = std::make_unique<SimSignals>(*simSignalsOf(plant.config.ws.ctx->configuration, *setup, english()), *sim,
-                                              english());
+        values = std::make_unique<SimSignals>(*simSignalsOf(plant.config.ws.ctx->configuration, *setup, english()),
+                                              *sim, english());
     }
     std::unique_ptr<SimRecorder> recorder(RecordOptions options)
     {
@@ -97,15 +97,23 @@ TEST(SimRecorder, WritesASignalAColumnAndALineAPeriodWhoseTimesRiseByThePeriod)
     ASSERT_TRUE(runUntil([&] { return recorder->lines() >= 8; }));
     recorder->stop();
     run.sim->stop();
-    EXPECT_EQ(run.ended, QStringList{english().msg(Msg::SimRecordEnded).arg(recorder->lines()).arg(
-                             QDir::toNativeSeparators(run.dir.filePath("run.csv")))});
+    EXPECT_EQ(run.ended, QStringList{english()
+                                         .msg(Msg::SimRecordEnded)
+                                         .arg(recorder->lines())
+                                         .arg(QDir::toNativeSeparators(run.dir.filePath("run.csv")))});
 
     const std::vector<QStringList> lines = recordsOf(run.dir.filePath(QStringLiteral("run.csv")));
     ASSERT_EQ(qsizetype(lines.size()), recorder->lines() + 1);
     QStringList header{QStringLiteral("Time"), QStringLiteral("V0 (°C)")};
     for (std::size_t i = 1; i < heldValues().size(); ++i)
         header << QStringLiteral("V%1").arg(i);
-    header << "C3" << "C4" << "Unread" << "W_F32" << "W_I16" << "W_TXT" << "W_BIT";
+    header << "C3"
+           << "C4"
+           << "Unread"
+           << "W_F32"
+           << "W_I16"
+           << "W_TXT"
+           << "W_BIT";
     EXPECT_EQ(lines[0], header);
     const QDateTime first = timeOf(lines[1][0]);
     for (std::size_t n = 1; n < lines.size(); ++n) {

@@ -135,7 +135,8 @@ TEST(SimSignals, RefuseWhatTheTypeCannotHoldAndChangeNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.signal) + " " + c.text);
-        const Result<> written = run.values->write(plant.indexOf(QString::fromLatin1(c.signal)), QString::fromLatin1(c.text));
+        const Result<> written =
+            run.values->write(plant.indexOf(QString::fromLatin1(c.signal)), QString::fromLatin1(c.text));
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error(), m.msg(Msg::SimSigNotWritten).arg(QString::fromLatin1(c.signal), c.reason));
     }

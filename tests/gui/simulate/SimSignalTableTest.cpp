@@ -24,15 +24,9 @@ struct SignalWindow : ::testing::Test {
     {
     }
     QTableWidget* grid() { return child<QTableWidget>(window, "G_Signals"); }
-    QString cell(const QString& name, int column)
-    {
-        return grid()->item(plant.indexOf(name), column)->text();
-    }
+    QString cell(const QString& name, int column) { return grid()->item(plant.indexOf(name), column)->text(); }
     void type(const QString& name, const QString& text) { grid()->item(plant.indexOf(name), C_Value)->setText(text); }
-    QString outputByte(int i)
-    {
-        return child<QTableWidget>(window, "G_Output")->item(i / 8, i % 8)->text();
-    }
+    QString outputByte(int i) { return child<QTableWidget>(window, "G_Output")->item(i / 8, i % 8)->text(); }
     void start(int port)
     {
         child<QPushButton>(window, "Btn_Add_Substitution")->click();
@@ -63,7 +57,8 @@ TEST_F(SignalWindow, ShowsTheEngineeringValuesLiveAndTakesTypedValuesOfWriteSign
     EXPECT_TRUE(grid()->item(plant.indexOf("W_I16"), C_Value)->flags() & Qt::ItemIsEditable);
 
     start(server.port());
-    ASSERT_TRUE(runUntil([&] { return cell("C4", C_Value) == QLatin1String("false") && !cell("V0", C_Value).isEmpty(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return cell("C4", C_Value) == QLatin1String("false") && !cell("V0", C_Value).isEmpty(); }));
     for (std::size_t i = 0; i < heldValues().size(); ++i) {
         const HeldValue& v = heldValues()[i];
         const QString name = QStringLiteral("V%1").arg(i);
@@ -109,7 +104,7 @@ TEST_F(SignalWindow, RecordsTheSignalsToTheFileChosenUntilStoppedOrTheRunEnds)
     QString caption;
     table->setFileChooser([&](QWidget*, const QString& asked) {
         caption = asked;
-        return path;
+        return QString(path);
     });
     ASSERT_TRUE(window.Load_Configuration());
     showAndWait(window);
