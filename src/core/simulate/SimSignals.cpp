@@ -196,7 +196,11 @@ void SimSignals::updateWrites()
 
 void SimSignals::decode(SimSignal& s, const QByteArray& area, qint64 nowMs)
 {
+    // Bytes that stayed as they were decoded last are not decoded again.
+    if (s.raw && s.first + s.count <= area.size() && QByteArrayView(area).sliced(s.first, s.count) == s.areaBytes)
+        return;
     const QByteArray bytes = area.mid(s.first, s.count);
+    s.areaBytes = bytes;
     const QByteArray held = isBitTable(s.signal.table) ? bytes : heldBytesOf(bytes, s.swap);
     const Result<SignalValue> raw = decodeSignal(held, s.coding, messages_);
     if (!raw)

@@ -44,6 +44,7 @@ struct SimSignal {
     std::optional<SignalValue> raw; // none before its request's first answer
     QString text;                   // the engineering value as text; empty without a value
     QByteArray held;                // its bytes as the slave holds them
+    QByteArray areaBytes;           // the bytes of the area it was decoded from last
     qint64 changedMs = 0;           // when its value changed last, ms since 1970 UTC; 0 before
     qint64 changes = 0;             // how often its value changed (the first value counts)
 
