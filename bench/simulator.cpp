@@ -4,11 +4,15 @@
 // 99th-percentile round trip, and the longest stall of the event loop the engine runs on (a
 // 5 ms timer measures it; the window needs it under 16 ms, one frame at 60 Hz). Beside it, a
 // plain blocking loop of the same requests written with libmodbus, one after the other, against
-// the same slaves; and the simulator window (offscreen) running a configuration of 512 read and 512 write rows
-// at their shortest poll times with writes allowed.
+// the same slaves; the engine again with two signals on every request, decoded per answer and
+// recorded to CSV every 100 ms; and the simulator window (offscreen) running a configuration of
+// 512 read and 512 write rows at their shortest poll times with writes allowed.
 #include "BenchConfiguration.h"
 #include "core/access/SdoFile.h"
 #include "core/lang/MessageTable.h"
+#include "core/access/Configuration.h"
+#include "core/simulate/SimRecorder.h"
+#include "core/simulate/SimSignals.h"
 #include "core/simulate/Simulator.h"
 
 #include "gui/simulate/USimulator.h"
@@ -21,6 +25,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -172,6 +177,64 @@ void BM_SimulatorEngine(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SimulatorEngine)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The engine's requests with a FLOAT32 (CDAB, scaled) and an INT32 signal each, the recording on.
+void BM_SimulatorEngineSignalsRecorded(benchmark::State& state)
+{
+    using namespace marvex;
+    MessageTable messages;
+    messages.Load_Default_Messages();
+    const SimSetup setup = loadSetup();
+    Configuration configuration;
+    for (const SimRequest& q : setup.requests) {
+        ModbusRequest r;
+        r.row = q.row;
+        r.slave = Ipv4Address::of({127, 0, 0, 1});
+        r.port = q.port;
+        r.function = q.function;
+        r.address = q.address;
+        r.points = q.points;
+        r.position = q.position;
+        configuration.read.push_back(r);
+        for (int k : {0, 2}) {
+            Signal s;
+            s.name = QStringLiteral("S%1_%2").arg(q.row).arg(k);
+            s.slave = r.slave;
+            s.port = r.port;
+            s.address = q.address + k;
+            s.type = SignalType{k == 0 ? DataType::Float32 : DataType::Int32, 0};
+            s.order = WordOrder::CDAB;
+            s.scale = k == 0 ? 0.1 : 1;
+            s.units = QStringLiteral("°C");
+            configuration.signalList.push_back(s);
+        }
+    }
+    const std::vector<SimSignal> placed = placeSimSignals(configuration, setup);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        Simulator simulator(setup, {}, messages);
+        SimSignals values(placed, simulator, messages);
+        RecordOptions options;
+        options.path = dir.filePath(QStringLiteral("run.csv"));
+        options.periodMs = 100;
+        SimRecorder recorder(values, simulator, options, messages);
+        measure(
+            state,
+            [&] {
+                (void)recorder.start();
+                simulator.start();
+                return &simulator;
+            },
+            [&] {
+                simulator.stop();
+                recorder.stop();
+            });
+        state.counters["signals"] = double(values.count());
+        state.counters["recorded_lines"] = double(recorder.lines());
+        state.counters["recorded_kib"] = double(QFileInfo(options.path).size()) / 1024.0;
+    }
+}
+BENCHMARK(BM_SimulatorEngineSignalsRecorded)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same requests one after the other, each waiting for its answer.
 void BM_BlockingLibmodbusLoop(benchmark::State& state)

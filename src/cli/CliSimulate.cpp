@@ -1,13 +1,16 @@
 // simulate CONFIG [--seconds N] [--allow-writes] [--slave A.B.C.D[:PORT]=HOST:PORT ...]
-// [--out POS=HEXBYTES ...] [--json]: runs the configuration's device image against the Modbus
-// TCP slaves for N seconds, then reports each request, the timing of the requests and slaves and
-// the two PROFIBUS areas.
+// [--out POS=HEXBYTES ...] [--json] [--record FILE [--record-period MS | --record-on-change]]:
+// runs the configuration's device image against the Modbus TCP slaves for N seconds, then
+// reports each request, the timing of the requests and slaves, the two PROFIBUS areas and (with
+// --json) the signals; --record writes the signals to a CSV file while it runs (SimRecorder.h).
 #include "cli/Cli.h"
 
 #include "core/access/SdoFile.h"
 #include "core/image/USaveBincc.h"
 #include "core/simulate/HexBytes.h"
 #include "core/simulate/SimTimingTexts.h"
+#include "core/simulate/SimRecorder.h"
+#include "core/simulate/SimSignals.h"
 #include "core/simulate/Simulator.h"
 
 #include <QElapsedTimer>
@@ -37,6 +40,16 @@ const QCommandLineOption outOption(QStringLiteral("out"),
                                                   "byte POS on; may be given more than once"),
                                    QStringLiteral("POS=HEXBYTES"));
 const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("print one JSON object"));
+const QCommandLineOption recordOption(QStringLiteral("record"),
+                                      QStringLiteral("write the signals (and the registers of rows without signals) "
+                                                     "to a CSV file while the run goes on"),
+                                      QStringLiteral("FILE"));
+const QCommandLineOption recordPeriodOption(QStringLiteral("record-period"),
+                                            QStringLiteral("a line of the recording every MS milliseconds (1000 by "
+                                                           "default)"),
+                                            QStringLiteral("MS"));
+const QCommandLineOption recordOnChangeOption(QStringLiteral("record-on-change"),
+                                              QStringLiteral("a line of the recording whenever a value changed"));
 
 // Runs the event loop until the end of the run, N seconds after its first frame went out (after
 // the start while none has), or until the loop is quit.
@@ -105,7 +118,8 @@ class SimulateCommand final : public ConfigurationCommand {
 public:
     SimulateCommand()
         : ConfigurationCommand("simulate", "run the configuration's requests against its Modbus TCP slaves", {},
-                               {secondsOption, allowWritesOption, slaveOption, outOption, jsonOption})
+                               {secondsOption, allowWritesOption, slaveOption, outOption, jsonOption, recordOption,
+                                recordPeriodOption, recordOnChangeOption})
     {
         allowRepeats(slaveOption);
         allowRepeats(outOption);
@@ -141,9 +155,23 @@ public:
         Expected<SimSetup, Error> setup = simSetupOf(cli.ctx.configuration, cli.ctx.messages);
         if (!setup)
             return refuse(cli, setup.error());
+        Expected<std::vector<SimSignal>, Error> placed = simSignalsOf(cli.ctx.configuration, *setup, cli.ctx.messages);
+        if (!placed)
+            return refuse(cli, placed.error());
         Simulator simulator(std::move(*setup), options_, cli.ctx.messages);
         for (const auto& [position, bytes] : outputs_)
             simulator.setOutput(position, bytes);
+        SimSignals signalValues(std::move(*placed), simulator, cli.ctx.messages);
+        std::unique_ptr<SimRecorder> recorder;
+        if (record_) {
+            recorder = std::make_unique<SimRecorder>(signalValues, simulator, *record_, cli.ctx.messages);
+            QObject::connect(recorder.get(), &SimRecorder::ended,
+                             [&cli](const QString& text) { cli.err << text << Qt::endl; });
+            if (const Result<> started = recorder->start(); !started) {
+                cli.err << "marvex-cli simulate: " << started.error() << Qt::endl;
+                return Exit::FileOrUsage;
+            }
+        }
         QElapsedTimer clock;
         clock.start();
         simulator.start();
@@ -170,9 +198,12 @@ public:
         QEventLoop loop;
         runToTheEnd(loop, simulator, clock, runMs_);
         simulator.stop();
+        if (recorder)
+            recorder->stop();
+        signalValues.updateWrites();
 
         if (parser().isSet(jsonOption))
-            printJson(cli, simulator);
+            printJson(cli, simulator, signalValues);
         else
             printText(cli, simulator);
         const QStringList unanswered = simulator.unansweredTexts();
@@ -192,10 +223,39 @@ protected:
                                 .arg(parser().value(secondsOption)));
             runMs_ = int(seconds * 1000);
         }
-        return {};
+        return readRecordArguments();
     }
 
 private:
+    // --record FILE, with --record-period MS or --record-on-change (not both).
+    Result<> readRecordArguments()
+    {
+        const bool period = parser().isSet(recordPeriodOption);
+        const bool onChange = parser().isSet(recordOnChangeOption);
+        if (!parser().isSet(recordOption)) {
+            if (period || onChange)
+                return fail(QStringLiteral("--record-period and --record-on-change go with --record FILE"));
+            return {};
+        }
+        if (period && onChange)
+            return fail(QStringLiteral("--record-period and --record-on-change exclude each other"));
+        RecordOptions options;
+        options.path = parser().value(recordOption);
+        options.onChange = onChange;
+        if (period) {
+            bool ok = false;
+            const int ms = parser().value(recordPeriodOption).toInt(&ok);
+            if (!ok || ms < kLeastRecordPeriodMs || ms > kMostRecordPeriodMs)
+                return fail(QStringLiteral("--record-period takes a whole number of milliseconds from %1 to %2: %3")
+                                .arg(kLeastRecordPeriodMs)
+                                .arg(kMostRecordPeriodMs)
+                                .arg(parser().value(recordPeriodOption)));
+            options.periodMs = ms;
+        }
+        record_ = options;
+        return {};
+    }
+
     void printText(Cli& cli, const Simulator& simulator) const
     {
         const MessageTable& m = cli.ctx.messages;
@@ -208,7 +268,7 @@ private:
         cli.out.flush();
     }
 
-    void printJson(Cli& cli, const Simulator& simulator) const
+    void printJson(Cli& cli, const Simulator& simulator, const SimSignals& signalValues) const
     {
         QJsonArray records;
         for (int i = 0; i < simulator.requestCount(); ++i) {
@@ -252,6 +312,7 @@ private:
             {QStringLiteral("records"), records},
             {QStringLiteral("slaves"), slaves},
             {QStringLiteral("proposed_answer_timeout_ms"), proposal ? QJsonValue(*proposal) : QJsonValue()},
+            {QStringLiteral("signals"), signalValues.json()},
         };
         cli.out << QJsonDocument(all).toJson(QJsonDocument::Compact) << '\n';
         cli.out.flush();
@@ -260,6 +321,7 @@ private:
     int runMs_ = 5000;
     SimOptions options_;
     std::vector<std::pair<int, QByteArray>> outputs_;
+    std::optional<RecordOptions> record_;
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "HostileSlave.h"
 #include "ImageTestSupport.h"
 #include "ModbusTestServer.h"
+#include "SimSignalsTestSupport.h"
+#include "core/tables/Csv.h"
 #include "core/lang/MessageTable.h"
 #include "core/simulate/HexBytes.h"
 
@@ -262,6 +264,56 @@ TEST(CliSimulate, RunsTheSecondsGivenFromTheFirstRequest)
     EXPECT_LE(closed - first, 2500 + 500);
 }
 
+TEST(CliSimulate, PrintsTheSignalsInEngineeringValuesAndRecordsThem)
+{
+    MARVEX_NEEDS_PYTHON_SLAVE();
+    PyModbusServer server;
+    ASSERT_TRUE(server.ready());
+    const SignalPlant plant;
+    plant.fill(server);
+    const QString record = plant.config.ws.path() + QStringLiteral("/run.csv");
+    const CliResult r = runCli(plant.config.ws.path(), {"simulate", "plant", "--seconds", "0.6", "--json", "--slave",
+                                                        QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(server.port()),
+                                                        "--record", record, "--record-period", "100"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(json.keys(), (QStringList{"input", "output", "proposed_answer_timeout_ms", "records", "signals", "slaves"}));
+    const QJsonArray signalArray = json["signals"].toArray();
+    ASSERT_EQ(signalArray.size(), qsizetype(plant.list.size()));
+    for (std::size_t i = 0; i < heldValues().size(); ++i) {
+        const HeldValue& v = heldValues()[i];
+        const QJsonObject s = signalArray[qsizetype(i)].toObject();
+        SCOPED_TRACE(std::string(v.type) + " " + v.order);
+        EXPECT_EQ(s.keys(), (QStringList{"name", "raw", "stale", "text", "value"}));
+        EXPECT_EQ(s["name"].toString(), QStringLiteral("V%1").arg(i));
+        EXPECT_EQ(s["raw"].toString(), QString::fromLatin1(v.registers).remove(' ').toLower());
+        EXPECT_FALSE(s["stale"].toBool());
+        EXPECT_EQ(s["text"].toString(), QString::fromLatin1(v.text));
+        const QJsonValue value = s["value"];
+        const QString type = QString::fromLatin1(v.type);
+        if (type == "BOOL")
+            EXPECT_EQ(value, QJsonValue(true));
+        else if (type.startsWith("STRING"))
+            EXPECT_EQ(value, QJsonValue(QString::fromLatin1(v.text)));
+        else if (type == "UINT64") // beyond what JSON numbers of Qt hold exactly
+            EXPECT_EQ(value.toDouble(), 12345678901234567890.0);
+        else if (type.startsWith("INT") || type.startsWith("UINT"))
+            EXPECT_EQ(value.toInteger(), QString::fromLatin1(v.text).toLongLong());
+        else
+            EXPECT_EQ(value.toDouble(), QString::fromLatin1(v.text).toDouble());
+    }
+    const QJsonObject unread = signalArray[plant.indexOf("Unread")].toObject();
+    EXPECT_TRUE(unread["value"].isNull());
+    EXPECT_TRUE(unread["raw"].isNull());
+    // The recording ran with the run, a line every 100 ms.
+    const auto lines = csv::readRecords(readFile(record), english());
+    ASSERT_TRUE(lines);
+    EXPECT_GE(lines->size(), 6U);
+    EXPECT_EQ(lines->back().fields[1], QStringLiteral("123.456"));
+    EXPECT_TRUE(r.err.contains(english().msg(Msg::SimRecordEnded).arg(lines->size() - 1).arg(record).toUtf8()))
+        << r.err.toStdString();
+}
+
 TEST(CliSimulate, RefusesUsageErrorsBuildErrorsAndUnknownConfigurations)
 {
     struct Case {
@@ -279,6 +331,11 @@ TEST(CliSimulate, RefusesUsageErrorsBuildErrorsAndUnknownConfigurations)
         {{"--out", "3=abc"}, 2, "--out takes POS=HEXBYTES"},
         {{"--out", "x=00"}, 2, "--out takes POS=HEXBYTES"},
         {{"--json", "extra"}, 2, "unexpected argument extra"},
+        {{"--record", "r.csv", "--record-period", "9"}, 2, "--record-period takes a whole number of milliseconds"},
+        {{"--record", "r.csv", "--record-period", "3600001"}, 2, "--record-period takes a whole number"},
+        {{"--record", "r.csv", "--record-period", "1.5"}, 2, "--record-period takes a whole number"},
+        {{"--record", "r.csv", "--record-period", "100", "--record-on-change"}, 2, "exclude each other"},
+        {{"--record-on-change"}, 2, "go with --record FILE"},
     };
     const CliPlant p(false);
     for (const Case& c : cases) {

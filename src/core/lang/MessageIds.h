@@ -638,6 +638,33 @@ enum class Msg : int {
     TrendPlotHint = 789,
     SimTrend = 790,
     SimTrendHint = 791,
+    SimSigTitle = 792,
+    SimSigColName = 793,
+    SimSigColValue = 794,
+    SimSigColUnit = 795,
+    SimSigColRaw = 796,
+    SimSigColStale = 797,
+    SimSigColChanged = 798,
+    SimSigStaleMark = 799,
+    SimSigNotCarried = 800,
+    SimSigTorn = 801,
+    SimSigNotWritten = 802, // the signal's name, the reason
+    SimSigReadList = 803,
+    SimSigNotBool = 804,   // the type, the text
+    SimSigNotNumber = 805, // the type, the text
+    SimSigWriteHint = 806,
+    SimRecord = 807,
+    SimRecordStop = 808,
+    SimRecordTime = 809,
+    SimRecordColumnUnit = 810,  // the signal's name, its unit
+    SimRecordRegister = 811,    // the row's Mnemonic (or its list and row), the register's address
+    SimRecordBit = 812,         // the row's Mnemonic (or its list and row), the bit's address
+    SimRecordStarted = 813,     // the file
+    SimRecordNotOpened = 814,   // the file, the reason
+    SimRecordFailed = 815,      // the file, the reason
+    SimRecordSizeReached = 816, // the file, the bytes
+    SimRecordTimeReached = 817, // the file, the seconds
+    SimRecordEnded = 818,       // the lines, the file
 };
 
 // The entry `offset` places after m, for the runs above.

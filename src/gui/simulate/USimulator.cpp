@@ -9,6 +9,7 @@
 #include "foundation/Prompter.h"
 #include "gui/simulate/SimTimingPanel.h"
 #include "gui/simulate/SignalTrend.h"
+#include "gui/simulate/SimSignalTable.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -193,6 +194,7 @@ TFSimulator::~TFSimulator()
     if (simulator_)
         simulator_->stop();
     model_->setSimulator(nullptr);
+    W_Signals->setSimulator(nullptr);
 }
 
 void TFSimulator::FormCreate()
@@ -312,6 +314,18 @@ void TFSimulator::createAreaGrids(QVBoxLayout& outer)
     };
     side(L_Input, "L_Input", G_Input, "G_Input", false);
     side(L_Output, "L_Output", G_Output, "G_Output", true);
+    // The signals beside the areas; a typed value lands in the output area as a typed byte.
+    W_Signals = new SimSignalTable(ctx_, prompter_, this);
+    W_Signals->setWritten([this](int position, const QByteArray& bytes) {
+        filling_ = true;
+        for (int i = position; i < position + bytes.size() && i < output_.size(); ++i) {
+            output_[i] = bytes[i - position];
+            if (QTableWidgetItem* item = G_Output->item(i / kGridColumns, i % kGridColumns))
+                item->setText(hexByte(output_[i]));
+        }
+        filling_ = false;
+    });
+    areas->addWidget(W_Signals, 2);
     outer.addLayout(areas, 3);
     connect(G_Output, &QTableWidget::cellChanged, this, &TFSimulator::outputEdited);
 }
@@ -350,6 +364,7 @@ void TFSimulator::Set_Lang()
     L_Input->setText(ctx_.msg(Msg::SimInputArea));
     L_Output->setText(ctx_.msg(Msg::SimOutputArea));
     L_Errors->setText(ctx_.msg(Msg::SimErrorLog));
+    W_Signals->setLang();
     Btn_Save_Log->setText(ctx_.msg(Msg::SimSaveLog));
     P_Timing->Set_Lang();
     if (!L_Verdict->text().isEmpty() && simulator_ && !simulator_->running())
@@ -369,8 +384,10 @@ bool TFSimulator::Load_Configuration()
     }
     // The table lets go of the engine before the engine goes.
     model_->setSimulator(nullptr);
+    W_Signals->setSimulator(nullptr);
     simulator_.reset();
     setup_ = std::move(*setup);
+    W_Signals->setPlaced(simSignalsOf(ctx_.configuration, *setup_, ctx_.messages).value_or(std::vector<SimSignal>{}));
     output_ = QByteArray(setup_->outputBytes, '\0');
     placed_ = output_;
     M_Errors->clear();
@@ -395,6 +412,7 @@ bool TFSimulator::Load_Configuration()
     // The table shows the requests before the start.
     simulator_ = std::make_unique<Simulator>(*setup_, SimOptions{}, ctx_.messages);
     model_->setSimulator(simulator_.get());
+    W_Signals->setSimulator(simulator_.get());
     fillGrids();
     showRunning();
     return true;
@@ -488,6 +506,7 @@ void TFSimulator::Btn_StartClick()
     options.allowWrites = CB_Allow_Writes->isChecked();
     options.substitutions = *table;
     model_->setSimulator(nullptr);
+    W_Signals->setSimulator(nullptr);
     simulator_ = std::make_unique<Simulator>(*setup_, options, ctx_.messages);
     connect(simulator_.get(), &Simulator::errorLogged, M_Errors, [this](const SimLogEntry& entry) {
         M_Errors->appendPlainText(QStringLiteral("%1  %2").arg(
@@ -500,6 +519,7 @@ void TFSimulator::Btn_StartClick()
     (void)saveSubstitutions(ctx_.configuration.substitutionsPath(), *table);
     simulator_->setOutput(0, output_);
     model_->setSimulator(simulator_.get());
+    W_Signals->setSimulator(simulator_.get());
     showVerdict({});
     simulator_->start();
     Timer_Refresh->start();
@@ -589,8 +609,11 @@ void TFSimulator::refresh()
 {
     model_->refresh();
     P_Timing->refresh(simulator_.get());
+    W_Signals->refresh();
     if (!simulator_)
         return;
+    if (const SimSignals* values = W_Signals->values(); values && simulator_->running())
+        trend_->addSamples(values->trendSamples(QDateTime::currentMSecsSinceEpoch()));
     const QByteArray& input = simulator_->input();
     std::vector<char> stale(std::size_t(simulator_->requestCount()));
     for (std::size_t n = 0; n < stale.size(); ++n)

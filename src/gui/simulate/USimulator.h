@@ -37,6 +37,7 @@ struct AppContext;
 class SimRequestModel;
 class SimTimingPanel;
 class SignalTrend;
+class SimSignalTable;
 
 class TFSimulator : public MarvexDialog {
     Q_OBJECT
@@ -112,6 +113,7 @@ private:
     QTimer* Timer_Refresh = nullptr;
     QPushButton* Btn_Trend = nullptr;
     SignalTrend* trend_ = nullptr;
+    SimSignalTable* W_Signals = nullptr; // beside the areas; hidden without signals
 
     AppContext& ctx_;
     Prompter& prompter_;
