@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTime>
 #include <QTimer>
 
 namespace marvex::cli {
@@ -125,6 +126,14 @@ public:
         if (!setup)
             return refuse(cli, setup.error());
         Simulator simulator(std::move(*setup), options_, cli.ctx.messages);
+        // The log's lines as they come, as the window shows them; what a line gives on demand
+        // there, indented under it.
+        QObject::connect(&simulator, &Simulator::errorLogged, [&cli, &simulator](const SimLogEntry& entry) {
+            cli.err << simulator.texts().logLine(entry, QTime::currentTime()) << '\n';
+            for (const QString& detail : simulator.texts().logDetails(entry))
+                cli.err << "    " << detail << '\n';
+            cli.err.flush();
+        });
         for (const auto& [position, bytes] : outputs_)
             simulator.setOutput(position, bytes);
         QElapsedTimer clock;

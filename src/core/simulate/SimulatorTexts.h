@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTime;
+
 namespace marvex {
 
 class MessageTable;
@@ -29,6 +31,11 @@ public:
     // its last error.
     QString problemText(const SimStatus& status) const;
     QString logText(const SimLogEntry& entry) const; // "read list, row 1: exception 02 ..."
+    // The line of the log as the window and marvex-cli show it: "12:00:01.250  " and its text.
+    QString logLine(const SimLogEntry& entry, const QTime& at) const;
+    // What a log line gives on demand: for a slave's outage, a heading and each request it
+    // stopped with its Mnemonic ("read list, row 1 (Boiler)"); empty for any other line.
+    QStringList logDetails(const SimLogEntry& entry) const;
     // The question before the first write: "Send the write requests now? 2 write requests to
     // 1 slave; ...".
     QString confirmationText(const WriteReadBack& readBack) const;
