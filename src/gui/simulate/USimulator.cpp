@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
+#include <numeric>
 
 namespace marvex {
 
@@ -229,8 +230,7 @@ void TFSimulator::FormCreate()
     createRequestTable();
     createAreaGrids();
     createErrorLog();
-    // Most of the height for the requests, as the window grows too.
-    S_Panes->setSizes({80, 300, 170, 100});
+    // As the window grows, the requests take the height.
     S_Panes->setStretchFactor(1, 1);
     // A button is never the default one: Enter in a cell ends the edit, and Tab then Enter
     // does not press the button it lands on.
@@ -382,10 +382,31 @@ void TFSimulator::createErrorLog()
 
 void TFSimulator::restorePanes()
 {
-    for (QSplitter* splitter : {S_Panes, S_Areas}) {
+    // Without sizes of the user's, most of the height goes to the requests (some 12 lines at the
+    // window's first size), the areas side by side in halves; a pane added by another panel
+    // gets as much as the areas.
+    const auto laidOut = [](const QSplitter* splitter, QList<int> sizes) {
+        while (sizes.size() < splitter->count())
+            sizes << sizes[2];
+        sizes.resize(splitter->count());
+        return sizes;
+    };
+    const std::pair<QSplitter*, QList<int>> layouts[] = {{S_Panes, laidOut(S_Panes, {80, 300, 160, 90})},
+                                                         {S_Areas, laidOut(S_Areas, {1, 1, 1})}};
+    for (const auto& [splitter, sizes] : layouts) {
         const auto kept = ctx_.settings.paneSizes.find(paneKey(splitter));
-        if (kept != ctx_.settings.paneSizes.end() && kept->second.size() == splitter->count())
+        if (kept != ctx_.settings.paneSizes.end() && kept->second.size() == splitter->count()) {
             splitter->setSizes(kept->second);
+            continue;
+        }
+        // In proportion to the room there is.
+        const QList<int> now = splitter->sizes();
+        const int room = std::accumulate(now.begin(), now.end(), 0);
+        const int wanted = std::accumulate(sizes.begin(), sizes.end(), 0);
+        QList<int> scaled;
+        for (int size : sizes)
+            scaled << (room > 0 ? int(qint64(size) * room / wanted) : size);
+        splitter->setSizes(scaled);
     }
 }
 
@@ -687,7 +708,13 @@ void TFSimulator::Btn_StopClick()
 
 void TFSimulator::showVerdict(const QString& verdict)
 {
-    L_Verdict->setText(verdict);
+    // A few lines at the most, so that the requests keep their room; the tooltip has them all.
+    constexpr int kVerdictLines = 3;
+    const QStringList lines = verdict.split(QLatin1Char('\n'));
+    L_Verdict->setText(lines.size() <= kVerdictLines ? verdict
+                                                     : QStringList(lines.mid(0, kVerdictLines)).join(QLatin1Char('\n'))
+                                                           + QStringLiteral("\n\u2026"));
+    L_Verdict->setToolTip(lines.size() <= kVerdictLines ? QString() : verdict);
     L_Verdict->setVisible(!verdict.isEmpty());
 }
 
