@@ -383,26 +383,32 @@ void TFSimulator::createErrorLog()
 void TFSimulator::restorePanes()
 {
     // Without sizes of the user's, most of the height goes to the requests (some 12 lines at the
-    // window's first size), the areas side by side in halves; a pane added by another panel
-    // gets as much as the areas.
-    const auto laidOut = [](const QSplitter* splitter, QList<int> sizes) {
-        while (sizes.size() < splitter->count())
-            sizes << sizes[2];
-        sizes.resize(splitter->count());
+    // window's first size) and the areas share their row; a pane of another panel gets the
+    // height it asks for, or a share of the row.
+    const auto laidOut = [this](const QSplitter* splitter) {
+        QList<int> sizes;
+        for (int n = 0; n < splitter->count(); ++n) {
+            const QWidget* pane = splitter->widget(n);
+            sizes << (splitter == S_Areas                ? 1
+                      : pane == GB_Substitutions         ? 80
+                      : pane == G_Requests               ? 300
+                      : pane == S_Areas                  ? 160
+                      : pane == M_Errors->parentWidget() ? 90
+                                                         : pane->sizeHint().height());
+        }
         return sizes;
     };
-    const std::pair<QSplitter*, QList<int>> layouts[] = {{S_Panes, laidOut(S_Panes, {80, 300, 160, 90})},
-                                                         {S_Areas, laidOut(S_Areas, {1, 1, 1})}};
-    for (const auto& [splitter, sizes] : layouts) {
+    for (QSplitter* splitter : {S_Panes, S_Areas}) {
         const auto kept = ctx_.settings.paneSizes.find(paneKey(splitter));
         if (kept != ctx_.settings.paneSizes.end() && kept->second.size() == splitter->count()) {
             splitter->setSizes(kept->second);
             continue;
         }
         // In proportion to the room there is.
+        const QList<int> sizes = laidOut(splitter);
         const QList<int> now = splitter->sizes();
         const int room = std::accumulate(now.begin(), now.end(), 0);
-        const int wanted = std::accumulate(sizes.begin(), sizes.end(), 0);
+        const int wanted = std::max(1, std::accumulate(sizes.begin(), sizes.end(), 0));
         QList<int> scaled;
         for (int size : sizes)
             scaled << (room > 0 ? int(qint64(size) * room / wanted) : size);

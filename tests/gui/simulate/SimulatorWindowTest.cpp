@@ -348,11 +348,29 @@ TEST_F(SimulatorWindow, KeepsThePaneSizesTheUserLeftForTheNextOpening)
     EXPECT_EQ(child<QSplitter>(other, "S_Panes")->sizes(), laidOut);
 }
 
+// Another panel takes a pane of its own with one line, below the requests or beside the areas;
+// the requests keep most of the height.
+TEST_F(SimulatorWindow, APanelTakesAPaneOfItsOwnWithOneLine)
+{
+    auto* below = new QLabel(QStringLiteral("below the requests"));
+    window.panes()->insertWidget(2, below);
+    auto* beside = new QLabel(QStringLiteral("beside the areas"));
+    window.areaPanes()->addWidget(beside);
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    const QList<int> sizes = window.panes()->sizes();
+    ASSERT_EQ(sizes.size(), 5);
+    EXPECT_EQ(std::max_element(sizes.begin(), sizes.end()) - sizes.begin(), 1) << "the requests";
+    EXPECT_GE(below->height(), below->sizeHint().height());
+    EXPECT_GT(beside->width(), 0);
+}
+
 // Twelve requests of every type, one with a long Mnemonic, all sent to a port where nothing
 // listens.
 void putManyRequests(ImageConfiguration& config)
 {
     std::vector<Row> reads;
+    reads.reserve(12);
     for (int k = 0; k < 12; ++k)
         reads.push_back(plant(readRow()
                                   .set("Type", k % 3 == 0   ? "Coil Status"
