@@ -275,6 +275,7 @@ void TFSimulator::createSubstitutionTable()
     G_Substitutions = named<QTableWidget>(GB_Substitutions, "G_Substitutions", 0, 2);
     G_Substitutions->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     G_Substitutions->verticalHeader()->hide();
+    G_Substitutions->verticalHeader()->setDefaultSectionSize(G_Substitutions->fontMetrics().height() + 6);
     slaveCells_ = new CompletingDelegate(G_Substitutions);
     G_Substitutions->setItemDelegateForColumn(0, slaveCells_);
     auto* substitutionButtons = new QVBoxLayout;
@@ -452,7 +453,7 @@ void TFSimulator::sizeColumns()
     }
     texts[C_LastAnswer] << QStringLiteral("00:00:00.000");
     for (Column c : {C_Answers, C_Errors})
-        texts[c] << QStringLiteral("00000000");
+        texts[c] << QStringLiteral("000000");
     // The exceptions by name; longer errors end in an ellipsis.
     for (int code : {1, 2, 3, 4, 6, 0x0B})
         texts[C_Exception] << words.exceptionText(code);
@@ -460,7 +461,7 @@ void TFSimulator::sizeColumns()
     for (const SimRequest& r : setup_->requests)
         dataBytes = std::max(dataBytes, r.place().byteSpan());
     texts[C_Data] << QStringLiteral("00 ").repeated(std::max(dataBytes, 1)).trimmed();
-    constexpr int kMostMnemonic = 240;
+    constexpr int kMostMnemonic = 200;
     for (int c = 0; c < ColumnCount; ++c) {
         const QHeaderView* header = G_Requests->horizontalHeader();
         const int title = header->fontMetrics().horizontalAdvance(ctx_.msg(kColumnTitles[c]))
@@ -635,6 +636,7 @@ void TFSimulator::Btn_StartClick()
     (void)saveSubstitutions(ctx_.configuration.substitutionsPath(), *table);
     simulator_->setOutput(0, output_);
     model_->setSimulator(simulator_.get());
+    sizeColumns(); // the slaves with where the substitutions send them
     showVerdict({});
     simulator_->start();
     Timer_Refresh->start();

@@ -386,8 +386,9 @@ void putManyRequests(ImageConfiguration& config)
 }
 
 // In each shipped language, a cell shows its text whole, or its tooltip does: the list, the
-// type, the state and the data always fit their columns; no cell wraps. At its size on a 1366 x
-// 768 screen the window shows more than seven requests.
+// slave (where the substitution sends it too), the type, the state and the data always fit
+// their columns; no cell wraps. At its size on a 1366 x 768 screen the window shows more than
+// seven requests.
 TEST_F(SimulatorWindow, ShowsEveryTextWholeOrInItsTooltipInEachLanguage)
 {
     putManyRequests(config);
@@ -422,6 +423,7 @@ TEST_F(SimulatorWindow, ShowsEveryTextWholeOrInItsTooltipInEachLanguage)
                     continue;
                 EXPECT_NE(column, 0) << "the list: " << text.toStdString();
                 EXPECT_NE(column, 4) << "the type: " << text.toStdString();
+                EXPECT_NE(column, C_Slave) << "the slave and where its requests go: " << text.toStdString();
                 EXPECT_NE(column, C_State) << text.toStdString();
                 EXPECT_NE(column, C_Data) << text.toStdString();
                 EXPECT_TRUE(model->data(model->index(row, column), Qt::ToolTipRole).toString().contains(text))
