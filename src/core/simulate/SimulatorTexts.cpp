@@ -114,6 +114,18 @@ QString SimulatorTexts::stateText(const SimStatus& status) const
                : text;
 }
 
+QStringList SimulatorTexts::stateTexts() const
+{
+    QStringList texts;
+    for (const StateInfo& s : kStates) {
+        SimStatus status;
+        status.state = s.state;
+        status.timesFailed = 999;
+        texts << stateText(status);
+    }
+    return texts;
+}
+
 QString SimulatorTexts::exceptionText(int code) const
 {
     Msg name = Msg::SimExceptionUnknown;

@@ -21,8 +21,11 @@ class SimulatorTexts {
 public:
     SimulatorTexts(const MessageTable& messages, const SimSetup& setup);
 
-    QString requestName(int request) const;            // "read list, row 3"
-    QString stateText(const SimStatus& status) const;  // "failed (3 times)" once marked failed again
+    QString requestName(int request) const;           // "read list, row 3"
+    QString stateText(const SimStatus& status) const; // "failed (3 times)" once marked failed again
+    // The text of every state, a failed one as marked failed many times: what a column of
+    // states must have room for.
+    QStringList stateTexts() const;
     QString exceptionText(int code) const;             // "exception 02 Illegal Data Address"
     QString functionText(int function) const;          // "read holding registers"
     QString faultText(const ModbusFault& fault) const; // "unit 2 instead of 1"

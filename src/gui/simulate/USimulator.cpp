@@ -443,13 +443,7 @@ void TFSimulator::sizeColumns()
         for (Column c : {C_List, C_Row, C_Mnemonic, C_Slave, C_Type, C_Address, C_Points})
             texts[c] << model_->data(model_->index(row, c), Qt::DisplayRole).toString();
     const SimulatorTexts& words = simulator_->texts();
-    for (SimState state : {SimState::Stopped, SimState::Waiting, SimState::Answered, SimState::Error, SimState::Failed,
-                           SimState::NotSent, SimState::NotRun, SimState::Held, SimState::UpToDate}) {
-        SimStatus status;
-        status.state = state;
-        status.timesFailed = 999;
-        texts[C_State] << words.stateText(status);
-    }
+    texts[C_State] = words.stateTexts();
     texts[C_LastAnswer] << QStringLiteral("00:00:00.000");
     for (Column c : {C_Answers, C_Errors})
         texts[c] << QStringLiteral("000000");

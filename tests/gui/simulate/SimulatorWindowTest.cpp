@@ -430,14 +430,8 @@ TEST_F(SimulatorWindow, ShowsEveryTextWholeOrInItsTooltipInEachLanguage)
                     << row << "/" << column << ": " << text.toStdString();
             }
         }
-        for (SimState state : {SimState::Waiting, SimState::Answered, SimState::Error, SimState::Failed,
-                               SimState::NotSent, SimState::NotRun, SimState::Held, SimState::UpToDate}) {
-            SimStatus status;
-            status.state = state;
-            status.timesFailed = 12;
-            const QString text = window.simulator()->texts().stateText(status);
+        for (const QString& text : window.simulator()->texts().stateTexts())
             EXPECT_TRUE(fits(text, C_State)) << text.toStdString();
-        }
     }
     int shown = 0;
     for (int row = 0; row < view->model()->rowCount(); ++row)
