@@ -780,11 +780,11 @@ const char* const kTexts[] = {
     /* 747 */ "raw registers of the value, which the PLC program assembles in its word order",
     /* 748 */ "Functions that assemble and scale the values of the signals: declare them outside the configuration",
     /* 749 */ "an infinity or a NaN gives 0.0",
-    /* 750 */ "slave %1 out, %2 requests stopped: %3",
-    /* 751 */ "slave %1 out, %2 request stopped: %3",
-    /* 752 */ "slave %1 answers again after %2",
-    /* 753 */ "The requests it stopped:",
-    /* 754 */ "Remove the substitution %1?",
+    /* 819 */ "slave %1 out, %2 requests stopped: %3",
+    /* 820 */ "slave %1 out, %2 request stopped: %3",
+    /* 821 */ "slave %1 answers again after %2",
+    /* 822 */ "The requests it stopped:",
+    /* 823 */ "Remove the substitution %1?",
 };
 
 } // namespace

@@ -596,11 +596,11 @@ enum class Msg : int {
     PlcSignalRawOnly = 747,
     PlcSignalFunctions = 748,
     PlcFloatSpecial = 749,
-    SimSlaveOut = 750,    // the slave, the requests it stopped, why
-    SimSlaveOutOne = 751, // the slave, 1, why
-    SimSlaveBack = 752,   // the slave, how long it was out
-    SimSlaveStopped = 753,
-    SimRemoveSubstitution = 754, // the substitution
+    SimSlaveOut = 819,    // the slave, the requests it stopped, why
+    SimSlaveOutOne = 820, // the slave, 1, why
+    SimSlaveBack = 821,   // the slave, how long it was out
+    SimSlaveStopped = 822,
+    SimRemoveSubstitution = 823, // the substitution
 };
 
 // The entry `offset` places after m, for the runs above.
