@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTime>
 #include <QTimer>
 #include <cmath>
 
@@ -159,6 +160,14 @@ public:
         if (!placed)
             return refuse(cli, placed.error());
         Simulator simulator(std::move(*setup), options_, cli.ctx.messages);
+        // The log's lines as they come, as the window shows them; what a line gives on demand
+        // there, indented under it.
+        QObject::connect(&simulator, &Simulator::errorLogged, [&cli, &simulator](const SimLogEntry& entry) {
+            cli.err << simulator.texts().logLine(entry, QTime::currentTime()) << '\n';
+            for (const QString& detail : simulator.texts().logDetails(entry))
+                cli.err << "    " << detail << '\n';
+            cli.err.flush();
+        });
         for (const auto& [position, bytes] : outputs_)
             simulator.setOutput(position, bytes);
         SimSignals signalValues(std::move(*placed), simulator, cli.ctx.messages);

@@ -13,10 +13,36 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
 namespace {
+
+// What marvex-cli simulate prints on stderr: the lines of the error log as they come, each after
+// its time (what a line gives on demand indented under it, joined to it here), and the rest.
+struct Stderr {
+    QStringList log;
+    QString rest;
+};
+
+Stderr stderrOf(const QByteArray& err)
+{
+    static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d  "));
+    Stderr parts;
+    QStringList lines = QString::fromUtf8(err).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QString& line : lines) {
+        if (const QRegularExpressionMatch m = time.match(line); m.hasMatch())
+            parts.log << line.mid(m.capturedLength());
+        else if (line.startsWith(QStringLiteral("    ")) && !parts.log.isEmpty())
+            parts.log.last() += QLatin1Char('\n') + line.trimmed();
+        else
+            parts.rest += line + QLatin1Char('\n');
+    }
+    return parts;
+}
 
 Row plant(Row row)
 {
@@ -106,8 +132,10 @@ TEST(CliSimulate, NamesEachReadRequestNeverAnsweredAndWritesNothingByDefault)
     const CliResult r = p.simulate({"--seconds", "1", "--out", "0=abcd", "--slave",
                                     QStringLiteral("10.1.2.3:502=127.0.0.1:%1").arg(server.port())});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(r.err),
-              QStringLiteral("read list, row 2 was not answered: exception 02 Illegal Data Address\n"));
+    const Stderr err = stderrOf(r.err);
+    EXPECT_EQ(err.rest, QStringLiteral("read list, row 2 was not answered: exception 02 Illegal Data Address\n"));
+    // The log's line of that request, once, while its slave answers the other one.
+    EXPECT_EQ(err.log, QStringList{QStringLiteral("read list, row 2: exception 02 Illegal Data Address")});
     const QString out = QString::fromUtf8(r.out);
     EXPECT_TRUE(out.contains(
         QStringLiteral("read list, row 1: 127.0.0.1:%1 read holding registers, Address 0, Points 2: answered, Answers ")
@@ -137,8 +165,10 @@ TEST(CliSimulate, ReportsInTheWorkspacesLanguage)
     const CliResult r =
         p.simulate({"--seconds", "1", "--slave", QStringLiteral("10.1.2.3=127.0.0.1:%1").arg(server.port())});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.toStdString(),
+    const Stderr err = stderrOf(r.err);
+    EXPECT_EQ(err.rest.toStdString(),
               "Leseliste, Zeile 2 wurde nicht beantwortet: Ausnahme 02 Unzulässige Datenadresse\n");
+    EXPECT_EQ(err.log, QStringList{QStringLiteral("Leseliste, Zeile 2: Ausnahme 02 Unzulässige Datenadresse")});
     const std::string out = r.out.toStdString();
     for (const QString& part :
          {QStringLiteral("Leseliste, Zeile 1: 127.0.0.1:%1 ").arg(server.port()),
@@ -192,7 +222,14 @@ TEST(CliSimulate, TellsWhatTheReadBackFoundAndWhatBecameOfEachWrite)
     // --out edits the bytes of row 4, not those of row 3.
     const CliResult r = p.simulate(server.port(), silent.port(), {"--out", "6=1234"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.toStdString(),
+    const Stderr err = stderrOf(r.err);
+    // The silent slave is out once, with the read request and the two writes it stopped.
+    EXPECT_EQ(err.log,
+              QStringList{QStringLiteral("slave 127.0.0.1:%1 out, 3 requests stopped: no answer within 200 ms\n"
+                                         "The requests it stopped:\nread list, row 1\nwrite list, row 3\n"
+                                         "write list, row 4")
+                              .arg(silent.port())});
+    EXPECT_EQ(err.rest.toStdString(),
               (QStringLiteral("Before the first write, the values of 2 write requests were read from 1 slave into the "
                               "output area.\n")
                + unreadable.arg(3).arg(held)
@@ -223,7 +260,7 @@ TEST(CliSimulate, TellsWhatTheReadBackFoundAndWhatBecameOfEachWrite)
 
     // No slave answers: nothing was read, and each target says so.
     const CliResult none = p.simulate(silent.port(), silent.port(), {});
-    const QStringList lines = QString::fromUtf8(none.err).split('\n');
+    const QStringList lines = stderrOf(none.err).rest.split('\n');
     ASSERT_GE(lines.size(), 5) << none.err.toStdString();
     EXPECT_EQ(lines[0].toStdString(), "Before the first write, no write target could be read from its slave.");
     EXPECT_EQ(lines.filter(held).size(), 4) << none.err.toStdString();
@@ -257,7 +294,18 @@ TEST(CliSimulate, RunsTheSecondsGivenFromTheFirstRequest)
         QObject::connect(socket, &QTcpSocket::disconnected, [&] { closed = clock.elapsed(); });
     });
     ASSERT_TRUE(runUntil([&] { return cli.state() == QProcess::NotRunning; }, 20000));
-    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    // The slave not listening yet is out from the start, in one line however often the
+    // connection is tried, and back with its first answer.
+    const QStringList log = stderrOf(err).log;
+    ASSERT_EQ(log.size(), 2) << err.toStdString();
+    EXPECT_TRUE(log[0].startsWith(
+        QStringLiteral("slave 127.0.0.1:%1 out, 1 request stopped: no connection to 127.0.0.1:%1: ").arg(port)))
+        << err.toStdString();
+    EXPECT_TRUE(log[0].endsWith(QStringLiteral("\nThe requests it stopped:\nread list, row 1"))) << err.toStdString();
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("slave 127.0.0.1:%1 answers again after ").arg(port)))
+        << err.toStdString();
     ASSERT_GE(first, 0);
     ASSERT_GE(closed, 0);
     EXPECT_GE(closed - first, 2500 - 20);

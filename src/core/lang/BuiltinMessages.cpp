@@ -853,6 +853,11 @@ const char* const kTexts[] = {
     /* 816 */ "The recording stopped: %1 reached its bound of %2 bytes; the run goes on",
     /* 817 */ "The recording stopped: %1 reached its bound of %2 s; the run goes on",
     /* 818 */ "Recording ended: %1 lines in %2",
+    /* 819 */ "slave %1 out, %2 requests stopped: %3",
+    /* 820 */ "slave %1 out, %2 request stopped: %3",
+    /* 821 */ "slave %1 answers again after %2",
+    /* 822 */ "The requests it stopped:",
+    /* 823 */ "Remove the substitution %1?",
 };
 
 } // namespace

@@ -665,6 +665,11 @@ enum class Msg : int {
     SimRecordSizeReached = 816, // the file, the bytes
     SimRecordTimeReached = 817, // the file, the seconds
     SimRecordEnded = 818,       // the lines, the file
+    SimSlaveOut = 819,    // the slave, the requests it stopped, why
+    SimSlaveOutOne = 820, // the slave, 1, why
+    SimSlaveBack = 821,   // the slave, how long it was out
+    SimSlaveStopped = 822,
+    SimRemoveSubstitution = 823, // the substitution
 };
 
 // The entry `offset` places after m, for the runs above.

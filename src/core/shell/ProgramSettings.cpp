@@ -3,6 +3,7 @@
 #include "foundation/XmlDocument.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace marvex {
 
@@ -21,6 +22,27 @@ bool readFlag(pugi::xml_node parent, const char* name)
 QString readLeaf(pugi::xml_node root, const char* branch, const char* leaf, const QString& fallback)
 {
     return XmlDocument::childText(XmlDocument::child(root, branch), leaf).value_or(fallback);
+}
+
+// The most panes and splitters kept, so that a settings file made by hand stays small in memory.
+constexpr int kMostPanes = 16;
+constexpr std::size_t kMostSplitters = 64;
+
+// "120 300 200": a size per pane, each 0 or more; an empty list for any other text.
+QList<int> paneSizesOf(const QString& text)
+{
+    QList<int> sizes;
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() > kMostPanes)
+        return {};
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int size = part.toInt(&ok);
+        if (!ok || size < 0)
+            return {};
+        sizes << size;
+    }
+    return sizes;
 }
 
 } // namespace
@@ -43,6 +65,13 @@ Result<> ProgramSettings::load(const QString& path)
     enable_update = readFlag(internet, "enable_update");
     enable_jump_field_tables = readFlag(internet, "enable_jump_field_tables");
     Double_Click_Auto_Size = readFlag(internet, "Double_Click_Auto_Size");
+    // Sizes that are not numbers leave that splitter to its window's layout.
+    for (pugi::xml_node panes : XmlDocument::child(root, "lastpanes").children("panes")) {
+        const QString name = XmlDocument::attribute(panes, "name").value_or(QString());
+        const QList<int> sizes = paneSizesOf(XmlDocument::textOf(panes.text().get()));
+        if (!name.isEmpty() && !sizes.isEmpty() && paneSizes.size() < kMostSplitters)
+            paneSizes[name] = sizes;
+    }
     return {};
 }
 
@@ -58,6 +87,16 @@ Result<> ProgramSettings::save(const QString& path) const
     internet.append_child("enable_update").text().set(flagText(enable_update));
     internet.append_child("enable_jump_field_tables").text().set(flagText(enable_jump_field_tables));
     internet.append_child("Double_Click_Auto_Size").text().set(flagText(Double_Click_Auto_Size));
+    if (!paneSizes.empty()) {
+        pugi::xml_node kept = root.append_child("lastpanes");
+        for (const auto& [name, sizes] : paneSizes) {
+            QStringList parts;
+            for (int size : sizes)
+                parts << QString::number(size);
+            pugi::xml_node panes = XmlDocument::addTextChild(kept, "panes", parts.join(QLatin1Char(' ')));
+            XmlDocument::setAttribute(panes, "name", name);
+        }
+    }
     return xml.saveToFile(path);
 }
 

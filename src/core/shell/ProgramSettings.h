@@ -2,7 +2,9 @@
 // The program settings kept in Marvex.xml.
 #include "foundation/Result.h"
 
+#include <QList>
 #include <QString>
+#include <map>
 #include <utility>
 
 namespace marvex {
@@ -15,6 +17,9 @@ struct ProgramSettings {
     bool enable_update = false;
     bool enable_jump_field_tables = false;
     bool Double_Click_Auto_Size = false;
+    // The sizes of the panes of a window's splitters as the user left them, by the window's and
+    // the splitter's names ("TFSimulator/S_Panes"); none kept: the window's own layout.
+    std::map<QString, QList<int>> paneSizes;
 
     // Reads the settings file value by value; a missing or unreadable element gives that
     // value its default. A missing file leaves the defaults; a file that cannot be read or

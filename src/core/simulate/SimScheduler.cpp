@@ -38,6 +38,15 @@ SimError errorOf(const ModbusAnswer& answer)
                                                         : SimError::malformed(answer.fault);
 }
 
+// An error that says the slave is out of reach, whatever the request asked: its connection
+// could not be made, dropped, stalled or took no frame.
+bool slaveFailure(SimError::Kind kind)
+{
+    using Kind = SimError::Kind;
+    return kind == Kind::ConnectionFailed || kind == Kind::ConnectionTimedOut || kind == Kind::ConnectionClosed
+           || kind == Kind::ConnectionStalled || kind == Kind::SendFailed;
+}
+
 bool later(const std::pair<qint64, int>& a, const std::pair<qint64, int>& b)
 {
     return a.first > b.first;
@@ -60,8 +69,10 @@ SimScheduler::SimScheduler(const SimSetup& setup, const SimOptions& options, Sim
     for (std::size_t i = 0; i < setup_.requests.size(); ++i) {
         const SimRequest& r = setup_.requests[i];
         RequestRun& run = runs_.emplace_back(RequestRun{r, {}, {}});
-        if (runnable(r) && (!r.writes() || options_.allowWrites))
+        if (runnable(r) && (!r.writes() || options_.allowWrites)) {
             run.track.connection = connections_.add(targetOf(r.slaveIp, r.port, options_.substitutions), int(i));
+            slaves_.resize(std::max(slaves_.size(), std::size_t(run.track.connection) + 1));
+        }
     }
     resetTiming();
 }
@@ -82,6 +93,7 @@ void SimScheduler::start()
     input_.fill('\0');
     queue_.clear();
     readBack_ = WriteReadBack{};
+    std::fill(slaves_.begin(), slaves_.end(), SlaveRun{});
     QSet<QString> slaves;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         RequestRun& run = runs_[i];
@@ -347,6 +359,8 @@ void SimScheduler::sendReadBack(int request)
 void SimScheduler::answered(int id, const ModbusAnswer& answer, bool ends)
 {
     const int count = int(runs_.size());
+    if (answer.kind != ModbusAnswer::Kind::Malformed)
+        slaveAnswered(id % count);
     if (id >= count) {
         if (!ends) {
             recordError(id - count, errorOf(answer));
@@ -442,7 +456,9 @@ void SimScheduler::takeAnswer(int request, const ModbusAnswer& answer)
     }
     const qint64 now = clock_.elapsed();
     if ((status.state == SimState::Error || status.state == SimState::Failed) && t.failingSinceMs >= 0) {
-        reports_.logged(SimLogEntry::answeredAgain(request, now - t.failingSinceMs));
+        // A request its slave's outage stopped resumes with the slave's line.
+        if (!std::exchange(t.quiet, false))
+            reports_.logged(SimLogEntry::answeredAgain(request, now - t.failingSinceMs));
         status.lastError = {};
         status.lastException = 0;
     }
@@ -482,10 +498,11 @@ void SimScheduler::recordError(int request, const SimError& error)
     if (run.track.failingSinceMs < 0)
         run.track.failingSinceMs = clock_.elapsed();
     const bool changed = !(status.lastError == error) || status.state == SimState::Answered;
+    const bool quiet = outageCovers(request, error);
     status.lastError = error;
     if (status.state != SimState::Failed)
         status.state = SimState::Error;
-    if (changed)
+    if (changed && !quiet)
         reports_.logged(SimLogEntry::errorOf(request, error));
     if (r.maxErrors > 0 && status.errorsInRow >= r.maxErrors) {
         // Marked failed: its next sending waits for the failure pause. The log says so when it
@@ -495,9 +512,49 @@ void SimScheduler::recordError(int request, const SimError& error)
         status.errorsInRow = 0;
         ++status.timesFailed;
         run.track.restNext = true;
-        if (!wasFailed)
+        if (!wasFailed && !quiet)
             reports_.logged(SimLogEntry::markedFailed(request, r.maxErrors, options_.failurePauseMs));
     }
+}
+
+bool SimScheduler::outageCovers(int request, const SimError& error)
+{
+    Track& t = runs_[std::size_t(request)].track;
+    if (t.connection < 0)
+        return false;
+    SlaveRun& slave = slaves_[std::size_t(t.connection)];
+    // A sending without an answer says the slave stopped answering only when nothing else of
+    // it was answered since that sending went out; otherwise the error is the request's own.
+    const bool stopped =
+        slaveFailure(error.kind) || (error.kind == SimError::Kind::NoAnswer && slave.answeredAtMs < t.sentAtMs);
+    if (!slave.out && stopped) {
+        slave.out = true;
+        slave.outSinceMs = clock_.elapsed();
+        const std::vector<int>& requests = connections_.requests(t.connection);
+        for (int r : requests)
+            runs_[std::size_t(r)].track.quiet = true;
+        reports_.logged(SimLogEntry::slaveOut(connections_.target(t.connection).text(), error, requests));
+    }
+    // While the slave is out, its requests' errors of reaching it are the outage's. Any other
+    // error, or one once the slave answers again, is the request's own: it is logged, and the
+    // request's answer after it says so too.
+    const bool reaching =
+        stopped || error.kind == SimError::Kind::ConnectionReset || error.kind == SimError::Kind::NoAnswer;
+    if (!(slave.out && reaching))
+        t.quiet = false;
+    return t.quiet;
+}
+
+void SimScheduler::slaveAnswered(int request)
+{
+    const int connection = runs_[std::size_t(request)].track.connection;
+    if (connection < 0)
+        return;
+    SlaveRun& slave = slaves_[std::size_t(connection)];
+    const qint64 now = clock_.elapsed();
+    slave.answeredAtMs = now;
+    if (std::exchange(slave.out, false))
+        reports_.logged(SimLogEntry::slaveBack(connections_.target(connection).text(), now - slave.outSinceMs));
 }
 
 void SimScheduler::connectionUp(int connection, bool again, const std::vector<int>& waiting)

@@ -73,6 +73,14 @@ private:
         ReadBack readBack = ReadBack::Pending;
         bool heldUntilEdited = false;
         bool queued = false; // in the queue or waiting for its connection
+        bool quiet = false;  // stopped by its slave's outage: its errors are told by the slave's line
+    };
+    // What the log keeps of a slave (a connection): whether it is out, since when, and when it
+    // answered last, on the run's clock.
+    struct SlaveRun {
+        bool out = false;
+        qint64 outSinceMs = 0;
+        qint64 answeredAtMs = -1;
     };
     // Everything of one request: what the image asks, what is shown, what is kept to run it.
     struct RequestRun {
@@ -102,6 +110,11 @@ private:
     void nextSending(int request);
     void recordError(int request, const SimError& error);
     void resetTiming();
+    // Whether the error is one of the request's slave being out (which the error may start),
+    // told by the slave's line rather than by the request's own.
+    bool outageCovers(int request, const SimError& error);
+    // A request's answer (values or an exception) came from its slave: an outage ends.
+    void slaveAnswered(int request);
 
     const SimSetup& setup_;
     const SimOptions& options_;
@@ -109,6 +122,7 @@ private:
     QByteArray input_;
     QByteArray output_;
     std::vector<RequestRun> runs_;
+    std::vector<SlaveRun> slaves_; // by connection
     Writes writes_ = Writes::Off;
     WriteReadBack readBack_;
     qint64 stoppedAtMs_ = -1;

@@ -100,21 +100,37 @@ struct SimLogEntry {
         Error,         // the request's error changed; request -1: a connection closed with none on its way
         MarkedFailed,  // the request was marked failed after errorsInRow errors; it rests ms
         AnsweredAgain, // the request was answered again, ms after its first error
+        SlaveOut,      // the slave's connection failed or it stopped answering (error: why); it
+                       // stopped its requests, whose own errors go unlogged until they are answered
+        SlaveBack,     // the slave answers again, ms after it went out
     };
     Kind kind = Kind::Error;
     int request = -1;
     SimError error;
     qint64 errorsInRow = 0;
     qint64 ms = 0;
+    QString slave;             // SlaveOut, SlaveBack: HOST:PORT of the connection
+    std::vector<int> requests; // SlaveOut: the requests it stopped, in the order of the setup
 
-    static SimLogEntry errorOf(int request, SimError error) { return {Kind::Error, request, std::move(error), 0, 0}; }
+    static SimLogEntry errorOf(int request, SimError error)
+    {
+        return {Kind::Error, request, std::move(error), 0, 0, {}, {}};
+    }
     static SimLogEntry markedFailed(int request, qint64 errorsInRow, qint64 pauseMs)
     {
-        return {Kind::MarkedFailed, request, {}, errorsInRow, pauseMs};
+        return {Kind::MarkedFailed, request, {}, errorsInRow, pauseMs, {}, {}};
     }
     static SimLogEntry answeredAgain(int request, qint64 sinceMs)
     {
-        return {Kind::AnsweredAgain, request, {}, 0, sinceMs};
+        return {Kind::AnsweredAgain, request, {}, 0, sinceMs, {}, {}};
+    }
+    static SimLogEntry slaveOut(QString slave, SimError why, std::vector<int> requests)
+    {
+        return {Kind::SlaveOut, -1, std::move(why), 0, 0, std::move(slave), std::move(requests)};
+    }
+    static SimLogEntry slaveBack(QString slave, qint64 sinceMs)
+    {
+        return {Kind::SlaveBack, -1, {}, 0, sinceMs, std::move(slave), {}};
     }
 };
 

@@ -154,4 +154,15 @@ QString slaveAddressText(std::uint32_t ip)
     return dottedIp(ip);
 }
 
+QStringList slavesOf(const SimSetup& setup)
+{
+    QStringList slaves;
+    for (const SimRequest& r : setup.requests) {
+        const QString slave = QStringLiteral("%1:%2").arg(slaveAddressText(r.slaveIp)).arg(r.port);
+        if (!slaves.contains(slave))
+            slaves << slave;
+    }
+    return slaves;
+}
+
 } // namespace marvex

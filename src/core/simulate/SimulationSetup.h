@@ -6,6 +6,7 @@
 #include "core/image/USaveBincc.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -60,5 +61,8 @@ Expected<SimSetup, Error> simSetupOf(const ActiveConfiguration& configuration, c
 
 // "10.1.2.3"
 QString slaveAddressText(std::uint32_t ip);
+// The slaves the requests name, "A.B.C.D:PORT" (as a substitution names them), each once, in
+// the order of their first request.
+QStringList slavesOf(const SimSetup& setup);
 
 } // namespace marvex

@@ -16,6 +16,12 @@
 //   again; it stays failed until it is answered. Max Error 0 never marks it failed. The log
 //   has a line when its error changes and when it is marked failed, not for each repeat; a
 //   request answered again after errors says so in the log and drops its error.
+// - A slave whose connection fails (cannot be made, drops, stalls, takes no frame) or that
+//   stops answering (a request has no answer and nothing else of that slave was answered since
+//   it was sent) is out: the log has one line naming it, why, and the requests it stopped
+//   (their names and Mnemonics on demand, SimulatorTexts::logDetails), and one line when it
+//   answers again; the errors of those requests meanwhile, and their answers after it, have
+//   no lines of their own. Errors of single requests while their slave answers keep theirs.
 // - A connection that cannot be made or drops is opened again after the reconnection delay;
 //   its requests wait meanwhile, and a failed attempt counts one error for each of them.
 // - Every answer is checked against its request before a byte of it is used (ModbusTcp.h);
@@ -109,7 +115,7 @@ public:
 
 signals:
     // A line of the error log: an error of a request, once each time its error changes; a
-    // request marked failed, or answered again after errors.
+    // request marked failed, or answered again after errors; a slave out, or back.
     void errorLogged(const SimLogEntry& entry);
     // A request was answered, so long after it was sent (for measurements).
     void answeredAfter(int request, qint64 microseconds);

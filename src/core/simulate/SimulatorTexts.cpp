@@ -4,6 +4,7 @@
 #include "core/access/SdoFile.h"
 #include "core/lang/MessageTable.h"
 
+#include <QTime>
 #include <array>
 
 namespace marvex {
@@ -113,6 +114,18 @@ QString SimulatorTexts::stateText(const SimStatus& status) const
                : text;
 }
 
+QStringList SimulatorTexts::stateTexts() const
+{
+    QStringList texts;
+    for (const StateInfo& s : kStates) {
+        SimStatus status;
+        status.state = s.state;
+        status.timesFailed = 999;
+        texts << stateText(status);
+    }
+    return texts;
+}
+
 QString SimulatorTexts::exceptionText(int code) const
 {
     Msg name = Msg::SimExceptionUnknown;
@@ -198,8 +211,32 @@ QString SimulatorTexts::logText(const SimLogEntry& entry) const
             .arg(entry.ms);
     case SimLogEntry::Kind::AnsweredAgain:
         return messages_.msg(Msg::SimAnsweredAgain).arg(requestName(entry.request), durationText(entry.ms));
+    case SimLogEntry::Kind::SlaveOut:
+        return messages_.msg(forCount(qint64(entry.requests.size()), Msg::SimSlaveOutOne, Msg::SimSlaveOut))
+            .arg(entry.slave)
+            .arg(entry.requests.size())
+            .arg(errorText(entry.error));
+    case SimLogEntry::Kind::SlaveBack: return messages_.msg(Msg::SimSlaveBack).arg(entry.slave, durationText(entry.ms));
     }
     return {};
+}
+
+QString SimulatorTexts::logLine(const SimLogEntry& entry, const QTime& at) const
+{
+    return QStringLiteral("%1  %2").arg(at.toString(QStringLiteral("HH:mm:ss.zzz")), logText(entry));
+}
+
+QStringList SimulatorTexts::logDetails(const SimLogEntry& entry) const
+{
+    QStringList lines;
+    for (int request : entry.requests) {
+        const QString& mnemonic = setup_.requests[std::size_t(request)].mnemonic;
+        lines << (mnemonic.isEmpty() ? requestName(request)
+                                     : QStringLiteral("%1 (%2)").arg(requestName(request), mnemonic));
+    }
+    if (!lines.isEmpty())
+        lines.prepend(messages_.msg(Msg::SimSlaveStopped));
+    return lines;
 }
 
 QString SimulatorTexts::confirmationText(const WriteReadBack& readBack) const

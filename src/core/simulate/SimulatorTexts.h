@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTime;
+
 namespace marvex {
 
 class MessageTable;
@@ -19,8 +21,11 @@ class SimulatorTexts {
 public:
     SimulatorTexts(const MessageTable& messages, const SimSetup& setup);
 
-    QString requestName(int request) const;            // "read list, row 3"
-    QString stateText(const SimStatus& status) const;  // "failed (3 times)" once marked failed again
+    QString requestName(int request) const;           // "read list, row 3"
+    QString stateText(const SimStatus& status) const; // "failed (3 times)" once marked failed again
+    // The text of every state, a failed one as marked failed many times: what a column of
+    // states must have room for.
+    QStringList stateTexts() const;
     QString exceptionText(int code) const;             // "exception 02 Illegal Data Address"
     QString functionText(int function) const;          // "read holding registers"
     QString faultText(const ModbusFault& fault) const; // "unit 2 instead of 1"
@@ -29,6 +34,11 @@ public:
     // its last error.
     QString problemText(const SimStatus& status) const;
     QString logText(const SimLogEntry& entry) const; // "read list, row 1: exception 02 ..."
+    // The line of the log as the window and marvex-cli show it: "12:00:01.250  " and its text.
+    QString logLine(const SimLogEntry& entry, const QTime& at) const;
+    // What a log line gives on demand: for a slave's outage, a heading and each request it
+    // stopped with its Mnemonic ("read list, row 1 (Boiler)"); empty for any other line.
+    QStringList logDetails(const SimLogEntry& entry) const;
     // The question before the first write: "Send the write requests now? 2 write requests to
     // 1 slave; ...".
     QString confirmationText(const WriteReadBack& readBack) const;

@@ -10,6 +10,8 @@
 #include "gui/simulate/SimTimingPanel.h"
 #include "gui/simulate/SignalTrend.h"
 #include "gui/simulate/SimSignalTable.h"
+#include "gui/simulate/SimCellDelegates.h"
+#include "gui/simulate/SimLogView.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -21,12 +23,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QStyle>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <array>
+#include <numeric>
 
 namespace marvex {
 
@@ -76,6 +81,19 @@ QString hexByte(char byte)
     return QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// A byte of an area as its cell shows it: its hex value, and under it the bits its bit
+// requests use (7 to 0), a bit of no request as a dot.
+QString byteText(char byte, int bitMask)
+{
+    QString text = hexByte(byte);
+    if (bitMask == 0)
+        return text;
+    text += QLatin1Char('\n');
+    for (int b = 7; b >= 0; --b)
+        text += (bitMask >> b) & 1 ? QLatin1Char((quint8(byte) >> b) & 1 ? '1' : '0') : QLatin1Char('.');
+    return text;
+}
+
 // A grid of one area: a cell a byte, eight bytes a line, in a fixed font.
 QTableWidget* makeAreaGrid(QWidget* parent, const char* name, bool editable)
 {
@@ -92,6 +110,12 @@ QTableWidget* makeAreaGrid(QWidget* parent, const char* name, bool editable)
         columns << QString::number(c);
     grid->setHorizontalHeaderLabels(columns);
     return grid;
+}
+
+// The settings name a splitter by the window and itself.
+QString paneKey(const QSplitter* splitter)
+{
+    return QStringLiteral("TFSimulator/") + splitter->objectName();
 }
 
 } // namespace
@@ -126,7 +150,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+        if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::ToolTipRole) && section >= 0
+            && section < ColumnCount)
             return ctx_.msg(kColumnTitles[section]);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -135,9 +160,15 @@ public:
     {
         if (!simulator_ || !index.isValid())
             return {};
-        // A row's tooltip is its line of the run's report, as marvex-cli prints it.
-        if (role == Qt::ToolTipRole)
-            return simulator_->reportLine(index.row());
+        // A row's tooltip is its line of the run's report, as marvex-cli prints it, and the
+        // cell's text whole where the line does not hold it.
+        if (role == Qt::ToolTipRole) {
+            const QString line = simulator_->reportLine(index.row());
+            const QString text = data(index, Qt::DisplayRole).toString();
+            return text.isEmpty() || line.contains(text)
+                       ? line
+                       : QStringLiteral("%1\n%2: %3").arg(line, ctx_.msg(kColumnTitles[index.column()]), text);
+        }
         if (role != Qt::DisplayRole)
             return {};
         const std::size_t i = std::size_t(index.row());
@@ -203,10 +234,19 @@ void TFSimulator::FormCreate()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
     createRunControls(*outer);
-    createSubstitutionTable(*outer);
-    createRequestTable(*outer);
-    createAreaGrids(*outer);
-    createErrorLog(*outer);
+    S_Panes = named<QSplitter>(this, "S_Panes", Qt::Vertical);
+    S_Panes->setChildrenCollapsible(false);
+    outer->addWidget(S_Panes, 1);
+    createSubstitutionTable();
+    createRequestTable();
+    createAreaGrids();
+    createErrorLog();
+    // As the window grows, the requests take the height.
+    S_Panes->setStretchFactor(1, 1);
+    // A button is never the default one: Enter in a cell ends the edit, and Tab then Enter
+    // does not press the button it lands on.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 
     Timer_Refresh = new QTimer(this);
     Timer_Refresh->setObjectName(QStringLiteral("Timer_Refresh"));
@@ -248,14 +288,16 @@ void TFSimulator::createRunControls(QVBoxLayout& outer)
 }
 
 // The slaves whose requests go elsewhere: a row per slave, with Add and Remove beside it.
-void TFSimulator::createSubstitutionTable(QVBoxLayout& outer)
+void TFSimulator::createSubstitutionTable()
 {
-    GB_Substitutions = named<QGroupBox>(this, "GB_Substitutions");
+    GB_Substitutions = named<QGroupBox>(S_Panes, "GB_Substitutions");
     auto* substitutionRow = new QHBoxLayout(GB_Substitutions);
     G_Substitutions = named<QTableWidget>(GB_Substitutions, "G_Substitutions", 0, 2);
     G_Substitutions->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     G_Substitutions->verticalHeader()->hide();
-    G_Substitutions->setMaximumHeight(90);
+    G_Substitutions->verticalHeader()->setDefaultSectionSize(G_Substitutions->fontMetrics().height() + 6);
+    slaveCells_ = new CompletingDelegate(G_Substitutions);
+    G_Substitutions->setItemDelegateForColumn(0, slaveCells_);
     auto* substitutionButtons = new QVBoxLayout;
     Btn_Add_Substitution = named<QPushButton>(GB_Substitutions, "Btn_Add_Substitution");
     Btn_Remove_Substitution = named<QPushButton>(GB_Substitutions, "Btn_Remove_Substitution");
@@ -264,35 +306,56 @@ void TFSimulator::createSubstitutionTable(QVBoxLayout& outer)
     substitutionButtons->addStretch();
     substitutionRow->addWidget(G_Substitutions, 1);
     substitutionRow->addLayout(substitutionButtons);
-    outer.addWidget(GB_Substitutions);
-    connect(Btn_Add_Substitution, &QPushButton::clicked, this, [this] {
-        G_Substitutions->insertRow(G_Substitutions->rowCount());
-        G_Substitutions->setCurrentCell(G_Substitutions->rowCount() - 1, 0);
-    });
-    connect(Btn_Remove_Substitution, &QPushButton::clicked, this, [this] {
-        if (G_Substitutions->currentRow() >= 0)
-            G_Substitutions->removeRow(G_Substitutions->currentRow());
-    });
+    S_Panes->addWidget(GB_Substitutions);
+    connect(Btn_Add_Substitution, &QPushButton::clicked, this, &TFSimulator::addSubstitution);
+    connect(Btn_Remove_Substitution, &QPushButton::clicked, this, &TFSimulator::removeSubstitution);
 }
 
-void TFSimulator::createRequestTable(QVBoxLayout& outer)
+// A new row, the keyboard in its first cell.
+void TFSimulator::addSubstitution()
 {
-    G_Requests = named<QTableView>(this, "G_Requests");
+    const int row = G_Substitutions->rowCount();
+    G_Substitutions->insertRow(row);
+    for (int column = 0; column < G_Substitutions->columnCount(); ++column)
+        G_Substitutions->setItem(row, column, new QTableWidgetItem);
+    G_Substitutions->setCurrentCell(row, 0);
+    G_Substitutions->setFocus();
+    G_Substitutions->editItem(G_Substitutions->item(row, 0));
+}
+
+// Removes the current row; one that holds text only once the user said so.
+void TFSimulator::removeSubstitution()
+{
+    const int row = G_Substitutions->currentRow();
+    if (row < 0)
+        return;
+    const auto cell = [&](int column) {
+        const QTableWidgetItem* item = G_Substitutions->item(row, column);
+        return item ? item->text().trimmed() : QString();
+    };
+    if (!(cell(0).isEmpty() && cell(1).isEmpty())
+        && !prompter_.question(this, ctx_.msg(Msg::SimRemoveSubstitution).arg(cell(0) + QLatin1Char('=') + cell(1))))
+        return;
+    G_Substitutions->removeRow(row);
+}
+
+void TFSimulator::createRequestTable()
+{
+    G_Requests = named<QTableView>(S_Panes, "G_Requests");
     model_ = new SimRequestModel(ctx_, this);
     G_Requests->setModel(model_);
     G_Requests->verticalHeader()->hide();
+    // One line a request, as many as the pane holds; a text too long for its column ends in an
+    // ellipsis and is whole in the tooltip.
+    G_Requests->verticalHeader()->setDefaultSectionSize(G_Requests->fontMetrics().height() + 6);
+    G_Requests->setWordWrap(false);
+    G_Requests->setTextElideMode(Qt::ElideRight);
     G_Requests->setSelectionBehavior(QAbstractItemView::SelectRows);
     G_Requests->horizontalHeader()->setStretchLastSection(true);
-    G_Requests->horizontalHeader()->setDefaultSectionSize(110);
-    for (Column narrow : {C_Row, C_Address, C_Points, C_Answers, C_Errors})
-        G_Requests->setColumnWidth(narrow, 60);
-    G_Requests->setColumnWidth(C_List, 80);
-    G_Requests->setColumnWidth(C_Slave, 250); // the slave and where its requests go
-    outer.addWidget(G_Requests, 3);
+    S_Panes->addWidget(G_Requests);
     // The timing of each slave and the proposed answer timeout, which the next start runs with
     // once taken over.
     P_Timing = new SimTimingPanel(ctx_, prompter_, this);
-    outer.addWidget(P_Timing);
     connect(P_Timing, &SimTimingPanel::answerTimeoutChanged, this, [this] {
         if (Expected<SimSetup, Error> setup = simSetupOf(ctx_.configuration, ctx_.messages))
             setup_ = std::move(*setup);
@@ -300,20 +363,25 @@ void TFSimulator::createRequestTable(QVBoxLayout& outer)
 }
 
 // The input area beside the output area, each under its label.
-void TFSimulator::createAreaGrids(QVBoxLayout& outer)
+void TFSimulator::createAreaGrids()
 {
-    auto* areas = new QHBoxLayout;
-    const auto side = [&](QLabel*& label, const char* labelName, QTableWidget*& grid, const char* gridName,
-                          bool editable) {
-        auto* column = new QVBoxLayout;
-        label = named<QLabel>(this, labelName);
-        grid = makeAreaGrid(this, gridName, editable);
+    S_Areas = named<QSplitter>(S_Panes, "S_Areas", Qt::Horizontal);
+    S_Areas->setChildrenCollapsible(false);
+    const auto side = [&](const char* paneName, QLabel*& label, const char* labelName, QTableWidget*& grid,
+                          const char* gridName, bool editable) {
+        auto* pane = named<QWidget>(S_Areas, paneName);
+        auto* column = new QVBoxLayout(pane);
+        column->setContentsMargins(0, 0, 0, 0);
+        label = named<QLabel>(pane, labelName);
+        grid = makeAreaGrid(pane, gridName, editable);
         column->addWidget(label);
         column->addWidget(grid);
-        areas->addLayout(column);
+        S_Areas->addWidget(pane);
     };
-    side(L_Input, "L_Input", G_Input, "G_Input", false);
-    side(L_Output, "L_Output", G_Output, "G_Output", true);
+    side("P_Input", L_Input, "L_Input", G_Input, "G_Input", false);
+    side("P_Output", L_Output, "L_Output", G_Output, "G_Output", true);
+    // A byte is edited as its two hex digits, whatever bits its cell shows under them.
+    G_Output->setItemDelegate(new FirstLineDelegate(G_Output));
     // The signals beside the areas; a typed value lands in the output area as a typed byte.
     W_Signals = new SimSignalTable(ctx_, prompter_, this);
     W_Signals->setWritten([this](int position, const QByteArray& bytes) {
@@ -325,28 +393,121 @@ void TFSimulator::createAreaGrids(QVBoxLayout& outer)
         }
         filling_ = false;
     });
-    areas->addWidget(W_Signals, 2);
-    outer.addLayout(areas, 3);
+    S_Areas->addWidget(W_Signals);
+    // The timing of each slave beside them, where it takes no line from the requests.
+    S_Areas->addWidget(P_Timing);
+    S_Panes->addWidget(S_Areas);
     connect(G_Output, &QTableWidget::cellChanged, this, &TFSimulator::outputEdited);
 }
 
-void TFSimulator::createErrorLog(QVBoxLayout& outer)
+void TFSimulator::createErrorLog()
 {
-    L_Errors = named<QLabel>(this, "L_Errors");
-    M_Errors = named<QPlainTextEdit>(this, "M_Errors");
-    M_Errors->setReadOnly(true);
-    M_Errors->setMaximumBlockCount(kLogLines);
-    Btn_Save_Log = named<QPushButton>(this, "Btn_Save_Log");
+    auto* pane = named<QWidget>(S_Panes, "P_Log");
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    L_Errors = named<QLabel>(pane, "L_Errors");
+    M_Errors = new SimLogView(pane, kLogLines);
+    M_Errors->setObjectName(QStringLiteral("M_Errors"));
+    Btn_Save_Log = named<QPushButton>(pane, "Btn_Save_Log");
     auto* logHeading = new QHBoxLayout;
     logHeading->addWidget(L_Errors);
     logHeading->addStretch();
     logHeading->addWidget(Btn_Save_Log);
-    outer.addLayout(logHeading);
-    outer.addWidget(M_Errors, 1);
+    column->addLayout(logHeading);
+    column->addWidget(M_Errors, 1);
+    S_Panes->addWidget(pane);
     connect(Btn_Save_Log, &QPushButton::clicked, this, &TFSimulator::Btn_Save_LogClick);
     chooseLogFile_ = [](QWidget* parent, const QString& caption) {
         return QFileDialog::getSaveFileName(parent, caption, QString(), QStringLiteral("*.txt"));
     };
+}
+
+void TFSimulator::restorePanes()
+{
+    // Without sizes of the user's, most of the height goes to the requests (some 12 lines at the
+    // window's first size) and the areas share their row; a pane of another panel gets the
+    // height it asks for, or a share of the row.
+    const auto laidOut = [this](const QSplitter* splitter) {
+        QList<int> sizes;
+        for (int n = 0; n < splitter->count(); ++n) {
+            const QWidget* pane = splitter->widget(n);
+            sizes << (splitter == S_Areas                ? 1
+                      : pane == GB_Substitutions         ? 80
+                      : pane == G_Requests               ? 300
+                      : pane == S_Areas                  ? 160
+                      : pane == M_Errors->parentWidget() ? 90
+                                                         : pane->sizeHint().height());
+        }
+        return sizes;
+    };
+    for (QSplitter* splitter : {S_Panes, S_Areas}) {
+        const auto kept = ctx_.settings.paneSizes.find(paneKey(splitter));
+        if (kept != ctx_.settings.paneSizes.end() && kept->second.size() == splitter->count()) {
+            splitter->setSizes(kept->second);
+            continue;
+        }
+        // In proportion to the room there is.
+        const QList<int> sizes = laidOut(splitter);
+        const QList<int> now = splitter->sizes();
+        const int room = std::accumulate(now.begin(), now.end(), 0);
+        const int wanted = std::max(1, std::accumulate(sizes.begin(), sizes.end(), 0));
+        QList<int> scaled;
+        for (int size : sizes)
+            scaled << (room > 0 ? int(qint64(size) * room / wanted) : size);
+        splitter->setSizes(scaled);
+    }
+}
+
+void TFSimulator::keepPanes()
+{
+    for (const QSplitter* splitter : {S_Panes, S_Areas})
+        ctx_.settings.paneSizes[paneKey(splitter)] = splitter->sizes();
+}
+
+void TFSimulator::sizeColumns()
+{
+    if (!simulator_)
+        return;
+    const QFontMetrics metrics = G_Requests->fontMetrics();
+    // The margins of a cell's text, and a little air.
+    const int margin =
+        2 * (G_Requests->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, G_Requests) + 1) + 8;
+    const auto widest = [&](const QStringList& texts) {
+        int width = 0;
+        for (const QString& text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        return width + margin;
+    };
+    // What each column can show: the texts of the configuration's requests, every state, and
+    // room for the widest numbers.
+    std::array<QStringList, ColumnCount> texts;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        for (Column c : {C_List, C_Row, C_Mnemonic, C_Slave, C_Type, C_Address, C_Points})
+            texts[c] << model_->data(model_->index(row, c), Qt::DisplayRole).toString();
+    const SimulatorTexts& words = simulator_->texts();
+    texts[C_State] = words.stateTexts();
+    texts[C_LastAnswer] << QStringLiteral("00:00:00.000");
+    for (Column c : {C_Answers, C_Errors})
+        texts[c] << QStringLiteral("000000");
+    for (Column c : {C_RttMedian, C_RttP99, C_Period})
+        texts[c] << timingMsText(9999.9);
+    // The exceptions by name; longer errors end in an ellipsis.
+    for (int code : {1, 2, 3, 4, 6, 0x0B})
+        texts[C_Exception] << words.exceptionText(code);
+    int dataBytes = 0;
+    for (const SimRequest& r : setup_->requests)
+        dataBytes = std::max(dataBytes, r.place().byteSpan());
+    texts[C_Data] << QStringLiteral("00 ").repeated(std::max(dataBytes, 1)).trimmed();
+    constexpr int kMostMnemonic = 200;
+    for (int c = 0; c < ColumnCount; ++c) {
+        const QHeaderView* header = G_Requests->horizontalHeader();
+        const int title = header->fontMetrics().horizontalAdvance(ctx_.msg(kColumnTitles[c]))
+                          + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+        int width = std::max(widest(texts[c]), title);
+        if (c == C_Mnemonic)
+            width = std::min(width, kMostMnemonic);
+        G_Requests->setColumnWidth(c, width);
+    }
 }
 
 void TFSimulator::Set_Lang()
@@ -370,6 +531,7 @@ void TFSimulator::Set_Lang()
     if (!L_Verdict->text().isEmpty() && simulator_ && !simulator_->running())
         showVerdict(simulator_->texts().verdictText(simulator_->unansweredTexts()));
     model_->refresh();
+    sizeColumns();
     if (setup_)
         fillGrids();
 }
@@ -413,6 +575,8 @@ bool TFSimulator::Load_Configuration()
     simulator_ = std::make_unique<Simulator>(*setup_, SimOptions{}, ctx_.messages);
     model_->setSimulator(simulator_.get());
     W_Signals->setSimulator(simulator_.get());
+    slaveCells_->setChoices(slavesOf(*setup_));
+    sizeColumns();
     fillGrids();
     showRunning();
     return true;
@@ -420,6 +584,7 @@ bool TFSimulator::Load_Configuration()
 
 void TFSimulator::FormShow()
 {
+    restorePanes();
     showRunning();
 }
 
@@ -470,6 +635,7 @@ bool TFSimulator::mayClose()
 void TFSimulator::done(int result)
 {
     Btn_StopClick();
+    keepPanes();
     MarvexDialog::done(result);
 }
 
@@ -508,11 +674,7 @@ void TFSimulator::Btn_StartClick()
     model_->setSimulator(nullptr);
     W_Signals->setSimulator(nullptr);
     simulator_ = std::make_unique<Simulator>(*setup_, options, ctx_.messages);
-    connect(simulator_.get(), &Simulator::errorLogged, M_Errors, [this](const SimLogEntry& entry) {
-        M_Errors->appendPlainText(QStringLiteral("%1  %2").arg(
-            QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")), simulator_->texts().logText(entry)));
-        logUnsaved_ = true;
-    });
+    connect(simulator_.get(), &Simulator::errorLogged, this, &TFSimulator::logged);
     connect(simulator_.get(), &Simulator::writeTargetsRead, this, &TFSimulator::writeTargetsRead, Qt::QueuedConnection);
     // Remembered for the next opening of this configuration; a folder that takes no file only
     // loses that convenience.
@@ -520,10 +682,18 @@ void TFSimulator::Btn_StartClick()
     simulator_->setOutput(0, output_);
     model_->setSimulator(simulator_.get());
     W_Signals->setSimulator(simulator_.get());
+    sizeColumns(); // the slaves with where the substitutions send them
     showVerdict({});
     simulator_->start();
     Timer_Refresh->start();
     showRunning();
+}
+
+void TFSimulator::logged(const SimLogEntry& entry)
+{
+    const SimulatorTexts& texts = simulator_->texts();
+    M_Errors->appendLine(texts.logLine(entry, QTime::currentTime()), texts.logDetails(entry).join(QLatin1Char('\n')));
+    logUnsaved_ = true;
 }
 
 void TFSimulator::writeTargetsRead()
@@ -542,10 +712,10 @@ void TFSimulator::writeTargetsRead()
     for (int i = 0; i < read.size() && i < output_.size(); ++i) {
         if (read[i] != output_[i])
             placed_[i] = read[i];
-        if (QTableWidgetItem* item = G_Output->item(i / kGridColumns, i % kGridColumns))
-            item->setText(hexByte(read[i]));
     }
     output_ = read;
+    for (int i = 0; i < output_.size(); ++i)
+        showOutputByte(i);
     filling_ = false;
     const WriteReadBack& found = simulator_->readBack();
     QString text = simulator_->texts().confirmationText(found);
@@ -592,7 +762,13 @@ void TFSimulator::Btn_StopClick()
 
 void TFSimulator::showVerdict(const QString& verdict)
 {
-    L_Verdict->setText(verdict);
+    // A few lines at the most, so that the requests keep their room; the tooltip has them all.
+    constexpr int kVerdictLines = 3;
+    const QStringList lines = verdict.split(QLatin1Char('\n'));
+    L_Verdict->setText(lines.size() <= kVerdictLines ? verdict
+                                                     : QStringList(lines.mid(0, kVerdictLines)).join(QLatin1Char('\n'))
+                                                           + QStringLiteral("\n\u2026"));
+    L_Verdict->setToolTip(lines.size() <= kVerdictLines ? QString() : verdict);
     L_Verdict->setVisible(!verdict.isEmpty());
 }
 
@@ -643,19 +819,20 @@ void TFSimulator::refresh()
         }
         if (item->toolTip() != tip)
             item->setToolTip(tip);
-        // Bytes of bit requests show their bits under the hex value, bits of no request as a dot.
-        QString text = hexByte(input[i]);
-        const QVariant mask = item->data(kBitMaskRole);
-        if (mask.toInt() != 0) {
-            QString bits;
-            for (int b = 7; b >= 0; --b)
-                bits +=
-                    (mask.toInt() >> b) & 1 ? QLatin1Char((quint8(input[i]) >> b) & 1 ? '1' : '0') : QLatin1Char('.');
-            text += QLatin1Char('\n') + bits;
-        }
+        const QString text = byteText(input[i], item->data(kBitMaskRole).toInt());
         if (item->text() != text)
             item->setText(text);
     }
+}
+
+void TFSimulator::showOutputByte(int index)
+{
+    QTableWidgetItem* item = G_Output->item(index / kGridColumns, index % kGridColumns);
+    if (!item || index >= output_.size())
+        return;
+    const QString text = byteText(output_[index], item->data(kBitMaskRole).toInt());
+    if (item->text() != text)
+        item->setText(text);
 }
 
 // Builds both grids: one cell a byte, its tooltip naming the requests that use it.
@@ -701,7 +878,7 @@ void TFSimulator::fillGrids()
             item->setData(kBitMaskRole, bitMask);
             if (list == SdoList::Read)
                 inputUsers_[std::size_t(i)] = std::move(userIndices);
-            item->setText(hexByte(i < bytes.size() ? bytes[i] : char(0)));
+            item->setText(byteText(i < bytes.size() ? bytes[i] : char(0), bitMask));
             grid->setItem(i / kGridColumns, i % kGridColumns, item);
         }
     };
@@ -713,7 +890,7 @@ void TFSimulator::fillGrids()
 }
 
 // A cell of the output area takes one byte, two hex digits; anything else is refused with its
-// reason and the cell shows its byte again.
+// reason and the cell shows its byte again (with its bits, for the bytes of bit requests).
 void TFSimulator::outputEdited(int row, int column)
 {
     if (filling_)
@@ -723,7 +900,7 @@ void TFSimulator::outputEdited(int row, int column)
     if (!item || i >= output_.size())
         return;
     const QString text = item->text();
-    if (text == hexByte(output_[i]))
+    if (text == byteText(output_[i], item->data(kBitMaskRole).toInt()))
         return;
     Result<QByteArray> bytes = readHexBytes(text, ctx_.messages);
     if (bytes && bytes->size() != 1)
@@ -734,7 +911,7 @@ void TFSimulator::outputEdited(int row, int column)
         if (simulator_)
             simulator_->setOutput(i, *bytes);
     }
-    item->setText(hexByte(output_[i]));
+    showOutputByte(i);
     filling_ = false;
     if (!bytes)
         prompter_.error(this, bytes.error());

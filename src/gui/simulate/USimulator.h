@@ -12,6 +12,14 @@
 // the read-back before the first write filled them in. The answers: close (stopping the run),
 // save the log first (only when it holds unsaved lines; a cancelled or failed save stays), or
 // stay.
+//
+// The window is a column of panes one above the other, their sizes the user's (kept in the
+// program settings and restored at the next opening): the substitutions, the requests, the
+// areas (the input area beside the output area) and the log. Another panel takes a pane of
+// its own with one line, for instance in FormCreate:
+//   S_Panes->insertWidget(2, panel); // between the requests and the areas
+//   S_Areas->addWidget(panel);       // beside the areas
+// (panes() and areaPanes() give the two splitters to code outside the window).
 #include "core/simulate/Simulator.h"
 #include "gui/common/MarvexDialog.h"
 
@@ -22,8 +30,8 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class QTableWidget;
 class QTimer;
@@ -38,6 +46,8 @@ class SimRequestModel;
 class SimTimingPanel;
 class SignalTrend;
 class SimSignalTable;
+class SimLogView;
+class CompletingDelegate;
 
 class TFSimulator : public MarvexDialog {
     Q_OBJECT
@@ -66,6 +76,10 @@ public:
     // Asks first when closing would lose something (see above).
     void reject() override;
 
+    // The column of panes, and the row of the areas beside each other.
+    QSplitter* panes() const { return S_Panes; }
+    QSplitter* areaPanes() const { return S_Areas; }
+
 protected:
     void FormShow() override;
     void done(int result) override;
@@ -73,10 +87,21 @@ protected:
 private:
     void FormCreate();
     void createRunControls(QVBoxLayout& outer);
-    void createSubstitutionTable(QVBoxLayout& outer);
-    void createRequestTable(QVBoxLayout& outer);
-    void createAreaGrids(QVBoxLayout& outer);
-    void createErrorLog(QVBoxLayout& outer);
+    void createSubstitutionTable();
+    void createRequestTable();
+    void createAreaGrids();
+    void createErrorLog();
+    // The splitters' sizes as the user left them, while they have as many panes as then.
+    void restorePanes();
+    void keepPanes();
+    // Widths that show the texts of each column whole in the language in use; a text that is
+    // still cut (an error, a long Mnemonic) is whole in its tooltip.
+    void sizeColumns();
+    void addSubstitution();
+    void removeSubstitution();
+    void logged(const SimLogEntry& entry);
+    // Shows the byte of the output area, with the bits of its bit requests.
+    void showOutputByte(int index);
     void refresh();
     void fillGrids();
     void showRunning();
@@ -97,6 +122,8 @@ private:
     QPushButton* Btn_Stop = nullptr;
     QCheckBox* CB_Allow_Writes = nullptr;
     QLabel* L_Verdict = nullptr;
+    QSplitter* S_Panes = nullptr;
+    QSplitter* S_Areas = nullptr;
     QGroupBox* GB_Substitutions = nullptr;
     QTableWidget* G_Substitutions = nullptr;
     QPushButton* Btn_Add_Substitution = nullptr;
@@ -108,12 +135,13 @@ private:
     QLabel* L_Output = nullptr;
     QTableWidget* G_Output = nullptr;
     QLabel* L_Errors = nullptr;
-    QPlainTextEdit* M_Errors = nullptr;
+    SimLogView* M_Errors = nullptr;
     QPushButton* Btn_Save_Log = nullptr;
     QTimer* Timer_Refresh = nullptr;
     QPushButton* Btn_Trend = nullptr;
     SignalTrend* trend_ = nullptr;
     SimSignalTable* W_Signals = nullptr; // beside the areas; hidden without signals
+    CompletingDelegate* slaveCells_ = nullptr; // the substituted slave's cells offer the configuration's slaves
 
     AppContext& ctx_;
     Prompter& prompter_;

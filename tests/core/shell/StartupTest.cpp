@@ -306,3 +306,27 @@ TEST(Workspace, AFolderThatCannotBeUsedIsRefusedWithThePathAndTheReason)
     }
     EXPECT_EQ(test::readFile(file), "x");
 }
+
+// The pane sizes of the windows' splitters come back as they were saved; sizes that are not
+// numbers leave their splitter to its window's layout, and settings without any write the
+// file as before.
+TEST(ProgramSettings, KeepsThePaneSizesOfEachSplitter)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Marvex.xml");
+    ProgramSettings saved;
+    ASSERT_TRUE(saved.save(path).ok());
+    EXPECT_FALSE(test::readFile(path).contains("lastpanes"));
+    saved.paneSizes = {{"TFSimulator/S_Panes", {80, 300, 0, 90}}, {"TFSimulator/S_Areas", {400, 400}}};
+    ASSERT_TRUE(saved.save(path).ok());
+    ProgramSettings loaded;
+    ASSERT_TRUE(loaded.load(path).ok());
+    EXPECT_EQ(loaded.paneSizes, saved.paneSizes);
+
+    test::writeFile(path, "<Conf_Settings><lastpanes>"
+                          "<panes name=\"a\">1 x</panes><panes name=\"b\">-1 20</panes><panes name=\"c\"></panes>"
+                          "<panes>10 20</panes><panes name=\"d\"> 10  20 </panes>"
+                          "</lastpanes></Conf_Settings>");
+    ASSERT_TRUE(loaded.load(path).ok());
+    EXPECT_EQ(loaded.paneSizes, (std::map<QString, QList<int>>{{"d", {10, 20}}}));
+}

@@ -54,6 +54,7 @@ struct BadAnswer {
     const char* error;                           // in the record's last error
     bool reconnects;                             // the connection is closed and opened again
     bool holdsConnection = false;                // later requests on that connection go unanswered
+    bool slaveOut = false; // the slave's connection fails or it stops answering: the log tells of the slave
 };
 
 void PrintTo(const BadAnswer& c, std::ostream* os)
@@ -99,15 +100,15 @@ std::vector<BadAnswer> badAnswers()
         // The request times out, which resets the connection under the answer still trickling
         // in; the next request waits behind it on that connection until then.
         {"DribbledSlowerThanTheTimeout", [](const Exchange& e) { e.dribble(e.answer(), 100); },
-         "no answer within 300 ms", true, true},
+         "no answer within 300 ms", true, true, true},
         {"ResetInTheMiddleOfAFrame",
          [](const Exchange& e) {
              e.reply(e.answer().left(9));
              e.socket->abort();
          },
-         "the connection to 127.0.0.1:", true},
+         "the connection to 127.0.0.1:", true, false, true},
         // The timeout resets the connection (ATimedOutRequestResetsItsConnection).
-        {"NeverAnswers", [](const Exchange&) {}, "no answer within 300 ms", true},
+        {"NeverAnswers", [](const Exchange&) {}, "no answer within 300 ms", true, false, true},
     };
     for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0x7F}) {
         const QByteArray name = "Exception" + QByteArray::number(code);
@@ -166,8 +167,13 @@ TEST_P(BadFirstAnswer, LandsNothingIsAnErrorOfItsRequestAndGoodAnswersResume)
     EXPECT_TRUE(firstError.contains(QString::fromLatin1(c.error))) << firstError.toStdString();
     EXPECT_EQ(s.status(0).state, SimState::Answered);
     EXPECT_FALSE(s.status(0).lastError) << "answered again: the error is dropped";
-    EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("read list, row 1: answered again after ")))
-        << s.log.last().toStdString();
+    // A slave that stopped answering or whose connection failed is out, its one request with it:
+    // the log's lines are those of the slave; a bad answer is an error of the request's own.
+    const QString again = c.slaveOut ? QStringLiteral("slave 127.0.0.1:%1 answers again after ").arg(slave.port())
+                                     : QStringLiteral("read list, row 1: answered again after ");
+    EXPECT_TRUE(s.log.last().startsWith(again)) << s.log.join('\n').toStdString();
+    EXPECT_EQ(s.log.filter(QStringLiteral("slave 127.0.0.1")).size(), c.slaveOut ? 2 : 0)
+        << s.log.join('\n').toStdString();
     EXPECT_EQ(connectionsAtResume, c.reconnects ? 2 : 1);
     EXPECT_LE(resumedAfterMs, (c.reconnects ? kReconnectMs : 0) + kPollMs + kSlackMs);
     EXPECT_LE(slave.frames(), 3) << "one sending per request until good answers resume";
@@ -411,8 +417,8 @@ TEST(HostileSlave, AnOnChangeWriteLeftUnansweredIsSentAgainWhateverItsBytes)
 }
 
 // A slave that goes silent for a while: its request's bytes are stale from its poll time plus
-// the answer timeout after the last answer, and live again with the next answer, which the
-// log tells.
+// the answer timeout after the last answer, and live again with the next answer; the log
+// tells of the slave, out and back.
 TEST(HostileSlave, BytesOfASilentSlaveAreStaleUntilItAnswersAgain)
 {
     bool silent = false;
@@ -434,10 +440,93 @@ TEST(HostileSlave, BytesOfASilentSlaveAreStaleUntilItAnswersAgain)
     silent = false;
     ASSERT_TRUE(runUntil([&] { return !s.sim->stale(0); }, 3000));
     EXPECT_EQ(s.status(0).state, SimState::Answered);
-    EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("read list, row 1: answered again after ")))
+    EXPECT_TRUE(s.log.last().startsWith(QStringLiteral("slave 127.0.0.1:%1 answers again after ").arg(slave.port())))
         << s.log.last().toStdString();
     s.sim->stop();
     EXPECT_FALSE(s.sim->stale(0)) << "as at the stop";
+}
+
+// A slave that goes away (stopped, then started again on its port) or stays connected and
+// answers nothing for a while has one line when it goes out, naming the requests it stopped,
+// and one when it answers again, however often its requests failed meanwhile; their errors
+// are still counted.
+TEST(HostileSlave, ASlaveOutAndBackHasOneLineEachForAllItsRequests)
+{
+    const struct {
+        const char* name;
+        bool stopped;       // the slave goes away; else it keeps its connections and answers nothing
+        const char* reason; // the start of the reason of its outage
+    } cases[] = {
+        {"stopped", true, "the connection to 127.0.0.1:%1 was closed: "},
+        {"silent", false, "no answer within 300 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool silent = false;
+        const auto script = [&silent](const Exchange& e) {
+            if (!silent)
+                e.reply(e.answer());
+        };
+        auto slave = std::make_unique<HostileSlave>(script);
+        const int port = slave->port();
+        SimOptions options;
+        options.reconnectDelayMs = kReconnectMs;
+        Simulation s({readRegisters(port), readRegisters(port, 10, 8)}, {}, options, kParGen);
+        ASSERT_TRUE(s.sim);
+        std::vector<SimLogEntry> entries;
+        QObject::connect(s.sim.get(), &Simulator::errorLogged,
+                         [&entries](const SimLogEntry& entry) { entries.push_back(entry); });
+        s.sim->start();
+        ASSERT_TRUE(runUntil([&] { return s.status(0).answers > 0 && s.status(1).answers > 0; }, 3000));
+        if (c.stopped)
+            slave.reset();
+        else
+            silent = true;
+        // Long enough for several attempts at the connection, or several answer timeouts.
+        runFor(3 * kTimeoutMs + 2 * kReconnectMs);
+        const qint64 errors = s.status(0).errors + s.status(1).errors;
+        EXPECT_GE(errors, 3) << "each failure is still an error of its request";
+        ASSERT_EQ(s.log.size(), 1) << s.log.join('\n').toStdString();
+        EXPECT_TRUE(s.log[0].startsWith(QStringLiteral("slave 127.0.0.1:%1 out, 2 requests stopped: ").arg(port)
+                                        + QString::fromLatin1(c.reason).arg(port)))
+            << s.log[0].toStdString();
+        EXPECT_EQ(s.sim->texts().logDetails(entries[0]),
+                  (QStringList{"The requests it stopped:", "read list, row 1", "read list, row 2"}));
+        if (c.stopped)
+            slave = std::make_unique<HostileSlave>(script, port);
+        silent = false;
+        const qint64 answers = s.status(0).answers + s.status(1).answers;
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return s.status(0).state == SimState::Answered && s.status(1).state == SimState::Answered
+                       && s.status(0).answers + s.status(1).answers > answers + 2;
+            },
+            3000))
+            << s.log.join('\n').toStdString();
+        ASSERT_EQ(s.log.size(), 2) << s.log.join('\n').toStdString();
+        EXPECT_TRUE(s.log[1].startsWith(QStringLiteral("slave 127.0.0.1:%1 answers again after ").arg(port)))
+            << s.log[1].toStdString();
+        EXPECT_TRUE(s.sim->texts().logDetails(entries[1]).isEmpty());
+        EXPECT_FALSE(s.status(0).lastError) << "answered again: the error is dropped";
+    }
+}
+
+// A request its slave never answers while the slave answers its other requests is an error of
+// its own: its lines are those of the request, and the slave is never out.
+TEST(HostileSlave, ARequestUnansweredWhileItsSlaveAnswersKeepsItsOwnLines)
+{
+    HostileSlave slave([](const Exchange& e) {
+        if (e.address != 10)
+            e.reply(e.answer());
+    });
+    Simulation s({readRegisters(slave.port()), readRegisters(slave.port(), 10, 8)}, {}, {}, kParGen);
+    ASSERT_TRUE(s.sim);
+    s.sim->start();
+    ASSERT_TRUE(runUntil([&] { return s.status(1).errors >= 3; }, 5000)) << s.log.join('\n').toStdString();
+    EXPECT_GT(s.status(0).answers, 0);
+    EXPECT_EQ(s.log.filter(QStringLiteral("read list, row 2: no answer within 300 ms")).size(), 1)
+        << s.log.join('\n').toStdString();
+    EXPECT_TRUE(s.log.filter(QStringLiteral("slave ")).isEmpty()) << s.log.join('\n').toStdString();
 }
 
 // A frame split over several segments within the timeout is one good answer.

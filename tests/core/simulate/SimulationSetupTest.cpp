@@ -177,6 +177,18 @@ TEST(SimSetup, OfAConfigurationCarriesEachRowsMnemonicAndIsRefusedAsTheBuild)
     EXPECT_EQ(refused.error().text, config.build().error().text);
 }
 
+// The slaves a substitution can name: each once, as "A.B.C.D:PORT", in the order of first use;
+// the same address at another port is another slave.
+TEST(SimSetup, NamesEachSlaveOfItsRequestsOnce)
+{
+    SimSetup setup;
+    for (const auto& [ip, port] :
+         {std::pair{0x0A010203u, 502}, {0x0A010204u, 502}, {0x0A010203u, 502}, {0x0A010203u, 1502}})
+        setup.requests.push_back(SimRequest{.list = SdoList::Read, .slaveIp = ip, .port = port});
+    EXPECT_EQ(slavesOf(setup), (QStringList{"10.1.2.3:502", "10.1.2.4:502", "10.1.2.3:1502"}));
+    EXPECT_TRUE(slavesOf(SimSetup{}).isEmpty());
+}
+
 TEST(SimSetup, OlderLayoutRunsWithPort502Unit1NoPollTimeAndStartBit0)
 {
     for (const char* writeOnData : {"0", "1"}) {

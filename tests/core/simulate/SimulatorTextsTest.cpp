@@ -2,6 +2,7 @@
 // log entries the engine keeps by kind.
 #include "TestSupport.h"
 #include "core/access/SdoFile.h"
+#include "core/lang/MessageTable.h"
 #include "core/simulate/SimulatorTexts.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,36 @@ TEST(SimulatorTexts, EachKindOfLogLineInEnglish)
         {again(59'999), "read list, row 1: answered again after 59 s"},
         {again(65'000), "read list, row 1: answered again after 1 min 5 s"},
         {again(3'720'000), "read list, row 1: answered again after 1 h 2 min"},
+        // A slave out names the requests it stopped on demand (logDetails), one or many.
+        {SimLogEntry::slaveOut(slave, SimError::ofSlave(Kind::ConnectionFailed, slave, {0, "Connection refused"}),
+                               {0, 1}),
+         "slave 127.0.0.1:1502 out, 2 requests stopped: no connection to 127.0.0.1:1502: Connection refused"},
+        {SimLogEntry::slaveOut(slave, SimError::of(Kind::NoAnswer, {300}), {1}),
+         "slave 127.0.0.1:1502 out, 1 request stopped: no answer within 300 ms"},
+        {SimLogEntry::slaveBack(slave, 12'000), "slave 127.0.0.1:1502 answers again after 12 s"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(texts.logText(c.entry), QLatin1String(c.text));
+}
+
+// What a slave's outage line gives on demand: each request it stopped with its Mnemonic, in the
+// language of the table; nothing for any other line.
+TEST(SimulatorTexts, TheRequestsOfASlaveOutWithTheirMnemonics)
+{
+    SimSetup setup;
+    setup.requests = {SimRequest{.list = SdoList::Read, .row = 1, .mnemonic = QStringLiteral("boiler")},
+                      SimRequest{.list = SdoList::Write, .row = 2}};
+    const SimError why = SimError::of(SimError::Kind::NoAnswer, {300});
+    const SimulatorTexts texts(english(), setup);
+    EXPECT_EQ(texts.logDetails(SimLogEntry::slaveOut(QStringLiteral("127.0.0.1:502"), why, {0, 1})),
+              (QStringList{"The requests it stopped:", "read list, row 1 (boiler)", "write list, row 2"}));
+    EXPECT_TRUE(texts.logDetails(SimLogEntry::errorOf(0, why)).isEmpty());
+    MessageTable messages;
+    messages.Load_Default_Messages();
+    ASSERT_TRUE(messages.Load_Language_File(fixturePath(QStringLiteral("../languages/Italian.lng"))));
+    const SimulatorTexts italian(messages, setup);
+    EXPECT_EQ(italian.logDetails(SimLogEntry::slaveOut(QStringLiteral("127.0.0.1:502"), why, {0})),
+              (QStringList{"Le richieste ferme:", "elenco di lettura, riga 1 (boiler)"}));
 }
 
 WriteReadBack readBackOf(int requests, int slaves, int read, int readSlaves)

@@ -9,6 +9,7 @@
 #include "core/simulate/HexBytes.h"
 #include "gui/common/GuiPrompter.h"
 #include "gui/shell/UMarvexeFirmWare.h"
+#include "gui/simulate/SimLogView.h"
 #include "gui/simulate/USimulator.h"
 
 #include <QApplication>
@@ -20,8 +21,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStringListModel>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <algorithm>
+#include <numeric>
 #include <gtest/gtest.h>
 
 namespace marvex::test {
@@ -295,6 +303,264 @@ TEST_F(SimulatorWindow, RefusesASubstitutionOfTheWrongFormAndDoesNotStart)
         QStringList{QStringLiteral("10.1.2.3=localhost is not a substitution of the form A.B.C.D[:PORT]=HOST:PORT")});
     EXPECT_EQ(child<QTableWidget>(window, "G_Substitutions")->currentRow(), 1);
     EXPECT_TRUE(child<QPushButton>(window, "Btn_Start")->isEnabled());
+}
+
+// Enter in a cell's editor: the edit ends once the event loop has run.
+void pressEnter(QWidget* editor)
+{
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The sizes the user gives the panes come back at the next opening; a splitter that has another
+// number of panes than when they were kept keeps the window's layout.
+TEST_F(SimulatorWindow, KeepsThePaneSizesTheUserLeftForTheNextOpening)
+{
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    QSplitter* panes = child<QSplitter>(window, "S_Panes");
+    QSplitter* areas = child<QSplitter>(window, "S_Areas");
+    ASSERT_EQ(panes->count(), 4);
+    ASSERT_EQ(areas->count(), 4); // input, output, signals (hidden without signals), timing
+    const QList<int> laidOut = panes->sizes();
+    const int height = std::accumulate(laidOut.begin(), laidOut.end(), 0);
+    panes->setSizes({height / 4, height / 4, height / 4, height - 3 * (height / 4)});
+    const int width = areas->sizes()[0] + areas->sizes()[1] + areas->sizes()[3];
+    areas->setSizes({width / 4, width / 4, 0, width - 2 * (width / 4)});
+    const QList<int> left = panes->sizes();
+    const QList<int> leftAreas = areas->sizes();
+    ASSERT_NE(left, laidOut);
+    window.reject();
+    ASSERT_FALSE(window.isVisible());
+
+    TFSimulator again(*config.ws.ctx, config.ws.prompter);
+    ASSERT_TRUE(again.Load_Configuration());
+    showAndWait(again);
+    EXPECT_EQ(child<QSplitter>(again, "S_Panes")->sizes(), left);
+    EXPECT_EQ(child<QSplitter>(again, "S_Areas")->sizes(), leftAreas);
+    again.reject();
+
+    config.ws.ctx->settings.paneSizes[QStringLiteral("TFSimulator/S_Panes")] = {10, 10, 10, 10, 10};
+    TFSimulator other(*config.ws.ctx, config.ws.prompter);
+    ASSERT_TRUE(other.Load_Configuration());
+    showAndWait(other);
+    EXPECT_EQ(child<QSplitter>(other, "S_Panes")->sizes(), laidOut);
+}
+
+// Another panel takes a pane of its own with one line, below the requests or beside the areas;
+// the requests keep most of the height.
+TEST_F(SimulatorWindow, APanelTakesAPaneOfItsOwnWithOneLine)
+{
+    auto* below = new QLabel(QStringLiteral("below the requests"));
+    window.panes()->insertWidget(2, below);
+    auto* beside = new QLabel(QStringLiteral("beside the areas"));
+    window.areaPanes()->addWidget(beside);
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    const QList<int> sizes = window.panes()->sizes();
+    ASSERT_EQ(sizes.size(), 5);
+    EXPECT_EQ(std::max_element(sizes.begin(), sizes.end()) - sizes.begin(), 1) << "the requests";
+    EXPECT_GE(below->height(), below->sizeHint().height());
+    EXPECT_GT(beside->width(), 0);
+}
+
+// Twelve requests of every type, one with a long Mnemonic, all sent to a port where nothing
+// listens.
+void putManyRequests(ImageConfiguration& config)
+{
+    std::vector<Row> reads;
+    reads.reserve(12);
+    for (int k = 0; k < 12; ++k)
+        reads.push_back(plant(readRow()
+                                  .set("Type", k % 3 == 0   ? "Coil Status"
+                                               : k % 3 == 1 ? "Input Register"
+                                                            : "Holding Register")
+                                  .set("Address_Mod", QString::number(10 * k))
+                                  .set("NPoint", "4")
+                                  .set("Address_Profi", QString::number(8 * k))
+                                  .set("Mnemonic", k == 5 ? "Boiler house feed water temperature, upper sensor" : "")));
+    config.putParGen(parGenXml({{"Profi_NB_IN", "100"}, {"Profi_NB_OUT", "8"}}));
+    config.putSdo(sdoXml(reads, {plant(writeRow().set("Type", "Coil Status").set("NPoint", "12")),
+                                 plant(writeRow().set("NPoint", "2").set("Address_Profi", "2"))}));
+}
+
+// In each shipped language, a cell shows its text whole, or its tooltip does: the list, the
+// slave (where the substitution sends it too), the type, the state and the data always fit
+// their columns; no cell wraps. At its size on a 1366 x 768 screen the window shows more than
+// seven requests.
+TEST_F(SimulatorWindow, ShowsEveryTextWholeOrInItsTooltipInEachLanguage)
+{
+    putManyRequests(config);
+    QTableView* view = child<QTableView>(window, "G_Requests");
+    EXPECT_FALSE(view->wordWrap());
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const auto fits = [&](const QString& text, int column) {
+        return view->fontMetrics().horizontalAdvance(text) + margin <= view->columnWidth(column);
+    };
+    for (const char* language : {"English", "French", "German", "Italian", "Spanish"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(config.ws.ctx->messages.Load_Language_File(
+            fixturePath(QStringLiteral("../languages/%1.lng").arg(QLatin1String(language)))));
+        window.Set_Lang();
+        ASSERT_TRUE(window.Load_Configuration());
+        showAndWait(window);
+        if (child<QTableWidget>(window, "G_Substitutions")->rowCount() == 0)
+            substitute(QStringLiteral("10.1.2.3"), QStringLiteral("127.0.0.1:%1").arg(freeLocalPort()));
+        child<QPushButton>(window, "Btn_Start")->click();
+        ASSERT_TRUE(runUntil([&] { return !cell(11, C_Exception).isEmpty(); }));
+        child<QPushButton>(window, "Btn_Stop")->click();
+        // The verdict names the twelve requests never answered: three lines and an ellipsis, so
+        // that the requests keep their room, and all twelve in its tooltip.
+        const QLabel* verdict = child<QLabel>(window, "L_Verdict");
+        EXPECT_EQ(verdict->text().count(QLatin1Char('\n')), 3);
+        EXPECT_EQ(verdict->toolTip().count(QLatin1Char('\n')), 11);
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QString text = cell(row, column);
+                if (fits(text, column))
+                    continue;
+                EXPECT_NE(column, 0) << "the list: " << text.toStdString();
+                EXPECT_NE(column, 4) << "the type: " << text.toStdString();
+                EXPECT_NE(column, C_Slave) << "the slave and where its requests go: " << text.toStdString();
+                EXPECT_NE(column, C_State) << text.toStdString();
+                EXPECT_NE(column, C_Data) << text.toStdString();
+                EXPECT_TRUE(model->data(model->index(row, column), Qt::ToolTipRole).toString().contains(text))
+                    << row << "/" << column << ": " << text.toStdString();
+            }
+        }
+        for (const QString& text : window.simulator()->texts().stateTexts())
+            EXPECT_TRUE(fits(text, C_State)) << text.toStdString();
+    }
+    int shown = 0;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        shown += view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0)));
+    EXPECT_GT(shown, 7);
+}
+
+// The bytes of bit requests show their bits in the output area too, as typed and as read back;
+// the cell's editor takes the byte as its two hex digits.
+TEST_F(SimulatorWindow, TheOutputAreaShowsTheBitsOfItsBitRequests)
+{
+    config.putSdo(sdoXml(
+        {plant(readRow())},
+        {plant(writeRow().set("Address_Profi", "0")),
+         plant(writeRow().set("Type", "Coil Status").set("NPoint", "5").set("Address_Profi", "2").set("Bit", "2"))}));
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    QTableWidget* grid = child<QTableWidget>(window, "G_Output");
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("00\n.00000.."));
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("00"));
+    setOutput(2, "ab");
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("AB\n.01010.."));
+    grid->editItem(grid->item(0, 2));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("AB"));
+    editor->setText(QStringLiteral("ff"));
+    pressEnter(editor);
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("FF\n.11111.."));
+    EXPECT_TRUE(config.ws.prompter.errors().isEmpty()) << config.ws.prompter.errors().join('\n').toStdString();
+}
+
+// What is typed into a cell of the output area that is not one byte is refused with its reason,
+// and the cell shows its byte again.
+TEST_F(SimulatorWindow, AnEntryTypedIntoAnOutputCellThatIsNoByteIsRefusedWithItsReason)
+{
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    QTableWidget* grid = child<QTableWidget>(window, "G_Output");
+    QStringList reasons;
+    for (const char* typed : {"ZZ1", "a", "+f", " ab", "0x1"}) {
+        SCOPED_TRACE(typed);
+        grid->editItem(grid->item(0, 1));
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->clear();
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        pressEnter(editor);
+        EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("00"));
+        reasons << readHexBytes(QString::fromLatin1(typed), english()).error();
+        EXPECT_EQ(config.ws.prompter.errors(), reasons);
+    }
+}
+
+// A slave out of reach is one line of the log, however many of its requests it stopped; the
+// line's tooltip names them with their Mnemonics.
+TEST_F(SimulatorWindow, ASlaveOutIsOneLineOfTheLogThatNamesItsRequestsOnDemand)
+{
+    config.putSdo(sdoXml({plant(readRow().set("Mnemonic", "Tank level")), plant(readRow().set("Address_Profi", "2")),
+                          plant(readRow().set("Address_Profi", "4").set("Mnemonic", "Pump"))},
+                         {plant(writeRow())}));
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    const int port = freeLocalPort();
+    substitute(QStringLiteral("10.1.2.3"), QStringLiteral("127.0.0.1:%1").arg(port));
+    child<QPushButton>(window, "Btn_Start")->click();
+    ASSERT_TRUE(runUntil([&] { return !log().isEmpty(); }));
+    runFor(300);
+    const QStringList lines = log().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1) << log().toStdString();
+    EXPECT_TRUE(lines[0].contains(
+        QStringLiteral("  slave 127.0.0.1:%1 out, 3 requests stopped: no connection to 127.0.0.1:%1: ").arg(port)))
+        << lines[0].toStdString();
+    auto* view = child<SimLogView>(window, "M_Errors");
+    EXPECT_EQ(view->tipAt(view->cursorRect(QTextCursor(view->document()->firstBlock())).center()),
+              QStringLiteral("The requests it stopped:\nread list, row 1 (Tank level)\nread list, row 2\n"
+                             "read list, row 3 (Pump)"));
+}
+
+// Add puts the keyboard into the new row's first cell, which offers the configuration's slaves;
+// Enter ends an edit and never presses a button; Remove asks first for a row that holds text.
+TEST_F(SimulatorWindow, TheSubstitutionTableTakesTheKeyboardAndAsksBeforeItRemovesARow)
+{
+    config.putSdo(sdoXml({plant(readRow()), plant(readRow()).set("IP4", "7").set("Port", "1502")}, {}));
+    ASSERT_TRUE(window.Load_Configuration());
+    showAndWait(window);
+    QTableWidget* table = child<QTableWidget>(window, "G_Substitutions");
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->objectName().toStdString();
+
+    child<QPushButton>(window, "Btn_Add_Substitution")->click();
+    EXPECT_EQ(table->currentRow(), 0);
+    EXPECT_EQ(table->currentColumn(), 0);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << "the keyboard is in the new row's first cell";
+    ASSERT_TRUE(editor->completer());
+    auto* slaves = qobject_cast<QStringListModel*>(editor->completer()->model());
+    ASSERT_TRUE(slaves);
+    EXPECT_EQ(slaves->stringList(), (QStringList{"10.1.2.3:502", "10.1.2.7:1502"}));
+    QTest::keyClicks(editor, QStringLiteral("10.1.2.7:1502"));
+    editor->completer()->popup()->hide();
+    pressEnter(editor);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("10.1.2.7:1502"));
+    EXPECT_FALSE(table->isPersistentEditorOpen(table->model()->index(0, 0)));
+    EXPECT_FALSE(table->viewport()->findChild<QLineEdit*>() && table->viewport()->findChild<QLineEdit*>()->isVisible())
+        << "Enter ends the edit";
+
+    // Tab onto Remove, then Enter: nothing is removed, nothing asked.
+    auto* remove = child<QPushButton>(window, "Btn_Remove_Substitution");
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Return);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(config.ws.prompter.questions().isEmpty());
+
+    // A row that holds text goes only when the user says so; an empty one goes at once.
+    config.ws.prompter.answers = {false, true};
+    table->setCurrentCell(0, 0);
+    remove->click();
+    EXPECT_EQ(table->rowCount(), 1);
+    remove->click();
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(config.ws.prompter.questions(),
+              QStringList(2, QStringLiteral("Remove the substitution 10.1.2.7:1502=?")));
+    child<QPushButton>(window, "Btn_Add_Substitution")->click();
+    remove->click();
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(config.ws.prompter.questions().size(), 2);
 }
 
 // Escape, the close box and a reject from the program all ask; the question names what would be
