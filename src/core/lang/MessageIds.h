@@ -596,6 +596,28 @@ enum class Msg : int {
     PlcSignalRawOnly = 747,
     PlcSignalFunctions = 748,
     PlcFloatSpecial = 749,
+    // The byte-order finder of the simulator window.
+    FinderTitle = 750,
+    FinderPrompt = 751,
+    FinderNotInRow = 752,
+    FinderOneByte = 753,     // the byte
+    FinderOddCount = 754,    // the first byte, the last byte, the count
+    FinderNoRequest = 755,   // the byte
+    FinderSeveral = 756,     // the first byte, the last byte, the requests
+    FinderBits = 757,        // the byte, the request
+    FinderMidRegister = 758, // the byte, the request, the first byte of the register
+    FinderShows = 759,       // the first byte, the last byte, first and last register, the request, its function
+    FinderSwapUndone = 760,
+    FinderNotAnswered = 761,
+    FinderOrderNotApplied = 762, // the type
+    FinderDoesNotFit = 763,      // the type, its bytes, the bytes selected
+    FinderName = 764,
+    FinderMakeSignal = 765,
+    FinderMakeSignalHint = 766,
+    FinderMade = 767,        // the name, the type, the word order, the address
+    FinderNotAdded = 768,    // the name, the reason
+    FinderNameTaken = 769,   // the file
+    FinderListsFail = 770,   // the first fault
 };
 
 // The entry `offset` places after m, for the runs above.
