@@ -6,6 +6,7 @@
 #include "core/simulate/HexBytes.h"
 #include "foundation/Files.h"
 #include "foundation/Prompter.h"
+#include "gui/simulate/ByteOrderFinderPanel.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -183,6 +184,7 @@ TFSimulator::~TFSimulator()
     if (simulator_)
         simulator_->stop();
     model_->setSimulator(nullptr);
+    delete finder_; // before the engine it reads goes
 }
 
 void TFSimulator::FormCreate()
@@ -282,8 +284,13 @@ void TFSimulator::createAreaGrids(QVBoxLayout& outer)
         column->addWidget(label);
         column->addWidget(grid);
         areas->addLayout(column);
+        return column;
     };
-    side(L_Input, "L_Input", G_Input, "G_Input", false);
+    QVBoxLayout* input = side(L_Input, "L_Input", G_Input, "G_Input", false);
+    // The byte-order finder under the input area, reading the bytes selected there.
+    finder_ = new ByteOrderFinderPanel(ctx_, prompter_, [this] { return simulator_.get(); }, this);
+    finder_->watch(G_Input);
+    input->addWidget(finder_);
     side(L_Output, "L_Output", G_Output, "G_Output", true);
     outer.addLayout(areas, 3);
     connect(G_Output, &QTableWidget::cellChanged, this, &TFSimulator::outputEdited);
@@ -322,6 +329,7 @@ void TFSimulator::Set_Lang()
     L_Output->setText(ctx_.msg(Msg::SimOutputArea));
     L_Errors->setText(ctx_.msg(Msg::SimErrorLog));
     Btn_Save_Log->setText(ctx_.msg(Msg::SimSaveLog));
+    finder_->Set_Lang();
     if (!L_Verdict->text().isEmpty() && simulator_ && !simulator_->running())
         showVerdict(simulator_->texts().verdictText(simulator_->unansweredTexts()));
     model_->refresh();
@@ -558,6 +566,7 @@ void TFSimulator::showRunning()
 void TFSimulator::refresh()
 {
     model_->refresh();
+    finder_->refresh();
     if (!simulator_)
         return;
     const QByteArray& input = simulator_->input();

@@ -34,6 +34,7 @@ namespace marvex {
 class Prompter;
 
 struct AppContext;
+class ByteOrderFinderPanel;
 class SimRequestModel;
 
 class TFSimulator : public MarvexDialog {
@@ -100,6 +101,7 @@ private:
     QTableWidget* G_Input = nullptr;
     QLabel* L_Output = nullptr;
     QTableWidget* G_Output = nullptr;
+    ByteOrderFinderPanel* finder_ = nullptr; // under the input area
     QLabel* L_Errors = nullptr;
     QPlainTextEdit* M_Errors = nullptr;
     QPushButton* Btn_Save_Log = nullptr;
