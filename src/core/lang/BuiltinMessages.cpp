@@ -781,7 +781,8 @@ const char* const kTexts[] = {
     /* 748 */ "Functions that assemble and scale the values of the signals: declare them outside the configuration",
     /* 749 */ "an infinity or a NaN gives 0.0",
     /* 750 */ "Bytes as values",
-    /* 751 */ "Select 2, 4 or 8 bytes, or a range of registers, in the input area: they are shown here in every type and word order.",
+    /* 751 */
+    "Select 2, 4 or 8 bytes, or a range of registers, in the input area: they are shown here in every type and word order.",
     /* 752 */ "The selected bytes do not follow each other: select one run of bytes.",
     /* 753 */ "Byte %1 alone is half a register: select 2, 4 or 8 bytes, or a range of registers.",
     /* 754 */ "Bytes %1 to %2 are %3 bytes, not whole registers: select an even number of bytes.",
@@ -796,7 +797,8 @@ const char* const kTexts[] = {
     /* 763 */ "%1 takes %2 bytes; %3 are selected.",
     /* 764 */ "Signal name:",
     /* 765 */ "Make Signal",
-    /* 766 */ "Adds the chosen cell to the configuration's signals, with its type, its word order and the slave, table and address of its registers",
+    /* 766 */
+    "Adds the chosen cell to the configuration's signals, with its type, its word order and the slave, table and address of its registers",
     /* 767 */ "Signal \"%1\" added: %2, word order %3, from address %4.",
     /* 768 */ "Signal \"%1\" was not added: %2",
     /* 769 */ "%1 already holds a signal of that name; choose another name.",

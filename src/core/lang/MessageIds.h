@@ -614,10 +614,10 @@ enum class Msg : int {
     FinderName = 764,
     FinderMakeSignal = 765,
     FinderMakeSignalHint = 766,
-    FinderMade = 767,        // the name, the type, the word order, the address
-    FinderNotAdded = 768,    // the name, the reason
-    FinderNameTaken = 769,   // the file
-    FinderListsFail = 770,   // the first fault
+    FinderMade = 767,      // the name, the type, the word order, the address
+    FinderNotAdded = 768,  // the name, the reason
+    FinderNameTaken = 769, // the file
+    FinderListsFail = 770, // the first fault
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -125,9 +125,8 @@ Result<FinderCarrier> finderCarrierOf(const SimSetup& setup, FinderSelection sel
     if (!readsRegisters(r) || r.bitFunction())
         return fail(messages.msg(Msg::FinderBits).arg(first).arg(texts.requestName(n)));
     if (selection.count % 2 != 0)
-        return fail(selection.count == 1
-                        ? messages.msg(Msg::FinderOneByte).arg(first)
-                        : messages.msg(Msg::FinderOddCount).arg(first).arg(last).arg(selection.count));
+        return fail(selection.count == 1 ? messages.msg(Msg::FinderOneByte).arg(first)
+                                         : messages.msg(Msg::FinderOddCount).arg(first).arg(last).arg(selection.count));
     const int offset = first - r.position;
     if (offset % 2 != 0)
         return fail(messages.msg(Msg::FinderMidRegister).arg(first).arg(texts.requestName(n)).arg(first - 1));
@@ -155,7 +154,8 @@ QString proposedSignalName(const SimSetup& setup, const FinderCarrier& carrier)
     const SimRequest& r = setup.requests[std::size_t(carrier.request)];
     const QString mnemonic = r.mnemonic.trimmed();
     if (mnemonic.isEmpty())
-        return QStringLiteral("%1%2").arg(QLatin1String(tableOf(r) == ModbusTable::InputRegister ? "IR" : "HR"))
+        return QStringLiteral("%1%2")
+            .arg(QLatin1String(tableOf(r) == ModbusTable::InputRegister ? "IR" : "HR"))
             .arg(carrier.address);
     return QStringLiteral("%1_%2").arg(mnemonic).arg(carrier.address);
 }
@@ -189,7 +189,9 @@ Result<Signal> finderSignal(const SimSetup& setup, const FinderCarrier& carrier,
 
 Result<> addSignal(const ActiveConfiguration& configuration, const Signal& signal, const MessageTable& messages)
 {
-    const auto refused = [&](const QString& reason) { return fail(messages.msg(Msg::FinderNotAdded).arg(signal.name, reason)); };
+    const auto refused = [&](const QString& reason) {
+        return fail(messages.msg(Msg::FinderNotAdded).arg(signal.name, reason));
+    };
     const QString path = configuration.signalsPath();
     Expected<SignalList, Error> signalList = loadSignals(path, messages);
     if (!signalList)

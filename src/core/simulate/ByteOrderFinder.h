@@ -32,12 +32,12 @@ class SimulatorTexts;
 
 // The number types of the rows, in order; the text is the row after them.
 inline constexpr std::array<DataType, 7> kFinderTypes = {
-    DataType::Int16,  DataType::UInt16, DataType::Int32,   DataType::UInt32,
-    DataType::Float32, DataType::Int64, DataType::Float64,
+    DataType::Int16,   DataType::UInt16, DataType::Int32,   DataType::UInt32,
+    DataType::Float32, DataType::Int64,  DataType::Float64,
 };
 inline constexpr int kFinderRows = int(kFinderTypes.size()) + 1;
 inline constexpr std::array<WordOrder, 4> kFinderOrders = {WordOrder::ABCD, WordOrder::CDAB, WordOrder::BADC,
-                                                          WordOrder::DCBA};
+                                                           WordOrder::DCBA};
 
 // A run of bytes of the input area.
 struct FinderSelection {

@@ -111,13 +111,13 @@ void ByteOrderFinderPanel::refresh()
         LE_Finder_Name->setText(proposedSignalName(simulator->setup(), *carrier));
     carrier_ = *carrier;
     const SimRequest& r = simulator->setup().requests[std::size_t(carrier->request)];
-    QString line = ctx_.msg(Msg::FinderShows)
-                       .arg(selection->first)
-                       .arg(selection->first + selection->count - 1)
-                       .arg(carrier->address)
-                       .arg(carrier->address + carrier->registers - 1)
-                       .arg(simulator->texts().requestName(carrier->request),
-                            simulator->texts().functionText(r.function));
+    QString line =
+        ctx_.msg(Msg::FinderShows)
+            .arg(selection->first)
+            .arg(selection->first + selection->count - 1)
+            .arg(carrier->address)
+            .arg(carrier->address + carrier->registers - 1)
+            .arg(simulator->texts().requestName(carrier->request), simulator->texts().functionText(r.function));
     if (r.swap)
         line += QLatin1Char(' ') + ctx_.msg(Msg::FinderSwapUndone);
     if (simulator->status(carrier->request).answers == 0)
@@ -211,10 +211,10 @@ void ByteOrderFinderPanel::Btn_Make_SignalClick()
         prompter_.error(this, added.error());
         return;
     }
-    L_Finder_Made->setText(ctx_.msg(Msg::FinderMade)
-                               .arg(signal->name, signalTypeName(signal->type),
-                                    QLatin1String(wordOrderName(signal->order)))
-                               .arg(signal->address));
+    L_Finder_Made->setText(
+        ctx_.msg(Msg::FinderMade)
+            .arg(signal->name, signalTypeName(signal->type), QLatin1String(wordOrderName(signal->order)))
+            .arg(signal->address));
 }
 
 } // namespace marvex

@@ -29,8 +29,7 @@ class ByteOrderFinderPanel : public QGroupBox {
 public:
     // The engine whose input area is read, nullptr while there is none.
     using SimulatorSource = std::function<const Simulator*()>;
-    ByteOrderFinderPanel(AppContext& context, Prompter& prompter, SimulatorSource simulator,
-                         QWidget* parent = nullptr);
+    ByteOrderFinderPanel(AppContext& context, Prompter& prompter, SimulatorSource simulator, QWidget* parent = nullptr);
 
     // Follows the selection of the input area's grid: a cell a byte, row by row.
     void watch(const QTableWidget* inputGrid);

@@ -288,7 +288,8 @@ void TFSimulator::createAreaGrids(QVBoxLayout& outer)
     };
     QVBoxLayout* input = side(L_Input, "L_Input", G_Input, "G_Input", false);
     // The byte-order finder under the input area, reading the bytes selected there.
-    finder_ = new ByteOrderFinderPanel(ctx_, prompter_, [this] { return simulator_.get(); }, this);
+    const auto engine = [this] { return simulator_.get(); };
+    finder_ = new ByteOrderFinderPanel(ctx_, prompter_, engine, this);
     finder_->watch(G_Input);
     input->addWidget(finder_);
     side(L_Output, "L_Output", G_Output, "G_Output", true);

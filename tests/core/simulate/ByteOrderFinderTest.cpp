@@ -250,8 +250,9 @@ TEST_F(Finder, RefusesASignalWithTheReasonAndLeavesTheFileAsItWas)
     // No name.
     const Result<Signal> unnamed = finderSignal(setup, *carrier, cell, QStringLiteral(" "), m);
     ASSERT_FALSE(unnamed);
-    EXPECT_EQ(unnamed.error(), m.msg(Msg::FinderNotAdded).arg(QStringLiteral(" "), QStringLiteral("Name: %1").arg(
-                                                                                        m.msg(Msg::SignalValueMissing))));
+    EXPECT_EQ(unnamed.error(),
+              m.msg(Msg::FinderNotAdded)
+                  .arg(QStringLiteral(" "), QStringLiteral("Name: %1").arg(m.msg(Msg::SignalValueMissing))));
 
     const Result<Signal> first = finderSignal(setup, *carrier, cell, QStringLiteral("Power"), m);
     ASSERT_TRUE(first);
@@ -262,8 +263,9 @@ TEST_F(Finder, RefusesASignalWithTheReasonAndLeavesTheFileAsItWas)
     again.name = QStringLiteral("POWER");
     const Result<> taken = addSignal(configuration(), again, m);
     ASSERT_FALSE(taken);
-    EXPECT_EQ(taken.error(),
-              m.msg(Msg::FinderNotAdded).arg(again.name, m.msg(Msg::FinderNameTaken).arg(QDir::toNativeSeparators(path))));
+    EXPECT_EQ(
+        taken.error(),
+        m.msg(Msg::FinderNotAdded).arg(again.name, m.msg(Msg::FinderNameTaken).arg(QDir::toNativeSeparators(path))));
     EXPECT_EQ(readFile(path), saved);
 
     // The lists changed since the simulator read them: no request reads those registers now.

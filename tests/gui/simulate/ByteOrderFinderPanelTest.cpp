@@ -89,13 +89,13 @@ TEST_F(FinderWindow, MakesTheSignalOfTheChosenCellIntoTheConfiguration)
     ASSERT_TRUE(window.Load_Configuration());
     showAndWait(window);
     select(2, 5);
-    EXPECT_TRUE(line().startsWith(m().msg(Msg::FinderShows)
-                                      .arg(2)
-                                      .arg(5)
-                                      .arg(1)
-                                      .arg(2)
-                                      .arg(window.simulator()->texts().requestName(0),
-                                           window.simulator()->texts().functionText(3))))
+    EXPECT_TRUE(line().startsWith(
+        m().msg(Msg::FinderShows)
+            .arg(2)
+            .arg(5)
+            .arg(1)
+            .arg(2)
+            .arg(window.simulator()->texts().requestName(0), window.simulator()->texts().functionText(3))))
         << line().toStdString();
     EXPECT_TRUE(line().endsWith(m().msg(Msg::FinderNotAnswered)));
     EXPECT_EQ(cell(DataType::Float32, WordOrder::CDAB), QStringLiteral("0"));
@@ -109,7 +109,9 @@ TEST_F(FinderWindow, MakesTheSignalOfTheChosenCellIntoTheConfiguration)
     make()->click();
     EXPECT_TRUE(config.ws.prompter.boxes.empty());
     EXPECT_EQ(child<QLabel>(window, "L_Finder_Made")->text(),
-              m().msg(Msg::FinderMade).arg(QStringLiteral("FLOW_1"), QStringLiteral("FLOAT32"), QStringLiteral("CDAB")).arg(1));
+              m().msg(Msg::FinderMade)
+                  .arg(QStringLiteral("FLOW_1"), QStringLiteral("FLOAT32"), QStringLiteral("CDAB"))
+                  .arg(1));
     const Expected<SignalList, Error> file = loadSignals(config.ws.ctx->configuration.signalsPath(), m());
     ASSERT_TRUE(file);
     ASSERT_EQ(file->size(), 1u);
