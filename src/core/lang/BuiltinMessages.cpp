@@ -803,6 +803,7 @@ const char* const kTexts[] = {
     /* 768 */ "Signal \"%1\" was not added: %2",
     /* 769 */ "%1 already holds a signal of that name; choose another name.",
     /* 770 */ "the request lists of the configuration fail their checks: %1",
+    /* 771 */ "Output area",
 };
 
 } // namespace

@@ -618,6 +618,7 @@ enum class Msg : int {
     FinderNotAdded = 768,  // the name, the reason
     FinderNameTaken = 769, // the file
     FinderListsFail = 770, // the first fault
+    FinderOutputTab = 771,
 };
 
 // The entry `offset` places after m, for the runs above.

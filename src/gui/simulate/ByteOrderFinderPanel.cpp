@@ -18,21 +18,28 @@ namespace marvex {
 
 ByteOrderFinderPanel::ByteOrderFinderPanel(AppContext& context, Prompter& prompter, SimulatorSource simulator,
                                            QWidget* parent)
-    : QGroupBox(parent)
+    : QWidget(parent)
     , ctx_(context)
     , prompter_(prompter)
     , simulator_(std::move(simulator))
 {
-    setObjectName(QStringLiteral("GB_Finder"));
+    setObjectName(QStringLiteral("P_Finder"));
     auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
     L_Finder = named<QLabel>(this, "L_Finder");
     L_Finder->setWordWrap(true);
+    // Two lines whatever it says, so that the window's layout does not move with its text.
+    L_Finder->setFixedHeight(2 * L_Finder->fontMetrics().lineSpacing() + 2);
     L_Finder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     G_Finder = named<QTableWidget>(this, "G_Finder", kFinderRows, int(kFinderOrders.size()));
     G_Finder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     G_Finder->setSelectionMode(QAbstractItemView::SingleSelection);
     G_Finder->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     G_Finder->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // As high as its rows, so that the window keeps its room for the other tables.
+    G_Finder->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    G_Finder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+    G_Finder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QStringList orders;
     for (const WordOrder order : kFinderOrders)
         orders << QLatin1String(wordOrderName(order));
@@ -55,9 +62,11 @@ ByteOrderFinderPanel::ByteOrderFinderPanel(AppContext& context, Prompter& prompt
     L_Finder_Made->setWordWrap(true);
     L_Finder_Made->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(L_Finder);
-    column->addWidget(G_Finder, 1);
+    column->addWidget(G_Finder);
     column->addLayout(make);
     column->addWidget(L_Finder_Made);
+    column->addStretch();
+    L_Finder_Made->hide(); // shown with a signal made only
     connect(G_Finder, &QTableWidget::currentCellChanged, this, &ByteOrderFinderPanel::chosenChanged);
     connect(Btn_Make_Signal, &QPushButton::clicked, this, &ByteOrderFinderPanel::Btn_Make_SignalClick);
     Set_Lang();
@@ -77,12 +86,12 @@ void ByteOrderFinderPanel::setSelection(std::vector<int> bytes)
 {
     bytes_ = std::move(bytes);
     L_Finder_Made->clear();
+    L_Finder_Made->hide();
     refresh();
 }
 
 void ByteOrderFinderPanel::Set_Lang()
 {
-    setTitle(ctx_.msg(Msg::FinderTitle));
     L_Finder_Name->setText(ctx_.msg(Msg::FinderName));
     Btn_Make_Signal->setText(ctx_.msg(Msg::FinderMakeSignal));
     Btn_Make_Signal->setToolTip(ctx_.msg(Msg::FinderMakeSignalHint));
@@ -92,20 +101,18 @@ void ByteOrderFinderPanel::Set_Lang()
 void ByteOrderFinderPanel::refresh()
 {
     const Simulator* simulator = simulator_();
-    const auto refuse = [this](const QString& line) {
-        carrier_.reset();
-        L_Finder->setText(line);
-        clearTable();
-    };
-    if (!simulator)
-        return refuse(ctx_.msg(Msg::FinderPrompt));
     const Result<FinderSelection> selection = finderSelectionOf(bytes_, ctx_.messages);
-    if (!selection)
-        return refuse(selection.error());
-    const Result<FinderCarrier> carrier =
-        finderCarrierOf(simulator->setup(), *selection, simulator->texts(), ctx_.messages);
-    if (!carrier)
-        return refuse(carrier.error());
+    Result<FinderCarrier> carrier = fail(ctx_.msg(Msg::FinderPrompt));
+    if (simulator && !selection)
+        carrier = fail(selection.error());
+    else if (simulator)
+        carrier = finderCarrierOf(simulator->setup(), *selection, simulator->texts(), ctx_.messages);
+    if (!carrier) {
+        carrier_.reset();
+        showLine(carrier.error());
+        clearTable();
+        return;
+    }
     // A new place gets the name proposed for it; the name typed for this one stays.
     if (!carrier_ || carrier_->request != carrier->request || carrier_->address != carrier->address)
         LE_Finder_Name->setText(proposedSignalName(simulator->setup(), *carrier));
@@ -122,13 +129,23 @@ void ByteOrderFinderPanel::refresh()
         line += QLatin1Char(' ') + ctx_.msg(Msg::FinderSwapUndone);
     if (simulator->status(carrier->request).answers == 0)
         line += QLatin1Char(' ') + ctx_.msg(Msg::FinderNotAnswered);
-    if (L_Finder->text() != line)
-        L_Finder->setText(line);
+    showLine(line);
     fillTable(finderTable(simulator->setup(), *carrier, simulator->input(), ctx_.messages), selection->count);
+}
+
+void ByteOrderFinderPanel::showLine(const QString& line)
+{
+    if (L_Finder->text() == line)
+        return;
+    L_Finder->setText(line);
+    L_Finder->setToolTip(line); // the whole of a line longer than its place
 }
 
 void ByteOrderFinderPanel::clearTable()
 {
+    if (cleared_)
+        return;
+    cleared_ = true;
     table_ = {};
     for (int row = 0; row < kFinderRows; ++row)
         for (int c = 0; c < G_Finder->columnCount(); ++c) {
@@ -147,6 +164,7 @@ void ByteOrderFinderPanel::clearTable()
 
 void ByteOrderFinderPanel::fillTable(const FinderTable& table, int selected)
 {
+    cleared_ = false;
     table_ = table;
     QStringList types;
     for (int row = 0; row < kFinderRows; ++row) {
@@ -215,6 +233,7 @@ void ByteOrderFinderPanel::Btn_Make_SignalClick()
         ctx_.msg(Msg::FinderMade)
             .arg(signal->name, signalTypeName(signal->type), QLatin1String(wordOrderName(signal->order)))
             .arg(signal->address));
+    L_Finder_Made->show();
 }
 
 } // namespace marvex

@@ -5,10 +5,11 @@
 // add the signal of that reading to the configuration's signals.xml, under the name in the
 // name field (proposed from the request's Mnemonic and the address). A selection the finder
 // cannot read (odd bytes, a single byte, bytes no request reads, bytes of two requests) is
-// said in the line above the table, which then stays empty.
+// said in the line above the table, which then stays empty. Its title (Msg::FinderTitle) is
+// that of the place the window gives it.
 #include "core/simulate/ByteOrderFinder.h"
 
-#include <QGroupBox>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -24,7 +25,7 @@ struct AppContext;
 class Prompter;
 class Simulator;
 
-class ByteOrderFinderPanel : public QGroupBox {
+class ByteOrderFinderPanel : public QWidget {
     Q_OBJECT
 public:
     // The engine whose input area is read, nullptr while there is none.
@@ -40,7 +41,13 @@ public:
     void Set_Lang();
     void Btn_Make_SignalClick();
 
+    // Its height does not follow its width (its line has a fixed height), so that the place the
+    // window gives it keeps its size whatever the line says.
+    bool hasHeightForWidth() const override { return false; }
+
 private:
+    void showLine(const QString& line);
+    // Empties the table (once: the refresh of a selection still refused changes nothing).
     void clearTable();
     void fillTable(const FinderTable& table, int selected);
     void chosenChanged();
@@ -60,6 +67,7 @@ private:
     std::vector<int> bytes_;
     std::optional<FinderCarrier> carrier_;
     FinderTable table_;
+    bool cleared_ = false;
 };
 
 } // namespace marvex

@@ -17,10 +17,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -283,16 +285,24 @@ void TFSimulator::createAreaGrids(QVBoxLayout& outer)
         grid = makeAreaGrid(this, gridName, editable);
         column->addWidget(label);
         column->addWidget(grid);
-        areas->addLayout(column);
         return column;
     };
-    QVBoxLayout* input = side(L_Input, "L_Input", G_Input, "G_Input", false);
-    // The byte-order finder under the input area, reading the bytes selected there.
+    areas->addLayout(side(L_Input, "L_Input", G_Input, "G_Input", false));
+    // The output area shares its place with the byte-order finder, which reads the bytes
+    // selected in the input area and comes to the front when bytes are selected there.
+    TW_Areas = named<QTabWidget>(this, "TW_Areas");
+    auto* outputPage = new QWidget;
+    outputPage->setLayout(side(L_Output, "L_Output", G_Output, "G_Output", true));
+    TW_Areas->addTab(outputPage, QString());
     const auto engine = [this] { return simulator_.get(); };
     finder_ = new ByteOrderFinderPanel(ctx_, prompter_, engine, this);
     finder_->watch(G_Input);
-    input->addWidget(finder_);
-    side(L_Output, "L_Output", G_Output, "G_Output", true);
+    TW_Areas->addTab(finder_, QString());
+    connect(G_Input->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (G_Input->selectionModel()->hasSelection())
+            TW_Areas->setCurrentWidget(finder_);
+    });
+    areas->addWidget(TW_Areas);
     outer.addLayout(areas, 3);
     connect(G_Output, &QTableWidget::cellChanged, this, &TFSimulator::outputEdited);
 }
@@ -330,6 +340,8 @@ void TFSimulator::Set_Lang()
     L_Output->setText(ctx_.msg(Msg::SimOutputArea));
     L_Errors->setText(ctx_.msg(Msg::SimErrorLog));
     Btn_Save_Log->setText(ctx_.msg(Msg::SimSaveLog));
+    TW_Areas->setTabText(0, ctx_.msg(Msg::FinderOutputTab));
+    TW_Areas->setTabText(1, ctx_.msg(Msg::FinderTitle));
     finder_->Set_Lang();
     if (!L_Verdict->text().isEmpty() && simulator_ && !simulator_->running())
         showVerdict(simulator_->texts().verdictText(simulator_->unansweredTexts()));

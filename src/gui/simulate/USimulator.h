@@ -25,6 +25,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 class QVBoxLayout;
@@ -101,7 +102,8 @@ private:
     QTableWidget* G_Input = nullptr;
     QLabel* L_Output = nullptr;
     QTableWidget* G_Output = nullptr;
-    ByteOrderFinderPanel* finder_ = nullptr; // under the input area
+    QTabWidget* TW_Areas = nullptr;          // the output area and the finder
+    ByteOrderFinderPanel* finder_ = nullptr; // reads the bytes selected in the input area
     QLabel* L_Errors = nullptr;
     QPlainTextEdit* M_Errors = nullptr;
     QPushButton* Btn_Save_Log = nullptr;

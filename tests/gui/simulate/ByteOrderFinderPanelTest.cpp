@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,9 @@ TEST_F(FinderWindow, SaysWhyASelectionCannotBeReadAndNeverShowsAnEmptyPanel)
     showAndWait(window);
     const SimulatorTexts& texts = window.simulator()->texts();
     EXPECT_EQ(line(), m().msg(Msg::FinderPrompt));
+    // The finder shares its place with the output area and comes to the front with a selection.
+    QTabWidget* tabs = child<QTabWidget>(window, "TW_Areas");
+    EXPECT_EQ(tabs->currentIndex(), 0);
     const struct {
         int first, last;
         QString line;
@@ -72,6 +76,7 @@ TEST_F(FinderWindow, SaysWhyASelectionCannotBeReadAndNeverShowsAnEmptyPanel)
     };
     for (const auto& c : cases) {
         select(c.first, c.last);
+        EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("P_Finder"));
         EXPECT_EQ(line(), c.line);
         EXPECT_EQ(cell(DataType::Int16, WordOrder::ABCD), QString());
         EXPECT_FALSE(make()->isEnabled());
