@@ -187,6 +187,7 @@ TFSimulator::~TFSimulator()
         simulator_->stop();
     model_->setSimulator(nullptr);
     delete finder_; // before the engine it reads goes
+    finder_ = nullptr;
 }
 
 void TFSimulator::FormCreate()
@@ -299,7 +300,7 @@ void TFSimulator::createAreaGrids(QVBoxLayout& outer)
     finder_->watch(G_Input);
     TW_Areas->addTab(finder_, QString());
     connect(G_Input->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (G_Input->selectionModel()->hasSelection())
+        if (finder_ && G_Input->selectionModel()->hasSelection())
             TW_Areas->setCurrentWidget(finder_);
     });
     areas->addWidget(TW_Areas);

@@ -75,6 +75,8 @@ TEST_F(FinderWindow, SaysWhyASelectionCannotBeReadAndNeverShowsAnEmptyPanel)
         {12, 13, m().msg(Msg::FinderNoRequest).arg(12)},
     };
     for (const auto& c : cases) {
+        select(0, 3); // a reading first, which the refused selection then takes away
+        ASSERT_EQ(cell(DataType::Int16, WordOrder::ABCD), QStringLiteral("0"));
         select(c.first, c.last);
         EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("P_Finder"));
         EXPECT_EQ(line(), c.line);
