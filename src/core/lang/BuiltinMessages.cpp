@@ -858,6 +858,30 @@ const char* const kTexts[] = {
     /* 821 */ "slave %1 answers again after %2",
     /* 822 */ "The requests it stopped:",
     /* 823 */ "Remove the substitution %1?",
+    /* 824 */ "Bytes as values",
+    /* 825 */
+    "Select 2, 4 or 8 bytes, or a range of registers, in the input area: they are shown here in every type and word order.",
+    /* 826 */ "The selected bytes do not follow each other: select one run of bytes.",
+    /* 827 */ "Byte %1 alone is half a register: select 2, 4 or 8 bytes, or a range of registers.",
+    /* 828 */ "Bytes %1 to %2 are %3 bytes, not whole registers: select an even number of bytes.",
+    /* 829 */ "Byte %1 is read by no request: select bytes that a read request fills.",
+    /* 830 */ "Bytes %1 to %2 lie in more than one request (%3): select the bytes of one request.",
+    /* 831 */ "Byte %1 holds the status bits of %2: select the bytes of registers.",
+    /* 832 */ "Byte %1 is the second byte of a register of %2: start at the first byte of the register, byte %3.",
+    /* 833 */ "Bytes %1 to %2: registers %3 to %4 of %5 (%6), as the slave holds them.",
+    /* 834 */ "Swap is on: the two bytes of each register are exchanged back.",
+    /* 835 */ "Not answered yet: the bytes are still 0.",
+    /* 836 */ "The word order does not change a value of %1.",
+    /* 837 */ "%1 takes %2 bytes; %3 are selected.",
+    /* 838 */ "Signal name:",
+    /* 839 */ "Make Signal",
+    /* 840 */
+    "Adds the chosen cell to the configuration's signals, with its type, its word order and the slave, table and address of its registers",
+    /* 841 */ "Signal \"%1\" added: %2, word order %3, from address %4.",
+    /* 842 */ "Signal \"%1\" was not added: %2",
+    /* 843 */ "%1 already holds a signal of that name; choose another name.",
+    /* 844 */ "the request lists of the configuration fail their checks: %1",
+    /* 845 */ "Output area",
 };
 
 } // namespace

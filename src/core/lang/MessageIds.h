@@ -670,6 +670,29 @@ enum class Msg : int {
     SimSlaveBack = 821,   // the slave, how long it was out
     SimSlaveStopped = 822,
     SimRemoveSubstitution = 823, // the substitution
+    // The byte-order finder of the simulator window.
+    FinderTitle = 824,
+    FinderPrompt = 825,
+    FinderNotInRow = 826,
+    FinderOneByte = 827,     // the byte
+    FinderOddCount = 828,    // the first byte, the last byte, the count
+    FinderNoRequest = 829,   // the byte
+    FinderSeveral = 830,     // the first byte, the last byte, the requests
+    FinderBits = 831,        // the byte, the request
+    FinderMidRegister = 832, // the byte, the request, the first byte of the register
+    FinderShows = 833,       // the first byte, the last byte, first and last register, the request, its function
+    FinderSwapUndone = 834,
+    FinderNotAnswered = 835,
+    FinderOrderNotApplied = 836, // the type
+    FinderDoesNotFit = 837,      // the type, its bytes, the bytes selected
+    FinderName = 838,
+    FinderMakeSignal = 839,
+    FinderMakeSignalHint = 840,
+    FinderMade = 841,      // the name, the type, the word order, the address
+    FinderNotAdded = 842,  // the name, the reason
+    FinderNameTaken = 843, // the file
+    FinderListsFail = 844, // the first fault
+    FinderOutputTab = 845,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -12,6 +12,7 @@
 #include "gui/simulate/SimSignalTable.h"
 #include "gui/simulate/SimCellDelegates.h"
 #include "gui/simulate/SimLogView.h"
+#include "gui/simulate/ByteOrderFinderPanel.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -22,11 +23,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QStyle>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -226,6 +230,8 @@ TFSimulator::~TFSimulator()
         simulator_->stop();
     model_->setSimulator(nullptr);
     W_Signals->setSimulator(nullptr);
+    delete finder_; // before the engine it reads goes
+    finder_ = nullptr;
 }
 
 void TFSimulator::FormCreate()
@@ -369,19 +375,36 @@ void TFSimulator::createAreaGrids()
     S_Areas->setChildrenCollapsible(false);
     const auto side = [&](const char* paneName, QLabel*& label, const char* labelName, QTableWidget*& grid,
                           const char* gridName, bool editable) {
-        auto* pane = named<QWidget>(S_Areas, paneName);
+        auto* pane = named<QWidget>(nullptr, paneName);
         auto* column = new QVBoxLayout(pane);
         column->setContentsMargins(0, 0, 0, 0);
         label = named<QLabel>(pane, labelName);
         grid = makeAreaGrid(pane, gridName, editable);
         column->addWidget(label);
         column->addWidget(grid);
-        S_Areas->addWidget(pane);
+        return pane;
     };
-    side("P_Input", L_Input, "L_Input", G_Input, "G_Input", false);
-    side("P_Output", L_Output, "L_Output", G_Output, "G_Output", true);
+    S_Areas->addWidget(side("P_Input", L_Input, "L_Input", G_Input, "G_Input", false));
+    // The output area shares its place with the byte-order finder, which reads the bytes
+    // selected in the input area and comes to the front when bytes are selected there.
+    TW_Areas = named<QTabWidget>(S_Areas, "TW_Areas");
+    TW_Areas->addTab(side("P_Output", L_Output, "L_Output", G_Output, "G_Output", true), QString());
     // A byte is edited as its two hex digits, whatever bits its cell shows under them.
     G_Output->setItemDelegate(new FirstLineDelegate(G_Output));
+    const auto engine = [this] { return simulator_.get(); };
+    finder_ = new ByteOrderFinderPanel(ctx_, prompter_, engine, this);
+    finder_->watch(G_Input);
+    // In a scroll area, so that the finder takes no height from the requests.
+    auto* finderPage = named<QScrollArea>(nullptr, "SA_Finder");
+    finderPage->setFrameShape(QFrame::NoFrame);
+    finderPage->setWidgetResizable(true);
+    finderPage->setWidget(finder_);
+    TW_Areas->addTab(finderPage, QString());
+    connect(G_Input->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, finderPage] {
+        if (finder_ && G_Input->selectionModel()->hasSelection())
+            TW_Areas->setCurrentWidget(finderPage);
+    });
+    S_Areas->addWidget(TW_Areas);
     // The signals beside the areas; a typed value lands in the output area as a typed byte.
     W_Signals = new SimSignalTable(ctx_, prompter_, this);
     W_Signals->setWritten([this](int position, const QByteArray& bytes) {
@@ -528,6 +551,9 @@ void TFSimulator::Set_Lang()
     W_Signals->setLang();
     Btn_Save_Log->setText(ctx_.msg(Msg::SimSaveLog));
     P_Timing->Set_Lang();
+    TW_Areas->setTabText(0, ctx_.msg(Msg::FinderOutputTab));
+    TW_Areas->setTabText(1, ctx_.msg(Msg::FinderTitle));
+    finder_->Set_Lang();
     if (!L_Verdict->text().isEmpty() && simulator_ && !simulator_->running())
         showVerdict(simulator_->texts().verdictText(simulator_->unansweredTexts()));
     model_->refresh();
@@ -786,6 +812,7 @@ void TFSimulator::refresh()
     model_->refresh();
     P_Timing->refresh(simulator_.get());
     W_Signals->refresh();
+    finder_->refresh();
     if (!simulator_)
         return;
     if (const SimSignals* values = W_Signals->values(); values && simulator_->running())

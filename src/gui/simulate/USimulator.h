@@ -33,6 +33,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 class QVBoxLayout;
@@ -42,6 +43,7 @@ namespace marvex {
 class Prompter;
 
 struct AppContext;
+class ByteOrderFinderPanel;
 class SimRequestModel;
 class SimTimingPanel;
 class SignalTrend;
@@ -134,6 +136,8 @@ private:
     QTableWidget* G_Input = nullptr;
     QLabel* L_Output = nullptr;
     QTableWidget* G_Output = nullptr;
+    QTabWidget* TW_Areas = nullptr;          // the output area and the finder
+    ByteOrderFinderPanel* finder_ = nullptr; // reads the bytes selected in the input area
     QLabel* L_Errors = nullptr;
     SimLogView* M_Errors = nullptr;
     QPushButton* Btn_Save_Log = nullptr;
