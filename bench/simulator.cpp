@@ -13,6 +13,7 @@
 #include "core/access/Configuration.h"
 #include "core/simulate/SimRecorder.h"
 #include "core/simulate/SimSignals.h"
+#include "core/simulate/TrendBuffer.h"
 #include "core/simulate/Simulator.h"
 
 #include "gui/simulate/USimulator.h"
@@ -27,6 +28,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QDateTime>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -178,7 +180,8 @@ void BM_SimulatorEngine(benchmark::State& state)
 }
 BENCHMARK(BM_SimulatorEngine)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The engine's requests with a FLOAT32 (CDAB, scaled) and an INT32 signal each, the recording on.
+// The engine's requests with a FLOAT32 (CDAB, scaled) and an INT32 signal each, the recording on,
+// and a trend of 16 signals fed four times a second as the window feeds it.
 void BM_SimulatorEngineSignalsRecorded(benchmark::State& state)
 {
     using namespace marvex;
@@ -218,17 +221,28 @@ void BM_SimulatorEngineSignalsRecorded(benchmark::State& state)
         options.path = dir.filePath(QStringLiteral("run.csv"));
         options.periodMs = 100;
         SimRecorder recorder(values, simulator, options, messages);
+        TrendBuffer trend;
+        QTimer feed;
+        QObject::connect(&feed, &QTimer::timeout, [&] {
+            std::vector<TrendSample> samples = values.trendSamples(QDateTime::currentMSecsSinceEpoch());
+            samples.resize(std::min<std::size_t>(samples.size(), 16));
+            for (const TrendSample& sample : samples)
+                trend.add(sample);
+        });
         measure(
             state,
             [&] {
                 (void)recorder.start();
                 simulator.start();
+                feed.start(250);
                 return &simulator;
             },
             [&] {
+                feed.stop();
                 simulator.stop();
                 recorder.stop();
             });
+        state.counters["trend_signals"] = double(trend.signalCount());
         state.counters["signals"] = double(values.count());
         state.counters["recorded_lines"] = double(recorder.lines());
         state.counters["recorded_kib"] = double(QFileInfo(options.path).size()) / 1024.0;

@@ -12,9 +12,10 @@ constexpr std::int64_t kMsPerMinute = 60 * kMsPerSecond;
 
 } // namespace
 
-TrendBuffer::TrendBuffer(std::size_t recentSamples, int historySeconds)
+TrendBuffer::TrendBuffer(std::size_t recentSamples, int historySeconds, std::size_t mostSignals)
     : recentCapacity_(std::max<std::size_t>(recentSamples, 1))
     , historySeconds_(std::max(historySeconds, 1))
+    , mostSignals_(mostSignals)
 {
 }
 
@@ -24,14 +25,18 @@ std::int64_t TrendBuffer::secondOf(std::int64_t timeMs)
     return timeMs >= 0 ? timeMs / kMsPerSecond : -((-timeMs + kMsPerSecond - 1) / kMsPerSecond);
 }
 
-std::size_t TrendBuffer::slotOf(std::int64_t second) const
+std::size_t TrendBuffer::slotOf(const Track& track, std::int64_t second) const
 {
-    return std::size_t(((second % historySeconds_) + historySeconds_) % historySeconds_);
+    const std::int64_t since = second - track.firstSecond;
+    return std::size_t(((since % historySeconds_) + historySeconds_) % historySeconds_);
 }
 
 const TrendBuffer::Bucket* TrendBuffer::bucketOf(const Track& track, std::int64_t second) const
 {
-    const Bucket& bucket = track.history[slotOf(second)];
+    const std::size_t slot = slotOf(track, second);
+    if (slot >= track.history.size())
+        return nullptr;
+    const Bucket& bucket = track.history[slot];
     return bucket.second == second ? &bucket : nullptr;
 }
 
@@ -43,10 +48,13 @@ bool TrendBuffer::add(const TrendSample& sample)
     if (known && tracks_[*known].any && sample.timeMs < tracks_[*known].latestMs)
         return false;
     if (!known) {
+        if (tracks_.size() >= mostSignals_)
+            return false;
         Track track;
         track.info = {sample.name, sample.unit};
         track.recent.reserve(std::min<std::size_t>(recentCapacity_, 256));
-        track.history.resize(std::size_t(historySeconds_));
+        track.firstSecond = secondOf(sample.timeMs);
+        byName_.insert(sample.name, tracks_.size());
         tracks_.push_back(std::move(track));
     }
     Track& track = known ? tracks_[*known] : tracks_.back();
@@ -58,7 +66,10 @@ bool TrendBuffer::add(const TrendSample& sample)
         track.recentStart = (track.recentStart + 1) % recentCapacity_;
     }
     const std::int64_t second = secondOf(sample.timeMs);
-    Bucket& bucket = track.history[slotOf(second)];
+    const std::size_t slot = slotOf(track, second);
+    if (slot >= track.history.size())
+        track.history.resize(std::min(std::max(slot + 1, 2 * track.history.size()), std::size_t(historySeconds_)));
+    Bucket& bucket = track.history[slot];
     if (bucket.second != second) {
         bucket = Bucket{second, point, point, point, point};
     } else {
@@ -75,10 +86,10 @@ bool TrendBuffer::add(const TrendSample& sample)
 
 std::optional<std::size_t> TrendBuffer::indexOf(const QString& name) const
 {
-    for (std::size_t i = 0; i < tracks_.size(); ++i)
-        if (tracks_[i].info.name == name)
-            return i;
-    return std::nullopt;
+    const auto found = byName_.constFind(name);
+    if (found == byName_.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 std::vector<TrendPoint> TrendBuffer::samplesOf(const Bucket& bucket)

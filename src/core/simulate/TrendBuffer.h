@@ -11,6 +11,7 @@
 //
 // Times are milliseconds on one clock that only the caller knows (the window uses the time of
 // day). A sample older than the signal's latest is not taken: the rings stay in time order.
+#include <QHash>
 #include <QString>
 
 #include <cstddef>
@@ -40,11 +41,16 @@ class TrendBuffer {
 public:
     static constexpr std::size_t kRecentSamples = 4096;
     static constexpr int kHistorySeconds = 3600;
+    // The signals it keeps at most: the first ones fed. A signal's memory grows with the time
+    // it is fed, to about 0.3 MB after an hour, so that a configuration of thousands of signals
+    // cannot take gigabytes.
+    static constexpr std::size_t kMostSignals = 256;
 
-    explicit TrendBuffer(std::size_t recentSamples = kRecentSamples, int historySeconds = kHistorySeconds);
+    explicit TrendBuffer(std::size_t recentSamples = kRecentSamples, int historySeconds = kHistorySeconds,
+                         std::size_t mostSignals = kMostSignals);
 
-    // Takes the sample; false (and nothing kept) when it is older than the signal's latest or
-    // its value is not a finite number.
+    // Takes the sample; false (and nothing kept) when it is older than the signal's latest,
+    // its value is not a finite number, or it is of a new signal once the most are kept.
     bool add(const TrendSample& sample);
 
     struct SignalInfo {
@@ -71,7 +77,8 @@ private:
         SignalInfo info;
         std::vector<TrendPoint> recent; // a ring of recentCapacity_ samples
         std::size_t recentStart = 0;    // the oldest sample's slot once the ring is full
-        std::vector<Bucket> history;    // slot = second modulo historySeconds_
+        std::vector<Bucket> history;    // slot = seconds since firstSecond modulo historySeconds_, grown as reached
+        std::int64_t firstSecond = 0;   // the second of its first sample
         std::int64_t latestMs = 0;
         bool any = false;
 
@@ -80,13 +87,15 @@ private:
     // The samples a bucket holds, in time order without repeats.
     static std::vector<TrendPoint> samplesOf(const Bucket& bucket);
     static std::int64_t secondOf(std::int64_t timeMs);
-    std::size_t slotOf(std::int64_t second) const;
+    std::size_t slotOf(const Track& track, std::int64_t second) const;
     // The bucket of that second; nullptr when the ring holds none for it.
     const Bucket* bucketOf(const Track& track, std::int64_t second) const;
 
     std::size_t recentCapacity_;
     int historySeconds_;
+    std::size_t mostSignals_;
     std::vector<Track> tracks_;
+    QHash<QString, std::size_t> byName_;
 };
 
 // The stretch of time the trend shows: the last N minutes up to now while it runs, up to the

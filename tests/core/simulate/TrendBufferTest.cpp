@@ -131,6 +131,20 @@ TEST(TrendBuffer, ValueAtATimeIsTheLatestSampleUpToIt)
     EXPECT_EQ(fresh.valueAt(0, 5000), 1.5);
 }
 
+// The first signals fed are kept, up to the most; a further one is refused, the others go on.
+TEST(TrendBuffer, KeepsTheFirstSignalsUpToTheMost)
+{
+    TrendBuffer buffer(8, 60, 2);
+    EXPECT_TRUE(buffer.add(sample(0, 1, "a")));
+    EXPECT_TRUE(buffer.add(sample(0, 2, "b")));
+    EXPECT_FALSE(buffer.add(sample(0, 3, "c")));
+    EXPECT_TRUE(buffer.add(sample(1000, 4, "a")));
+    EXPECT_EQ(buffer.signalCount(), 2U);
+    EXPECT_EQ(buffer.indexOf(QStringLiteral("b")), std::optional<std::size_t>(1));
+    EXPECT_FALSE(buffer.indexOf(QStringLiteral("c")));
+    EXPECT_EQ(buffer.valueAt(0, 1500), std::optional<double>(4));
+}
+
 TEST(TrendRange, FollowsNowPausesAndZooms)
 {
     TrendRange range;
