@@ -454,7 +454,8 @@ void TFSimulator::restorePanes()
         QList<int> sizes;
         for (int n = 0; n < splitter->count(); ++n) {
             const QWidget* pane = splitter->widget(n);
-            sizes << (splitter == S_Areas                ? 1
+            // Beside the areas the timing of the slaves takes less of the width.
+            sizes << (splitter == S_Areas                ? (pane == P_Timing ? 2 : 3)
                       : pane == GB_Substitutions         ? 80
                       : pane == G_Requests               ? 300
                       : pane == S_Areas                  ? 160
