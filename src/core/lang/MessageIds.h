@@ -596,6 +596,36 @@ enum class Msg : int {
     PlcSignalRawOnly = 747,
     PlcSignalFunctions = 748,
     PlcFloatSpecial = 749,
+    SigWinSaveTemplate = 750,
+    SigWinSaveTemplateHint = 751,
+    SigWinApplyTemplate = 752,
+    SigWinApplyTemplateHint = 753,
+    SigMapCaption = 754,
+    SigMapIntro = 755, // the file
+    SigMapHeading = 756, // one heading per column of the mapping: the file's column, its first values, the field
+    SigMapNotUsed = 759,
+    SigMapForm = 760, // the form of the addresses
+    SigMapFormUnknown = 761,
+    SigMapImport = 762,
+    SigMapImportHint = 763,
+    SigDlgCancelHint = 764,
+    SigTplSaveCaption = 765,
+    SigTplName = 766,
+    SigTplSlave = 767,
+    SigTplSave = 768,
+    SigTplSaveHint = 769,
+    SigTplReplace = 770, // the name
+    SigTplNotSaved = 771,
+    SigTplNoSignals = 772,
+    SigTplApplyCaption = 773,
+    SigTplTemplates = 774,
+    SigTplUnit = 775,
+    SigTplApply = 776,
+    SigTplApplyHint = 777,
+    SigTplNotApplied = 778,
+    SigTplNone = 779,
+    SigTplChoose = 780,
+    SigTplNotCarried = 781,
 };
 
 // The entry `offset` places after m, for the runs above.
