@@ -601,7 +601,7 @@ enum class Msg : int {
     SigWinApplyTemplate = 752,
     SigWinApplyTemplateHint = 753,
     SigMapCaption = 754,
-    SigMapIntro = 755, // the file
+    SigMapIntro = 755,   // the file
     SigMapHeading = 756, // one heading per column of the mapping: the file's column, its first values, the field
     SigMapNotUsed = 759,
     SigMapForm = 760, // the form of the addresses
