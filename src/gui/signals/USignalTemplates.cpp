@@ -56,12 +56,8 @@ TFTemplateSave::TFTemplateSave(AppContext& context, QWidget* parent)
     : TemplateStep("TFTemplateSave", context, parent)
 {
     resize(420, 150);
-    L_Name = named<QLabel>(P_Form, "L_Name");
-    E_Name = named<QLineEdit>(P_Form, "E_Name");
-    L_Slave = named<QLabel>(P_Form, "L_Slave");
-    CB_Slave = named<QComboBox>(P_Form, "CB_Slave");
-    addRow(L_Name, E_Name);
-    addRow(L_Slave, CB_Slave);
+    E_Name = addRow<QLineEdit>(L_Name, "L_Name", "E_Name");
+    CB_Slave = addRow<QComboBox>(L_Slave, "L_Slave", "CB_Slave");
     Set_Lang();
 }
 
@@ -95,15 +91,9 @@ TFTemplateApply::TFTemplateApply(AppContext& context, QWidget* parent)
     : TemplateStep("TFTemplateApply", context, parent)
 {
     resize(420, 300);
-    L_Templates = named<QLabel>(P_Form, "L_Templates");
-    LB_Templates = named<QListWidget>(P_Form, "LB_Templates");
-    L_Slave = named<QLabel>(P_Form, "L_Slave");
-    E_Slave = named<QLineEdit>(P_Form, "E_Slave");
-    L_Unit = named<QLabel>(P_Form, "L_Unit");
-    E_Unit = named<QLineEdit>(P_Form, "E_Unit");
-    addRow(L_Templates, LB_Templates);
-    addRow(L_Slave, E_Slave);
-    addRow(L_Unit, E_Unit);
+    LB_Templates = addRow<QListWidget>(L_Templates, "L_Templates", "LB_Templates");
+    E_Slave = addRow<QLineEdit>(L_Slave, "L_Slave", "E_Slave");
+    E_Unit = addRow<QLineEdit>(L_Unit, "L_Unit", "E_Unit");
     Set_Lang();
 }
 

@@ -7,10 +7,10 @@
 #include "gui/common/MarvexDialog.h"
 #include "core/lang/MessageIds.h"
 
+#include <QLabel>
 #include <functional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -32,7 +32,15 @@ public slots:
 
 protected:
     TemplateStep(const char* objectName, AppContext& context, QWidget* parent);
-    // A label and its control, the next row of the form.
+    // A label and its control of type W, named as given, as the next row of the form.
+    template <typename W>
+    W* addRow(QLabel*& label, const char* labelName, const char* controlName)
+    {
+        label = named<QLabel>(P_Form, labelName);
+        auto* control = named<W>(P_Form, controlName);
+        addRow(label, control);
+        return control;
+    }
     void addRow(QLabel* label, QWidget* control);
     void setButtonTexts(Msg ok, Msg okHint);
 
