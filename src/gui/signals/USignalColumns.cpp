@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace marvex {
 
@@ -83,6 +84,11 @@ void TFSignalColumns::Set_Lang()
             box->setItemText(f + 1, ctx_.msg(Msg::SigWinHeading + f));
     }
     showForm();
+    // The choices are as wide as their longest text in the language.
+    int width = G_Columns->horizontalHeader()->sectionSizeHint(C_Field);
+    for (const QComboBox* box : fields_)
+        width = std::max(width, box->sizeHint().width());
+    G_Columns->setColumnWidth(C_Field, width);
 }
 
 void TFSignalColumns::setFile(const QString& path, const QByteArray& bytes, const SignalCsvLayout& layout)
@@ -93,7 +99,6 @@ void TFSignalColumns::setFile(const QString& path, const QByteArray& bytes, cons
     fillColumns();
     Set_Lang();
     G_Columns->resizeColumnToContents(C_Column);
-    G_Columns->resizeColumnToContents(C_Field);
 }
 
 void TFSignalColumns::fillColumns()
@@ -106,9 +111,10 @@ void TFSignalColumns::fillColumns()
         G_Columns->setItem(r, C_Column, new QTableWidgetItem(column.name));
         G_Columns->setItem(r, C_Values, new QTableWidgetItem(column.firstValues.join(QStringLiteral(" | "))));
         auto* box = named<QComboBox>(G_Columns, QStringLiteral("CB_Field%1").arg(r + 1).toLatin1().constData());
-        box->addItem(QString(), kNotUsed);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->addItem(ctx_.msg(Msg::SigMapNotUsed), kNotUsed);
         for (int f = 0; f < kSignalFieldCount; ++f)
-            box->addItem(QString(), f);
+            box->addItem(ctx_.msg(Msg::SigWinHeading + f), f);
         box->setCurrentIndex(column.proposed ? int(*column.proposed) + 1 : 0);
         connect(box, &QComboBox::currentIndexChanged, this, &TFSignalColumns::showForm);
         G_Columns->setCellWidget(r, C_Field, box);

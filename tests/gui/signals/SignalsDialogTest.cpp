@@ -316,6 +316,9 @@ TEST_F(SignalsDialogTest, AnotherHeadersColumnsAreMappedBeforeTheImport)
             // Only the header that names a field is proposed; without an Address no form shows.
             EXPECT_EQ(field(4)->currentText(), heading(SignalField::Unit));
             EXPECT_EQ(field(1)->currentText(), ws.ctx->msg(Msg::SigMapNotUsed));
+            // Each choice can be read in full.
+            EXPECT_GT(columns->columnWidth(2),
+                      field(1)->fontMetrics().horizontalAdvance(heading(SignalField::Description)));
             auto* form = child<QLabel>(step, "L_Form");
             EXPECT_EQ(form->text(), ws.ctx->msg(Msg::SigMapFormUnknown));
             const std::pair<int, SignalField> chosenFields[] = {
