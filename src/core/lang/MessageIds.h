@@ -693,6 +693,36 @@ enum class Msg : int {
     FinderNameTaken = 843, // the file
     FinderListsFail = 844, // the first fault
     FinderOutputTab = 845,
+    SigWinSaveTemplate = 846,
+    SigWinSaveTemplateHint = 847,
+    SigWinApplyTemplate = 848,
+    SigWinApplyTemplateHint = 849,
+    SigMapCaption = 850,
+    SigMapIntro = 851,   // the file
+    SigMapHeading = 852, // one heading per column of the mapping: the file's column, its first values, the field
+    SigMapNotUsed = 855,
+    SigMapForm = 856, // the form of the addresses
+    SigMapFormUnknown = 857,
+    SigMapImport = 858,
+    SigMapImportHint = 859,
+    SigDlgCancelHint = 860,
+    SigTplSaveCaption = 861,
+    SigTplName = 862,
+    SigTplSlave = 863,
+    SigTplSave = 864,
+    SigTplSaveHint = 865,
+    SigTplReplace = 866, // the name
+    SigTplNotSaved = 867,
+    SigTplNoSignals = 868,
+    SigTplApplyCaption = 869,
+    SigTplTemplates = 870,
+    SigTplUnit = 871,
+    SigTplApply = 872,
+    SigTplApplyHint = 873,
+    SigTplNotApplied = 874,
+    SigTplNone = 875,
+    SigTplChoose = 876,
+    SigTplNotCarried = 877,
 };
 
 // The entry `offset` places after m, for the runs above.

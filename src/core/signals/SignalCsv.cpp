@@ -61,6 +61,112 @@ bool isShortCoilNumber(const QString& text)
     return text.size() <= 4 && allDigits(text) && text.toInt() >= 1;
 }
 
+bool isOwnHeader(const QStringList& names)
+{
+    const QStringList own = signalCsvColumns();
+    return names.size() == own.size()
+           && std::equal(names.begin(), names.end(), own.begin(), [](const QString& a, const QString& b) {
+                  return trimControl(a).compare(b, Qt::CaseInsensitive) == 0;
+              });
+}
+
+// The header's column names and the file column of each field (-1: none) under the mapping,
+// with the problems of the header and the mapping.
+struct ColumnsRead {
+    QStringList names;
+    std::array<int, kSignalFieldCount> columnOf{};
+    QStringList problems;
+};
+ColumnsRead columnsOf(const csv::Record& header, const SignalColumnMapping& mapping, const MessageTable& messages)
+{
+    ColumnsRead read;
+    QStringList& problems = read.problems;
+    QStringList& names = read.names;
+    for (const QString& field : header.fields)
+        names << trimControl(field);
+    std::vector<std::optional<SignalField>> fieldOf(size_t(names.size()));
+    std::vector<bool> mapped(size_t(names.size()), false);
+    for (const auto& [column, field] : mapping) {
+        const QString given = trimControl(column) + QLatin1Char('=') + trimControl(field);
+        std::optional<SignalField> target;
+        if (!trimControl(field).isEmpty()) {
+            target = signalFieldOf(field);
+            if (!target) {
+                problems << messages.msg(Msg::SignalMapUnknownField)
+                                .arg(given, trimControl(field), signalCsvColumns().join(QLatin1Char(',')));
+                continue;
+            }
+        }
+        bool found = false;
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            if (names[c].compare(trimControl(column), Qt::CaseInsensitive) == 0) {
+                fieldOf[size_t(c)] = target;
+                mapped[size_t(c)] = true;
+                found = true;
+            }
+        }
+        if (!found)
+            problems << messages.msg(Msg::SignalMapNoColumn).arg(given, trimControl(column));
+    }
+    read.columnOf.fill(-1);
+    for (qsizetype c = 0; c < names.size(); ++c) {
+        if (!mapped[size_t(c)])
+            fieldOf[size_t(c)] = signalFieldOf(names[c]);
+        if (!fieldOf[size_t(c)]) {
+            if (!mapped[size_t(c)])
+                problems << csv::atColumn(messages, header.line, int(c + 1), names[c],
+                                          messages.msg(Msg::CsvUnknownColumn));
+            continue;
+        }
+        int& column = read.columnOf[size_t(*fieldOf[size_t(c)])];
+        if (column >= 0)
+            problems << csv::atColumn(messages, header.line, int(c + 1), names[c], messages.msg(Msg::CsvColumnTwice));
+        else
+            column = int(c);
+    }
+    for (int f = 0; f < kSignalFieldCount; ++f)
+        if (read.columnOf[size_t(f)] < 0 && !signalFieldOptional(SignalField(f)))
+            problems << csv::atLine(
+                messages, header.line,
+                messages.msg(Msg::CsvColumnMissing).arg(QLatin1String(signalFieldName(SignalField(f)))));
+    return read;
+}
+
+// The first line that gives an address as a register number, and the first that gives one no
+// register number can be: a file holds register numbers when a line gives one, and mixes the
+// forms when both are found. Lines of another field count are passed over.
+struct FormLines {
+    std::optional<int> registerLine;
+    std::optional<int> protocolLine;
+};
+FormLines formLinesOf(const std::vector<csv::Record>& records, const std::array<int, kSignalFieldCount>& columnOf)
+{
+    auto textOf = [&](const csv::Record& record, SignalField field) {
+        const int c = columnOf[size_t(field)];
+        return c < 0 || c >= record.fields.size() ? QString() : record.fields[c];
+    };
+    FormLines lines;
+    for (size_t r = 1; r < records.size(); ++r) {
+        const QString address = trimControl(textOf(records[r], SignalField::Address));
+        const std::optional<ModbusTable> table = modbusTableOf(textOf(records[r], SignalField::Table));
+        if (registerNumberOf(address))
+            lines.registerLine = lines.registerLine.value_or(records[r].line);
+        else if (allDigits(address) && !(table == ModbusTable::Coil && isShortCoilNumber(address)))
+            lines.protocolLine = lines.protocolLine.value_or(records[r].line);
+    }
+    return lines;
+}
+
+// The file's records, a header among them; else the problem.
+Expected<std::vector<csv::Record>, QString> recordsOf(const QByteArray& bytes, const MessageTable& messages)
+{
+    Expected<std::vector<csv::Record>, QString> read = csv::readRecords(bytes, messages);
+    if (read && read->empty())
+        return fail(
+            csv::atLine(messages, 1, messages.msg(Msg::CsvNoColumns).arg(signalCsvColumns().join(QLatin1Char(',')))));
+    return read;
+}
+
 } // namespace
 
 QStringList signalCsvColumns()
@@ -96,64 +202,17 @@ Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes
         return csv::atColumn(messages, line, column, name, what);
     };
 
-    Expected<std::vector<csv::Record>, QString> read = csv::readRecords(bytes, messages);
+    Expected<std::vector<csv::Record>, QString> read = recordsOf(bytes, messages);
     if (!read)
         return fail(QStringList{read.error()});
     const std::vector<csv::Record>& records = *read;
-    if (records.empty())
-        return fail(
-            QStringList{atLine(1, messages.msg(Msg::CsvNoColumns).arg(signalCsvColumns().join(QLatin1Char(','))))});
 
     // The header and the mapping: each field from one column at most.
     const csv::Record& header = records.front();
-    QStringList problems;
-    QStringList names;
-    for (const QString& field : header.fields)
-        names << trimControl(field);
-    std::vector<std::optional<SignalField>> fieldOf(size_t(names.size()));
-    std::vector<bool> mapped(size_t(names.size()), false);
-    for (const auto& [column, field] : mapping) {
-        const QString given = trimControl(column) + QLatin1Char('=') + trimControl(field);
-        std::optional<SignalField> target;
-        if (!trimControl(field).isEmpty()) {
-            target = signalFieldOf(field);
-            if (!target) {
-                problems << messages.msg(Msg::SignalMapUnknownField)
-                                .arg(given, trimControl(field), signalCsvColumns().join(QLatin1Char(',')));
-                continue;
-            }
-        }
-        bool found = false;
-        for (qsizetype c = 0; c < names.size(); ++c) {
-            if (names[c].compare(trimControl(column), Qt::CaseInsensitive) == 0) {
-                fieldOf[size_t(c)] = target;
-                mapped[size_t(c)] = true;
-                found = true;
-            }
-        }
-        if (!found)
-            problems << messages.msg(Msg::SignalMapNoColumn).arg(given, trimControl(column));
-    }
-    std::array<int, kSignalFieldCount> columnOf{}; // the file column of each field, or -1
-    columnOf.fill(-1);
-    for (qsizetype c = 0; c < names.size(); ++c) {
-        if (!mapped[size_t(c)])
-            fieldOf[size_t(c)] = signalFieldOf(names[c]);
-        if (!fieldOf[size_t(c)]) {
-            if (!mapped[size_t(c)])
-                problems << atColumn(header.line, int(c + 1), names[c], messages.msg(Msg::CsvUnknownColumn));
-            continue;
-        }
-        int& column = columnOf[size_t(*fieldOf[size_t(c)])];
-        if (column >= 0)
-            problems << atColumn(header.line, int(c + 1), names[c], messages.msg(Msg::CsvColumnTwice));
-        else
-            column = int(c);
-    }
-    for (int f = 0; f < kSignalFieldCount; ++f)
-        if (columnOf[size_t(f)] < 0 && !signalFieldOptional(SignalField(f)))
-            problems << atLine(header.line,
-                               messages.msg(Msg::CsvColumnMissing).arg(QLatin1String(signalFieldName(SignalField(f)))));
+    ColumnsRead columns = columnsOf(header, mapping, messages);
+    QStringList problems = std::move(columns.problems);
+    const QStringList& names = columns.names;
+    const std::array<int, kSignalFieldCount>& columnOf = columns.columnOf;
 
     for (size_t r = 1; r < records.size(); ++r) {
         const csv::Record& record = records[r];
@@ -181,29 +240,13 @@ Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes
         return c < 0 ? atLine(record.line, what) : atColumn(record.line, c + 1, names[c], what);
     };
 
-    // The address form: register numbers when a row gives one; a row that then gives an
-    // address no register number can be mixes the forms. A file with Marvex's own header, as
-    // the export writes it, holds protocol addresses: an address such as 40001 is then not read
-    // as a register number, so export, import and export again give the same bytes.
+    // A file with Marvex's own header, as the export writes it, holds protocol addresses: an
+    // address such as 40001 is then not read as a register number, so export, import and
+    // export again give the same bytes.
     SignalCsvImport result;
-    const QStringList own = signalCsvColumns();
-    const bool ownHeader =
-        mapping.empty() && names.size() == own.size()
-        && std::equal(names.begin(), names.end(), own.begin(), [](const QString& a, const QString& b) {
-               return trimControl(a).compare(b, Qt::CaseInsensitive) == 0;
-           });
-    std::optional<int> registerLine;
-    std::optional<int> protocolLine;
-    for (size_t r = 1; r < records.size() && !ownHeader; ++r) {
-        const QString address = trimControl(textOf(records[r], SignalField::Address).value_or(QString()));
-        const std::optional<ModbusTable> table =
-            modbusTableOf(textOf(records[r], SignalField::Table).value_or(QString()));
-        if (registerNumberOf(address)) {
-            registerLine = registerLine.value_or(records[r].line);
-        } else if (allDigits(address) && !(table == ModbusTable::Coil && isShortCoilNumber(address))) {
-            protocolLine = protocolLine.value_or(records[r].line);
-        }
-    }
+    const FormLines form = mapping.empty() && isOwnHeader(names) ? FormLines{} : formLinesOf(records, columnOf);
+    const std::optional<int>& registerLine = form.registerLine;
+    const std::optional<int>& protocolLine = form.protocolLine;
     if (registerLine && protocolLine)
         return fail(QStringList{atLine(std::max(*registerLine, *protocolLine),
                                        messages.msg(Msg::SignalCsvMixedForms).arg(*registerLine).arg(*protocolLine))});
@@ -252,6 +295,55 @@ Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes
     if (!problems.isEmpty())
         return fail(problems);
     return result;
+}
+
+Expected<SignalCsvLayout, QString> signalCsvLayout(const QByteArray& bytes, int lines, const MessageTable& messages)
+{
+    const Expected<std::vector<csv::Record>, QString> read = recordsOf(bytes, messages);
+    if (!read)
+        return fail(read.error());
+    const std::vector<csv::Record>& records = *read;
+    SignalCsvLayout layout;
+    QStringList names;
+    for (qsizetype c = 0; c < records.front().fields.size(); ++c) {
+        SignalCsvColumn column;
+        column.name = trimControl(records.front().fields[c]);
+        column.proposed = signalFieldOf(column.name);
+        for (size_t r = 1; r < records.size() && r <= size_t(std::max(lines, 0)); ++r)
+            column.firstValues << (c < records[r].fields.size() ? records[r].fields[c] : QString());
+        names << column.name;
+        layout.columns.push_back(std::move(column));
+    }
+    layout.ownHeader = isOwnHeader(names);
+    return layout;
+}
+
+SignalColumnMapping signalColumnMapping(const std::vector<SignalCsvColumn>& columns,
+                                        const std::vector<std::optional<SignalField>>& fields)
+{
+    SignalColumnMapping mapping;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const std::optional<SignalField> field = c < fields.size() ? fields[c] : std::nullopt;
+        mapping.emplace_back(columns[c].name, field ? QLatin1String(signalFieldName(*field)) : QString());
+    }
+    return mapping;
+}
+
+std::optional<SignalAddressForm> signalCsvAddressForm(const QByteArray& bytes, const SignalColumnMapping& mapping,
+                                                      const MessageTable& messages)
+{
+    const Expected<std::vector<csv::Record>, QString> read = recordsOf(bytes, messages);
+    if (!read)
+        return std::nullopt;
+    const ColumnsRead columns = columnsOf(read->front(), mapping, messages);
+    if (columns.columnOf[size_t(SignalField::Address)] < 0)
+        return std::nullopt;
+    if (mapping.empty() && isOwnHeader(columns.names))
+        return SignalAddressForm::Protocol;
+    const FormLines form = formLinesOf(*read, columns.columnOf);
+    if (form.registerLine && form.protocolLine)
+        return std::nullopt;
+    return form.registerLine ? SignalAddressForm::RegisterNumber : SignalAddressForm::Protocol;
 }
 
 } // namespace marvex

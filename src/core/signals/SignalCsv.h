@@ -7,11 +7,13 @@
 // register 0, 30001 input register 0, 10001 discrete input 0, 1 or 00001 coil 0, and the
 // six-digit 400001 likewise), one form for the whole file.
 #include "core/signals/Signal.h"
+#include "core/signals/SignalFields.h"
 #include "foundation/Result.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,5 +51,33 @@ struct SignalCsvImport {
 // when one of them is.
 Expected<SignalCsvImport, QStringList> readSignalListCsv(const QByteArray& bytes, const SignalColumnMapping& mapping,
                                                          const MessageTable& messages);
+
+// A column of a file as the step that maps the columns shows it: its header text, the values
+// of the first lines under it, and the field proposed for it, the one its header names (in any
+// letter case, blanks at both ends passed over) as readSignalListCsv reads a column that no
+// mapping names.
+struct SignalCsvColumn {
+    QString name;
+    QStringList firstValues;
+    std::optional<SignalField> proposed;
+};
+struct SignalCsvLayout {
+    std::vector<SignalCsvColumn> columns;
+    bool ownHeader = false; // Marvex's own header: the file is read without a mapping
+};
+// The header of the file and the values of its first lines (a line shorter than the header
+// gives empty values); the problem readSignalListCsv names first when the file does not read
+// as CSV or is empty.
+Expected<SignalCsvLayout, QString> signalCsvLayout(const QByteArray& bytes, int lines, const MessageTable& messages);
+
+// The mapping that reads each column as the field given for it (nullopt, or no field given:
+// left out), in the order of the columns.
+SignalColumnMapping signalColumnMapping(const std::vector<SignalCsvColumn>& columns,
+                                        const std::vector<std::optional<SignalField>>& fields);
+
+// The form readSignalListCsv reads the file's addresses in under the mapping; nullopt when the
+// file does not read, no column is the Address, or the lines mix the forms.
+std::optional<SignalAddressForm> signalCsvAddressForm(const QByteArray& bytes, const SignalColumnMapping& mapping,
+                                                      const MessageTable& messages);
 
 } // namespace marvex

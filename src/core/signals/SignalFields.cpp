@@ -39,6 +39,11 @@ std::optional<int> digitsValue(const QString& text, int max)
 
 } // namespace
 
+std::optional<int> signalUnitOf(const QString& text)
+{
+    return digitsValue(text, kLastUnit);
+}
+
 std::optional<SlaveValue> slaveOf(const QString& text)
 {
     SlaveValue slave;
@@ -180,7 +185,7 @@ Expected<Signal, std::vector<SignalFault>> signalOf(const SignalTexts& texts, co
         }
     }
     if (given(SignalField::Unit)) {
-        if (const std::optional<int> unit = digitsValue(trimmed(SignalField::Unit), kLastUnit))
+        if (const std::optional<int> unit = signalUnitOf(trimmed(SignalField::Unit)))
             signal.unit = *unit;
         else
             wrong(SignalField::Unit, Msg::SignalUnitWrong);

@@ -52,6 +52,8 @@ struct SlaveValue {
     bool portGiven = false;
 };
 std::optional<SlaveValue> slaveOf(const QString& text);
+// A unit's text read: decimal digits only, 0 to 255; nullopt for any other text.
+std::optional<int> signalUnitOf(const QString& text);
 // A scale or offset in the shortest C-locale form that reads back as the same number.
 QString signalNumberText(double value);
 

@@ -170,6 +170,14 @@ bool SignalListEdits::replace(const SignalList& signalList)
     });
 }
 
+bool SignalListEdits::append(const SignalList& signalList)
+{
+    return edit([&](SignalRows& rows) {
+        for (const Signal& s : signalList)
+            rows.push_back(signalTexts(s));
+    });
+}
+
 bool SignalListEdits::undo()
 {
     return step(undo_, redo_, rows_);

@@ -61,6 +61,8 @@ public:
     bool sortBy(SignalField field, bool ascending);
     // The rows replaced by the signals given (an import).
     bool replace(const SignalList& signalList);
+    // The signals given added after the rows (a template applied).
+    bool append(const SignalList& signalList);
 
     // Puts back the rows before the latest edit, or the edit Undo took back; false when there
     // was no step to take.

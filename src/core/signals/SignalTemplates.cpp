@@ -1,12 +1,15 @@
 #include "core/signals/SignalTemplates.h"
 
 #include "core/lang/MessageTable.h"
+#include "core/signals/SignalFields.h"
 #include "core/signals/SignalFile.h"
+#include "foundation/Convert.h"
 #include "foundation/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace marvex {
 
@@ -15,6 +18,11 @@ namespace {
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QString templatesFolder(const Workspace& workspace)
+{
+    return QDir(workspace.root()).filePath(QStringLiteral("TEMPLATES"));
 }
 
 Error refused(const QString& text)
@@ -37,7 +45,39 @@ bool isTemplateName(const QString& name)
 
 QString templatePath(const Workspace& workspace, const QString& name)
 {
-    return QDir(workspace.root()).filePath(QStringLiteral("TEMPLATES/%1.xml").arg(name));
+    return QDir(templatesFolder(workspace)).filePath(name + QStringLiteral(".xml"));
+}
+
+QStringList templateNames(const Workspace& workspace)
+{
+    QStringList names;
+    const QDir folder(templatesFolder(workspace));
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.xml")}, QDir::Files))
+        if (file.suffix() == QLatin1String("xml") && isTemplateName(file.completeBaseName()))
+            names << file.completeBaseName();
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+Expected<TemplateTarget, QStringList> templateTargetOf(const QString& slave, const QString& unit,
+                                                       const MessageTable& messages)
+{
+    TemplateTarget target;
+    QStringList refusals;
+    if (const std::optional<SlaveValue> read = slaveOf(trimControl(slave))) {
+        target.slave = read->address;
+        target.port = read->port;
+    } else {
+        refusals << messages.msg(Msg::SignalSlaveWrong).arg(trimControl(slave));
+    }
+    if (const std::optional<int> read = signalUnitOf(trimControl(unit)))
+        target.unit = *read;
+    else
+        refusals << messages.msg(Msg::SignalUnitWrong).arg(trimControl(unit));
+    if (!refusals.isEmpty())
+        return fail(refusals);
+    return target;
 }
 
 SignalList signalsOfSlave(const SignalList& signalList, const Ipv4Address& slave, std::optional<int> port)

@@ -23,6 +23,21 @@ bool isTemplateName(const QString& name);
 // TEMPLATES/NAME.xml in the workspace.
 QString templatePath(const Workspace& workspace, const QString& name);
 
+// The names of the workspace's templates (the .xml files of TEMPLATES whose name
+// isTemplateName takes), in the order of the names without regard to letter case.
+QStringList templateNames(const Workspace& workspace);
+
+// The slave and unit a template is applied to, read from their texts as a signal's Slave and
+// Unit fields are: "A.B.C.D" (port 502) or "A.B.C.D:PORT", and 0 to 255; else the refusal of
+// each text that does not read.
+struct TemplateTarget {
+    Ipv4Address slave;
+    int port = kDefaultTcpPort;
+    int unit = 1;
+};
+Expected<TemplateTarget, QStringList> templateTargetOf(const QString& slave, const QString& unit,
+                                                       const MessageTable& messages);
+
 // The signals of the slave at that address, in list order: of that port only when one is given.
 SignalList signalsOfSlave(const SignalList& signalList, const Ipv4Address& slave, std::optional<int> port);
 

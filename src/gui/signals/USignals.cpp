@@ -4,11 +4,15 @@
 #include "core/shell/AppContext.h"
 #include "core/signals/SignalCsv.h"
 #include "core/signals/SignalFile.h"
+#include "core/signals/SignalTemplates.h"
 #include "core/tables/AreaMap.h"
+#include "foundation/Convert.h"
 #include "foundation/Files.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/Prompter.h"
 #include "gui/common/GuiWidgets.h"
+#include "gui/signals/USignalColumns.h"
+#include "gui/signals/USignalTemplates.h"
 
 #include <QAbstractTableModel>
 #include <QClipboard>
@@ -51,6 +55,9 @@ QString rowsText(const std::vector<int>& rows)
         texts << QString::number(row);
     return texts.join(QStringLiteral(", "));
 }
+
+// The values of each column the mapping step shows.
+constexpr int kShownValues = 3;
 
 } // namespace
 
@@ -252,7 +259,10 @@ void TFSignals::FormCreate()
     Btn_DeleteRow = named<QPushButton>(P_Button, "Btn_DeleteRow");
     Btn_Import = named<QPushButton>(P_Button, "Btn_Import");
     Btn_Export = named<QPushButton>(P_Button, "Btn_Export");
-    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_AddRow, Btn_DeleteRow, Btn_Import, Btn_Export}) {
+    Btn_SaveTemplate = named<QPushButton>(P_Button, "Btn_SaveTemplate");
+    Btn_ApplyTemplate = named<QPushButton>(P_Button, "Btn_ApplyTemplate");
+    for (QPushButton* b :
+         {Btn_OK, Btn_Cancel, Btn_AddRow, Btn_DeleteRow, Btn_Import, Btn_Export, Btn_SaveTemplate, Btn_ApplyTemplate}) {
         // Enter belongs to the grid; no button is pressed by it.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -265,6 +275,11 @@ void TFSignals::FormCreate()
     connect(Btn_DeleteRow, &QPushButton::clicked, this, &TFSignals::Btn_DeleteRowClick);
     connect(Btn_Import, &QPushButton::clicked, this, &TFSignals::Btn_ImportClick);
     connect(Btn_Export, &QPushButton::clicked, this, &TFSignals::Btn_ExportClick);
+    connect(Btn_SaveTemplate, &QPushButton::clicked, this, &TFSignals::Btn_SaveTemplateClick);
+    connect(Btn_ApplyTemplate, &QPushButton::clicked, this, &TFSignals::Btn_ApplyTemplateClick);
+    columnsStep_ = new TFSignalColumns(ctx_, this);
+    saveStep_ = new TFTemplateSave(ctx_, this);
+    applyStep_ = new TFTemplateApply(ctx_, this);
     connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, &TFSignals::undo);
     // Both keys on every system, whatever the desktop's own redo key.
     auto* redo = new QShortcut(this);
@@ -290,6 +305,8 @@ void TFSignals::Set_Lang()
         {Btn_DeleteRow, ctx_.msg(Msg::SigWinDeleteRow), ctx_.msg(Msg::SigWinDeleteRowHint)},
         {Btn_Import, ctx_.msg(Msg::SigWinImportCsv), ctx_.msg(Msg::SigWinImportCsvHint)},
         {Btn_Export, ctx_.msg(Msg::SigWinExportCsv), ctx_.msg(Msg::SigWinExportCsvHint)},
+        {Btn_SaveTemplate, ctx_.msg(Msg::SigWinSaveTemplate), ctx_.msg(Msg::SigWinSaveTemplateHint)},
+        {Btn_ApplyTemplate, ctx_.msg(Msg::SigWinApplyTemplate), ctx_.msg(Msg::SigWinApplyTemplateHint)},
     });
     L_NotPlaced->setText(ctx_.msg(Msg::SigWinNotPlaced));
     L_Warnings->setText(ctx_.msg(Msg::SigWinWarnings));
@@ -410,15 +427,43 @@ void TFSignals::Btn_ImportClick()
         prompter_.error(this, bytes.error());
         return;
     }
-    const Expected<SignalCsvImport, QStringList> imported = readSignalListCsv(*bytes, {}, ctx_.messages);
-    if (!imported) {
-        const QStringList lines =
-            QStringList{ctx_.msg(Msg::CsvNotImported).arg(QDir::toNativeSeparators(path))} + imported.error();
-        prompter_.error(this, lines.join(QLatin1Char('\n')));
+    const Expected<SignalCsvLayout, QString> layout = signalCsvLayout(*bytes, kShownValues, ctx_.messages);
+    if (!layout) {
+        prompter_.error(this, ctx_.msg(Msg::CsvNotImported).arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n')
+                                  + layout.error());
         return;
+    }
+    if (layout->ownHeader) {
+        importCsv(path, *bytes, {});
+        return;
+    }
+    // Another header: its columns are mapped first, and the step stays open while the file is
+    // refused.
+    columnsStep_->setFile(path, *bytes, *layout);
+    columnsStep_->setImport([&](const SignalColumnMapping& mapping) { return importCsv(path, *bytes, mapping); });
+    columnsStep_->exec();
+    columnsStep_->setImport({});
+}
+
+bool TFSignals::importCsv(const QString& path, const QByteArray& bytes, const SignalColumnMapping& mapping)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const Expected<SignalCsvImport, QStringList> imported = readSignalListCsv(bytes, mapping, ctx_.messages);
+    if (!imported) {
+        const QStringList lines = QStringList{ctx_.msg(Msg::CsvNotImported).arg(shown)} + imported.error();
+        prompter_.error(columnsStep_->isVisible() ? static_cast<QWidget*>(columnsStep_) : this,
+                        lines.join(QLatin1Char('\n')));
+        return false;
     }
     edits_.replace(imported->signalList);
     rowsReset();
+    const QString form =
+        ctx_.msg(imported->form == SignalAddressForm::RegisterNumber ? Msg::SignalAddressesRegisterNumbers
+                                                                     : Msg::SignalAddressesProtocol);
+    const std::size_t count = imported->signalList.size();
+    prompter_.information(this, count == 1 ? ctx_.msg(Msg::SignalImportedOne).arg(shown, form)
+                                           : ctx_.msg(Msg::SignalsImported).arg(QString::number(count), shown, form));
+    return true;
 }
 
 void TFSignals::Btn_ExportClick()
@@ -439,6 +484,135 @@ void TFSignals::Btn_ExportClick()
         return;
     }
     prompter_.information(this, ctx_.msg(Msg::FileWritten).arg(QDir::toNativeSeparators(path)));
+}
+
+std::optional<SignalList> TFSignals::rowSignals(Msg heading)
+{
+    const SignalRowsCheck check = checkSignalRows(edits_.rows(), nullptr, ctx_.messages);
+    if (!check.signalList)
+        prompter_.error(this, (QStringList{ctx_.msg(heading)} + check.refusals).join(QLatin1Char('\n')));
+    return check.signalList;
+}
+
+std::optional<Signal> TFSignals::currentSignal() const
+{
+    const QModelIndex current = G_Signals->currentIndex();
+    if (!current.isValid() || std::size_t(current.row()) >= reads_.size())
+        return std::nullopt;
+    return reads_[std::size_t(current.row())].signal;
+}
+
+void TFSignals::Btn_SaveTemplateClick()
+{
+    const std::optional<SignalList> signalList = rowSignals(Msg::SigTplNotSaved);
+    if (!signalList)
+        return;
+    // The slaves of the list, each address and port once, in list order.
+    struct SlaveOfList {
+        Ipv4Address address;
+        int port;
+        QString text;
+    };
+    std::vector<SlaveOfList> slaves;
+    QStringList texts;
+    const std::optional<Signal> current = currentSignal();
+    int proposed = 0;
+    for (const Signal& s : *signalList) {
+        const QString text = signalSlaveText(s);
+        if (!texts.contains(text)) {
+            slaves.push_back({s.slave, s.port, text});
+            texts << text;
+        }
+        if (current && current->slave == s.slave && current->port == s.port)
+            proposed = int(texts.indexOf(text));
+    }
+    if (slaves.empty()) {
+        prompter_.error(this, ctx_.msg(Msg::SigTplNoSignals));
+        return;
+    }
+    saveStep_->setSlaves(texts, proposed);
+    saveStep_->setAction([&]() {
+        const QString name = saveStep_->name();
+        const SlaveOfList& slave = slaves[std::size_t(std::clamp(saveStep_->slave(), 0, int(slaves.size()) - 1))];
+        if (!isTemplateName(name)) {
+            prompter_.error(saveStep_, ctx_.msg(Msg::TemplateNameNotValid).arg(name));
+            return false;
+        }
+        if (QFileInfo::exists(templatePath(ctx_.workspace, name))
+            && !prompter_.question(saveStep_, ctx_.msg(Msg::SigTplReplace).arg(name)))
+            return false;
+        const SignalList ofSlave = signalsOfSlave(*signalList, slave.address, slave.port);
+        if (const Result<> saved = saveTemplate(ctx_.workspace, name, ofSlave, ctx_.messages); !saved) {
+            prompter_.error(saveStep_, saved.error());
+            return false;
+        }
+        const QString path = QDir::toNativeSeparators(templatePath(ctx_.workspace, name));
+        prompter_.information(
+            saveStep_, ofSlave.size() == 1
+                           ? ctx_.msg(Msg::TemplateSavedOne).arg(slave.text, name, path)
+                           : ctx_.msg(Msg::TemplateSaved).arg(QString::number(ofSlave.size()), slave.text, name, path));
+        return true;
+    });
+    saveStep_->exec();
+    saveStep_->setAction({});
+}
+
+void TFSignals::Btn_ApplyTemplateClick()
+{
+    const std::optional<SignalList> signalList = rowSignals(Msg::SigTplNotApplied);
+    if (!signalList)
+        return;
+    const QStringList names = templateNames(ctx_.workspace);
+    if (names.isEmpty()) {
+        prompter_.error(this, ctx_.msg(Msg::SigTplNone));
+        return;
+    }
+    const std::optional<Signal> current = currentSignal();
+    applyStep_->setTemplates(names, current ? signalSlaveText(*current) : QString(),
+                             QString::number(current ? current->unit : 1));
+    applyStep_->setAction([&]() {
+        auto refuse = [&](const QStringList& refusals) {
+            prompter_.error(applyStep_,
+                            (QStringList{ctx_.msg(Msg::SigTplNotApplied)} + refusals).join(QLatin1Char('\n')));
+            return false;
+        };
+        const QString name = applyStep_->templateName();
+        if (name.isEmpty())
+            return refuse({ctx_.msg(Msg::SigTplChoose)});
+        const Expected<TemplateTarget, QStringList> target =
+            templateTargetOf(applyStep_->slave(), applyStep_->unit(), ctx_.messages);
+        if (!target)
+            return refuse(target.error());
+        const Expected<SignalList, Error> templateSignals = loadTemplate(ctx_.workspace, name, ctx_.messages);
+        if (!templateSignals)
+            return refuse({templateSignals.error().text});
+        const Expected<SignalList, QStringList> applied = withTemplateApplied(
+            *signalList, *templateSignals, target->slave, target->port, target->unit, ctx_.messages);
+        if (!applied)
+            return refuse(applied.error());
+        const auto firstNew = std::size_t(edits_.rows().size());
+        edits_.append(SignalList(applied->begin() + std::ptrdiff_t(signalList->size()), applied->end()));
+        rowsReset();
+        G_Signals->setCurrentIndex(model_->index(int(std::min(firstNew, edits_.rows().size() - 1)), 0));
+        // Applying makes no requests: the new signals no request carries yet are named.
+        QStringList notCarried;
+        for (std::size_t i = firstNew; i < reads_.size(); ++i)
+            if (!reads_[i].place || reads_[i].place->state != SignalState::Carried)
+                notCarried << (reads_[i].signal ? reads_[i].signal->name : QString());
+        const QString slave = trimControl(applyStep_->slave());
+        const QString unit = QString::number(target->unit);
+        QString text =
+            templateSignals->size() == 1
+                ? ctx_.msg(Msg::TemplateAppliedOne).arg(name, slave, unit)
+                : ctx_.msg(Msg::TemplateApplied).arg(QString::number(templateSignals->size()), name, slave, unit);
+        if (!notCarried.isEmpty())
+            text += QLatin1Char('\n') + ctx_.msg(Msg::SigTplNotCarried) + QLatin1Char('\n')
+                    + notCarried.join(QLatin1Char('\n'));
+        prompter_.information(applyStep_, text);
+        return true;
+    });
+    applyStep_->exec();
+    applyStep_->setAction({});
 }
 
 void TFSignals::reject()

@@ -7,6 +7,7 @@
 #include "core/access/Configuration.h"
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
+#include "core/signals/SignalCsv.h"
 #include "core/signals/SignalListEdits.h"
 
 #include <functional>
@@ -23,6 +24,9 @@ namespace marvex {
 class Prompter;
 struct AppContext;
 class SignalGridModel;
+class TFSignalColumns;
+class TFTemplateApply;
+class TFTemplateSave;
 
 class TFSignals : public MarvexDialog {
     Q_OBJECT
@@ -47,6 +51,8 @@ public slots:
     void Btn_DeleteRowClick();
     void Btn_ImportClick();
     void Btn_ExportClick();
+    void Btn_SaveTemplateClick();
+    void Btn_ApplyTemplateClick();
     // Cancel, Escape and the close box: asks before dropping edits.
     void reject() override;
 
@@ -68,6 +74,13 @@ private:
     void undo();
     void redo();
     void sortByColumn(int column);
+    // Replaces the rows by the signals of the file read through the mapping, as one edit; shows
+    // the refusal instead when the file does not read. True when the rows were replaced.
+    bool importCsv(const QString& path, const QByteArray& bytes, const SignalColumnMapping& mapping);
+    // The signals of the rows when every one reads; else shows the refusal under the heading.
+    std::optional<SignalList> rowSignals(Msg heading);
+    // The signal of the current row; nullopt when the row reads none.
+    std::optional<Signal> currentSignal() const;
 
     AppContext& ctx_;
     Prompter& prompter_;
@@ -94,6 +107,11 @@ private:
     QPushButton* Btn_DeleteRow = nullptr;
     QPushButton* Btn_Import = nullptr;
     QPushButton* Btn_Export = nullptr;
+    QPushButton* Btn_SaveTemplate = nullptr;
+    QPushButton* Btn_ApplyTemplate = nullptr;
+    TFSignalColumns* columnsStep_ = nullptr;
+    TFTemplateSave* saveStep_ = nullptr;
+    TFTemplateApply* applyStep_ = nullptr;
 };
 
 } // namespace marvex

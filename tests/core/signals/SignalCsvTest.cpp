@@ -93,6 +93,57 @@ TEST(SignalCsvTest, RegisterMapReadsTheSameInBothAddressForms)
     EXPECT_EQ(signalListCsv(again->signalList), exported);
 }
 
+TEST(SignalCsvTest, LayoutProposesTheFieldEachHeaderNamesAndTheMappingNamesTheForm)
+{
+    const Expected<SignalCsvLayout, QString> layout = signalCsvLayout(kRegisterMap, 2, english());
+    ASSERT_TRUE(layout) << layout.error().toStdString();
+    EXPECT_FALSE(layout->ownHeader);
+    ASSERT_EQ(layout->columns.size(), 14U);
+    std::vector<std::optional<SignalField>> proposed;
+    for (const SignalCsvColumn& column : layout->columns)
+        proposed.push_back(column.proposed);
+    // "Unit ID", "Byte order" and the like name no field: only Bit and Offset are proposed.
+    std::vector<std::optional<SignalField>> expected(14);
+    expected[7] = SignalField::Bit;
+    expected[10] = SignalField::Offset;
+    EXPECT_EQ(proposed, expected);
+    EXPECT_EQ(layout->columns[0].name, QStringLiteral("TAG"));
+    EXPECT_EQ(layout->columns[0].firstValues, (QStringList{"Flow temperature", "Burner hours"}));
+    EXPECT_EQ(layout->columns[12].firstValues, (QStringList{"boiler flow", ""}));
+
+    // The mapping the step gives reads the file as the mapping of the command line does.
+    std::vector<std::optional<SignalField>> fields = {
+        SignalField::Name,   SignalField::List,  SignalField::Slave,       SignalField::Unit,  SignalField::Address,
+        SignalField::Table,  SignalField::Type,  SignalField::Bit,         SignalField::Order, SignalField::Scale,
+        SignalField::Offset, SignalField::Units, SignalField::Description, std::nullopt};
+    const SignalColumnMapping mapping = signalColumnMapping(layout->columns, fields);
+    EXPECT_EQ(mapping.back(), (std::pair<QString, QString>{"Access", ""}));
+    const Expected<SignalCsvImport, QStringList> read = readSignalListCsv(kRegisterMap, mapping, english());
+    ASSERT_TRUE(read) << read.error().join('\n').toStdString();
+    EXPECT_EQ(read->signalList, readSignalListCsv(kRegisterMap, kMapping, english())->signalList);
+
+    // The form under a mapping, as the import decides it; none without an Address column.
+    EXPECT_EQ(signalCsvAddressForm(kRegisterMap, mapping, english()), SignalAddressForm::RegisterNumber);
+    EXPECT_EQ(signalCsvAddressForm(kProtocolMap, mapping, english()), SignalAddressForm::Protocol);
+    fields[4] = std::nullopt;
+    EXPECT_EQ(signalCsvAddressForm(kRegisterMap, signalColumnMapping(layout->columns, fields), english()),
+              std::nullopt);
+    const QByteArray mixed = lines({"Tag,Register", "A,40001", "B,7"});
+    EXPECT_EQ(signalCsvAddressForm(mixed, {{"Tag", "Name"}, {"Register", "Address"}}, english()), std::nullopt);
+
+    // Marvex's own header needs no mapping, and its addresses are protocol addresses.
+    const QByteArray own = lines({"Name,List,Slave,Unit,Table,Address,Type,Bit,Order,Scale,Offset,Units,Description",
+                                  "A,read,10.0.0.1,1,holding register,40001,INT16,,,,,,"});
+    ASSERT_TRUE(signalCsvLayout(own, 3, english()));
+    EXPECT_TRUE(signalCsvLayout(own, 3, english())->ownHeader);
+    EXPECT_EQ(signalCsvAddressForm(own, {}, english()), SignalAddressForm::Protocol);
+
+    // A file that is no CSV, or empty, gives the problem the import names first.
+    for (const QByteArray& bad : {QByteArray(), QByteArray("Name,\"List\r\n")})
+        EXPECT_EQ(QStringList{signalCsvLayout(bad, 3, english()).error()},
+                  readSignalListCsv(bad, {}, english()).error());
+}
+
 TEST(SignalCsvTest, NumbersKeepEveryDigitThroughTheRoundTrip)
 {
     Signal s;

@@ -64,10 +64,13 @@ TEST(SignalListEditsTest, EveryEditIsOneStepOfUndoAndRedo)
     EXPECT_TRUE(edits.deleteRows(0, 1));
     EXPECT_TRUE(edits.clear(CellBlock{0, 0, 0, 1}));
     EXPECT_TRUE(edits.replace(listOf({row("C", "coil", "4", "BOOL")})));
+    EXPECT_TRUE(edits.append(listOf({row("D", "coil", "5", "BOOL"), row("E", "coil", "6", "BOOL")})));
+    EXPECT_FALSE(edits.append({}));
     EXPECT_TRUE(edits.changed());
 
     const std::vector<QStringList> names = {
-        {"C"}, {""}, {"Boiler"}, {"", "B", "Boiler"}, {"Boiler", "B", ""}, {"Boiler", "B"}, {"A", "B"}};
+        {"C", "D", "E"},     {"C"},           {""},      {"Boiler"}, {"", "B", "Boiler"},
+        {"Boiler", "B", ""}, {"Boiler", "B"}, {"A", "B"}};
     for (std::size_t i = 1; i < names.size(); ++i) {
         ASSERT_TRUE(edits.undo()) << i;
         EXPECT_EQ(column(edits, SignalField::Name), names[i]) << i;

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "core/signals/SignalTemplates.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,34 @@ TEST(SignalTemplates, SavedSignalsOfOneSlaveApplyToAnother)
     const Expected<SignalList, Error> none = loadTemplate(ws.ctx->workspace, QStringLiteral("None"), ws.ctx->messages);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().kind, ErrorKind::InputRefused);
+}
+
+TEST(SignalTemplates, TheWorkspaceListsItsTemplatesAndTheTargetIsReadAsTheFieldsAre)
+{
+    TempWorkspace ws;
+    EXPECT_TRUE(templateNames(ws.ctx->workspace).isEmpty());
+    const SignalList device = {signalOfSlave("Flow", {10, 0, 0, 5}, 502, 1)};
+    for (const char* name : {"pump", "Boiler", "Ölbrenner"})
+        ASSERT_TRUE(saveTemplate(ws.ctx->workspace, QString::fromUtf8(name), device, ws.ctx->messages));
+    // Files that are no template of that name are not listed.
+    writeFile(ws.path(QStringLiteral("TEMPLATES/notes.txt")), "x");
+    writeFile(ws.path(QStringLiteral("TEMPLATES/.hidden.xml")), "x");
+    QDir(ws.path(QStringLiteral("TEMPLATES"))).mkdir(QStringLiteral("folder.xml"));
+    EXPECT_EQ(templateNames(ws.ctx->workspace), (QStringList{"Boiler", "pump", "Ölbrenner"}));
+
+    const Expected<TemplateTarget, QStringList> target =
+        templateTargetOf(QStringLiteral(" 10.0.1.7:1502 "), QStringLiteral("4"), ws.ctx->messages);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->slave, Ipv4Address::of({10, 0, 1, 7}));
+    EXPECT_EQ(target->port, 1502);
+    EXPECT_EQ(target->unit, 4);
+    EXPECT_EQ(templateTargetOf(QStringLiteral("10.0.1.7"), QStringLiteral("0"), ws.ctx->messages)->port, 502);
+    const Expected<TemplateTarget, QStringList> refused =
+        templateTargetOf(QStringLiteral("10.0.1"), QStringLiteral("256"), ws.ctx->messages);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), (QStringList{ws.ctx->msg(Msg::SignalSlaveWrong).arg(QStringLiteral("10.0.1")),
+                                            ws.ctx->msg(Msg::SignalUnitWrong).arg(QStringLiteral("256"))}));
+    EXPECT_FALSE(templateTargetOf(QStringLiteral("10.0.1.7"), QStringLiteral("-1"), ws.ctx->messages));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // PLC Variables from Set Access offscreen: it opens only on lists that pass the checks, its
-// preview follows the base addresses and the format, and Save writes the chosen file.
+// preview follows the base addresses and the format, Save writes the chosen file, and the
+// configuration's signals are declared with their own types.
 #include "AccessTestSupport.h"
 #include "ModalWatch.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "core/plc/PlcFiles.h"
+#include "core/signals/SignalFile.h"
 #include "gui/access/GuiRequestGrid.h"
 #include "gui/access/UComon.h"
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
@@ -140,6 +142,41 @@ TEST_F(PlcVariablesDialogTest, ListsThatFailTheChecksOpenNothingAndUnsavedEditsA
         EXPECT_EQ(notes->text(), ws.ctx->msg(Msg::PlcUnsavedLists));
         EXPECT_TRUE(preview(dialog).contains(QStringLiteral("address=\"%IW2\"")));
     }));
+}
+
+TEST_F(PlcVariablesDialogTest, TheConfigurationsSignalsAreDeclaredWithTheirTypes)
+{
+    const QString st = QStringLiteral("IEC 61131-3 declarations (.st)");
+    auto previewOf = [&]() {
+        QString text;
+        EXPECT_TRUE(inPlcVariables([&](TFPlcVariables& dialog) {
+            chooseFormat(dialog, st);
+            text = preview(dialog);
+        }));
+        return text;
+    };
+    const QString without = previewOf();
+    EXPECT_TRUE(without.contains(QStringLiteral("Boiler_temperature AT %IW0 : ARRAY[0..1] OF WORD;")))
+        << without.toStdString();
+
+    // The two registers of the read row hold a FLOAT32 in the order the PLC reads directly.
+    Signal flow;
+    flow.name = QStringLiteral("Flow temperature");
+    flow.slave = Ipv4Address::of({192, 168, 1, 10});
+    flow.type = *signalTypeOf(QStringLiteral("FLOAT32"));
+    flow.units = QStringLiteral("°C");
+    const QString signalsFile = ws.ctx->configuration.signalsPath();
+    ASSERT_TRUE(saveSignals(signalsFile, {flow}));
+    const QString with = previewOf();
+    EXPECT_TRUE(with.contains(QStringLiteral(
+        "Flow_temperature AT %ID0 : REAL; (* signal Flow temperature (FLOAT32, word order ABCD); in °C; ")))
+        << with.toStdString();
+    EXPECT_FALSE(with.contains(QStringLiteral("Boiler_temperature AT"))) << with.toStdString();
+    EXPECT_TRUE(with.contains(QStringLiteral("Pump_0 AT %QX0.3 : BOOL;"))) << with.toStdString();
+
+    // Without signals.xml the window shows again what it showed before.
+    ASSERT_TRUE(QFile::remove(signalsFile));
+    EXPECT_EQ(previewOf(), without);
 }
 
 TEST_F(PlcVariablesDialogTest, AFileThatCannotBeWrittenIsNamedWithTheReason)

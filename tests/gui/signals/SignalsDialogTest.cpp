@@ -1,21 +1,28 @@
 // Signals offscreen, opened from Set Access and driven by objectName: the states of carried,
 // not carried and torn signals on the lists Set Access shows, edits with Undo and Redo, a
-// block paste, a failing cell, the sort, OK's checks and save, Cancel's question, and CSV
-// import and export through the chooser.
+// block paste, a failing cell, the sort, OK's checks and save, Cancel's question, CSV import
+// and export through the chooser, the mapping of another header's columns, and device
+// templates saved and applied.
 #include "AccessTestSupport.h"
 #include "ModalWatch.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "core/signals/SignalCsv.h"
 #include "core/signals/SignalFile.h"
+#include "core/signals/SignalTemplates.h"
 #include "core/tables/AreaMap.h"
 #include "gui/access/GuiRequestGrid.h"
 #include "gui/access/UComon.h"
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
+#include "gui/signals/USignalColumns.h"
+#include "gui/signals/USignalTemplates.h"
 #include "gui/signals/USignals.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -100,6 +107,23 @@ struct SignalsDialogTest : ::testing::Test {
     }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) { QTest::keyClick(grid(), k, m); }
     void click(const char* name) { QTest::mouseClick(child<QPushButton>(*dialog, name), Qt::LeftButton); }
+    static void click(QWidget& window, const char* name)
+    {
+        QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
+    }
+    // Clicks the button of the Signals window and runs action in the step of type W it opens.
+    template <typename W>
+    bool inStep(const char* button, const char* objectName, const std::function<void(W&)>& action)
+    {
+        const ModalWatch watch = whenModalReady<W>(QString::fromLatin1(objectName), action);
+        click(button);
+        // The window's keys work again once it is active.
+        if (!watch.acted())
+            return false;
+        dialog->activateWindow();
+        return QTest::qWaitForWindowActive(dialog);
+    }
+    QString heading(SignalField field) const { return ws.ctx->msg(Msg::SigWinHeading + int(field)); }
 };
 
 TEST_F(SignalsDialogTest, OpensFromSetAccessWithEachSignalsPlaceAndState)
@@ -243,9 +267,9 @@ TEST_F(SignalsDialogTest, ImportAndExportGoThroughTheChooser)
         EXPECT_EQ(readFile(written), signalListCsv({holding("Temperature", 101, "FLOAT32"),
                                                     holding("Energy", 103, "INT32"), holding("Spare", 500, "INT16")}));
 
-        // A file of another header is refused with its reasons; the rows stay.
+        // A file that does not read as CSV is refused with its reason; the rows stay.
         chosen = ws.path(QStringLiteral("other.csv"));
-        writeFile(chosen, "Tag,Register\r\nA,40001\r\n");
+        writeFile(chosen, "Name,\"List\r\nA,read\r\n");
         ws.prompter.clear();
         click("Btn_Import");
         ASSERT_EQ(ws.prompter.errors().size(), 1);
@@ -269,6 +293,176 @@ TEST_F(SignalsDialogTest, ImportAndExportGoThroughTheChooser)
         ASSERT_EQ(ws.prompter.errors().size(), 1);
         EXPECT_TRUE(ws.prompter.errors().front().startsWith(ws.ctx->msg(Msg::SigWinNotExported)));
         EXPECT_FALSE(QFile::exists(chosen));
+    }));
+}
+
+TEST_F(SignalsDialogTest, AnotherHeadersColumnsAreMappedBeforeTheImport)
+{
+    chosen = ws.path(QStringLiteral("device.csv"));
+    writeFile(chosen, "Tag;Direction;Device;Unit;Register;Area;Format;Access\r\n"
+                      "Level;read;192.168.1.10;1;40103;holding register;INT16;R\r\n"
+                      "Flow;read;192.168.1.10;1;40104;holding register;UINT16;R\r\n");
+    const QString shown = QDir::toNativeSeparators(chosen);
+    ASSERT_TRUE(inSignals([&](TFSignals&) {
+        ASSERT_TRUE(inStep<TFSignalColumns>("Btn_Import", "TFSignalColumns", [&](TFSignalColumns& step) {
+            EXPECT_EQ(child<QLabel>(step, "L_Intro")->text(), ws.ctx->msg(Msg::SigMapIntro).arg(shown));
+            auto* columns = child<QTableWidget>(step, "G_Columns");
+            ASSERT_EQ(columns->rowCount(), 8);
+            EXPECT_EQ(columns->item(0, 0)->text(), QStringLiteral("Tag"));
+            EXPECT_EQ(columns->item(0, 1)->text(), QStringLiteral("Level | Flow"));
+            auto field = [&](int column) {
+                return child<QComboBox>(step, QStringLiteral("CB_Field%1").arg(column).toLatin1().constData());
+            };
+            // Only the header that names a field is proposed; without an Address no form shows.
+            EXPECT_EQ(field(4)->currentText(), heading(SignalField::Unit));
+            EXPECT_EQ(field(1)->currentText(), ws.ctx->msg(Msg::SigMapNotUsed));
+            // Each choice can be read in full.
+            EXPECT_GT(columns->columnWidth(2),
+                      field(1)->fontMetrics().horizontalAdvance(heading(SignalField::Description)));
+            auto* form = child<QLabel>(step, "L_Form");
+            EXPECT_EQ(form->text(), ws.ctx->msg(Msg::SigMapFormUnknown));
+            const std::pair<int, SignalField> chosenFields[] = {
+                {1, SignalField::Name},    {2, SignalField::List},  {3, SignalField::Slave},
+                {5, SignalField::Address}, {6, SignalField::Table},
+            };
+            for (const auto& [column, f] : chosenFields)
+                field(column)->setCurrentIndex(field(column)->findText(heading(f)));
+            EXPECT_EQ(form->text(), ws.ctx->msg(Msg::SigMapForm).arg(ws.ctx->msg(Msg::SignalAddressesRegisterNumbers)));
+
+            // Without the Type the file is refused whole, the step stays and the rows too.
+            click(step, "Btn_Import");
+            ASSERT_EQ(ws.prompter.errors().size(), 1);
+            EXPECT_EQ(ws.prompter.errors().front(), ws.ctx->msg(Msg::CsvNotImported).arg(shown)
+                                                        + QStringLiteral("\nLine 1: the column Type is missing"));
+            EXPECT_TRUE(step.isVisible());
+            EXPECT_EQ(names().size(), 3);
+
+            field(7)->setCurrentIndex(field(7)->findText(heading(SignalField::Type)));
+            ws.prompter.clear();
+            click(step, "Btn_Import");
+            EXPECT_TRUE(ws.prompter.errors().isEmpty()) << ws.prompter.errors().join('\n').toStdString();
+            EXPECT_FALSE(step.isVisible());
+        }));
+        EXPECT_EQ(names(), (QStringList{"Level", "Flow"}));
+        EXPECT_EQ(text(0, SignalField::Address), QStringLiteral("102"));
+        EXPECT_EQ(data(1, kByte).toInt(), 10);
+        EXPECT_EQ(ws.prompter.informations(),
+                  QStringList{ws.ctx->msg(Msg::SignalsImported)
+                                  .arg(QStringLiteral("2"), shown, ws.ctx->msg(Msg::SignalAddressesRegisterNumbers))});
+        key(Qt::Key_Z);
+        EXPECT_EQ(names().size(), 3);
+
+        // Cancel imports nothing.
+        ws.prompter.clear();
+        ASSERT_TRUE(inStep<TFSignalColumns>("Btn_Import", "TFSignalColumns",
+                                            [&](TFSignalColumns& step) { click(step, "Btn_Cancel"); }));
+        EXPECT_EQ(names().size(), 3);
+        EXPECT_TRUE(ws.prompter.boxes.empty());
+    }));
+}
+
+TEST_F(SignalsDialogTest, ATemplateOfOneSlaveIsSavedAndAppliedToAnotherAsOneEdit)
+{
+    const QString file = templatePath(ws.ctx->workspace, QStringLiteral("Boiler"));
+    ASSERT_TRUE(inSignals([&](TFSignals&) {
+        click("Btn_ApplyTemplate");
+        EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::SigTplNone)});
+
+        // A signal of a second slave; the slave of the current row is proposed.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Other\tread\t10.0.0.9:1502\t1\tcoil\t7\tBOOL\n"));
+        grid()->setCurrentIndex(grid()->model()->index(2, 0));
+        click("Btn_AddRow");
+        key(Qt::Key_V);
+        ws.prompter.clear();
+        ASSERT_TRUE(inStep<TFTemplateSave>("Btn_SaveTemplate", "TFTemplateSave", [&](TFTemplateSave& step) {
+            auto* slaves = child<QComboBox>(step, "CB_Slave");
+            ASSERT_EQ(slaves->count(), 2);
+            EXPECT_EQ(slaves->itemText(0), QStringLiteral("192.168.1.10"));
+            EXPECT_EQ(slaves->currentText(), QStringLiteral("10.0.0.9:1502"));
+            slaves->setCurrentIndex(0);
+            child<QLineEdit>(step, "E_Name")->setText(QStringLiteral("a/b"));
+            click(step, "Btn_OK");
+            EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::TemplateNameNotValid).arg("a/b")});
+            EXPECT_TRUE(step.isVisible());
+            child<QLineEdit>(step, "E_Name")->setText(QStringLiteral("Boiler"));
+            click(step, "Btn_OK");
+            EXPECT_FALSE(step.isVisible());
+        }));
+        EXPECT_EQ(
+            ws.prompter.informations(),
+            QStringList{
+                ws.ctx->msg(Msg::TemplateSaved).arg("3", "192.168.1.10", "Boiler", QDir::toNativeSeparators(file))});
+        const Expected<SignalList, Error> saved = loadTemplate(ws.ctx->workspace, QStringLiteral("Boiler"), english());
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->size(), 3U);
+
+        // An existing template is replaced only on Yes.
+        writeFile(file, "kept");
+        for (const bool yes : {false, true}) {
+            ws.prompter.clear();
+            ws.prompter.answers = {yes};
+            ASSERT_TRUE(inStep<TFTemplateSave>("Btn_SaveTemplate", "TFTemplateSave", [&](TFTemplateSave& step) {
+                EXPECT_EQ(child<QLineEdit>(step, "E_Name")->text(), QStringLiteral("Boiler"));
+                child<QComboBox>(step, "CB_Slave")->setCurrentIndex(0);
+                click(step, "Btn_OK");
+                EXPECT_EQ(ws.prompter.questions(), QStringList{ws.ctx->msg(Msg::SigTplReplace).arg("Boiler")});
+                EXPECT_EQ(step.isVisible(), !yes);
+                if (step.isVisible())
+                    click(step, "Btn_Cancel");
+            }));
+            EXPECT_EQ(readFile(file) == "kept", !yes);
+        }
+
+        // Refusals: a slave and a unit that do not read, then names the list has; nothing changes.
+        const QStringList before = names();
+        ws.prompter.clear();
+        ASSERT_TRUE(inStep<TFTemplateApply>("Btn_ApplyTemplate", "TFTemplateApply", [&](TFTemplateApply& step) {
+            EXPECT_EQ(child<QListWidget>(step, "LB_Templates")->currentItem()->text(), QStringLiteral("Boiler"));
+            auto* slave = child<QLineEdit>(step, "E_Slave");
+            auto* unit = child<QLineEdit>(step, "E_Unit");
+            slave->setText(QStringLiteral("10.0.0.300"));
+            unit->setText(QStringLiteral("256"));
+            click(step, "Btn_OK");
+            slave->setText(QStringLiteral("10.0.0.20"));
+            unit->setText(QStringLiteral("2"));
+            click(step, "Btn_OK");
+            ASSERT_EQ(ws.prompter.errors().size(), 2);
+            EXPECT_EQ(ws.prompter.errors()[0], (QStringList{ws.ctx->msg(Msg::SigTplNotApplied),
+                                                            ws.ctx->msg(Msg::SignalSlaveWrong).arg("10.0.0.300"),
+                                                            ws.ctx->msg(Msg::SignalUnitWrong).arg("256")})
+                                                   .join('\n'));
+            EXPECT_EQ(ws.prompter.errors()[1].count(QStringLiteral("the configuration has a signal of this name")), 3);
+            EXPECT_EQ(names(), before);
+            click(step, "Btn_Cancel");
+        }));
+
+        // Applied once the names are free: one edit, the new signals no request carries named.
+        grid()->setCurrentIndex(grid()->model()->index(0, 0));
+        grid()->selectionModel()->select(QItemSelection(grid()->model()->index(0, 0), grid()->model()->index(2, 0)),
+                                         QItemSelectionModel::ClearAndSelect);
+        click("Btn_DeleteRow");
+        ASSERT_EQ(names(), QStringList{"Other"});
+        ws.prompter.clear();
+        ASSERT_TRUE(inStep<TFTemplateApply>("Btn_ApplyTemplate", "TFTemplateApply", [&](TFTemplateApply& step) {
+            EXPECT_EQ(child<QLineEdit>(step, "E_Slave")->text(), QStringLiteral("10.0.0.9:1502"));
+            child<QLineEdit>(step, "E_Slave")->setText(QStringLiteral("192.168.1.10"));
+            click(step, "Btn_OK");
+            EXPECT_FALSE(step.isVisible());
+        }));
+        EXPECT_EQ(names(), (QStringList{"Other", "Temperature", "Energy", "Spare"}));
+        EXPECT_EQ(data(1, kState).toString(), QStringLiteral("carried by row 1"));
+        EXPECT_EQ(ws.prompter.informations(),
+                  QStringList{ws.ctx->msg(Msg::TemplateApplied).arg("3", "Boiler", "192.168.1.10", "1") + '\n'
+                              + ws.ctx->msg(Msg::SigTplNotCarried) + QStringLiteral("\nEnergy\nSpare")});
+        key(Qt::Key_Z);
+        EXPECT_EQ(names(), QStringList{"Other"});
+
+        // Rows that do not read save no template.
+        setText(0, SignalField::Type, "REAL");
+        ws.prompter.clear();
+        click("Btn_SaveTemplate");
+        ASSERT_EQ(ws.prompter.errors().size(), 1);
+        EXPECT_TRUE(ws.prompter.errors().front().startsWith(ws.ctx->msg(Msg::SigTplNotSaved) + '\n'));
     }));
 }
 
