@@ -34,12 +34,13 @@ ByteOrderFinderPanel::ByteOrderFinderPanel(AppContext& context, Prompter& prompt
     G_Finder = named<QTableWidget>(this, "G_Finder", kFinderRows, int(kFinderOrders.size()));
     G_Finder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     G_Finder->setSelectionMode(QAbstractItemView::SingleSelection);
-    G_Finder->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each reading whole: the columns as wide as their values, scrolled where the pane is narrow.
+    G_Finder->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    G_Finder->horizontalHeader()->setStretchLastSection(true);
     G_Finder->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // As high as its rows, so that the window keeps its room for the other tables.
     G_Finder->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     G_Finder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
-    G_Finder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QStringList orders;
     for (const WordOrder order : kFinderOrders)
         orders << QLatin1String(wordOrderName(order));

@@ -419,6 +419,9 @@ void TFSimulator::createAreaGrids()
     S_Areas->addWidget(W_Signals);
     // The timing of each slave beside them, where it takes no line from the requests.
     S_Areas->addWidget(P_Timing);
+    // As the window grows, the timing of the slaves takes less of the new width.
+    for (int pane = 0; pane < S_Areas->count(); ++pane)
+        S_Areas->setStretchFactor(pane, S_Areas->widget(pane) == P_Timing ? 2 : 3);
     S_Panes->addWidget(S_Areas);
     connect(G_Output, &QTableWidget::cellChanged, this, &TFSimulator::outputEdited);
 }
