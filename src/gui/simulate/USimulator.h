@@ -144,7 +144,7 @@ private:
     QTimer* Timer_Refresh = nullptr;
     QPushButton* Btn_Trend = nullptr;
     SignalTrend* trend_ = nullptr;
-    SimSignalTable* W_Signals = nullptr; // beside the areas; hidden without signals
+    SimSignalTable* W_Signals = nullptr;       // beside the areas; hidden without signals
     CompletingDelegate* slaveCells_ = nullptr; // the substituted slave's cells offer the configuration's slaves
 
     AppContext& ctx_;
