@@ -242,42 +242,22 @@ void TFMarvexeFirmWare::runCommand(MenuCommand command)
         return;
     }
     switch (command) {
-    case MenuCommand::New:
-        Create_New_Project();
-        break;
-    case MenuCommand::Open:
-        Open_Project();
-        break;
-    case MenuCommand::Exit:
-        close();
-        break;
-    case MenuCommand::SetCommunication:
-        FParGen->exec();
-        break;
-    case MenuCommand::SetAccess:
-        FModbus_TCP_Master_Set_Access->exec();
-        break;
-    case MenuCommand::ProfibusGsd:
-        Create_GSD_File(ctx_, prompter_, this);
-        break;
-    case MenuCommand::UpdateDevice:
-        Update_Device();
-        break;
-    case MenuCommand::Simulator:
-        Simulate();
-        break;
+    case MenuCommand::New: Create_New_Project(); break;
+    case MenuCommand::Open: Open_Project(); break;
+    case MenuCommand::Exit: close(); break;
+    case MenuCommand::SetCommunication: FParGen->exec(); break;
+    case MenuCommand::SetAccess: FModbus_TCP_Master_Set_Access->exec(); break;
+    case MenuCommand::ProfibusGsd: Create_GSD_File(ctx_, prompter_, this); break;
+    case MenuCommand::UpdateDevice: Update_Device(); break;
+    case MenuCommand::Simulator: Simulate(); break;
     case MenuCommand::Options:
         if (FSoftOptions->exec() == QDialog::Accepted) {
             saveSettingsReporting();
             applyTimerRule();
         }
         break;
-    case MenuCommand::Manual:
-        Open_Manual();
-        break;
-    case MenuCommand::About:
-        FAbout->exec();
-        break;
+    case MenuCommand::Manual: Open_Manual(); break;
+    case MenuCommand::About: FAbout->exec(); break;
     default:
         if (entry.run)
             entry.run();

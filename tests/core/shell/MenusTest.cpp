@@ -55,9 +55,15 @@ TEST(MainMenus, MnemonicsAreReadAsTheMenusShowThem)
         const char* text;
         QChar key;
     } cases[] = {
-        {"&File", QLatin1Char('f')}, {"E&xit", QLatin1Char('x')},       {"Save && &Quit", QLatin1Char('q')},
-        {"Ü&ber...", QLatin1Char('b')}, {"Konfiguration ö&ffnen", QLatin1Char('f')}, {"&Ändern", QChar(0xE4)},
-        {"No key", QChar()},           {"A && B", QChar()},              {"Trailing &", QChar()},
+        {"&File", QLatin1Char('f')},
+        {"E&xit", QLatin1Char('x')},
+        {"Save && &Quit", QLatin1Char('q')},
+        {"Ü&ber...", QLatin1Char('b')},
+        {"Konfiguration ö&ffnen", QLatin1Char('f')},
+        {"&Ändern", QChar(0xE4)},
+        {"No key", QChar()},
+        {"A && B", QChar()},
+        {"Trailing &", QChar()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(mnemonicOf(QString::fromUtf8(c.text)), c.key) << c.text;
@@ -78,12 +84,13 @@ TEST(MainMenus, EveryLanguageGivesEachMenuAndItemItsOwnMnemonic)
     }
 
     MessageTable broken;
-    broken.replace(int(Msg::MenuExit), "&Exit");      // the e of Export Archive
-    broken.replace(int(Msg::MenuTools), "Tools");     // none
+    broken.replace(int(Msg::MenuExit), "&Exit");       // the e of Export Archive
+    broken.replace(int(Msg::MenuTools), "Tools");      // none
     broken.replace(int(Msg::MenuAbout), "&Manual..."); // the m of Manual
     const QStringList problems = mnemonicProblems(broken);
-    EXPECT_EQ(problems, QStringList({"\"&Export Archive...\" and \"&Exit\" share the mnemonic e",
-                                      "\"&Manual\" and \"&Manual...\" share the mnemonic m", "\"Tools\" has no mnemonic"}));
+    EXPECT_EQ(problems,
+              QStringList({"\"&Export Archive...\" and \"&Exit\" share the mnemonic e",
+                           "\"&Manual\" and \"&Manual...\" share the mnemonic m", "\"Tools\" has no mnemonic"}));
 }
 
 TEST(MainMenus, TheManualIsLookedForBesideTheProgramThenInTheInstalledDocFolder)

@@ -160,7 +160,12 @@ TEST_F(MainWindowFixture, TheStepsWaitForAConfiguration)
 // Ctrl+N, Ctrl+O, F1 and Ctrl+Q reach their commands from the window.
 TEST_F(MainWindowFixture, TheShortcutsRunTheirCommands)
 {
-    for (const auto& [key, dialog] : {std::pair{Qt::Key_N, "TFNew_Project"}, std::pair{Qt::Key_O, "TFOpenConf"}}) {
+    const struct {
+        Qt::Key key;
+        const char* dialog;
+    } opening[] = {{Qt::Key_N, "TFNew_Project"}, {Qt::Key_O, "TFOpenConf"}};
+    for (const auto& c : opening) {
+        const char* dialog = c.dialog;
         SCOPED_TRACE(dialog);
         bool shown = false;
         const test::ModalWatch watch(
@@ -170,7 +175,7 @@ TEST_F(MainWindowFixture, TheShortcutsRunTheirCommands)
                 test::closeModalWindow(w);
             });
         activate();
-        QTest::keyClick(window.get(), key, Qt::ControlModifier);
+        QTest::keyClick(window.get(), c.key, Qt::ControlModifier);
         EXPECT_TRUE(shown);
     }
 
@@ -179,10 +184,11 @@ TEST_F(MainWindowFixture, TheShortcutsRunTheirCommands)
     QTest::keyClick(window.get(), Qt::Key_F1);
     ASSERT_EQ(ws.prompter.errors().size(), 1);
     const QString program = QDir::toNativeSeparators(ws.path("program"));
-    EXPECT_EQ(ws.prompter.errors().last(), ws.ctx->msg(Msg::MenuManualMissing) + "\n" + program + QDir::separator() +
-                                               "README.html\n" + program + QDir::separator() + "README.md\n" +
-                                               QDir::toNativeSeparators(ws.path("share/doc/marvex/README.html")) +
-                                               "\n" + QDir::toNativeSeparators(ws.path("share/doc/marvex/README.md")));
+    EXPECT_EQ(ws.prompter.errors().last(), ws.ctx->msg(Msg::MenuManualMissing) + "\n" + program + QDir::separator()
+                                               + "README.html\n" + program + QDir::separator() + "README.md\n"
+                                               + QDir::toNativeSeparators(ws.path("share/doc/marvex/README.html"))
+                                               + "\n"
+                                               + QDir::toNativeSeparators(ws.path("share/doc/marvex/README.md")));
     EXPECT_TRUE(catcher.urls.isEmpty());
     QDir().mkpath(ws.path("share/doc/marvex"));
     test::writeFile(ws.path("share/doc/marvex/README.md"), "# Marvex");
