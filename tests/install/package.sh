@@ -21,7 +21,7 @@ for path in ./usr/bin/marvex ./usr/bin/marvex-cli \
     ./usr/share/metainfo/example.korvane.marvex.metainfo.xml \
     ./usr/share/icons/hicolor/48x48/apps/marvex.png ./usr/share/icons/hicolor/scalable/apps/marvex.svg \
     ./usr/share/man/man1/marvex.1.gz ./usr/share/man/man1/marvex-cli.1.gz \
-    ./usr/share/doc/marvex/copyright ./usr/share/doc/marvex/changelog.gz; do
+    ./usr/share/doc/marvex/copyright ./usr/share/doc/marvex/changelog.gz ./usr/share/doc/marvex/README.md; do
   grep -qx -- "$path" <<<"$listing" || fail "$path is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -1,5 +1,7 @@
 #include "core/shell/ProgramSettings.h"
 
+#include "core/shell/Configurations.h"
+#include "core/shell/RecentConfigurations.h"
 #include "foundation/XmlDocument.h"
 
 #include <QFileInfo>
@@ -72,6 +74,14 @@ Result<> ProgramSettings::load(const QString& path)
         if (!name.isEmpty() && !sizes.isEmpty() && paneSizes.size() < kMostSplitters)
             paneSizes[name] = sizes;
     }
+    // Read in order, each name once, only names that can stand for a folder inside PROJECTS.
+    for (pugi::xml_node recent : XmlDocument::child(root, "lastrecent").children("recent")) {
+        const QString name = XmlDocument::textOf(recent.text().get());
+        if (recentConfigurations.size() == kMostRecentConfigurations)
+            break;
+        if (isPlainConfigurationName(name) && searchConfiguration(recentConfigurations, name) < 0)
+            recentConfigurations << name;
+    }
     return {};
 }
 
@@ -96,6 +106,11 @@ Result<> ProgramSettings::save(const QString& path) const
             pugi::xml_node panes = XmlDocument::addTextChild(kept, "panes", parts.join(QLatin1Char(' ')));
             XmlDocument::setAttribute(panes, "name", name);
         }
+    }
+    if (!recentConfigurations.isEmpty()) {
+        pugi::xml_node kept = root.append_child("lastrecent");
+        for (const QString& name : recentConfigurations)
+            XmlDocument::addTextChild(kept, "recent", name);
     }
     return xml.saveToFile(path);
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <utility>
 
@@ -20,6 +21,9 @@ struct ProgramSettings {
     // The sizes of the panes of a window's splitters as the user left them, by the window's and
     // the splitter's names ("TFSimulator/S_Panes"); none kept: the window's own layout.
     std::map<QString, QList<int>> paneSizes;
+    // The configurations opened last, most recent first (RecentConfigurations.h); a file
+    // gives at most kMostRecentConfigurations plain names, each once.
+    QStringList recentConfigurations;
 
     // Reads the settings file value by value; a missing or unreadable element gives that
     // value its default. A missing file leaves the defaults; a file that cannot be read or

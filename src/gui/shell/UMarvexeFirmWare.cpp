@@ -3,6 +3,7 @@
 #include "gui/access/UModbus_TCP_Master_Set_Access.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/Configurations.h"
+#include "core/shell/RecentConfigurations.h"
 #include "gui/common/GuiWidgets.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/Prompter.h"
@@ -22,9 +23,16 @@
 #include "gui/update/UBootSer.h"
 #include "gui/update/UBootTCP.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -36,12 +44,14 @@ constexpr int kClientWidth = 694;
 constexpr int kRowStep = 44;
 constexpr int kFirstRowTop = 80;
 constexpr int kButtonLeft = 150;
+constexpr int kClientHeight = kFirstRowTop + 5 * kRowStep + 152;
 } // namespace
 
 TFMarvexeFirmWare::TFMarvexeFirmWare(AppContext& context, Prompter& prompter, QWidget* parent)
     : QWidget(parent)
     , ctx_(context)
     , prompter_(prompter)
+    , programFolder_(QCoreApplication::applicationDirPath())
 {
     FormCreate();
 }
@@ -60,6 +70,11 @@ void TFMarvexeFirmWare::FormCreate()
     connect(Timer_Update, &QTimer::timeout, this, &TFMarvexeFirmWare::Timer_UpdateTimer);
     HTTP1 = std::make_unique<QtHttpGetter>();
     applyTimerRule();
+
+    // The configuration start-up reopened is the most recent one.
+    if (ctx_.configuration.isOpen())
+        rememberRecent(ctx_.settings.recentConfigurations, ctx_.configuration.name);
+    fillRecentMenu();
 
     setWindowTitle(ProductIdentity::windowTitle());
     L_SW_Code->setText(QString::fromUtf8(ProductIdentity::kSoftwareCode));
@@ -83,20 +98,24 @@ void TFMarvexeFirmWare::FormCreate()
 void TFMarvexeFirmWare::layOut()
 {
     setWindowFrame(this, Qt::Window, WindowFrame::Fixed);
-    setFixedSize(kClientWidth, kFirstRowTop + 5 * kRowStep + 152);
+    // The steps lie in the client area below the menu bar.
+    makeMenus();
+    auto* body = named<QWidget>(this, "P_Steps");
+    P_Steps = body;
+    placeBelowMenus();
 
-    L_SW_Code = makeSwCodeLabel(this);
+    L_SW_Code = makeSwCodeLabel(body);
     place(L_SW_Code, 10, 6, 150, 34);
-    L_SW_Desc = makeSwDescLabel(this);
+    L_SW_Desc = makeSwDescLabel(body);
     place(L_SW_Desc, 10, 42, 380, 18);
-    LL_Update = named<QLabel>(this, "LL_Update");
+    LL_Update = named<QLabel>(body, "LL_Update");
     place(LL_Update, 170, 14, 340, 18);
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->hide();
     connect(LL_Update, &QLabel::linkActivated, this, &TFMarvexeFirmWare::LL_UpdateLinkClick);
 
-    auto makeSquare = [this](const char* name, const char* picture, int left) {
-        auto* b = named<QToolButton>(this, name);
+    auto makeSquare = [this, body](const char* name, const char* picture, int left) {
+        auto* b = named<QToolButton>(body, name);
         place(b, left, 8, 50, 50);
         b->setIcon(marvexIcon(QString::fromLatin1(picture)));
         b->setIconSize(QSize(32, 32));
@@ -108,9 +127,9 @@ void TFMarvexeFirmWare::layOut()
     Btn_Close = makeSquare("Btn_Close", "close", kClientWidth - 10 - 50);
 
     auto rowTop = [](int row) { return kFirstRowTop + row * kRowStep; };
-    L_Begin = named<QLabel>(this, "L_Begin");
+    L_Begin = named<QLabel>(body, "L_Begin");
     place(L_Begin, 10, rowTop(0) + 10, 130, 18);
-    Shape2 = named<QFrame>(this, "Shape2");
+    Shape2 = named<QFrame>(body, "Shape2");
     Shape2->setFrameShape(QFrame::Box);
     place(Shape2, kButtonLeft, rowTop(0), kClientWidth - kButtonLeft - 10, 40);
     L_Name_Conf = named<QLabel>(Shape2, "L_Name_Conf");
@@ -122,7 +141,7 @@ void TFMarvexeFirmWare::layOut()
 
     L_Step[0] = nullptr;
     for (int i = 1; i <= 8; ++i) {
-        L_Step[i] = named<QLabel>(this, QStringLiteral("L_Step_%1").arg(i).toLatin1().constData());
+        L_Step[i] = named<QLabel>(body, QStringLiteral("L_Step_%1").arg(i).toLatin1().constData());
         QFont f = L_Step[i]->font();
         f.setBold(true);
         L_Step[i]->setFont(f);
@@ -131,8 +150,8 @@ void TFMarvexeFirmWare::layOut()
         else
             L_Step[i]->hide();
     }
-    auto makeStep = [this](const char* name, int left, int top) {
-        auto* b = named<QPushButton>(this, name);
+    auto makeStep = [this, body](const char* name, int left, int top) {
+        auto* b = named<QPushButton>(body, name);
         place(b, left, top, 170, 36);
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
         return b;
@@ -146,21 +165,130 @@ void TFMarvexeFirmWare::layOut()
     Btn_Simulator = makeStep("Btn_Simulator", kButtonLeft + 170 + 10, rowTop(5));
 
     L_Korvane =
-        named<QLabel>(this, "L_Korvane",
+        named<QLabel>(body, "L_Korvane",
                       QStringLiteral("<a href=\"home\">%1</a>").arg(QString::fromUtf8(ProductIdentity::kVendorDomain)));
     L_Korvane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     L_Korvane->setCursor(Qt::PointingHandCursor);
     place(L_Korvane, kClientWidth - 10 - 170, rowTop(5) + 10, 170, 18);
     connect(L_Korvane, &QLabel::linkActivated, this, &TFMarvexeFirmWare::L_KorvaneClick);
 
-    Shape1 = named<QFrame>(this, "Shape1");
+    Shape1 = named<QFrame>(body, "Shape1");
     Shape1->setFrameShape(QFrame::HLine);
     Shape1->setStyleSheet(QStringLiteral("color: #a0a0a0;"));
     place(Shape1, 10, rowTop(5) + 51, 674, 1);
 }
 
+void TFMarvexeFirmWare::makeMenus()
+{
+    Menu_Bar = named<QMenuBar>(this, "Menu_Bar");
+    for (const MenuLayout& layout : mainMenus()) {
+        QMenu* menu = Menu_Bar->addMenu(QString());
+        menu->setObjectName(QLatin1String(layout.objectName));
+        // The tooltip of a disabled item says why it is disabled.
+        menu->setToolTipsVisible(true);
+        for (const MenuItem& item : layout.items) {
+            if (item.separatorBefore)
+                menu->addSeparator();
+            QAction* action = nullptr;
+            if (item.command == MenuCommand::Recent) {
+                M_Recent = menu->addMenu(QString());
+                M_Recent->setObjectName(QLatin1String(item.objectName));
+                action = M_Recent->menuAction();
+            } else {
+                action = menu->addAction(QString());
+                action->setObjectName(QLatin1String(item.objectName));
+                connect(action, &QAction::triggered, this, [this, command = item.command] { runCommand(command); });
+            }
+            action->setVisible(!item.connectedLater);
+            action->setEnabled(!item.connectedLater);
+            commands_[item.command] = CommandAction{action, &item, {}};
+        }
+    }
+    const std::pair<MenuCommand, QKeySequence> shortcuts[] = {
+        {MenuCommand::New, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {MenuCommand::Open, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {MenuCommand::Exit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {MenuCommand::Manual, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [command, keys] : shortcuts) {
+        QAction* action = commands_.at(command).action;
+        action->setShortcut(keys);
+        // Held by the window too, so that the keys work while no menu is open.
+        addAction(action);
+    }
+}
+
+void TFMarvexeFirmWare::placeBelowMenus()
+{
+    const int menuHeight = Menu_Bar->sizeHint().height();
+    Menu_Bar->setGeometry(0, 0, kClientWidth, menuHeight);
+    place(P_Steps, 0, menuHeight, kClientWidth, kClientHeight);
+    setFixedSize(kClientWidth, menuHeight + kClientHeight);
+}
+
+void TFMarvexeFirmWare::connectMenuCommand(MenuCommand command, std::function<void()> run)
+{
+    CommandAction& entry = commands_.at(command);
+    entry.run = std::move(run);
+    entry.action->setVisible(true);
+    showActiveConfiguration();
+}
+
+void TFMarvexeFirmWare::runCommand(MenuCommand command)
+{
+    const CommandAction& entry = commands_.at(command);
+    if (entry.item->needsConfiguration && !ctx_.configuration.isOpen()) {
+        prompter_.error(this, ctx_.msg(Msg::ProjectNotValid));
+        return;
+    }
+    switch (command) {
+    case MenuCommand::New: Create_New_Project(); break;
+    case MenuCommand::Open: Open_Project(); break;
+    case MenuCommand::Exit: close(); break;
+    case MenuCommand::SetCommunication: FParGen->exec(); break;
+    case MenuCommand::SetAccess: FModbus_TCP_Master_Set_Access->exec(); break;
+    case MenuCommand::ProfibusGsd: Create_GSD_File(ctx_, prompter_, this); break;
+    case MenuCommand::UpdateDevice: Update_Device(); break;
+    case MenuCommand::Simulator: Simulate(); break;
+    case MenuCommand::Options:
+        if (FSoftOptions->exec() == QDialog::Accepted) {
+            saveSettingsReporting();
+            applyTimerRule();
+        }
+        break;
+    case MenuCommand::Manual: Open_Manual(); break;
+    case MenuCommand::About: FAbout->exec(); break;
+    default:
+        if (entry.run)
+            entry.run();
+        break;
+    }
+}
+
+void TFMarvexeFirmWare::fillRecentMenu()
+{
+    M_Recent->clear();
+    const QStringList& recent = ctx_.settings.recentConfigurations;
+    if (recent.isEmpty()) {
+        QAction* none = M_Recent->addAction(ctx_.msg(Msg::MenuNoRecent));
+        none->setObjectName(QStringLiteral("A_Recent_None"));
+        none->setEnabled(false);
+    }
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString name = recent.at(i);
+        QAction* action = M_Recent->addAction(recentMenuText(i + 1, name));
+        action->setObjectName(QStringLiteral("A_Recent_%1").arg(i + 1));
+        connect(action, &QAction::triggered, this, [this, name] { Open_Recent(name); });
+    }
+}
+
 void TFMarvexeFirmWare::Set_Lang()
 {
+    for (const MenuLayout& layout : mainMenus())
+        Menu_Bar->findChild<QMenu*>(QLatin1String(layout.objectName))->setTitle(ctx_.msg(layout.title));
+    for (const auto& [command, entry] : commands_)
+        entry.action->setText(ctx_.msg(entry.item->text));
+    fillRecentMenu();
     L_Begin->setText(ctx_.msg(Msg::MainBegin));
     for (int i = 1; i <= 8; ++i)
         L_Step[i]->setText(ctx_.msg(Msg::MainStep1 + (i - 1)));
@@ -176,10 +304,9 @@ void TFMarvexeFirmWare::Set_Lang()
     Btn_PROFIBUS_GSD->setText(ctx_.msg(Msg::MainProfibusGsd));
     Btn_New->setToolTip(ctx_.msg(Msg::MainNewConfigurationHint));
     Btn_Open->setToolTip(ctx_.msg(Msg::MainOpenConfigurationHint));
-    Btn_Prm_Gen->setToolTip(ctx_.msg(Msg::MainSetCommunicationHint));
-    Btn_Set_Access->setToolTip(ctx_.msg(Msg::MainSetAccessHint));
-    Btn_PROFIBUS_GSD->setToolTip(ctx_.msg(Msg::MainProfibusGsdHint));
-    Btn_CreateBin->setToolTip(ctx_.msg(Msg::MainUpdateDeviceHint));
+    // The steps' tooltips depend on the open configuration.
+    showActiveConfiguration();
+    placeBelowMenus();
 }
 
 void TFMarvexeFirmWare::Change_Language()
@@ -199,13 +326,74 @@ void TFMarvexeFirmWare::changeEvent(QEvent* event)
 
 void TFMarvexeFirmWare::showActiveConfiguration()
 {
-    if (ctx_.configuration.isOpen()) {
+    const bool open = ctx_.configuration.isOpen();
+    if (open) {
         L_Name_Conf->setText(ctx_.msg(Msg::MainOpenedConfiguration));
         L_Name_Conf_L2->setText(ctx_.configuration.name);
     } else {
         L_Name_Conf->setText(ctx_.msg(Msg::MainNoConfiguration));
         L_Name_Conf_L2->setText(ctx_.msg(Msg::MainNoConfigurationHint));
     }
+    // The steps that work on the open configuration, with the tooltip they have when enabled.
+    const std::pair<QPushButton*, QString> steps[] = {
+        {Btn_Prm_Gen, ctx_.msg(Msg::MainSetCommunicationHint)},
+        {Btn_Set_Access, ctx_.msg(Msg::MainSetAccessHint)},
+        {Btn_PROFIBUS_GSD, ctx_.msg(Msg::MainProfibusGsdHint)},
+        {Btn_CreateBin, ctx_.msg(Msg::MainUpdateDeviceHint)},
+        {Btn_Simulator, QString()},
+    };
+    const QString why = ctx_.msg(Msg::MenuNeedsConfiguration);
+    for (const auto& [button, hint] : steps) {
+        button->setEnabled(open);
+        button->setToolTip(open ? hint : why);
+    }
+    for (const auto& [command, entry] : commands_) {
+        const bool available = !entry.item->connectedLater || entry.run;
+        if (!entry.item->needsConfiguration) {
+            entry.action->setEnabled(available);
+            continue;
+        }
+        entry.action->setEnabled(available && open);
+        entry.action->setToolTip(open ? QString() : why);
+    }
+}
+
+void TFMarvexeFirmWare::Active_Configuration_Changed()
+{
+    ctx_.settings.projectname = ctx_.configuration.name;
+    if (ctx_.configuration.isOpen())
+        rememberRecent(ctx_.settings.recentConfigurations, ctx_.configuration.name);
+    fillRecentMenu();
+    showActiveConfiguration();
+}
+
+void TFMarvexeFirmWare::Open_Recent(const QString& name)
+{
+    Result<ActiveConfiguration> opened = openConfiguration(ctx_.workspace, name, ctx_.messages);
+    if (!opened) {
+        forgetRecent(ctx_.settings.recentConfigurations, name);
+        fillRecentMenu();
+        prompter_.error(this, ctx_.msg(Msg::MenuRecentMissing).arg(name));
+        return;
+    }
+    ctx_.configuration = std::move(opened).value();
+    Active_Configuration_Changed();
+}
+
+void TFMarvexeFirmWare::Open_Manual()
+{
+    const QStringList candidates = manualCandidates(programFolder_);
+    for (const QString& path : candidates) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            prompter_.error(this, ctx_.msg(Msg::MenuManualNotOpened).arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    QStringList shown;
+    for (const QString& path : candidates)
+        shown << QDir::toNativeSeparators(path);
+    prompter_.error(this, ctx_.msg(Msg::MenuManualMissing) + QLatin1Char('\n') + shown.join(QLatin1Char('\n')));
 }
 
 void TFMarvexeFirmWare::applyTimerRule()
@@ -243,40 +431,28 @@ void TFMarvexeFirmWare::LL_UpdateLinkClick(const QString& link)
 
 void TFMarvexeFirmWare::Btn_Click(QObject* button)
 {
-    if (button == Btn_New) {
-        Create_New_Project();
-    } else if (button == Btn_Open) {
-        Open_Project();
-    } else if (button == Btn_Close) {
-        close();
-    } else if (button == Btn_Info) {
-        FAbout->exec();
-    } else if (button == Btn_Opz) {
-        if (FSoftOptions->exec() == QDialog::Accepted) {
-            saveSettingsReporting();
-            applyTimerRule();
-        }
-    } else if (!ctx_.configuration.isOpen()) {
-        prompter_.error(this, ctx_.msg(Msg::ProjectNotValid));
-    } else if (button == Btn_Prm_Gen) {
-        FParGen->exec();
-    } else if (button == Btn_Set_Access) {
-        FModbus_TCP_Master_Set_Access->exec();
-    } else if (button == Btn_PROFIBUS_GSD) {
-        Create_GSD_File(ctx_, prompter_, this);
-    } else if (button == Btn_CreateBin) {
-        Update_Device();
-    } else if (button == Btn_Simulator) {
-        Simulate();
-    }
+    // Each button runs the command of its menu item.
+    const std::pair<QObject*, MenuCommand> buttons[] = {
+        {Btn_New, MenuCommand::New},
+        {Btn_Open, MenuCommand::Open},
+        {Btn_Close, MenuCommand::Exit},
+        {Btn_Info, MenuCommand::About},
+        {Btn_Opz, MenuCommand::Options},
+        {Btn_Prm_Gen, MenuCommand::SetCommunication},
+        {Btn_Set_Access, MenuCommand::SetAccess},
+        {Btn_PROFIBUS_GSD, MenuCommand::ProfibusGsd},
+        {Btn_CreateBin, MenuCommand::UpdateDevice},
+        {Btn_Simulator, MenuCommand::Simulator},
+    };
+    for (const auto& [control, command] : buttons)
+        if (control == button)
+            runCommand(command);
 }
 
 void TFMarvexeFirmWare::Create_New_Project()
 {
-    if (FNew_Project->exec() == QDialog::Accepted) {
-        ctx_.settings.projectname = ctx_.configuration.name;
-        showActiveConfiguration();
-    }
+    if (FNew_Project->exec() == QDialog::Accepted)
+        Active_Configuration_Changed();
 }
 
 void TFMarvexeFirmWare::Open_Project()
@@ -294,8 +470,7 @@ void TFMarvexeFirmWare::Open_Project()
         }
         ctx_.configuration = std::move(opened).value();
     }
-    ctx_.settings.projectname = ctx_.configuration.name;
-    showActiveConfiguration();
+    Active_Configuration_Changed();
 }
 
 void TFMarvexeFirmWare::Update_Device()

@@ -1,12 +1,18 @@
 #pragma once
 #include "core/image/USaveBincc.h"
+#include "core/shell/MainMenus.h"
 #include "foundation/Result.h"
 
 #include <QWidget>
+#include <functional>
+#include <map>
 #include <memory>
 
+class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -49,6 +55,19 @@ public:
     void setSaveOnClose(bool save) { saveOnClose_ = save; }
     // Replaces the client of the version query.
     void setHttpGetter(std::unique_ptr<HttpGetter> http);
+    // Opens the named configuration of the recent list; one that is no longer in PROJECTS is
+    // taken off the list, and the user is told so.
+    void Open_Recent(const QString& name);
+    // Opens the manual shipped with the program (manualCandidates) with the system's viewer.
+    void Open_Manual();
+    // Where the program looks for its manual (the executable's folder unless set).
+    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    // To be called after ctx_.configuration changed outside this window (opened, renamed,
+    // deleted, closed): the caption, the recent list and the steps that need one follow.
+    void Active_Configuration_Changed();
+    // Connects a command of the menus that a feature brings (MenuItem::connectedLater): its
+    // item shows, and is enabled whenever the configuration it needs is open.
+    void connectMenuCommand(MenuCommand command, std::function<void()> run);
 
 private:
     QLabel* L_SW_Code = nullptr;
@@ -72,6 +91,16 @@ private:
     QLabel* L_Korvane = nullptr;
     QFrame* Shape1 = nullptr;
     QTimer* Timer_Update = nullptr;
+    QMenuBar* Menu_Bar = nullptr;
+    QWidget* P_Steps = nullptr;
+    QMenu* M_Recent = nullptr;
+    // The item of each command of mainMenus(), with what runs it when a feature connects it.
+    struct CommandAction {
+        QAction* action = nullptr;
+        const MenuItem* item = nullptr;
+        std::function<void()> run;
+    };
+    std::map<MenuCommand, CommandAction> commands_;
 
     // The client of the version query. Declared before the windows that use it, so that it
     // is destroyed after them.
@@ -103,6 +132,12 @@ protected:
 private:
     void FormCreate();
     void layOut();
+    // The menu bar from mainMenus(), with the shortcuts.
+    void makeMenus();
+    // The steps in the client area below the menu bar, whose height follows its texts.
+    void placeBelowMenus();
+    void runCommand(MenuCommand command);
+    void fillRecentMenu();
     void showActiveConfiguration();
     void applyTimerRule();
     // Save_Setting, with an error box when Marvex.xml cannot be written.
@@ -112,6 +147,7 @@ private:
     AppContext& ctx_;
     Prompter& prompter_;
     bool saveOnClose_ = true;
+    QString programFolder_;
 };
 
 } // namespace marvex

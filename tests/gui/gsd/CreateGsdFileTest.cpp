@@ -208,6 +208,7 @@ TEST(GsdMainWindow, StepFourRunsTheGsdStep)
     TFMarvexeFirmWare window(*ws.ctx, ws.prompter);
     window.setSaveOnClose(false);
     ws.makeConfiguration(QStringLiteral("Plant1"));
+    window.Active_Configuration_Changed();
     child<QPushButton>(window, "Btn_PROFIBUS_GSD")->click();
     EXPECT_EQ(ws.prompter.errors(), QStringList{ws.ctx->msg(Msg::GsdNeedsCommunication)});
 }

@@ -132,7 +132,8 @@ TEST(MainWindow, NewAndOpenChangeTheActiveConfiguration)
     }
     EXPECT_FALSE(ctx.configuration.isOpen());
     EXPECT_EQ(caption->text(), "None Configuration Opened ");
-    child<QPushButton>(w, "Btn_Prm_Gen")->click();
+    EXPECT_FALSE(child<QPushButton>(w, "Btn_Prm_Gen")->isEnabled());
+    w.Btn_Click(child<QPushButton>(w, "Btn_Prm_Gen"));
     EXPECT_EQ(prompter.errors(), QStringList{"Error! Project not Valid"});
 
     // Cancel changes nothing.

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -239,8 +240,11 @@ TEST(MainWindow, StepsWithoutAConfigurationShowMessage18)
 {
     Start s;
     auto w = s.window();
-    for (const char* step : {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"})
-        child<QPushButton>(*w, step)->click();
+    // The buttons are disabled; a step run all the same refuses.
+    for (const char* step : {"Btn_Prm_Gen", "Btn_Set_Access", "Btn_PROFIBUS_GSD", "Btn_CreateBin"}) {
+        EXPECT_FALSE(child<QPushButton>(*w, step)->isEnabled()) << step;
+        w->Btn_Click(child<QPushButton>(*w, step));
+    }
     EXPECT_EQ(s.prompter.errors(), QStringList(4, "Error! Project not Valid"));
 }
 
@@ -258,7 +262,11 @@ TEST(MainWindow, LayoutOfTheSteps)
     EXPECT_EQ(updateButton->y() - child<QPushButton>(*w, "Btn_PROFIBUS_GSD")->y(), 44);
     EXPECT_EQ(line->y(), updateButton->y() + 51);
     EXPECT_EQ(line->width(), 674);
-    EXPECT_EQ(w->height(), updateButton->y() + 152);
+    // Below the menu bar.
+    const int menuHeight = child<QMenuBar>(*w, "Menu_Bar")->height();
+    EXPECT_GT(menuHeight, 10);
+    EXPECT_EQ(updateButton->mapTo(&*w, QPoint()).y(), menuHeight + updateButton->y());
+    EXPECT_EQ(w->height(), menuHeight + updateButton->y() + 152);
     EXPECT_EQ(child<QToolButton>(*w, "Btn_Info")->size(), QSize(50, 50));
     EXPECT_TRUE(child<QLabel>(*w, "L_Step_6")->isHidden());
 }

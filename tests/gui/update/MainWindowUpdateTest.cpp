@@ -54,6 +54,7 @@ TEST(MainWindowUpdate, TheDialogMatchesTheImageJustBuilt)
     TFMarvexeFirmWare window(*ws.ctx, ws.prompter);
     window.setSaveOnClose(false);
     const QString folder = ws.makeConfiguration(QStringLiteral("plant"));
+    window.Active_Configuration_Changed();
     const QByteArray parGen = fixture(QStringLiteral("core/update/fixtures/current/ParGen.xml"));
     writeFile(folder + QStringLiteral("/sdo.xml"), fixture(QStringLiteral("core/update/fixtures/current/sdo.xml")));
     for (const Case& c : cases) {
