@@ -75,10 +75,9 @@ Expected<pugi::xml_node, Error> rootOf(XmlDocument& xml, const QString& path, co
         return fail(Error{ErrorKind::FileUnreadable, loaded.error()});
     const pugi::xml_node node = xml.root();
     if (std::strcmp(node.name(), root) != 0)
-        return fail(Error{ErrorKind::InputRefused,
-                          messages.msg(Msg::PlanFileRoot)
-                              .arg(QDir::toNativeSeparators(path), XmlDocument::textOf(node.name()),
-                                   QLatin1String(root))});
+        return fail(Error{ErrorKind::InputRefused, messages.msg(Msg::PlanFileRoot)
+                                                       .arg(QDir::toNativeSeparators(path),
+                                                            XmlDocument::textOf(node.name()), QLatin1String(root))});
     return node;
 }
 
@@ -102,10 +101,9 @@ Expected<std::vector<T>, Error> loadEntries(const QString& path, const char* roo
         ++number;
         std::optional<T> entry = read(e);
         if (!entry)
-            return fail(Error{ErrorKind::InputRefused,
-                              messages.msg(Msg::PlanFileFault)
-                                  .arg(QDir::toNativeSeparators(path), QString::number(number),
-                                       XmlDocument::textOf(e.name()))});
+            return fail(Error{ErrorKind::InputRefused, messages.msg(Msg::PlanFileFault)
+                                                           .arg(QDir::toNativeSeparators(path), QString::number(number),
+                                                                XmlDocument::textOf(e.name()))});
         entries.push_back(*entry);
     }
     return entries;
@@ -123,8 +121,8 @@ QString holeText(const ModbusHole& hole)
     QString text = hole.slave.text();
     if (hole.port != kDefaultTcpPort)
         text += QLatin1Char(':') + QString::number(hole.port);
-    text += QLatin1Char('/') + QString::number(hole.unit) + QLatin1Char('/') + QLatin1String(modbusTableName(hole.table))
-            + QLatin1Char('/') + QString::number(hole.first);
+    text += QLatin1Char('/') + QString::number(hole.unit) + QLatin1Char('/')
+            + QLatin1String(modbusTableName(hole.table)) + QLatin1Char('/') + QString::number(hole.first);
     if (hole.last != hole.first)
         text += QLatin1Char('-') + QString::number(hole.last);
     return text;

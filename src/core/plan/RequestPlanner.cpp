@@ -25,7 +25,10 @@ struct CutKey {
     bool swap = false;
     bool onChange = false;
 
-    auto tied() const { return std::make_tuple(slave.number(), port, unit, int(type), pollTimeMs, maxErrors, swap, onChange); }
+    auto tied() const
+    {
+        return std::make_tuple(slave.number(), port, unit, int(type), pollTimeMs, maxErrors, swap, onChange);
+    }
     bool operator<(const CutKey& other) const { return tied() < other.tied(); }
 };
 
@@ -66,8 +69,8 @@ bool holdsPartOf(const ModbusRequest& r, const Signal& s)
 
 bool touchesHole(const ModbusHoleList& holes, const CutKey& key, int start, int end)
 {
-    const ModbusTable table = key.type == RequestType::CoilStatus    ? ModbusTable::Coil
-                              : key.type == RequestType::InputStatus ? ModbusTable::DiscreteInput
+    const ModbusTable table = key.type == RequestType::CoilStatus      ? ModbusTable::Coil
+                              : key.type == RequestType::InputStatus   ? ModbusTable::DiscreteInput
                               : key.type == RequestType::InputRegister ? ModbusTable::InputRegister
                                                                        : ModbusTable::HoldingRegister;
     return std::any_of(holes.begin(), holes.end(), [&](const ModbusHole& h) {
@@ -138,8 +141,13 @@ class ListPlanner {
 public:
     ListPlanner(SdoList list, const Configuration& before, const RequestTable& table, const PlanOptions& options,
                 const MessageTable& messages)
-        : list_(list), before_(before), table_(table), options_(options), messages_(messages),
-          requests_(before.requests(list)), params_(before.access)
+        : list_(list)
+        , before_(before)
+        , table_(table)
+        , options_(options)
+        , messages_(messages)
+        , requests_(before.requests(list))
+        , params_(before.access)
     {
     }
 
@@ -257,7 +265,10 @@ public:
     }
 
 private:
-    QString listName() const { return messages_.msg(list_ == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList); }
+    QString listName() const
+    {
+        return messages_.msg(list_ == SdoList::Read ? Msg::ImageReadList : Msg::ImageWriteList);
+    }
 
     CutKey keyOfRequest(const ModbusRequest& r) const
     {
@@ -455,7 +466,9 @@ ConfigurationEstimate estimateUpdates(const Configuration& configuration, const 
     ConfigurationEstimate estimate;
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
         for (const ModbusRequest& r : configuration.requests(list)) {
-            auto same = [&](const SlaveEstimate& e) { return e.slave == r.slave && e.port == r.port && e.unit == r.unit; };
+            auto same = [&](const SlaveEstimate& e) {
+                return e.slave == r.slave && e.port == r.port && e.unit == r.unit;
+            };
             auto found = std::find_if(estimate.slaves.begin(), estimate.slaves.end(), same);
             if (found == estimate.slaves.end())
                 found = estimate.slaves.insert(estimate.slaves.end(), SlaveEstimate{r.slave, r.port, r.unit});

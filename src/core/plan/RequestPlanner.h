@@ -106,7 +106,7 @@ struct SignalEstimate {
 };
 
 struct ConfigurationEstimate {
-    std::vector<SlaveEstimate> slaves; // by slave, port and unit, in the order of their first request
+    std::vector<SlaveEstimate> slaves;           // by slave, port and unit, in the order of their first request
     std::vector<SignalEstimate> signalEstimates; // in signal order
 };
 

@@ -21,7 +21,8 @@ TEST(ModbusHoles, ReadsAndWritesTheTextForm)
     } cases[] = {
         {"10.0.0.7/1/holding register/100-109", {kSlave, 502, 1, HoldingRegister, 100, 109}, nullptr},
         {" 10.0.0.7:1502/3/COIL/5 ", {kSlave, 1502, 3, Coil, 5, 5}, "10.0.0.7:1502/3/coil/5"},
-        {"10.0.0.7:502/1/Discrete Input/0-65535", {kSlave, 502, 1, DiscreteInput, 0, 65535},
+        {"10.0.0.7:502/1/Discrete Input/0-65535",
+         {kSlave, 502, 1, DiscreteInput, 0, 65535},
          "10.0.0.7/1/discrete input/0-65535"},
         {"10.0.0.7/255/input register/7-7", {kSlave, 502, 255, InputRegister, 7, 7}, "10.0.0.7/255/input register/7"},
     };
@@ -32,9 +33,9 @@ TEST(ModbusHoles, ReadsAndWritesTheTextForm)
         EXPECT_EQ(*hole, t.hole);
         EXPECT_EQ(holeText(*hole), QString::fromLatin1(t.written ? t.written : t.text));
     }
-    for (const char* bad : {"10.0.0/1/coil/1", "10.0.0.256/1/coil/1", "10.0.0.7/1/register/1", "10.0.0.7/1/coil/9-3",
-                            "10.0.0.7/1/coil/65536", "10.0.0.7:70000/1/coil/1", "10.0.0.7/256/coil/1", "10.0.0.7/1/coil",
-                            ""}) {
+    for (const char* bad :
+         {"10.0.0/1/coil/1", "10.0.0.256/1/coil/1", "10.0.0.7/1/register/1", "10.0.0.7/1/coil/9-3",
+          "10.0.0.7/1/coil/65536", "10.0.0.7:70000/1/coil/1", "10.0.0.7/256/coil/1", "10.0.0.7/1/coil", ""}) {
         const Expected<ModbusHole, QString> hole = holeOf(QString::fromLatin1(bad), english());
         ASSERT_FALSE(hole) << bad;
         EXPECT_EQ(hole.error(), english().msg(Msg::PlanHoleInvalid).arg(QString::fromLatin1(bad)));
@@ -56,7 +57,8 @@ TEST(ModbusHoles, MergesOverlappingAndTouchingRangesOfOneTableOnly)
                                       {kSlave, 502, 2, HoldingRegister, 0, 100},
                                       {kSlave, 1502, 1, Coil, 0, 3}}));
     // The hole of a refused read is the addresses it asked for, within the address space.
-    EXPECT_EQ(holeOfRefusedRead(kSlave, 502, 4, InputRegister, 100, 10), (ModbusHole{kSlave, 502, 4, InputRegister, 100, 109}));
+    EXPECT_EQ(holeOfRefusedRead(kSlave, 502, 4, InputRegister, 100, 10),
+              (ModbusHole{kSlave, 502, 4, InputRegister, 100, 109}));
     EXPECT_EQ(holeOfRefusedRead(kSlave, 502, 1, Coil, 65530, 2000).last, 65535);
 }
 

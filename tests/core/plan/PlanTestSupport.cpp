@@ -10,8 +10,8 @@
 
 namespace marvex::test {
 
-ModbusRequest request(SdoList list, const Ipv4Address& slave, RequestType type, int address, int points,
-                      int position, bool swap)
+ModbusRequest request(SdoList list, const Ipv4Address& slave, RequestType type, int address, int points, int position,
+                      bool swap)
 {
     ModbusRequest r;
     r.list = list;
@@ -107,9 +107,8 @@ void PlanConfiguration::expectSound(const RequestPlan& plan) const
             place.put(areas[int(list)], values);
         }
     }
-    const Expected<PlcVariableList, Error> plc =
-        plcVariables(cfg.name, plan.read, plan.write, r.configuration->signalList, r.configuration->access, {}, {},
-                     english());
+    const Expected<PlcVariableList, Error> plc = plcVariables(
+        cfg.name, plan.read, plan.write, r.configuration->signalList, r.configuration->access, {}, {}, english());
     ASSERT_TRUE(plc) << plc.error().text.toStdString();
     for (const Signal& s : r.configuration->signalList) {
         const SignalPlace place = placeSignal(s, *r.configuration);
@@ -127,14 +126,14 @@ void PlanConfiguration::expectSound(const RequestPlan& plan) const
             for (int k = 0; k < signalWidth(s); ++k) {
                 const quint16 held = registerAt(*q, s.address + k);
                 EXPECT_EQ(std::uint8_t(area[place.bytes[std::size_t(2 * k)]]), held >> 8) << s.name.toStdString();
-                EXPECT_EQ(std::uint8_t(area[place.bytes[std::size_t(2 * k + 1)]]), held & 0xFF)
-                    << s.name.toStdString();
+                EXPECT_EQ(std::uint8_t(area[place.bytes[std::size_t(2 * k + 1)]]), held & 0xFF) << s.name.toStdString();
             }
         }
         const auto named = std::find_if(plc->variables.begin(), plc->variables.end(),
                                         [&](const PlcVariable& v) { return v.name == s.name; });
-        if (named != plc->variables.end())
+        if (named != plc->variables.end()) {
             EXPECT_EQ(named->byte, place.byte) << s.name.toStdString();
+        }
     }
 }
 

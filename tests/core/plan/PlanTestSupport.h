@@ -15,8 +15,8 @@ inline const Ipv4Address kSlaveB = Ipv4Address::of({10, 0, 0, 2});
 inline const Ipv4Address kSlaveC = Ipv4Address::of({10, 0, 0, 3});
 
 // A request of the list, enabled, poll time 1000 ms, unit 1, port 502.
-ModbusRequest request(SdoList list, const Ipv4Address& slave, RequestType type, int address, int points,
-                      int position, bool swap = false);
+ModbusRequest request(SdoList list, const Ipv4Address& slave, RequestType type, int address, int points, int position,
+                      bool swap = false);
 Signal signal(const QString& name, SdoList list, const Ipv4Address& slave, ModbusTable table, int address,
               const char* type);
 

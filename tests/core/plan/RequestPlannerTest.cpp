@@ -48,8 +48,8 @@ TEST(RequestPlanner, MergesTheSignalsOfThreeSlavesIntoTheFewestRequests)
     int out = 0;
     for (const Signal& s : signalList) {
         const int width = signalWidth(s);
-        ModbusRequest q = request(s.list, s.slave, requestTypeOfTable(s.table), s.address, width,
-                                  s.list == R ? in : out);
+        ModbusRequest q =
+            request(s.list, s.slave, requestTypeOfTable(s.table), s.address, width, s.list == R ? in : out);
         (s.list == R ? in : out) += q.dataBytes();
         (s.list == R ? read : write).push_back(q);
     }
@@ -57,22 +57,22 @@ TEST(RequestPlanner, MergesTheSignalsOfThreeSlavesIntoTheFewestRequests)
     const RequestPlan plan = c.plan();
     EXPECT_TRUE(plan.carriesEverySignal());
     using T = RequestType;
-    EXPECT_EQ(cutsOf(plan.after.read),
-              (std::vector<std::tuple<int, T, int, int>>{{1, T::HoldingRegister, 100, 12},
-                                                         {1, T::HoldingRegister, 200, 1},
-                                                         {2, T::InputRegister, 0, 7},
-                                                         {3, T::CoilStatus, 0, 11},
-                                                         {3, T::CoilStatus, 40, 1}}));
-    EXPECT_EQ(cutsOf(plan.after.write), (std::vector<std::tuple<int, T, int, int>>{{1, T::HoldingRegister, 0, 3},
-                                                                                   {3, T::CoilStatus, 5, 1}}));
+    EXPECT_EQ(cutsOf(plan.after.read), (std::vector<std::tuple<int, T, int, int>>{{1, T::HoldingRegister, 100, 12},
+                                                                                  {1, T::HoldingRegister, 200, 1},
+                                                                                  {2, T::InputRegister, 0, 7},
+                                                                                  {3, T::CoilStatus, 0, 11},
+                                                                                  {3, T::CoilStatus, 40, 1}}));
+    EXPECT_EQ(cutsOf(plan.after.write),
+              (std::vector<std::tuple<int, T, int, int>>{{1, T::HoldingRegister, 0, 3}, {3, T::CoilStatus, 5, 1}}));
     c.expectSound(plan);
 
     // The 32- and 64-bit values lie where the PLC reads them at their address.
     const ConfigurationRead after = c.read();
     for (const Signal& s : after.configuration->signalList) {
         const SignalPlace place = placeSignal(s, *after.configuration);
-        if (s.type.registers() >= 2)
+        if (s.type.registers() >= 2) {
             EXPECT_EQ(place.byte % (2 * s.type.registers()), 0) << s.name.toStdString();
+        }
     }
 }
 
@@ -87,8 +87,8 @@ TEST(RequestPlanner, NeverReadsAcrossAHoleAndNamesTheSignalOnOne)
     options.holes = {ModbusHole{kSlaveA, 502, 1, HoldingRegister, 103, 104}};
     RequestPlan plan = c.plan(options);
     using T = RequestType;
-    EXPECT_EQ(cutsOf(plan.after.read),
-              (std::vector<std::tuple<int, T, int, int>>{{1, T::HoldingRegister, 100, 1}, {1, T::HoldingRegister, 106, 3}}));
+    EXPECT_EQ(cutsOf(plan.after.read), (std::vector<std::tuple<int, T, int, int>>{{1, T::HoldingRegister, 100, 1},
+                                                                                  {1, T::HoldingRegister, 106, 3}}));
     c.expectSound(plan);
 
     // A hole of another unit, table or slave changes nothing; one under a signal refuses it.
@@ -141,8 +141,9 @@ TEST(RequestPlanner, KeepsEachRequestWithinWhatAFrameAndTheImageCarry)
         SCOPED_TRACE(t.what);
         PlanConfiguration c(t.dipSwitch);
         const char* type = isBitTable(t.table) ? "BOOL" : "UINT16";
-        c.put({}, {}, {signal("first", t.list, kSlaveA, t.table, 0, type),
-                       signal("second", t.list, kSlaveA, t.table, t.second, type)});
+        c.put({}, {},
+              {signal("first", t.list, kSlaveA, t.table, 0, type),
+               signal("second", t.list, kSlaveA, t.table, t.second, type)});
         PlanOptions options;
         options.gap = t.gap;
         const RequestPlan plan = c.plan(options);
@@ -208,11 +209,10 @@ TEST(RequestPlanner, LeavesPinnedRowsAndRowsWithoutSignalsWhereTheyAre)
     EXPECT_EQ(plan.pinned, (std::vector<PinnedRow>{{R, 2}}));
     // "next" (6) does not join the pinned row; "near" takes the row without a signal beside it.
     using T = RequestType;
-    EXPECT_EQ(cutsOf(plan.after.read),
-              (std::vector<std::tuple<int, T, int, int>>{{2, T::HoldingRegister, 500, 2},
-                                                         {1, T::HoldingRegister, 0, 4},
-                                                         {1, T::HoldingRegister, 20, 4},
-                                                         {1, T::HoldingRegister, 6, 1}}));
+    EXPECT_EQ(cutsOf(plan.after.read), (std::vector<std::tuple<int, T, int, int>>{{2, T::HoldingRegister, 500, 2},
+                                                                                  {1, T::HoldingRegister, 0, 4},
+                                                                                  {1, T::HoldingRegister, 20, 4},
+                                                                                  {1, T::HoldingRegister, 6, 1}}));
     EXPECT_EQ(placeSignal(signalList[0], plan.after).rows, std::vector<int>{2});
     c.expectSound(plan);
 }
@@ -225,9 +225,10 @@ TEST(RequestPlanner, TakesTheRequestValuesOfTheRowsItReplaces)
     slow.maxErrors = 3;
     ModbusRequest fast = request(R, kSlaveA, RequestType::HoldingRegister, 1, 1, 2);
     fast.pollTimeMs = 100;
-    c.put({slow, fast}, {}, {signal("slow", R, kSlaveA, HoldingRegister, 0, "UINT16"),
-                             signal("fast", R, kSlaveA, HoldingRegister, 1, "UINT16"),
-                             signal("new", R, kSlaveA, HoldingRegister, 300, "UINT16")});
+    c.put({slow, fast}, {},
+          {signal("slow", R, kSlaveA, HoldingRegister, 0, "UINT16"),
+           signal("fast", R, kSlaveA, HoldingRegister, 1, "UINT16"),
+           signal("new", R, kSlaveA, HoldingRegister, 300, "UINT16")});
     const RequestPlan plan = c.plan();
     ASSERT_EQ(plan.after.read.size(), 3U);
     EXPECT_EQ(plan.after.read[0].pollTimeMs, 5000); // different values never merge
