@@ -823,10 +823,12 @@ const char* const kTexts[] = {
     /* 786 */ "The trend could not be written to %1: %2",
     /* 787 */ "At %1:",
     /* 788 */ "no value",
-    /* 789 */ "Wheel or drag across the plot to zoom in on a stretch of time; the line under the mouse shows each signal's value at that time",
+    /* 789 */
+    "Wheel or drag across the plot to zoom in on a stretch of time; the line under the mouse shows each signal's value at that time",
     /* 790 */ "Trend...",
     /* 791 */ "The chosen signals over the last minutes, in a window of its own",
-    /* 792 */ "%1 is no hole: write A.B.C.D[:PORT]/UNIT/TABLE/FIRST-LAST (TABLE coil, discrete input, holding register or input register; FIRST and LAST 0 to 65535)",
+    /* 792 */
+    "%1 is no hole: write A.B.C.D[:PORT]/UNIT/TABLE/FIRST-LAST (TABLE coil, discrete input, holding register or input register; FIRST and LAST 0 to 65535)",
     /* 793 */ "%1 is no row: write LIST:ROW (LIST read or write, ROW 1 to 512)",
     /* 794 */ "%1 cannot be used: its root element is %2, not %3",
     /* 795 */ "%1 cannot be used: entry %2 (%3) is not valid",

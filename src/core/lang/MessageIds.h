@@ -615,8 +615,8 @@ enum class Msg : int {
     SimTimingHeading = 766,
     SimTimingRequestLine = 767, // the request, min, median, p99, max, period, poll time (ms)
     SimTimingSlaveLine = 768,   // the slave, answers/s, timeouts, min, median, p99, max, period (ms)
-    PlcSignalWordGiven = 769,  // the function
-    PlcSignalWordsGiven = 770, // the first function, the last
+    PlcSignalWordGiven = 769,   // the function
+    PlcSignalWordsGiven = 770,  // the first function, the last
     PlcOutputFunctions = 771,
     PlcSignalBits = 772,
     PlcSignalCharCode = 773,
@@ -638,23 +638,24 @@ enum class Msg : int {
     TrendPlotHint = 789,
     SimTrend = 790,
     SimTrendHint = 791,
+
     // Planning the requests
-    PlanHoleInvalid = 792, // the text
-    PlanRowInvalid = 793, // the text
-    PlanFileRoot = 794, // the file, its root, the root expected
-    PlanFileFault = 795, // the file, the entry's number, its element
-    PlanSignalOnHole = 796, // the hole
-    PlanSignalWrongTable = 797, // the table
+    PlanHoleInvalid = 792,       // the text
+    PlanRowInvalid = 793,        // the text
+    PlanFileRoot = 794,          // the file, its root, the root expected
+    PlanFileFault = 795,         // the file, the entry's number, its element
+    PlanSignalOnHole = 796,      // the hole
+    PlanSignalWrongTable = 797,  // the table
     PlanSignalUnreachable = 798, // the port
-    PlanRowMissing = 799, // the text, the list, the row
-    PlanSignalListFull = 800, // the list
-    PlanSignalAreaFull = 801, // the list, the bytes
-    PlanSignalNotCarried = 802, // the signal, the reason
-    PlanNotApplied = 803, // the file
-    PlanApplied = 804, // the file, the read requests, the write requests
-    PlanRequestCount = 805, // before, after
-    PlanSlaveEstimate = 806, // slave, unit, requests, bytes, cycle before; requests, bytes, cycle after
-    PlanSignalEstimate = 807, // signal, place before, update before, place after, update after
+    PlanRowMissing = 799,        // the text, the list, the row
+    PlanSignalListFull = 800,    // the list
+    PlanSignalAreaFull = 801,    // the list, the bytes
+    PlanSignalNotCarried = 802,  // the signal, the reason
+    PlanNotApplied = 803,        // the file
+    PlanApplied = 804,           // the file, the read requests, the write requests
+    PlanRequestCount = 805,      // before, after
+    PlanSlaveEstimate = 806,     // slave, unit, requests, bytes, cycle before; requests, bytes, cycle after
+    PlanSignalEstimate = 807,    // signal, place before, update before, place after, update after
     PlanNotCarried = 808,
     PlanUnchanged = 809,
 };

@@ -163,7 +163,7 @@ ModbusHoleList addHoles(ModbusHoleList list, const ModbusHoleList& more)
 
 ModbusHole holeOfRefusedRead(const Ipv4Address& slave, int port, int unit, ModbusTable table, int first, int count)
 {
-    const int last = std::min<std::int64_t>(std::int64_t(first) + std::max(count, 1) - 1, kModbusAddressSpace - 1);
+    const int last = int(std::min<std::int64_t>(std::int64_t(first) + std::max(count, 1) - 1, kModbusAddressSpace - 1));
     return ModbusHole{slave, port, unit, table, first, last};
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/Result.h"
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace marvex {
@@ -58,7 +59,10 @@ struct PinnedRow {
     SdoList list = SdoList::Read;
     int row = 0; // 1..512
     bool operator==(const PinnedRow&) const = default;
-    auto operator<=>(const PinnedRow&) const = default;
+    bool operator<(const PinnedRow& other) const
+    {
+        return std::pair(int(list), row) < std::pair(int(other.list), other.row);
+    }
 };
 // "read:3", "write:12"; the list read in any letter case.
 QString pinnedRowText(const PinnedRow& pinned);

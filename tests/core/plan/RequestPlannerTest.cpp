@@ -19,6 +19,7 @@ using enum ModbusTable;
 std::vector<std::tuple<int, RequestType, int, int>> cutsOf(const std::vector<ModbusRequest>& requests)
 {
     std::vector<std::tuple<int, RequestType, int, int>> cuts;
+    cuts.reserve(requests.size());
     for (const ModbusRequest& q : requests)
         cuts.emplace_back(q.slave.octets[3], q.type, q.address, q.points);
     return cuts;
