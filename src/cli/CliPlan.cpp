@@ -4,9 +4,6 @@
 #include "core/access/RequestRules.h"
 #include "core/plan/ModbusHoles.h"
 #include "core/plan/RequestPlanner.h"
-#include "core/signals/SignalCodec.h"
-#include "core/signals/SignalPlace.h"
-#include "core/tables/ConfigurationDiff.h"
 #include "foundation/Convert.h"
 
 #include <QDir>
@@ -36,37 +33,6 @@ const QCommandLineOption holeOption(QStringLiteral("hole"),
                                     QStringLiteral("A.B.C.D[:PORT]/UNIT/TABLE/FIRST-LAST"));
 const QCommandLineOption holesOption(QStringLiteral("holes"),
                                      QStringLiteral("list the kept holes, one a line, and plan nothing"));
-
-QString msText(const std::optional<double>& ms)
-{
-    return ms ? numberText(*ms) : QStringLiteral("-");
-}
-
-// The estimate of a slave before and after, matched by slave, port and unit.
-struct SlaveLine {
-    SlaveEstimate before;
-    SlaveEstimate after;
-};
-
-std::vector<SlaveLine> slaveLines(const ConfigurationEstimate& before, const ConfigurationEstimate& after)
-{
-    std::vector<SlaveLine> lines;
-    auto find = [&](const SlaveEstimate& e) {
-        return std::find_if(lines.begin(), lines.end(), [&](const SlaveLine& l) {
-            return l.before.slave == e.slave && l.before.port == e.port && l.before.unit == e.unit;
-        });
-    };
-    for (const SlaveEstimate& e : before.slaves)
-        lines.push_back({e, SlaveEstimate{e.slave, e.port, e.unit}});
-    for (const SlaveEstimate& e : after.slaves) {
-        auto found = find(e);
-        if (found == lines.end())
-            lines.push_back({SlaveEstimate{e.slave, e.port, e.unit}, e});
-        else
-            found->after = e;
-    }
-    return lines;
-}
 
 QJsonArray rowsJson(const RequestTable& table)
 {
@@ -217,44 +183,12 @@ protected:
     }
 
 private:
-    void printText(Cli& cli, const ConfigurationRead& read, const Configuration& before, const RequestPlan& plan,
-                   const ConfigurationEstimate& estimateBefore, const ConfigurationEstimate& estimateAfter) const
+    static void printText(Cli& cli, const ConfigurationRead& read, const Configuration& before, const RequestPlan& plan,
+                          const ConfigurationEstimate& estimateBefore, const ConfigurationEstimate& estimateAfter)
     {
-        const MessageTable& messages = cli.ctx.messages;
-        const QStringList diff = diffRequestLists(read.readTable, read.writeTable, plan.read, plan.write, messages);
-        if (diff.isEmpty())
-            cli.out << messages.msg(Msg::PlanUnchanged) << '\n';
-        for (const QString& line : diff)
+        for (const QString& line :
+             planReport(read.readTable, read.writeTable, before, plan, estimateBefore, estimateAfter, cli.ctx.messages))
             cli.out << line << '\n';
-        cli.out << messages.msg(Msg::PlanRequestCount)
-                       .arg(before.read.size() + before.write.size())
-                       .arg(plan.after.read.size() + plan.after.write.size())
-                << '\n';
-        for (const SlaveLine& l : slaveLines(estimateBefore, estimateAfter))
-            cli.out << messages.msg(Msg::PlanSlaveEstimate)
-                           .arg(l.before.slave.text()
-                                + (l.before.port == kDefaultTcpPort
-                                       ? QString()
-                                       : QLatin1Char(':') + QString::number(l.before.port)))
-                           .arg(l.before.unit)
-                           .arg(l.before.requests)
-                           .arg(l.before.bytes)
-                           .arg(numberText(l.before.cycleMs))
-                           .arg(l.after.requests)
-                           .arg(l.after.bytes)
-                           .arg(numberText(l.after.cycleMs))
-                    << '\n';
-        for (std::size_t i = 0; i < before.signalList.size(); ++i) {
-            const Signal& s = before.signalList[i];
-            auto where = [&](const Configuration& c) {
-                const QString plc = signalPlcAddress(s, placeSignal(s, c));
-                return plc.isEmpty() ? messages.msg(Msg::PlanNotCarried) : plc;
-            };
-            cli.out << messages.msg(Msg::PlanSignalEstimate)
-                           .arg(s.name, where(before), msText(estimateBefore.signalEstimates[i].updateMs),
-                                where(plan.after), msText(estimateAfter.signalEstimates[i].updateMs))
-                    << '\n';
-        }
         cli.out.flush();
     }
 
@@ -267,7 +201,7 @@ private:
         json.insert(QStringLiteral("read"), rowsJson(plan.read));
         json.insert(QStringLiteral("write"), rowsJson(plan.write));
         QJsonArray slaves;
-        for (const SlaveLine& l : slaveLines(estimateBefore, estimateAfter))
+        for (const SlaveChange& l : slaveChanges(estimateBefore, estimateAfter))
             slaves.append(QJsonObject{{QStringLiteral("slave"), l.before.slave.text()},
                                       {QStringLiteral("port"), l.before.port},
                                       {QStringLiteral("unit"), l.before.unit},

@@ -2,7 +2,9 @@
 
 #include "core/access/RequestRules.h"
 #include "core/lang/MessageTable.h"
+#include "core/signals/SignalCodec.h"
 #include "core/signals/SignalPlace.h"
+#include "core/tables/ConfigurationDiff.h"
 
 #include <algorithm>
 #include <limits>
@@ -487,6 +489,60 @@ ConfigurationEstimate estimateUpdates(const Configuration& configuration, const 
         estimate.signalEstimates.push_back(e);
     }
     return estimate;
+}
+
+std::vector<SlaveChange> slaveChanges(const ConfigurationEstimate& before, const ConfigurationEstimate& after)
+{
+    std::vector<SlaveChange> changes;
+    for (const SlaveEstimate& e : before.slaves)
+        changes.push_back({e, SlaveEstimate{e.slave, e.port, e.unit}});
+    for (const SlaveEstimate& e : after.slaves) {
+        auto found = std::find_if(changes.begin(), changes.end(), [&](const SlaveChange& c) {
+            return c.before.slave == e.slave && c.before.port == e.port && c.before.unit == e.unit;
+        });
+        if (found == changes.end())
+            changes.push_back({SlaveEstimate{e.slave, e.port, e.unit}, e});
+        else
+            found->after = e;
+    }
+    return changes;
+}
+
+QStringList planReport(const RequestTable& read, const RequestTable& write, const Configuration& before,
+                       const RequestPlan& plan, const ConfigurationEstimate& estimateBefore,
+                       const ConfigurationEstimate& estimateAfter, const MessageTable& messages)
+{
+    QStringList lines = diffRequestLists(read, write, plan.read, plan.write, messages);
+    if (lines.isEmpty())
+        lines << messages.msg(Msg::PlanUnchanged);
+    lines << messages.msg(Msg::PlanRequestCount)
+                 .arg(before.read.size() + before.write.size())
+                 .arg(plan.after.read.size() + plan.after.write.size());
+    for (const SlaveChange& c : slaveChanges(estimateBefore, estimateAfter)) {
+        const QString port =
+            c.before.port == kDefaultTcpPort ? QString() : QLatin1Char(':') + QString::number(c.before.port);
+        lines << messages.msg(Msg::PlanSlaveEstimate)
+                     .arg(c.before.slave.text() + port)
+                     .arg(c.before.unit)
+                     .arg(c.before.requests)
+                     .arg(c.before.bytes)
+                     .arg(numberText(c.before.cycleMs))
+                     .arg(c.after.requests)
+                     .arg(c.after.bytes)
+                     .arg(numberText(c.after.cycleMs));
+    }
+    auto ms = [](const std::optional<double>& v) { return v ? numberText(*v) : QStringLiteral("-"); };
+    for (std::size_t i = 0; i < before.signalList.size(); ++i) {
+        const Signal& s = before.signalList[i];
+        auto where = [&](const Configuration& c) {
+            const QString plc = signalPlcAddress(s, placeSignal(s, c));
+            return plc.isEmpty() ? messages.msg(Msg::PlanNotCarried) : plc;
+        };
+        lines << messages.msg(Msg::PlanSignalEstimate)
+                     .arg(s.name, where(before), ms(estimateBefore.signalEstimates[i].updateMs), where(plan.after),
+                          ms(estimateAfter.signalEstimates[i].updateMs));
+    }
+    return lines;
 }
 
 } // namespace marvex

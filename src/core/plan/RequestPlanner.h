@@ -29,6 +29,7 @@
 #include "core/plan/ModbusHoles.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -111,5 +112,20 @@ struct ConfigurationEstimate {
 };
 
 ConfigurationEstimate estimateUpdates(const Configuration& configuration, const EstimateOptions& options = {});
+
+// The estimate of a slave before and after a plan, matched by slave, port and unit, in the
+// order of their first request before, then after; a side without requests has 0 of all.
+struct SlaveChange {
+    SlaveEstimate before;
+    SlaveEstimate after;
+};
+std::vector<SlaveChange> slaveChanges(const ConfigurationEstimate& before, const ConfigurationEstimate& after);
+
+// What a plan changes, as marvex-cli plan prints it: the rows that change (the form of the
+// configuration diff) or that nothing does, the requests before and after, a line per slave
+// and a line per signal with its PLC address and update time before and after.
+QStringList planReport(const RequestTable& read, const RequestTable& write, const Configuration& before,
+                       const RequestPlan& plan, const ConfigurationEstimate& estimateBefore,
+                       const ConfigurationEstimate& estimateAfter, const MessageTable& messages);
 
 } // namespace marvex
