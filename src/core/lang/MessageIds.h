@@ -640,24 +640,24 @@ enum class Msg : int {
     SimTrendHint = 791,
 
     // Planning the requests
-    PlanHoleInvalid = 792,       // the text
-    PlanRowInvalid = 793,        // the text
-    PlanFileRoot = 794,          // the file, its root, the root expected
-    PlanFileFault = 795,         // the file, the entry's number, its element
-    PlanSignalOnHole = 796,      // the hole
-    PlanSignalWrongTable = 797,  // the table
-    PlanSignalUnreachable = 798, // the port
-    PlanRowMissing = 799,        // the text, the list, the row
-    PlanSignalListFull = 800,    // the list
-    PlanSignalAreaFull = 801,    // the list, the bytes
-    PlanSignalNotCarried = 802,  // the signal, the reason
-    PlanNotApplied = 803,        // the file
-    PlanApplied = 804,           // the file, the read requests, the write requests
-    PlanRequestCount = 805,      // before, after
-    PlanSlaveEstimate = 806,     // slave, unit, requests, bytes, cycle before; requests, bytes, cycle after
-    PlanSignalEstimate = 807,    // signal, place before, update before, place after, update after
-    PlanNotCarried = 808,
-    PlanUnchanged = 809,
+    PlanHoleInvalid = 906,       // the text
+    PlanRowInvalid = 907,        // the text
+    PlanFileRoot = 908,          // the file, its root, the root expected
+    PlanFileFault = 909,         // the file, the entry's number, its element
+    PlanSignalOnHole = 910,      // the hole
+    PlanSignalWrongTable = 911,  // the table
+    PlanSignalUnreachable = 912, // the port
+    PlanRowMissing = 913,        // the text, the list, the row
+    PlanSignalListFull = 914,    // the list
+    PlanSignalAreaFull = 915,    // the list, the bytes
+    PlanSignalNotCarried = 916,  // the signal, the reason
+    PlanNotApplied = 917,        // the file
+    PlanApplied = 918,           // the file, the read requests, the write requests
+    PlanRequestCount = 919,      // before, after
+    PlanSlaveEstimate = 920,     // slave, unit, requests, bytes, cycle before; requests, bytes, cycle after
+    PlanSignalEstimate = 921,    // signal, place before, update before, place after, update after
+    PlanNotCarried = 922,
+    PlanUnchanged = 923,
 };
 
 // The entry `offset` places after m, for the runs above.
