@@ -182,6 +182,7 @@ std::unique_ptr<Command> makeImportCommand();
 std::unique_ptr<Command> makeDiffCommand();
 std::unique_ptr<Command> makeSignalsCommand();
 std::unique_ptr<Command> makeTemplateCommand();
+std::unique_ptr<Command> makePlanCommand();
 std::unique_ptr<Command> makeSimulateCommand();
 std::unique_ptr<Command> makeHelpCommand();
 

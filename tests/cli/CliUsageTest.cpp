@@ -46,6 +46,10 @@ const CommandUsage kCommands[] = {
       "--json"}},
     {"signals", "Usage: marvex-cli [--workspace DIR] signals [options] ACTION", {"ACTION", "list", "import", "export"}},
     {"template", "Usage: marvex-cli [--workspace DIR] template [options] ACTION", {"ACTION", "save", "apply"}},
+    {"plan",
+     "Usage: marvex-cli [--workspace DIR] plan [options] CONFIG",
+     {"CONFIG", "--gap <N>", "--apply", "--json", "--keep <LIST:ROW>", "--hole <A.B.C.D[:PORT]/UNIT/TABLE/FIRST-LAST>",
+      "--holes"}},
     {"help", "Usage: marvex-cli [--workspace DIR] help [options] [COMMAND]", {"COMMAND"}},
 };
 

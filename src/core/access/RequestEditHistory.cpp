@@ -6,16 +6,22 @@ namespace marvex {
 
 void RequestEditHistory::record(const RequestTable& before)
 {
-    keep(undo_, before);
+    keep(undo_, {before});
     redo_.clear();
 }
 
-std::optional<RequestTable> RequestEditHistory::undo(const RequestTable& read, const RequestTable& write)
+void RequestEditHistory::recordBoth(const RequestTable& readBefore, const RequestTable& writeBefore)
+{
+    keep(undo_, {readBefore, writeBefore});
+    redo_.clear();
+}
+
+std::vector<RequestTable> RequestEditHistory::undo(const RequestTable& read, const RequestTable& write)
 {
     return step(undo_, redo_, read, write);
 }
 
-std::optional<RequestTable> RequestEditHistory::redo(const RequestTable& read, const RequestTable& write)
+std::vector<RequestTable> RequestEditHistory::redo(const RequestTable& read, const RequestTable& write)
 {
     return step(redo_, undo_, read, write);
 }
@@ -26,20 +32,23 @@ void RequestEditHistory::clear()
     redo_.clear();
 }
 
-std::optional<RequestTable> RequestEditHistory::step(std::vector<RequestTable>& from, std::vector<RequestTable>& to,
-                                                     const RequestTable& read, const RequestTable& write)
+RequestEditHistory::Step RequestEditHistory::step(std::vector<Step>& from, std::vector<Step>& to,
+                                                  const RequestTable& read, const RequestTable& write)
 {
     if (from.empty())
-        return std::nullopt;
-    RequestTable table = std::move(from.back());
+        return {};
+    Step tables = std::move(from.back());
     from.pop_back();
-    keep(to, table.list() == SdoList::Read ? read : write);
-    return table;
+    Step replaced;
+    for (const RequestTable& table : tables)
+        replaced.push_back(table.list() == SdoList::Read ? read : write);
+    keep(to, std::move(replaced));
+    return tables;
 }
 
-void RequestEditHistory::keep(std::vector<RequestTable>& steps, RequestTable table)
+void RequestEditHistory::keep(std::vector<Step>& steps, Step tables)
 {
-    steps.push_back(std::move(table));
+    steps.push_back(std::move(tables));
     if (steps.size() > MaxSteps)
         steps.erase(steps.begin());
 }

@@ -19,20 +19,25 @@ public:
 
     // A new edit of the list: before is the list as it was.
     void record(const RequestTable& before);
-    // The list to show in place of its current form (read or write, whichever the step is of),
-    // which is kept for the other direction; nothing when there is no step to take.
-    std::optional<RequestTable> undo(const RequestTable& read, const RequestTable& write);
-    std::optional<RequestTable> redo(const RequestTable& read, const RequestTable& write);
+    // A new edit of both lists at once (a plan of the requests), one step: both as they were.
+    void recordBoth(const RequestTable& readBefore, const RequestTable& writeBefore);
+    // The lists to show in place of their current form (read or write, whichever the step is
+    // of; both for a step of both), which are kept for the other direction; nothing when there
+    // is no step to take.
+    std::vector<RequestTable> undo(const RequestTable& read, const RequestTable& write);
+    std::vector<RequestTable> redo(const RequestTable& read, const RequestTable& write);
     void clear();
 
 private:
-    // Takes the latest step of from, keeps the list it replaces in to.
-    static std::optional<RequestTable> step(std::vector<RequestTable>& from, std::vector<RequestTable>& to,
-                                            const RequestTable& read, const RequestTable& write);
-    static void keep(std::vector<RequestTable>& steps, RequestTable table);
+    // The lists one step puts back: one, or both.
+    using Step = std::vector<RequestTable>;
+    // Takes the latest step of from, keeps the lists it replaces in to.
+    static Step step(std::vector<Step>& from, std::vector<Step>& to, const RequestTable& read,
+                     const RequestTable& write);
+    static void keep(std::vector<Step>& steps, Step tables);
 
-    std::vector<RequestTable> undo_; // lists before their edits, the latest last
-    std::vector<RequestTable> redo_; // lists that Undo took away, the latest last
+    std::vector<Step> undo_; // lists before their edits, the latest last
+    std::vector<Step> redo_; // lists that Undo took away, the latest last
 };
 
 } // namespace marvex

@@ -89,6 +89,16 @@ void RequestListEdits::replace(RequestTable replacement)
     edit(list, [&](RequestTable& t) { t = std::move(replacement); });
 }
 
+bool RequestListEdits::replaceBoth(RequestTable read, RequestTable write)
+{
+    if (read == read_ && write == write_)
+        return false;
+    history_.recordBoth(read_, write_);
+    read_ = std::move(read);
+    write_ = std::move(write);
+    return true;
+}
+
 std::optional<RowSpan> RequestListEdits::paste(SdoList list, const QString& text, GridCell from,
                                                const std::vector<bool>& shown)
 {
@@ -137,12 +147,15 @@ std::optional<SdoList> RequestListEdits::redo()
     return putBack(history_.redo(read_, write_));
 }
 
-std::optional<SdoList> RequestListEdits::putBack(std::optional<RequestTable> taken)
+std::optional<SdoList> RequestListEdits::putBack(std::vector<RequestTable> taken)
 {
-    if (!taken)
+    if (taken.empty())
         return std::nullopt;
-    const SdoList list = taken->list();
-    table(list) = std::move(*taken);
+    const SdoList list = taken.front().list();
+    for (RequestTable& t : taken) {
+        const SdoList of = t.list();
+        table(of) = std::move(t);
+    }
     return list;
 }
 

@@ -63,6 +63,9 @@ public:
     bool edit(SdoList list, const std::function<void(RequestTable&)>& action);
     // The list replaced whole (an import), one step.
     void replace(RequestTable table);
+    // Both lists replaced whole (a plan of the requests), one step for both; true when either
+    // changed.
+    bool replaceBoth(RequestTable read, RequestTable write);
 
     // Pastes text from the cell from on, as one step. The text is lines (CR LF or LF; one
     // line end at its end closes the last line) of cells separated by tabs, as a spreadsheet
@@ -82,7 +85,7 @@ public:
     std::optional<SdoList> redo();
 
 private:
-    std::optional<SdoList> putBack(std::optional<RequestTable> table);
+    std::optional<SdoList> putBack(std::vector<RequestTable> tables);
 
     RequestTable read_{SdoList::Read};
     RequestTable write_{SdoList::Write};

@@ -943,6 +943,25 @@ const char* const kTexts[] = {
     /* 903 */ "Open or create a configuration first: this step works on the open configuration.",
     /* 904 */ "The manual is not installed with this program. Looked for:",
     /* 905 */ "The manual %1 could not be opened: no program of this system opens the file.",
+    /* 906 */
+    "%1 is no hole: write A.B.C.D[:PORT]/UNIT/TABLE/FIRST-LAST (TABLE coil, discrete input, holding register or input register; FIRST and LAST 0 to 65535)",
+    /* 907 */ "%1 is no row: write LIST:ROW (LIST read or write, ROW 1 to 512)",
+    /* 908 */ "%1 cannot be used: its root element is %2, not %3",
+    /* 909 */ "%1 cannot be used: entry %2 (%3) is not valid",
+    /* 910 */ "it lies on the hole %1, which the slave refuses to read",
+    /* 911 */ "the write list cannot write a %1",
+    /* 912 */ "this hardware reaches only port %1 and unit 1 of a slave",
+    /* 913 */ "--keep %1: the %2 has no row %3",
+    /* 914 */ "the %1 has no room for another request (512 rows)",
+    /* 915 */ "the PROFIBUS area of the %1 has no room for the %2 bytes of its request",
+    /* 916 */ "Signal %1 cannot be carried: %2",
+    /* 917 */ "%1 was not written: the plan does not carry every signal",
+    /* 918 */ "%1 written: %2 requests in the read list, %3 in the write list",
+    /* 919 */ "Requests: %1 before, %2 after",
+    /* 920 */ "Slave %1 unit %2: %3 requests, %4 bytes, cycle %5 ms before; %6 requests, %7 bytes, cycle %8 ms after",
+    /* 921 */ "Signal %1: %2, every %3 ms before; %4, every %5 ms after",
+    /* 922 */ "not carried",
+    /* 923 */ "The plan leaves both lists as they are",
 };
 
 } // namespace

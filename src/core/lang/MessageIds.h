@@ -752,6 +752,26 @@ enum class Msg : int {
     MenuNeedsConfiguration = 903,
     MenuManualMissing = 904,
     MenuManualNotOpened = 905,
+
+    // Planning the requests
+    PlanHoleInvalid = 906,       // the text
+    PlanRowInvalid = 907,        // the text
+    PlanFileRoot = 908,          // the file, its root, the root expected
+    PlanFileFault = 909,         // the file, the entry's number, its element
+    PlanSignalOnHole = 910,      // the hole
+    PlanSignalWrongTable = 911,  // the table
+    PlanSignalUnreachable = 912, // the port
+    PlanRowMissing = 913,        // the text, the list, the row
+    PlanSignalListFull = 914,    // the list
+    PlanSignalAreaFull = 915,    // the list, the bytes
+    PlanSignalNotCarried = 916,  // the signal, the reason
+    PlanNotApplied = 917,        // the file
+    PlanApplied = 918,           // the file, the read requests, the write requests
+    PlanRequestCount = 919,      // before, after
+    PlanSlaveEstimate = 920,     // slave, unit, requests, bytes, cycle before; requests, bytes, cycle after
+    PlanSignalEstimate = 921,    // signal, place before, update before, place after, update after
+    PlanNotCarried = 922,
+    PlanUnchanged = 923,
 };
 
 // The entry `offset` places after m, for the runs above.

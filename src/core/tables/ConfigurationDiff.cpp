@@ -80,9 +80,17 @@ Result<QStringList> diffConfigurations(const ActiveConfiguration& a, const Activ
             lines << changed(messages, QStringLiteral("ParGen.xml"), QLatin1String(elementsA[i].first),
                              elementsA[i].second, elementsB[i].second);
 
+    lines << diffRequestLists(listsA->read, listsA->write, listsB->read, listsB->write, messages);
+    return lines;
+}
+
+QStringList diffRequestLists(const RequestTable& readA, const RequestTable& writeA, const RequestTable& readB,
+                             const RequestTable& writeB, const MessageTable& messages)
+{
+    QStringList lines;
     for (SdoList list : {SdoList::Read, SdoList::Write}) {
-        const RequestTable& tableA = listsA->table(list);
-        const RequestTable& tableB = listsB->table(list);
+        const RequestTable& tableA = list == SdoList::Read ? readA : writeA;
+        const RequestTable& tableB = list == SdoList::Read ? readB : writeB;
         QStringList names;
         for (SdoField f : listAttributes(list))
             names << QLatin1String(kSdoAttribute[f]);

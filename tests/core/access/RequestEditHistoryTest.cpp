@@ -20,12 +20,13 @@ struct RequestEditHistoryTest : ::testing::Test {
         table.setText(1, R_Mnemonic, text);
     }
     // Shows what the history gives back; false when it gives nothing.
-    bool take(std::optional<RequestTable> table)
+    bool take(std::vector<RequestTable> tables)
     {
-        if (!table)
-            return false;
-        (table->list() == SdoList::Read ? read : write) = std::move(*table);
-        return true;
+        for (RequestTable& table : tables) {
+            const SdoList list = table.list();
+            (list == SdoList::Read ? read : write) = std::move(table);
+        }
+        return !tables.empty();
     }
     bool undo() { return take(history.undo(read, write)); }
     bool redo() { return take(history.redo(read, write)); }

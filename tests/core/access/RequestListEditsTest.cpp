@@ -259,12 +259,21 @@ TEST_F(RequestListEditsTest, UndoAndRedoGiveBackTheExactListsOneStepPerEdit)
         setValidRow(imported, 1);
         edits.replace(imported);
     });
+    // Both lists at once (a plan of the requests) are one step, which shows the read list.
+    step(SdoList::Read, [&] {
+        RequestTable planRead = read;
+        RequestTable planWrite = write;
+        planRead.setText(2, R_Mnemonic, QStringLiteral("planned"));
+        planWrite.deleteRow(1);
+        EXPECT_TRUE(edits.replaceBoth(planRead, planWrite));
+    });
     step(SdoList::Read, [&] { EXPECT_TRUE(edits.edit(SdoList::Read, [](RequestTable& t) { t.deleteRow(1); })); });
 
     // Pasting what is there already, or a clear of empty cells, is no step.
     EXPECT_TRUE(edits.paste(SdoList::Write, QStringLiteral("Y"), {1, 1}, all));
     EXPECT_EQ(edits.clear(SdoList::Write, {1, 1, 2, 2}, all), (RowSpan{1, 1}));
     EXPECT_FALSE(edits.edit(SdoList::Read, [](RequestTable&) {}));
+    EXPECT_FALSE(edits.replaceBoth(read, write));
     ASSERT_TRUE(lists() == states.back());
 
     for (std::size_t i = states.size() - 1; i > 0; --i) {
