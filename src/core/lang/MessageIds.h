@@ -670,6 +670,25 @@ enum class Msg : int {
     SimSlaveBack = 821,   // the slave, how long it was out
     SimSlaveStopped = 822,
     SimRemoveSubstitution = 823, // the substitution
+    ScanSlaveNotIpv4 = 824, // the host
+    ScanRowsListFull = 825, // the most rows
+    ScanRowsLeftOut = 826, // rows left out, rows wanted, why
+    ScanNotReached = 827, // HOST:PORT, the reason
+    ScanLost = 828, // HOST:PORT, the reason
+    ScanAnswerData = 829,
+    ScanAnswerException = 830, // the exception code
+    ScanAnswerNone = 831,
+    ScanUnits = 832,
+    ScanIdentification = 833,
+    ScanIdentificationNone = 834,
+    ScanRanges = 835,
+    ScanRangeLine = 836, // unit, table, first, last, count, the first values
+    ScanHoles = 837,
+    ScanHoleLine = 838, // unit, table, first, last, the answer
+    ScanNone = 839,
+    ScanTotals = 840, // requests, seconds
+    ScanProgressText = 841, // percent, requests, time left
+    ScanStopped = 842,
 };
 
 // The entry `offset` places after m, for the runs above.
