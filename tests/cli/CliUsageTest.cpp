@@ -46,6 +46,10 @@ const CommandUsage kCommands[] = {
       "--json"}},
     {"signals", "Usage: marvex-cli [--workspace DIR] signals [options] ACTION", {"ACTION", "list", "import", "export"}},
     {"template", "Usage: marvex-cli [--workspace DIR] template [options] ACTION", {"ACTION", "save", "apply"}},
+    {"scan",
+     "Usage: marvex-cli [--workspace DIR] scan [options] HOST[:PORT]",
+     {"HOST[:PORT]", "--units <A-B>", "--tables <coil,discrete,holding,input>", "--range <A-B>", "--rate <N>",
+      "--timeout <MS>", "--json", "--csv <FILE>"}},
     {"help", "Usage: marvex-cli [--workspace DIR] help [options] [COMMAND]", {"COMMAND"}},
 };
 
