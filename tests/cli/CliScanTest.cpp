@@ -79,13 +79,13 @@ TEST(CliScan, PlainTextIsAReadableSummary)
     lines.removeLast();                           // the end of the last line
     EXPECT_TRUE(lines.takeLast().endsWith(" s")); // the requests and seconds
     EXPECT_EQ(lines.join('\n').toStdString(), "Units:\n"
-                                "  1: exception 2\n"
-                                "Device identification: none\n"
-                                "Readable ranges:\n"
-                                "  unit 1, holding register 2-5 (4): 202 203 204 205\n"
-                                "Holes:\n"
-                                "  unit 1, holding register 0-1: exception 2\n"
-                                "  unit 1, holding register 6-20: exception 2");
+                                              "  1: exception 2\n"
+                                              "Device identification: none\n"
+                                              "Readable ranges:\n"
+                                              "  unit 1, holding register 2-5 (4): 202 203 204 205\n"
+                                              "Holes:\n"
+                                              "  unit 1, holding register 0-1: exception 2\n"
+                                              "  unit 1, holding register 6-20: exception 2");
 }
 
 TEST(CliScan, ExitCodesOfAnUnreachableSlaveAndOfUsageErrors)
