@@ -134,14 +134,12 @@ public:
 protected:
     Result<> readArguments() override
     {
-        static const QRegularExpression slaveForm(QStringLiteral("^(.+?)(?::(\\d{1,5}))?$"));
-        const QRegularExpressionMatch m = slaveForm.match(argument(0));
-        const std::optional<int> port = m.captured(2).isEmpty() ? 502 : numberIn(m.captured(2), 1, 65535);
-        if (!m.hasMatch() || !port || m.captured(1).contains(QLatin1Char(':')) || m.captured(1).trimmed().isEmpty())
+        const std::optional<SlaveTarget> slave = scanSlaveOf(argument(0));
+        if (!slave)
             return fail(
                 QStringLiteral("the slave is HOST or HOST:PORT with a port of 1 to 65535, not %1").arg(argument(0)));
-        settings_.host = m.captured(1);
-        settings_.port = *port;
+        settings_.host = slave->host;
+        settings_.port = slave->port;
         if (parser().isSet(unitsOption)) {
             const auto units = spanOf(parser().value(unitsOption), 0, 255);
             if (!units)

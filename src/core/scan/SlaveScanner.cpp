@@ -1,5 +1,8 @@
 #include "core/scan/SlaveScanner.h"
 
+#include "core/params/CommunicationParameters.h"
+
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +34,18 @@ ScanAnswer scanAnswerOf(const ModbusAnswer& answer)
 }
 
 } // namespace
+
+std::optional<SlaveTarget> scanSlaveOf(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([^\\s:]+)(?::(\\d{1,5}))?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int port = m.captured(2).isEmpty() ? kDefaultTcpPort : m.captured(2).toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return SlaveTarget{m.captured(1), port};
+}
 
 SlaveScanner::SlaveScanner(ScanSettings settings)
     : settings_(std::move(settings))

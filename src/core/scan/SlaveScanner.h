@@ -43,6 +43,10 @@ struct ScanSettings {
     bool identification = true;
 };
 
+// The slave a text names: HOST (port 502) or HOST:PORT with a port of 1 to 65535, the host
+// without blanks or a colon; nullopt for any other text.
+std::optional<SlaveTarget> scanSlaveOf(const QString& text);
+
 enum class ScanEnd : std::uint8_t { Running, Done, Stopped, Unreachable, ConnectionLost };
 
 struct ScanProgress {

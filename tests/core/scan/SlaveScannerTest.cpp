@@ -70,6 +70,30 @@ std::string holesOf(const ScanResult& result)
     return lines.join(QLatin1Char(10)).toStdString();
 }
 
+TEST(SlaveScanner, TheSlaveIsHostOrHostAndPort)
+{
+    const struct {
+        const char* text;
+        const char* slave; // empty: refused
+    } cases[] = {
+        {"10.0.0.7", "10.0.0.7:502"},
+        {"plc.local:1502", "plc.local:1502"},
+        {"h:65535", "h:65535"},
+        {"h:0", ""},
+        {"h:65536", ""},
+        {"h:", ""},
+        {":502", ""},
+        {"", ""},
+        {"a b", ""},
+        {"::1", ""},
+        {"h:x", ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<SlaveTarget> slave = scanSlaveOf(QLatin1String(c.text));
+        EXPECT_EQ(slave ? slave->text() : QString(), QLatin1String(c.slave)) << c.text;
+    }
+}
+
 TEST(SlaveScanner, FindsTheReadableRangesAndTheHolesOfEachTable)
 {
     ScanMap map;
