@@ -61,7 +61,7 @@ private:
         } else if (!readable(address, address + points - 1)) {
             pdu = QByteArray(1, char(0x83)) + char(2);
         } else {
-            pdu = QByteArray(1, char(3)) + char(2 * points) + QByteArray(2 * points, '\x11');
+            pdu = QByteArray(1, char(3)) + char(2 * points) + QByteArray(qsizetype(2) * points, '\x11');
         }
         QByteArray out = frame.left(4);
         out += char(0);
