@@ -79,16 +79,6 @@ std::optional<ModbusTable> tableWord(const QString& word)
     return modbusTableOf(word);
 }
 
-QString answerText(const ScanAnswer& answer, const MessageTable& messages)
-{
-    switch (answer.kind) {
-    case ScanAnswer::Kind::Data: return messages.msg(Msg::ScanAnswerData);
-    case ScanAnswer::Kind::Exception: return messages.msg(Msg::ScanAnswerException).arg(answer.exception);
-    case ScanAnswer::Kind::None: break;
-    }
-    return messages.msg(Msg::ScanAnswerNone);
-}
-
 class ScanCommand final : public Command {
 public:
     ScanCommand()
@@ -240,7 +230,7 @@ private:
         const MessageTable& messages = cli.ctx.messages;
         cli.out << messages.msg(Msg::ScanUnits) << '\n';
         for (const ScanUnit& u : result.units)
-            cli.out << "  " << u.unit << ": " << answerText(u.answer, messages) << '\n';
+            cli.out << "  " << u.unit << ": " << scanAnswerWords(u.answer, messages) << '\n';
         if (!result.identification) {
             cli.out << messages.msg(Msg::ScanIdentificationNone) << '\n';
         } else {
@@ -252,11 +242,6 @@ private:
         if (result.ranges.empty())
             cli.out << "  " << messages.msg(Msg::ScanNone) << '\n';
         for (const ScanRange& r : result.ranges) {
-            QStringList values;
-            for (qsizetype k = 0; k < r.values.size() && k < kValuesShown; ++k)
-                values << QString::number(r.values[k]);
-            if (r.values.size() > kValuesShown)
-                values << QStringLiteral("...");
             cli.out << "  "
                     << messages.msg(Msg::ScanRangeLine)
                            .arg(r.unit)
@@ -264,7 +249,7 @@ private:
                            .arg(r.first)
                            .arg(r.last)
                            .arg(r.count())
-                           .arg(values.join(' '))
+                           .arg(firstValuesText(r, kValuesShown))
                     << '\n';
         }
         cli.out << messages.msg(Msg::ScanHoles) << '\n';
@@ -277,7 +262,7 @@ private:
                            .arg(QLatin1String(modbusTableName(h.table)))
                            .arg(h.first)
                            .arg(h.last)
-                           .arg(answerText(h.answer, messages))
+                           .arg(scanAnswerWords(h.answer, messages))
                     << '\n';
         cli.out << messages.msg(Msg::ScanTotals).arg(result.requests).arg(double(result.elapsedMs) / 1000, 0, 'f', 1)
                 << '\n';

@@ -689,6 +689,33 @@ enum class Msg : int {
     ScanTotals = 840, // requests, seconds
     ScanProgressText = 841, // percent, requests, time left
     ScanStopped = 842,
+    ScanWinButton = 843,
+    ScanWinButtonHint = 844,
+    ScanWinTitle = 845,
+    ScanWinSlave = 846,
+    ScanWinUnits = 847,
+    ScanWinAddresses = 848,
+    ScanWinRate = 849,
+    ScanWinTimeout = 850,
+    ScanWinCoils = 851,
+    ScanWinDiscrete = 852,
+    ScanWinHolding = 853,
+    ScanWinInput = 854,
+    ScanWinStart = 855,
+    ScanWinStop = 856,
+    ScanWinExport = 857,
+    ScanWinAddRows = 858,
+    ScanWinClose = 859,
+    ScanWinColUnit = 860,
+    ScanWinColTable = 861,
+    ScanWinColFirst = 862,
+    ScanWinColLast = 863,
+    ScanWinColCount = 864,
+    ScanWinColAnswer = 865,
+    ScanWinColValues = 866,
+    ScanWinSlaveWrong = 867, // the text
+    ScanWinRowsAdded = 868, // rows
+    ScanWinNoTable = 869,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -21,35 +21,6 @@ QString slaveText(const ScanResult& result)
     return SlaveTarget{result.host, result.port}.text();
 }
 
-// The ranges and holes in the order of the file: by unit, table as scanned, first address.
-struct Line {
-    int unit;
-    int tableOrder;
-    int first;
-    const ScanRange* range;
-    const ScanHole* hole;
-};
-
-std::vector<Line> linesOf(const ScanResult& result)
-{
-    std::vector<ModbusTable> order;
-    const auto orderOf = [&](ModbusTable table) {
-        auto found = std::find(order.begin(), order.end(), table);
-        if (found == order.end())
-            found = order.insert(order.end(), table);
-        return int(found - order.begin());
-    };
-    std::vector<Line> lines;
-    for (const ScanRange& r : result.ranges)
-        lines.push_back(Line{r.unit, orderOf(r.table), r.first, &r, nullptr});
-    for (const ScanHole& h : result.holes)
-        lines.push_back(Line{h.unit, orderOf(h.table), h.first, nullptr, &h});
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-        return std::tie(a.unit, a.tableOrder, a.first) < std::tie(b.unit, b.tableOrder, b.first);
-    });
-    return lines;
-}
-
 // "HR100", with "U2_" before it for a unit other than 1.
 QString proposedName(int unit, ModbusTable table, int address)
 {
@@ -60,13 +31,59 @@ QString proposedName(int unit, ModbusTable table, int address)
 
 } // namespace
 
+std::vector<ScanLine> scanLinesOf(const ScanResult& result)
+{
+    std::vector<ModbusTable> order;
+    const auto orderOf = [&](ModbusTable table) {
+        auto found = std::find(order.begin(), order.end(), table);
+        if (found == order.end())
+            found = order.insert(order.end(), table);
+        return int(found - order.begin());
+    };
+    struct Keyed {
+        std::tuple<int, int, int> key; // unit, table as scanned, first address
+        ScanLine line;
+    };
+    std::vector<Keyed> keyed;
+    for (const ScanRange& r : result.ranges)
+        keyed.push_back(Keyed{{r.unit, orderOf(r.table), r.first}, ScanLine{&r, nullptr}});
+    for (const ScanHole& h : result.holes)
+        keyed.push_back(Keyed{{h.unit, orderOf(h.table), h.first}, ScanLine{nullptr, &h}});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::vector<ScanLine> lines;
+    lines.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        lines.push_back(k.line);
+    return lines;
+}
+
+QString scanAnswerWords(const ScanAnswer& answer, const MessageTable& messages)
+{
+    switch (answer.kind) {
+    case ScanAnswer::Kind::Data: return messages.msg(Msg::ScanAnswerData);
+    case ScanAnswer::Kind::Exception: return messages.msg(Msg::ScanAnswerException).arg(answer.exception);
+    case ScanAnswer::Kind::None: break;
+    }
+    return messages.msg(Msg::ScanAnswerNone);
+}
+
+QString firstValuesText(const ScanRange& range, int shown)
+{
+    QStringList values;
+    for (qsizetype k = 0; k < range.values.size() && k < shown; ++k)
+        values << QString::number(range.values[k]);
+    if (range.values.size() > shown)
+        values << QStringLiteral("...");
+    return values.join(QLatin1Char(' '));
+}
+
 QByteArray scanCsv(const ScanResult& result)
 {
     QString text = csv::recordLine({QStringLiteral("Slave"), QStringLiteral("Unit"), QStringLiteral("Table"),
                                     QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Count"),
                                     QStringLiteral("Answer"), QStringLiteral("Values")});
     const QString slave = slaveText(result);
-    for (const Line& line : linesOf(result)) {
+    for (const ScanLine& line : scanLinesOf(result)) {
         if (line.range) {
             const ScanRange& r = *line.range;
             QStringList values;

@@ -15,6 +15,18 @@ namespace marvex {
 
 class MessageTable;
 
+// A range or a hole (one of the two is set), in the order the CSV file and the window show them:
+// by unit, table as scanned, first address.
+struct ScanLine {
+    const ScanRange* range = nullptr;
+    const ScanHole* hole = nullptr;
+};
+std::vector<ScanLine> scanLinesOf(const ScanResult& result);
+// An answer in the language of the table: "data", "exception 2", "no answer".
+QString scanAnswerWords(const ScanAnswer& answer, const MessageTable& messages);
+// The first values of a range, blank-separated, with "..." after them when it holds more.
+QString firstValuesText(const ScanRange& range, int shown);
+
 // The CSV form: a header line, then a line for each range and hole by unit, table and first
 // address: Slave (HOST:PORT), Unit, Table, First, Last, Count, Answer ("data", "exception N",
 // "none") and, for a range, its Values one after the other, blank-separated. UTF-8 with a
