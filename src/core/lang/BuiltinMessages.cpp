@@ -904,6 +904,7 @@ const char* const kTexts[] = {
     /* 867 */ "The slave %1 is not HOST or HOST:PORT with a port of 1 to 65535",
     /* 868 */ "%1 rows added to the read list",
     /* 869 */ "Choose at least one table to scan",
+    /* 870 */ "Add as signals",
 };
 
 } // namespace

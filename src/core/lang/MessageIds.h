@@ -716,6 +716,7 @@ enum class Msg : int {
     ScanWinSlaveWrong = 867, // the text
     ScanWinRowsAdded = 868, // rows
     ScanWinNoTable = 869,
+    ScanWinAddSignals = 870,
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -193,6 +193,12 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
         prompter_.information(scanWindow_, ctx_.msg(Msg::ScanWinRowsAdded).arg(added)
                                                + (leftOut.isEmpty() ? QString() : QLatin1Char('\n') + leftOut));
     };
+    scanWindow_->addSignals = [this](const ScanResult& result) {
+        signalsWindow_->changeOnShow([this, result](const SignalList& signalList) -> Expected<SignalList, QString> {
+            return signalsWithScanRanges(signalList, result, ctx_.messages);
+        });
+        Btn_SignalsClick();
+    };
     chooseCsvFile_ = [this](QWidget* parent, bool save, const QString& caption) {
         const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
         return save ? QFileDialog::getSaveFileName(parent, caption, ctx_.configuration.folder, filter)

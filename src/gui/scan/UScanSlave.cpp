@@ -135,8 +135,9 @@ void TFScanSlave::FormCreate()
     Btn_Stop = named<QPushButton>(buttons, "Btn_Stop");
     Btn_Export = named<QPushButton>(buttons, "Btn_Export");
     Btn_AddRows = named<QPushButton>(buttons, "Btn_AddRows");
+    Btn_AddSignals = named<QPushButton>(buttons, "Btn_AddSignals");
     Btn_Close = named<QPushButton>(buttons, "Btn_Close");
-    for (QPushButton* b : {Btn_Start, Btn_Stop, Btn_Export, Btn_AddRows})
+    for (QPushButton* b : {Btn_Start, Btn_Stop, Btn_Export, Btn_AddRows, Btn_AddSignals})
         row->addWidget(b);
     row->addStretch(1);
     row->addWidget(Btn_Close);
@@ -147,6 +148,7 @@ void TFScanSlave::FormCreate()
     connect(Btn_Stop, &QPushButton::clicked, this, &TFScanSlave::Btn_StopClick);
     connect(Btn_Export, &QPushButton::clicked, this, &TFScanSlave::Btn_ExportClick);
     connect(Btn_AddRows, &QPushButton::clicked, this, &TFScanSlave::Btn_AddRowsClick);
+    connect(Btn_AddSignals, &QPushButton::clicked, this, &TFScanSlave::Btn_AddSignalsClick);
     connect(Btn_Close, &QPushButton::clicked, this, &TFScanSlave::reject);
     chooseFile_ = [this](QWidget* parent, const QString& proposed) {
         const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
@@ -173,6 +175,7 @@ void TFScanSlave::Set_Lang()
     Btn_Stop->setText(ctx_.msg(Msg::ScanWinStop));
     Btn_Export->setText(ctx_.msg(Msg::ScanWinExport));
     Btn_AddRows->setText(ctx_.msg(Msg::ScanWinAddRows));
+    Btn_AddSignals->setText(ctx_.msg(Msg::ScanWinAddSignals));
     Btn_Close->setText(ctx_.msg(Msg::ScanWinClose));
     QStringList headings;
     for (Msg m : kColumns)
@@ -335,6 +338,12 @@ void TFScanSlave::Btn_AddRowsClick()
         addRows(*r);
 }
 
+void TFScanSlave::Btn_AddSignalsClick()
+{
+    if (const ScanResult* r = result(); r && addSignals)
+        addSignals(*r);
+}
+
 void TFScanSlave::reject()
 {
     Btn_StopClick();
@@ -349,6 +358,7 @@ void TFScanSlave::updateButtons()
     Btn_Stop->setEnabled(running);
     Btn_Export->setEnabled(result() != nullptr);
     Btn_AddRows->setEnabled(found && addRows != nullptr);
+    Btn_AddSignals->setEnabled(found && addSignals != nullptr);
     for (QWidget* w : std::initializer_list<QWidget*>{CB_Slave, E_FirstUnit, E_LastUnit, E_First, E_Last, E_Rate,
                                                       E_Timeout, CK_Coils, CK_Discrete, CK_Holding, CK_Input})
         w->setEnabled(!running);

@@ -38,6 +38,8 @@ public:
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
     // Add as rows: what the caller does with the result (Set Access: one edit of its read list).
     std::function<void(const ScanResult&)> addRows;
+    // Add as signals: the same for the signal list (Set Access: the Signals window, one edit).
+    std::function<void(const ScanResult&)> addSignals;
 
     bool scanning() const;
     // The result of the last scan; nullptr before the first.
@@ -48,6 +50,7 @@ public slots:
     void Btn_StopClick();
     void Btn_ExportClick();
     void Btn_AddRowsClick();
+    void Btn_AddSignalsClick();
     // Closing stops a scan that runs.
     void reject() override;
 
@@ -87,6 +90,7 @@ private:
     QPushButton* Btn_Stop = nullptr;
     QPushButton* Btn_Export = nullptr;
     QPushButton* Btn_AddRows = nullptr;
+    QPushButton* Btn_AddSignals = nullptr;
     QPushButton* Btn_Close = nullptr;
 };
 

@@ -1,6 +1,6 @@
 // Scan Slave from Set Access offscreen, against a Modbus TCP test slave on 127.0.0.1: the slaves
-// of the lists offered, Start, the result table, Export CSV and Add as rows as one edit of the
-// read list that Ctrl+Z takes back; Stop.
+// of the lists offered, Start, the result table, Export CSV, Add as rows as one edit of the
+// read list and Add as signals as one edit of the signal list, each taken back by Ctrl+Z; Stop.
 #include "AccessTestSupport.h"
 #include "ModalWatch.h"
 #include "ScanTestSlave.h"
@@ -108,6 +108,20 @@ TEST_F(ScanSlaveDialogTest, ScansTheSlaveOfTheListsAndAddsItsRangesAsOneEdit)
         EXPECT_TRUE(child<QLabel>(dialog, "L_Identification")->text().contains("VendorName: Acme"));
         click(dialog, "Btn_Export");
         click(dialog, "Btn_AddRows");
+
+        // Add as signals: the Signals window with a signal for each address found, one step.
+        const ModalWatch signalsWatch = whenModalReady<QDialog>(QStringLiteral("TFSignals"), [&](QDialog& window) {
+            auto* grid = child<QTableView>(window, "G_Signals");
+            QStringList names;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                names << grid->model()->index(r, 0).data(Qt::EditRole).toString();
+            EXPECT_EQ(names.join(' ').trimmed(), "HR2 HR3 HR4 HR5 HR9");
+            QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(grid->model()->index(0, 0).data(Qt::EditRole).toString(), "");
+            window.reject();
+        });
+        click(dialog, "Btn_AddSignals");
+        EXPECT_TRUE(signalsWatch.acted());
     });
     ASSERT_TRUE(opened);
     EXPECT_TRUE(readFile(chosen).contains(",1,holding register,2,5,4,data,202 203 204 205\r\n"));
