@@ -615,8 +615,8 @@ enum class Msg : int {
     SimTimingHeading = 766,
     SimTimingRequestLine = 767, // the request, min, median, p99, max, period, poll time (ms)
     SimTimingSlaveLine = 768,   // the slave, answers/s, timeouts, min, median, p99, max, period (ms)
-    PlcSignalWordGiven = 769,  // the function
-    PlcSignalWordsGiven = 770, // the first function, the last
+    PlcSignalWordGiven = 769,   // the function
+    PlcSignalWordsGiven = 770,  // the first function, the last
     PlcOutputFunctions = 771,
     PlcSignalBits = 772,
     PlcSignalCharCode = 773,
@@ -665,16 +665,16 @@ enum class Msg : int {
     SimRecordSizeReached = 816, // the file, the bytes
     SimRecordTimeReached = 817, // the file, the seconds
     SimRecordEnded = 818,       // the lines, the file
-    SimSlaveOut = 819,    // the slave, the requests it stopped, why
-    SimSlaveOutOne = 820, // the slave, 1, why
-    SimSlaveBack = 821,   // the slave, how long it was out
+    SimSlaveOut = 819,          // the slave, the requests it stopped, why
+    SimSlaveOutOne = 820,       // the slave, 1, why
+    SimSlaveBack = 821,         // the slave, how long it was out
     SimSlaveStopped = 822,
     SimRemoveSubstitution = 823, // the substitution
-    ScanSlaveNotIpv4 = 824, // the host
-    ScanRowsListFull = 825, // the most rows
-    ScanRowsLeftOut = 826, // rows left out, rows wanted, why
-    ScanNotReached = 827, // HOST:PORT, the reason
-    ScanLost = 828, // HOST:PORT, the reason
+    ScanSlaveNotIpv4 = 824,      // the host
+    ScanRowsListFull = 825,      // the most rows
+    ScanRowsLeftOut = 826,       // rows left out, rows wanted, why
+    ScanNotReached = 827,        // HOST:PORT, the reason
+    ScanLost = 828,              // HOST:PORT, the reason
     ScanAnswerData = 829,
     ScanAnswerException = 830, // the exception code
     ScanAnswerNone = 831,
@@ -686,7 +686,7 @@ enum class Msg : int {
     ScanHoles = 837,
     ScanHoleLine = 838, // unit, table, first, last, the answer
     ScanNone = 839,
-    ScanTotals = 840, // requests, seconds
+    ScanTotals = 840,       // requests, seconds
     ScanProgressText = 841, // percent, requests, time left
     ScanStopped = 842,
     ScanWinButton = 843,
@@ -714,7 +714,7 @@ enum class Msg : int {
     ScanWinColAnswer = 865,
     ScanWinColValues = 866,
     ScanWinSlaveWrong = 867, // the text
-    ScanWinRowsAdded = 868, // rows
+    ScanWinRowsAdded = 868,  // rows
     ScanWinNoTable = 869,
     ScanWinAddSignals = 870,
 };
