@@ -184,6 +184,7 @@ std::unique_ptr<Command> makeSignalsCommand();
 std::unique_ptr<Command> makeTemplateCommand();
 std::unique_ptr<Command> makePlanCommand();
 std::unique_ptr<Command> makeSimulateCommand();
+std::unique_ptr<Command> makeScanCommand();
 std::unique_ptr<Command> makeHelpCommand();
 
 // The exit code of a failure of that kind: the one place where kinds become exit codes.

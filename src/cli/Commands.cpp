@@ -64,7 +64,7 @@ std::span<const CommandFactory> commandTable()
         makeNewCommand,      makeListCommand,   makeLangCommand,   makeCheckCommand,    makeMapCommand,
         makeExportCommand,   makeImportCommand, makeDiffCommand,   makeBuildCommand,    makeDumpCommand,
         makeGsdCommand,      makePlcCommand,    makeUpdateCommand, makeSimulateCommand, makeSignalsCommand,
-        makeTemplateCommand, makePlanCommand,   makeHelpCommand,
+        makeTemplateCommand, makePlanCommand,   makeScanCommand,   makeHelpCommand,
     };
     return table;
 }

@@ -50,6 +50,10 @@ const CommandUsage kCommands[] = {
      "Usage: marvex-cli [--workspace DIR] plan [options] CONFIG",
      {"CONFIG", "--gap <N>", "--apply", "--json", "--keep <LIST:ROW>", "--hole <A.B.C.D[:PORT]/UNIT/TABLE/FIRST-LAST>",
       "--holes"}},
+    {"scan",
+     "Usage: marvex-cli [--workspace DIR] scan [options] HOST[:PORT]",
+     {"HOST[:PORT]", "--units <A-B>", "--tables <coil,discrete,holding,input>", "--range <A-B>", "--rate <N>",
+      "--timeout <MS>", "--json", "--csv <FILE>"}},
     {"help", "Usage: marvex-cli [--workspace DIR] help [options] [COMMAND]", {"COMMAND"}},
 };
 

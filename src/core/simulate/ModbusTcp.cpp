@@ -61,13 +61,54 @@ ModbusAnswer malformed(ModbusFault::Kind kind, int a = 0, int b = 0, int c = 0, 
     return answer;
 }
 
+// The answer of a device identification read: MEI type 14 and the read device id code asked,
+// conformity level, more follows (00 or FF), next object id, number of objects, then each
+// object as id, length and bytes, filling the PDU exactly.
+ModbusAnswer readDeviceIdAnswer(const ModbusAsk& ask, QByteArrayView pdu)
+{
+    using Fault = ModbusFault::Kind;
+    const int size = int(pdu.size());
+    constexpr int kHead = 7;
+    if (size < kHead)
+        return malformed(Fault::Size, size, ask.function, kHead);
+    const int meiType = quint8(pdu[1]);
+    const int code = quint8(pdu[2]);
+    if (meiType != kModbusDeviceIdMeiType || code != ask.address)
+        return malformed(Fault::Confirmation, meiType, code, kModbusDeviceIdMeiType, ask.address);
+    const int moreFollows = quint8(pdu[4]);
+    if (moreFollows != 0x00 && moreFollows != 0xFF)
+        return malformed(Fault::Data, moreFollows, size - kHead);
+    ModbusAnswer a;
+    a.kind = ModbusAnswer::Kind::Values;
+    a.nextObject = moreFollows ? quint8(pdu[5]) : -1;
+    const int count = quint8(pdu[6]);
+    qsizetype at = kHead;
+    for (int k = 0; k < count; ++k) {
+        if (size - at < 2 || size - at - 2 < quint8(pdu[at + 1]))
+            return malformed(Fault::Data, count, size - kHead);
+        const int length = quint8(pdu[at + 1]);
+        a.objects.push_back(ModbusDeviceObject{quint8(pdu[at]), pdu.sliced(at + 2, length).toByteArray()});
+        at += 2 + length;
+    }
+    if (at != size)
+        return malformed(Fault::Data, count, size - kHead);
+    return a;
+}
+
 } // namespace
 
 QByteArray modbusRequestFrame(quint16 transaction, const ModbusAsk& ask)
 {
     QByteArray pdu(1, char(ask.function));
-    putWord(pdu, ask.address);
+    if (ask.function == kModbusDeviceIdFunction) {
+        pdu += char(kModbusDeviceIdMeiType);
+        pdu += char(ask.address);
+        pdu += char(ask.points);
+    } else {
+        putWord(pdu, ask.address);
+    }
     switch (ask.function) {
+    case kModbusDeviceIdFunction: break;
     case 5:
     case 6: putWord(pdu, confirmedValue(ask)); break;
     case 15: {
@@ -101,7 +142,8 @@ ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu)
     using Fault = ModbusFault::Kind;
     const int size = int(pdu.size()); // a frame's length field keeps it within 253
     const ModbusFunction* f = modbusFunction(ask.function);
-    if (!f || pdu.isEmpty())
+    const bool deviceId = ask.function == kModbusDeviceIdFunction;
+    if ((!f && !deviceId) || pdu.isEmpty())
         return malformed(Fault::Size, size, ask.function, 2);
     const int function = quint8(pdu[0]);
     if (function == (ask.function | 0x80)) {
@@ -114,6 +156,8 @@ ModbusAnswer readModbusAnswer(const ModbusAsk& ask, QByteArrayView pdu)
     }
     if (function != ask.function)
         return malformed(Fault::Function, function, ask.function);
+    if (deviceId)
+        return readDeviceIdAnswer(ask, pdu);
 
     ModbusAnswer a;
     a.kind = ModbusAnswer::Kind::Values;

@@ -21,7 +21,9 @@
 
 namespace marvex {
 
-// What one request asks of its slave.
+// What one request asks of its slave. A device identification read (function 43, MEI type 14)
+// takes its read device id code (1 basic, 2 regular, 3 extended, 4 one object) in address and
+// the object id it starts at in points.
 struct ModbusAsk {
     int function = 3;
     int address = 0;
@@ -56,12 +58,28 @@ struct ModbusFault {
     bool operator==(const ModbusFault&) const = default;
 };
 
+// One object of a device identification answer: its id and its bytes as the device sent them.
+struct ModbusDeviceObject {
+    int id = 0;
+    QByteArray value;
+
+    bool operator==(const ModbusDeviceObject&) const = default;
+};
+
+// The function code of the device identification read (encapsulated interface, MEI type 14).
+inline constexpr int kModbusDeviceIdFunction = 43;
+inline constexpr int kModbusDeviceIdMeiType = 14;
+
 struct ModbusAnswer {
     enum class Kind { Values, Exception, Malformed };
     Kind kind = Kind::Malformed;
     QList<quint16> values; // a read's registers, or its bits as 0 and 1 (points of them)
     int exception = 0;     // the exception code of an exception answer
     ModbusFault fault;     // what is wrong with a malformed answer
+    // A device identification answer: its objects, and the object id the next read starts at
+    // when more follow (-1 when none do).
+    std::vector<ModbusDeviceObject> objects;
+    int nextObject = -1;
 };
 
 // Reads the PDU of an answer (what follows the unit byte) against its request.

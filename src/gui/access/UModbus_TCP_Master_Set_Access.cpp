@@ -9,6 +9,8 @@
 #include "gui/access/UComon.h"
 #include "gui/access/UPlcVariables.h"
 #include "gui/signals/USignals.h"
+#include "gui/scan/UScanSlave.h"
+#include "core/scan/ScanForms.h"
 #include "core/shell/AppContext.h"
 #include "gui/common/GuiWidgets.h"
 #include "foundation/ProductIdentity.h"
@@ -147,8 +149,9 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     Btn_Import = named<QPushButton>(P_Button, "Btn_Import");
     Btn_PlcVariables = named<QPushButton>(P_Button, "Btn_PlcVariables");
     Btn_Signals = named<QPushButton>(P_Button, "Btn_Signals");
+    Btn_ScanSlave = named<QPushButton>(P_Button, "Btn_ScanSlave");
     for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export,
-                           Btn_Import, Btn_PlcVariables, Btn_Signals}) {
+                           Btn_Import, Btn_PlcVariables, Btn_Signals, Btn_ScanSlave}) {
         // Enter belongs to the grids; no button is pressed by it.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -173,6 +176,29 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     connect(Btn_Signals, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_SignalsClick);
     plcVariables_ = new TFPlcVariables(ctx_, prompter_, this);
     signalsWindow_ = new TFSignals(ctx_, prompter_, this);
+    connect(Btn_ScanSlave, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_ScanSlaveClick);
+    scanWindow_ = new TFScanSlave(ctx_, prompter_, this);
+    scanWindow_->addRows = [this](const ScanResult& result) {
+        Expected<ScanRows, QString> rows = readListWithScanRanges(readTable, result, params_, ctx_.messages);
+        if (!rows) {
+            prompter_.error(scanWindow_, rows.error());
+            return;
+        }
+        const int added = rows->added;
+        const QString leftOut = rows->leftOut;
+        if (added > 0) {
+            edits_.replace(std::move(rows->table));
+            readModel->tableReset();
+        }
+        prompter_.information(scanWindow_, ctx_.msg(Msg::ScanWinRowsAdded).arg(added)
+                                               + (leftOut.isEmpty() ? QString() : QLatin1Char('\n') + leftOut));
+    };
+    scanWindow_->addSignals = [this](const ScanResult& result) {
+        signalsWindow_->changeOnShow([this, result](const SignalList& signalList) -> Expected<SignalList, QString> {
+            return signalsWithScanRanges(signalList, result, ctx_.messages);
+        });
+        Btn_SignalsClick();
+    };
     chooseCsvFile_ = [this](QWidget* parent, bool save, const QString& caption) {
         const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
         return save ? QFileDialog::getSaveFileName(parent, caption, ctx_.configuration.folder, filter)
@@ -348,6 +374,7 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
         {Btn_Import, ctx_.msg(Msg::AccessImportCsv), ctx_.msg(Msg::AccessImportCsvHint)},
         {Btn_PlcVariables, ctx_.msg(Msg::AccessPlcVariables), ctx_.msg(Msg::AccessPlcVariablesHint)},
         {Btn_Signals, ctx_.msg(Msg::SigWinAccessButton), ctx_.msg(Msg::SigWinAccessButtonHint)},
+        {Btn_ScanSlave, ctx_.msg(Msg::ScanWinButton), ctx_.msg(Msg::ScanWinButtonHint)},
     });
     PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Read), ctx_.msg(Msg::AccessReadTab));
     PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Write), ctx_.msg(Msg::AccessWriteTab));
@@ -663,6 +690,21 @@ void TFModbus_TCP_Master_Set_Access::Btn_SignalsClick()
 {
     signalsWindow_->setLists(readTable, writeTable, params_);
     signalsWindow_->exec();
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_ScanSlaveClick()
+{
+    QStringList slaves;
+    for (const RequestTable* table : {&readTable, &writeTable})
+        for (int row = 1; row <= table->listLength(); ++row) {
+            const QString slave = table->text(row, R_IP).trimmed() + QLatin1Char(':')
+                                  + (table->text(row, R_Port).trimmed().isEmpty() ? QString::number(params_.defaultPort)
+                                                                                  : table->text(row, R_Port).trimmed());
+            if (!slaves.contains(slave))
+                slaves << slave;
+        }
+    scanWindow_->setSlaves(slaves);
+    scanWindow_->exec();
 }
 
 bool TFModbus_TCP_Master_Set_Access::ACG_Modbus_KeyPress(QTableView* grid, int key)

@@ -29,6 +29,7 @@ class RequestTableModel;
 class RequestTextDelegate;
 class TFPlcVariables;
 class TFSignals;
+class TFScanSlave;
 
 // Set Access: the read list and the write list of the Modbus TCP master, one grid each.
 // Every showing reloads ParGen.xml and sdo.xml; OK validates both lists and writes sdo.xml.
@@ -82,6 +83,9 @@ private:
     QPushButton* Btn_Import = nullptr;
     QPushButton* Btn_PlcVariables = nullptr;
     QPushButton* Btn_Signals = nullptr;
+    QPushButton* Btn_ScanSlave = nullptr;
+    // Scan Slave, on the slaves of the lists as shown; its ranges become rows of the read list.
+    TFScanSlave* scanWindow_ = nullptr;
     // PLC Variables, opened on the lists as shown.
     TFPlcVariables* plcVariables_ = nullptr;
     // Signals, placed on the lists as shown.
@@ -117,6 +121,8 @@ public slots:
     void Btn_PlcVariablesClick();
     // Opens Signals on the lists as shown (it places nothing while they fail their checks).
     void Btn_SignalsClick();
+    // Opens Scan Slave on the slaves of both lists.
+    void Btn_ScanSlaveClick();
     // Enter in a grid (Jump_Field_On_Enter); true when the key was consumed.
     bool ACG_Modbus_KeyPress(QTableView* grid, int key);
     // The heading hint of a grid column.

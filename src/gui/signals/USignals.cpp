@@ -335,6 +335,7 @@ void TFSignals::FormShow()
     L_NotPlaced->setVisible(!placedOn_);
     const QString path = ctx_.configuration.signalsPath();
     const Expected<SignalList, Error> loaded = loadSignals(path, ctx_.messages);
+    const LoadedChange change = std::exchange(changeOnShow_, {});
     loadFailure_.clear();
     edits_.load(loaded.value_or(SignalList{}));
     sortColumn_ = -1;
@@ -355,6 +356,11 @@ void TFSignals::FormShow()
         loadFailure_ =
             withReason(ctx_.msg(Msg::SigWinFileNotRead).arg(QDir::toNativeSeparators(path)), loaded.error().text);
         prompter_.error(this, loadFailure_);
+    } else if (change) {
+        if (const Expected<SignalList, QString> changed = change(*loaded); !changed)
+            prompter_.error(this, changed.error());
+        else if (edits_.replace(*changed))
+            rowsReset();
     }
 }
 

@@ -45,6 +45,11 @@ public:
     using CsvFileChooser = std::function<QString(QWidget* parent, bool save, const QString& caption)>;
     void setCsvFileChooser(CsvFileChooser chooser) { chooseCsvFile_ = std::move(chooser); }
 
+    // A change of the list loaded at the next showing, applied then as one edit (Undo takes it
+    // back): the new list, or the reason it cannot be made (shown, nothing changed).
+    using LoadedChange = std::function<Expected<SignalList, QString>(const SignalList&)>;
+    void changeOnShow(LoadedChange change) { changeOnShow_ = std::move(change); }
+
 public slots:
     void Btn_OKClick();
     void Btn_AddRowClick();
@@ -92,6 +97,7 @@ private:
     std::optional<Configuration> placedOn_;
     // signals.xml could not be read at the showing: OK does not write over it.
     QString loadFailure_;
+    LoadedChange changeOnShow_;
     int sortColumn_ = -1;
     bool sortAscending_ = true;
 

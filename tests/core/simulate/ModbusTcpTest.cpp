@@ -90,5 +90,45 @@ TEST(ModbusTcp, AnAnswerIsTakenOnlyWhenEveryPartFitsItsRequest)
     }
 }
 
+TEST(ModbusTcp, DeviceIdentificationFramesAndAnswers)
+{
+    // Read device id code 2 from object 3, unit 5.
+    EXPECT_EQ(modbusRequestFrame(7, ask(43, 2, 3, {}, 5)).toHex(' '), QByteArray("00 07 00 00 00 05 05 2b 0e 02 03"));
+
+    using Kind = ModbusAnswer::Kind;
+    const struct {
+        const char* pdu;
+        Kind kind;
+        const char* objects; // id=text each, then the next object; or the fault
+    } cases[] = {
+        {"2b 0e 01 01 00 00 02 00 03 41 43 4d 01 02 58 31", Kind::Values, "0=ACM 1=X1 next -1"},
+        {"2b 0e 01 01 ff 02 01 00 03 41 43 4d", Kind::Values, "0=ACM next 2"},
+        {"2b 0e 01 01 00 00 00", Kind::Values, "next -1"},
+        {"ab 02", Kind::Exception, ""},
+        {"2b 0e 02 01 00 00 00", Kind::Malformed, "the answer confirms address 14 and 2 instead of 14 and 1"},
+        {"2b 0d 01 01 00 00 00", Kind::Malformed, "the answer confirms address 13 and 1 instead of 14 and 1"},
+        {"2b 0e 01 01 00 00 01 00 05 41", Kind::Malformed, "byte count 1 with 3 bytes of data"},
+        {"2b 0e 01 01 00 00 01 00 01 41 42", Kind::Malformed, "byte count 1 with 4 bytes of data"},
+        {"2b 0e 01 01 07 00 00", Kind::Malformed, "byte count 7 with 0 bytes of data"},
+        {"2b 0e 01", Kind::Malformed, "3 bytes where an answer of function code 43 has 7"},
+    };
+    const SimSetup noRequests;
+    const SimulatorTexts texts(english(), noRequests);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pdu);
+        const ModbusAnswer a = readModbusAnswer(ask(43, 1, 0), QByteArray::fromHex(c.pdu));
+        ASSERT_EQ(a.kind, c.kind) << texts.faultText(a.fault).toStdString();
+        if (c.kind == Kind::Malformed) {
+            EXPECT_EQ(texts.faultText(a.fault), QLatin1String(c.objects));
+        } else if (c.kind == Kind::Values) {
+            QStringList objects;
+            for (const ModbusDeviceObject& o : a.objects)
+                objects << QString::number(o.id) + '=' + QString::fromLatin1(o.value);
+            objects << "next " + QString::number(a.nextObject);
+            EXPECT_EQ(objects.join(' '), QLatin1String(c.objects));
+        }
+    }
+}
+
 } // namespace
 } // namespace marvex::test
