@@ -56,8 +56,8 @@ public:
 
     Exit run(Cli& cli) override
     {
-        const Expected<void, DeleteFailure> deleted = deleteConfiguration(
-            cli.ctx.workspace, argument(0), DeleteMode::ToTrash, cli.ctx.messages);
+        const Expected<void, DeleteFailure> deleted =
+            deleteConfiguration(cli.ctx.workspace, argument(0), DeleteMode::ToTrash, cli.ctx.messages);
         if (deleted)
             return Exit::Done;
         if (!deleted.error().noTrash || !parser().isSet(deleteForceOption))
@@ -84,7 +84,8 @@ public:
 
     Exit run(Cli& cli) override
     {
-        if (const std::optional<Exit> refused = refuseExistingFile(cli, argument(1), parser().isSet(archiveForceOption)))
+        if (const std::optional<Exit> refused =
+                refuseExistingFile(cli, argument(1), parser().isSet(archiveForceOption)))
             return *refused;
         return done(cli, archiveConfiguration(cli.ctx.workspace, argument(0), argument(1), cli.ctx.messages));
     }

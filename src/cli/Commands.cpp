@@ -61,10 +61,10 @@ std::unique_ptr<Command> makeHelpCommand()
 std::span<const CommandFactory> commandTable()
 {
     static const CommandFactory table[] = {
-        makeNewCommand, makeListCommand, makeDuplicateCommand, makeRenameCommand, makeDeleteCommand,
-        makeArchiveCommand, makeUnarchiveCommand, makeLangCommand,   makeCheckCommand,    makeMapCommand,
-        makeExportCommand,   makeImportCommand, makeDiffCommand,   makeBuildCommand,    makeDumpCommand,
-        makeGsdCommand,      makePlcCommand,    makeUpdateCommand, makeSimulateCommand, makeSignalsCommand,
+        makeNewCommand,      makeListCommand,      makeDuplicateCommand, makeRenameCommand,   makeDeleteCommand,
+        makeArchiveCommand,  makeUnarchiveCommand, makeLangCommand,      makeCheckCommand,    makeMapCommand,
+        makeExportCommand,   makeImportCommand,    makeDiffCommand,      makeBuildCommand,    makeDumpCommand,
+        makeGsdCommand,      makePlcCommand,       makeUpdateCommand,    makeSimulateCommand, makeSignalsCommand,
         makeTemplateCommand, makeHelpCommand,
     };
     return table;

@@ -823,7 +823,8 @@ const char* const kTexts[] = {
     /* 786 */ "The trend could not be written to %1: %2",
     /* 787 */ "At %1:",
     /* 788 */ "no value",
-    /* 789 */ "Wheel or drag across the plot to zoom in on a stretch of time; the line under the mouse shows each signal's value at that time",
+    /* 789 */
+    "Wheel or drag across the plot to zoom in on a stretch of time; the line under the mouse shows each signal's value at that time",
     /* 790 */ "Trend...",
     /* 791 */ "The chosen signals over the last minutes, in a window of its own",
     /* 792 */ "Signals",
@@ -924,7 +925,8 @@ const char* const kTexts[] = {
     /* 885 */ "The archive %1 is not written: %2",
     /* 886 */ "The archive %1 is not imported: %2",
     /* 887 */ "it is no zip file, or a damaged one.",
-    /* 888 */ "the entry %1 uses what a configuration archive never needs (ZIP64, encryption, a compression other than deflate).",
+    /* 888 */
+    "the entry %1 uses what a configuration archive never needs (ZIP64, encryption, a compression other than deflate).",
     /* 889 */ "the entry %1 is damaged (its size or checksum does not match).",
     /* 890 */ "the entry %1, or the archive as a whole, unpacks to more than %2 MiB, or it holds more than %3 entries.",
     /* 891 */ "the entry %1 is there twice.",

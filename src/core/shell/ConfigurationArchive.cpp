@@ -77,7 +77,7 @@ Expected<std::vector<ZipEntry>, QString> entriesOf(const QString& folder, const 
         if (total > kArchiveBytes || qsizetype(entries.size()) >= kArchiveEntries)
             return fail(messages.msg(Msg::ArchiveTooLarge)
                             .arg(shown(path))
-                            .arg(kArchiveBytes / (1024 * 1024))
+                            .arg(kArchiveBytes / (qint64{1024} * 1024))
                             .arg(kArchiveEntries));
         entries.push_back({entryName, std::move(*bytes), info.lastModified(), false});
     }
@@ -93,7 +93,7 @@ QString zipFaultText(const ZipFault& fault, const MessageTable& messages)
     case ZipFault::TooLarge:
         return messages.msg(Msg::ArchiveTooLarge)
             .arg(fault.entry)
-            .arg(kArchiveBytes / (1024 * 1024))
+            .arg(kArchiveBytes / (qint64{1024} * 1024))
             .arg(kArchiveEntries);
     case ZipFault::Duplicate: return messages.msg(Msg::ArchiveDuplicate).arg(fault.entry);
     }
@@ -124,8 +124,8 @@ std::optional<QString> manifestConfiguration(const QByteArray& manifest)
 // The entries checked as the header says; the reason of the first that is refused.
 Expected<QString, QString> checkEntries(const std::vector<ZipEntry>& entries, const MessageTable& messages)
 {
-    const auto manifest = std::find_if(entries.begin(), entries.end(),
-                                       [](const ZipEntry& e) { return e.name == manifestName(); });
+    const auto manifest =
+        std::find_if(entries.begin(), entries.end(), [](const ZipEntry& e) { return e.name == manifestName(); });
     if (manifest == entries.end())
         return fail(messages.msg(Msg::ArchiveNoManifest).arg(manifestName()));
     const std::optional<QString> folder = manifestConfiguration(manifest->data);
@@ -138,8 +138,7 @@ Expected<QString, QString> checkEntries(const std::vector<ZipEntry>& entries, co
             return fail(messages.msg(Msg::ArchiveBadPath).arg(e.name));
         if (e.symlink)
             return fail(messages.msg(Msg::ArchiveLink).arg(e.name));
-        if (e.name.section(QLatin1Char('/'), 0, 0) != *folder
-            || (!e.isFolder() && !e.name.contains(QLatin1Char('/'))))
+        if (e.name.section(QLatin1Char('/'), 0, 0) != *folder || (!e.isFolder() && !e.name.contains(QLatin1Char('/'))))
             return fail(messages.msg(Msg::ArchiveOutside).arg(e.name, *folder));
     }
     return *folder;
@@ -181,13 +180,15 @@ Expected<void, Error> archiveConfiguration(const Workspace& workspace, const QSt
         return fail(Error{ErrorKind::InputRefused, messages.msg(Msg::ProjectNotValid) + QStringLiteral(": ") + name});
     Expected<std::vector<ZipEntry>, QString> entries = entriesOf(workspace.configurationFolder(name), name, messages);
     if (!entries)
-        return fail(Error{ErrorKind::InputRefused, messages.msg(Msg::ArchiveNotWritten).arg(shown(file), entries.error())});
+        return fail(
+            Error{ErrorKind::InputRefused, messages.msg(Msg::ArchiveNotWritten).arg(shown(file), entries.error())});
     const QString manifest = QString::fromLatin1(kArchiveKind) + QStringLiteral("\nVersion: ")
                              + QString::fromUtf8(ProductIdentity::kVersion) + QStringLiteral("\nConfiguration: ") + name
                              + QLatin1Char('\n');
     entries->insert(entries->begin(), ZipEntry{manifestName(), manifest.toUtf8(), QDateTime::currentDateTime(), false});
     if (const Result<> written = writeFileAtomically(file, writeZip(*entries)); !written)
-        return fail(Error{ErrorKind::FileUnwritable, messages.msg(Msg::ArchiveNotWritten).arg(shown(file), written.error())});
+        return fail(
+            Error{ErrorKind::FileUnwritable, messages.msg(Msg::ArchiveNotWritten).arg(shown(file), written.error())});
     return {};
 }
 

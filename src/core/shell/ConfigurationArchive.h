@@ -23,8 +23,8 @@ inline constexpr int kArchiveEntries = 4096;
 // Writes the configuration name into file, atomically; an existing file is replaced (the
 // caller asks first). Refused: a configuration that does not exist, one holding a link or
 // anything but files and folders, or more than the bound.
-Expected<void, Error> archiveConfiguration(const Workspace& workspace, const QString& name,
-                                           const QString& file, const MessageTable& messages);
+Expected<void, Error> archiveConfiguration(const Workspace& workspace, const QString& name, const QString& file,
+                                           const MessageTable& messages);
 
 // What unarchiveConfiguration does when the configuration's name is taken.
 enum class NameTaken {

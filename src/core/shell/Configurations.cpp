@@ -70,10 +70,10 @@ Expected<QString, Msg> checkNewConfigurationName(const Workspace& workspace, con
 
 Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QString& name)
 {
-    const Expected<QString, Msg> checked = checkNewConfigurationName(workspace, name);
+    Expected<QString, Msg> checked = checkNewConfigurationName(workspace, name);
     if (!checked)
         return checked;
-    const QString folder = *checked;
+    const QString& folder = *checked;
     if (!QDir().mkdir(folder))
         return fail(Msg::NameNotValid);
     QDir().mkpath(folder + QStringLiteral("/bin"));
@@ -122,8 +122,8 @@ Expected<void, QString> copyTree(const QString& from, const QString& to, const M
 
 } // namespace
 
-Expected<void, Error> duplicateConfiguration(const Workspace& workspace, const QString& name,
-                                             const QString& copy, const MessageTable& messages)
+Expected<void, Error> duplicateConfiguration(const Workspace& workspace, const QString& name, const QString& copy,
+                                             const MessageTable& messages)
 {
     if (!isExistingConfiguration(workspace, name))
         return fail(refusedName(messages, name));
@@ -144,8 +144,8 @@ Expected<void, Error> duplicateConfiguration(const Workspace& workspace, const Q
     return {};
 }
 
-Expected<void, Error> renameConfiguration(const Workspace& workspace, const QString& name,
-                                          const QString& newName, const MessageTable& messages)
+Expected<void, Error> renameConfiguration(const Workspace& workspace, const QString& name, const QString& newName,
+                                          const MessageTable& messages)
 {
     if (!isExistingConfiguration(workspace, name))
         return fail(refusedName(messages, name));
@@ -156,13 +156,13 @@ Expected<void, Error> renameConfiguration(const Workspace& workspace, const QStr
     const QString from = workspace.configurationFolder(name);
     const QString to = workspace.configurationFolder(newName);
     if (!QDir().rename(from, to))
-        return fail(Error{ErrorKind::FileUnwritable, messages.msg(Msg::ConfRenameFailed)
-                                                         .arg(name, newName, QDir::toNativeSeparators(from))});
+        return fail(Error{ErrorKind::FileUnwritable,
+                          messages.msg(Msg::ConfRenameFailed).arg(name, newName, QDir::toNativeSeparators(from))});
     return {};
 }
 
-Expected<void, DeleteFailure> deleteConfiguration(const Workspace& workspace, const QString& name,
-                                                  DeleteMode mode, const MessageTable& messages)
+Expected<void, DeleteFailure> deleteConfiguration(const Workspace& workspace, const QString& name, DeleteMode mode,
+                                                  const MessageTable& messages)
 {
     if (!isExistingConfiguration(workspace, name))
         return fail(DeleteFailure{false, refusedName(messages, name)});
@@ -176,8 +176,9 @@ Expected<void, DeleteFailure> deleteConfiguration(const Workspace& workspace, co
     } else if (QDir(folder).removeRecursively()) {
         return {};
     }
-    return fail(DeleteFailure{false, Error{ErrorKind::FileUnwritable, messages.msg(Msg::ConfDeleteFailed)
-                                                                       .arg(name, QDir::toNativeSeparators(folder))}});
+    return fail(
+        DeleteFailure{false, Error{ErrorKind::FileUnwritable,
+                                   messages.msg(Msg::ConfDeleteFailed).arg(name, QDir::toNativeSeparators(folder))}});
 }
 
 QStringList listConfigurations(const Workspace& workspace)

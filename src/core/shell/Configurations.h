@@ -28,13 +28,13 @@ Expected<QString, Msg> checkNewConfigurationName(const Workspace& workspace, con
 // copy (checked as by createConfiguration). The copy is assembled in a hidden temporary
 // folder inside PROJECTS and renamed into place, so a failed copy leaves nothing behind. A
 // link or anything but files and folders inside it is refused.
-Expected<void, Error> duplicateConfiguration(const Workspace& workspace, const QString& name,
-                                             const QString& copy, const MessageTable& messages);
+Expected<void, Error> duplicateConfiguration(const Workspace& workspace, const QString& name, const QString& copy,
+                                             const MessageTable& messages);
 
 // Renames the configuration's folder; newName is checked as by createConfiguration, except
 // that a name differing only in letter case from the old one is taken.
-Expected<void, Error> renameConfiguration(const Workspace& workspace, const QString& name,
-                                          const QString& newName, const MessageTable& messages);
+Expected<void, Error> renameConfiguration(const Workspace& workspace, const QString& name, const QString& newName,
+                                          const MessageTable& messages);
 
 enum class DeleteMode {
     ToTrash, // the system's trash, where it has one
@@ -47,8 +47,8 @@ struct DeleteFailure {
 };
 
 // Deletes the configuration: moved to the trash, or removed for good.
-Expected<void, DeleteFailure> deleteConfiguration(const Workspace& workspace, const QString& name,
-                                                  DeleteMode mode, const MessageTable& messages);
+Expected<void, DeleteFailure> deleteConfiguration(const Workspace& workspace, const QString& name, DeleteMode mode,
+                                                  const MessageTable& messages);
 
 // The template of a QTemporaryDir a configuration is assembled in before it is renamed into
 // place: hidden, inside PROJECTS, so that the rename stays on one file system.

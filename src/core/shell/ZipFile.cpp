@@ -129,15 +129,15 @@ QByteArray writeZip(const std::vector<ZipEntry>& entries)
         const QByteArray packed = e.data.isEmpty() ? QByteArray() : deflateRaw(e.data);
         const bool deflated = !packed.isEmpty() && packed.size() < e.data.size();
         const QByteArray& body = deflated ? packed : e.data;
-        const auto [time, date] = dosTime(e.modified);
+        const std::pair<quint32, quint32> stamp = dosTime(e.modified);
         const quint32 crc = crcOf(e.data);
         const quint32 offset = quint32(out.size());
         auto common = [&](QByteArray& to) {
             put16(to, kVersion);
             put16(to, kUtf8Names);
             put16(to, deflated ? kDeflated : kStored);
-            put16(to, time);
-            put16(to, date);
+            put16(to, stamp.first);
+            put16(to, stamp.second);
             put32(to, crc);
             put32(to, quint32(body.size()));
             put32(to, quint32(e.data.size()));
@@ -191,8 +191,8 @@ Expected<std::vector<ZipEntry>, ZipFault> readZip(const QByteArray& bytes, const
     const quint32 count = get16(bytes, end + 10);
     const quint32 directorySize = get32(bytes, end + 12);
     const quint32 directoryOffset = get32(bytes, end + 16);
-    if (get16(bytes, end + 4) != 0 || get16(bytes, end + 6) != 0 || get16(bytes, end + 8) != count
-        || count == 0xffff || directoryOffset == 0xffffffff)
+    if (get16(bytes, end + 4) != 0 || get16(bytes, end + 6) != 0 || get16(bytes, end + 8) != count || count == 0xffff
+        || directoryOffset == 0xffffffff)
         return fail(ZipFault{ZipFault::Unsupported, {}});
     if (qint64(directoryOffset) + directorySize > end)
         return fail(ZipFault{ZipFault::NotAZip, {}});
@@ -247,8 +247,8 @@ Expected<std::vector<ZipEntry>, ZipFault> readZip(const QByteArray& bytes, const
         const qsizetype local = c.offset;
         if (local + kLocalHeaderSize > qsizetype(directoryOffset) || get32(bytes, local) != kLocalHeader)
             return fail(ZipFault{ZipFault::NotAZip, c.entry.name});
-        const qsizetype dataAt = local + kLocalHeaderSize + qsizetype(get16(bytes, local + 26))
-                                 + qsizetype(get16(bytes, local + 28));
+        const qsizetype dataAt =
+            local + kLocalHeaderSize + qsizetype(get16(bytes, local + 26)) + qsizetype(get16(bytes, local + 28));
         if (dataAt + qsizetype(c.compressed) > qsizetype(directoryOffset))
             return fail(ZipFault{ZipFault::NotAZip, c.entry.name});
         if (c.method == kStored) {

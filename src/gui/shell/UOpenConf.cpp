@@ -162,9 +162,9 @@ void TFOpenConf::fill(const QString& selected)
             auto* item = new QTreeWidgetItem(ListBox1);
             item->setText(NameColumn, name);
             if (s.hardware)
-                item->setText(HardwareColumn, ctx_.msg(*s.hardware == Hardware::WithJumper
-                                                           ? Msg::ParGenDeviceWithJumper
-                                                           : Msg::ParGenDeviceWithDipSwitch));
+                item->setText(HardwareColumn,
+                              ctx_.msg(*s.hardware == Hardware::WithJumper ? Msg::ParGenDeviceWithJumper
+                                                                           : Msg::ParGenDeviceWithDipSwitch));
             if (s.requests) {
                 item->setText(RequestsColumn, QString::number(*s.requests));
                 item->setTextAlignment(RequestsColumn, Qt::AlignRight | Qt::AlignVCenter);

@@ -35,8 +35,8 @@ public:
     using ArchiveFileChooser = std::function<QString(QWidget* parent, bool save, const QString& caption)>;
     void setArchiveFileChooser(ArchiveFileChooser chooser) { chooseArchive_ = std::move(chooser); }
     // A configuration name asked for, starting from proposal; empty when cancelled.
-    using NameAsker = std::function<QString(QWidget* parent, const QString& caption, const QString& label,
-                                            const QString& proposal)>;
+    using NameAsker =
+        std::function<QString(QWidget* parent, const QString& caption, const QString& label, const QString& proposal)>;
     void setNameAsker(NameAsker asker) { askName_ = std::move(asker); }
 
     // Lists the configurations again and selects the open one (else the first), as each showing

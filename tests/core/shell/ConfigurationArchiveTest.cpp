@@ -34,8 +34,9 @@ QMap<QString, QByteArray> tree(const QString& root)
 // A configuration with files of every kind the folder holds.
 QString fillConfiguration(test::TempWorkspace& ws, const QString& name)
 {
-    const QString folder = ws.makeConfiguration(name);
-    test::writeFile(folder + "/ParGen.xml", "<?xml version=\"1.0\"?>\r\n<ParGen><Device_Type>1</Device_Type></ParGen>\r\n");
+    QString folder = ws.makeConfiguration(name);
+    test::writeFile(folder + "/ParGen.xml",
+                    "<?xml version=\"1.0\"?>\r\n<ParGen><Device_Type>1</Device_Type></ParGen>\r\n");
     test::writeFile(folder + "/sdo.xml", QByteArray(20000, 'x') + "\n");
     QByteArray image;
     for (int i = 0; i < 4096; ++i)
@@ -129,13 +130,15 @@ TEST(ConfigurationArchive, RefusesHostileArchivesWritingNothing)
          Msg::ArchiveForeignManifest},
         {"a manifest naming a path", writeZip({{kArchiveManifest, manifestFor("../x"), {}, false}}),
          Msg::ArchiveForeignManifest},
-        {"an entry declared beyond the bound", withDeclaredSize(good, 2, quint32(kArchiveBytes + 1)), Msg::ArchiveTooLarge},
+        {"an entry declared beyond the bound", withDeclaredSize(good, 2, quint32(kArchiveBytes + 1)),
+         Msg::ArchiveTooLarge},
         {"entries beyond the bound together",
          withDeclaredSize(withDeclaredSize(good, 1, quint32(kArchiveBytes / 2)), 2, quint32(kArchiveBytes / 2 + 1)),
          Msg::ArchiveTooLarge},
         {"an entry inflating beyond its declared size", withDeclaredSize(good, 2, 100), Msg::ArchiveDamaged},
         {"damaged data", flipped, Msg::ArchiveDamaged},
-        {"two entries of one name", zipOf({{"Line/a", "x", {}, false}, {"Line/a", "y", {}, false}}), Msg::ArchiveDuplicate},
+        {"two entries of one name", zipOf({{"Line/a", "x", {}, false}, {"Line/a", "y", {}, false}}),
+         Msg::ArchiveDuplicate},
         {"no zip", "<ParGen/>", Msg::ArchiveNotAZip},
         {"a cut zip", good.left(good.size() - 30), Msg::ArchiveNotAZip},
     };
@@ -144,10 +147,12 @@ TEST(ConfigurationArchive, RefusesHostileArchivesWritingNothing)
     ASSERT_TRUE(unarchiveConfiguration(ws.ctx->workspace, file, {}, NameTaken::Refuse, test::english()))
         << "the fixture itself is accepted";
     QDir(ws.ctx->workspace.configurationFolder("Line")).removeRecursively();
-    const QStringList before = QDir(ws.ctx->workspace.projects()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(ws.ctx->workspace.projects()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const Case& c : cases) {
         test::writeFile(file, c.zip);
-        const auto added = unarchiveConfiguration(ws.ctx->workspace, file, {}, NameTaken::FirstFreeName, test::english());
+        const auto added =
+            unarchiveConfiguration(ws.ctx->workspace, file, {}, NameTaken::FirstFreeName, test::english());
         ASSERT_FALSE(added) << c.what;
         const QString reason = test::english().msg(c.reason).section("%1", 0, 0);
         EXPECT_TRUE(added.error().text.contains(reason)) << c.what << ": " << added.error().text.toStdString();

@@ -99,15 +99,14 @@ TEST_F(OpenConfigurationDialog, ShowsEachConfigurationThroughItsTypedReading)
     auto dialog = makeDialog();
     const QString dip = ws.ctx->msg(Msg::ParGenDeviceWithDipSwitch);
     const QString jumper = ws.ctx->msg(Msg::ParGenDeviceWithJumper);
-    EXPECT_EQ(rows(*dialog), QStringList({"Broken |  | does not read", "Empty | " + jumper + " | 0",
-                                          "Press | " + dip + " | 3"}));
+    EXPECT_EQ(rows(*dialog),
+              QStringList({"Broken |  | does not read", "Empty | " + jumper + " | 0", "Press | " + dip + " | 3"}));
     EXPECT_EQ(current(*dialog), "Press") << "the open configuration is selected";
     auto* list = child<QTreeWidget>(*dialog, "ListBox1");
     EXPECT_FALSE(list->topLevelItem(0)->toolTip(2).isEmpty()) << "the reason it does not read";
-    EXPECT_EQ(list->topLevelItem(2)->text(3),
-              QFileInfo(ws.ctx->workspace.configurationFolder("Press") + "/sdo.xml")
-                  .lastModified()
-                  .toString("yyyy-MM-dd HH:mm"));
+    EXPECT_EQ(list->topLevelItem(2)->text(3), QFileInfo(ws.ctx->workspace.configurationFolder("Press") + "/sdo.xml")
+                                                  .lastModified()
+                                                  .toString("yyyy-MM-dd HH:mm"));
 }
 
 TEST_F(OpenConfigurationDialog, DuplicateRenameDeleteThroughTheCore)
