@@ -255,7 +255,9 @@ void TFOpenConf::deleteSelected()
         ctx_.configuration.close();
         emit activeConfigurationChanged();
     }
-    fill(QString());
+    if (Name_Conf == name)
+        Name_Conf.clear();
+    reload();
 }
 
 void TFOpenConf::exportArchive()
