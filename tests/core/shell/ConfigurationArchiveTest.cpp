@@ -217,6 +217,8 @@ TEST(ManageConfigurations, DuplicateRenameDelete)
 
 TEST(ManageConfigurations, DeleteMovesToTheTrash)
 {
+    if (test::runningUnderWine())
+        GTEST_SKIP() << "Wine's trash is that of its Unix home";
     test::TempWorkspace ws;
     // The trash of the tests' own data folder, on the file system of the workspace.
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");

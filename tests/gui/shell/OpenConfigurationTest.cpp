@@ -143,7 +143,7 @@ TEST_F(OpenConfigurationDialog, DuplicateRenameDeleteThroughTheCore)
     EXPECT_TRUE(isExistingConfiguration(ws.ctx->workspace, "Line A"));
     child<QPushButton>(*dialog, "Btn_Delete")->click();
     EXPECT_FALSE(isExistingConfiguration(ws.ctx->workspace, "Line A"));
-    EXPECT_EQ(ws.prompter.texts().last(), ws.ctx->msg(Msg::ConfDeleteAsk).arg("Line A"));
+    EXPECT_EQ(ws.prompter.texts().count(ws.ctx->msg(Msg::ConfDeleteAsk).arg("Line A")), 2);
     EXPECT_FALSE(ws.ctx->configuration.isOpen());
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(rows(*dialog).size(), 3);
