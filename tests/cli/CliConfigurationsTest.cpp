@@ -112,6 +112,7 @@ TEST(Cli, DuplicateRenameDeleteArchiveExitCodes)
         {{"unarchive", zip}, 0, "Dryer (2)\n"},
         {{"unarchive", zip, "Dryer"}, 1, {}},
         {{"unarchive", zip, "Line 7"}, 0, "Line 7\n"},
+        {{"unarchive", zip, "a/b"}, 1, {}},
         {{"unarchive", dir.path() + "/missing.zip"}, 2, {}},
         {{"unarchive", projects + "/Oven/sdo.xml"}, 1, {}},
         {{"delete", "Nowhere"}, 1, {}},

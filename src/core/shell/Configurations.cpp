@@ -14,6 +14,8 @@ namespace marvex {
 
 namespace {
 
+constexpr const char* kAssemblyPrefix = ".marvex-assembly-";
+
 bool forbiddenOnWindows(const QString& name)
 {
     if (name == QLatin1String(".") || name == QLatin1String(".."))
@@ -82,7 +84,7 @@ Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QSt
 
 QString assemblyFolderTemplate(const Workspace& workspace)
 {
-    return workspace.projects() + QStringLiteral("/.marvex-assembly-XXXXXX");
+    return workspace.projects() + QLatin1Char('/') + QLatin1String(kAssemblyPrefix) + QStringLiteral("XXXXXX");
 }
 
 namespace {
@@ -188,7 +190,9 @@ QStringList listConfigurations(const Workspace& workspace)
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        if (info.isHidden())
+        // The temporary folders of a copy or an import are no configurations, also on Windows,
+        // where a leading dot does not hide a folder.
+        if (info.isHidden() || info.fileName().startsWith(QLatin1String(kAssemblyPrefix)))
             continue;
         names.append(info.fileName());
     }

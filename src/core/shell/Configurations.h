@@ -69,7 +69,7 @@ Result<ActiveConfiguration> openConfiguration(const Workspace& workspace, const 
                                               const MessageTable& messages);
 
 // The configuration folders in PROJECTS in alphabetical order (case aside), skipping hidden and
-// system entries, files, "." and "..".
+// system entries, files, "." and "..", and the temporary folders of assemblyFolderTemplate.
 QStringList listConfigurations(const Workspace& workspace);
 
 // Position of the first entry equal to name with the letters a to z taken as capitals; -1.

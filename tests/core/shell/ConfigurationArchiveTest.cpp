@@ -93,9 +93,11 @@ TEST(ConfigurationArchive, RoundTripKeepsEveryFileByteForByte)
     ASSERT_FALSE(added);
     EXPECT_TRUE(added.error().text.endsWith(test::english().msg(Msg::NameFolderExists)));
 
-    EXPECT_EQ(listConfigurations(ws.ctx->workspace), QStringList({"Line 1", "Line 1 (2)", "Line 1 kept"}));
     EXPECT_EQ(QDir(ws.ctx->workspace.projects()).entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).size(), 3)
         << "no temporary folder is left";
+    // One that a killed import left is no configuration.
+    QDir().mkpath(ws.ctx->workspace.projects() + "/.marvex-assembly-Ab12Cd");
+    EXPECT_EQ(listConfigurations(ws.ctx->workspace), QStringList({"Line 1", "Line 1 (2)", "Line 1 kept"}));
 }
 
 TEST(ConfigurationArchive, RefusesHostileArchivesWritingNothing)
