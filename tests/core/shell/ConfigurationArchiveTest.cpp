@@ -70,6 +70,12 @@ TEST(ConfigurationArchive, RoundTripKeepsEveryFileByteForByte)
 {
     test::TempWorkspace ws;
     const QString folder = fillConfiguration(ws, "Line 1");
+    const QDateTime changed(QDate(2024, 3, 5), QTime(10, 20, 30));
+    {
+        QFile sdo(folder + "/sdo.xml");
+        ASSERT_TRUE(sdo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(sdo.setFileTime(changed, QFileDevice::FileModificationTime));
+    }
     const QString zip = ws.path("Line 1.zip");
     const auto written = archiveConfiguration(ws.ctx->workspace, "Line 1", zip, test::english());
     ASSERT_TRUE(written) << written.error().text.toStdString();
@@ -84,6 +90,9 @@ TEST(ConfigurationArchive, RoundTripKeepsEveryFileByteForByte)
     EXPECT_EQ(tree(ws.ctx->workspace.configurationFolder("Line 1")), original);
     EXPECT_EQ(original.value("bin/bank.bin").size(), 4096);
     EXPECT_TRUE(original.contains("empty/"));
+    // The times of the files come along (to the two seconds a zip keeps), so the last change
+    // shown stays that of the configuration.
+    EXPECT_EQ(QFileInfo(ws.ctx->workspace.configurationFolder("Line 1") + "/sdo.xml").lastModified(), changed);
 
     added = unarchiveConfiguration(ws.ctx->workspace, zip, {}, NameTaken::FirstFreeName, test::english());
     ASSERT_TRUE(added);
