@@ -169,6 +169,11 @@ QString withProgramName(QString helpText, const QString& words);
 
 std::unique_ptr<Command> makeNewCommand();
 std::unique_ptr<Command> makeListCommand();
+std::unique_ptr<Command> makeDuplicateCommand();
+std::unique_ptr<Command> makeRenameCommand();
+std::unique_ptr<Command> makeDeleteCommand();
+std::unique_ptr<Command> makeArchiveCommand();
+std::unique_ptr<Command> makeUnarchiveCommand();
 std::unique_ptr<Command> makeLangCommand();
 std::unique_ptr<Command> makeCheckCommand();
 std::unique_ptr<Command> makeBuildCommand();

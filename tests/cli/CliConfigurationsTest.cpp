@@ -81,3 +81,57 @@ TEST(Cli, AnUnreadableSettingsFileIsReportedAndLeftAlone)
     EXPECT_EQ(test::readFile(settings), broken);
     EXPECT_FALSE(QFileInfo::exists(settings + ".bad"));
 }
+
+TEST(Cli, DuplicateRenameDeleteArchiveExitCodes)
+{
+    QTemporaryDir dir;
+    const QString projects = dir.path() + "/PROJECTS";
+    ASSERT_EQ(test::runCli(dir.path(), {"new", "Oven"}).exitCode, 0);
+    test::writeFile(projects + "/Oven/sdo.xml", "<sdo/>\n");
+    const QString zip = dir.path() + "/oven.zip";
+    // The trash of the test's own data folder.
+    QDir().mkpath(dir.path() + "/data");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+    struct Step {
+        QStringList args;
+        int exitCode;
+        QString out; // stdout when the step succeeds
+    };
+    const Step steps[] = {
+        {{"duplicate", "Oven"}, 2, {}},
+        {{"duplicate", "Oven", "Oven 2"}, 0, {}},
+        {{"duplicate", "Oven", "Oven 2"}, 1, {}},
+        {{"duplicate", "Nowhere", "X"}, 1, {}},
+        {{"rename", "Oven 2", "a:b"}, 1, {}},
+        {{"rename", "Oven 2", "Dryer"}, 0, {}},
+        {{"archive", "Dryer", zip}, 0, {}},
+        {{"archive", "Dryer", zip}, 1, {}},
+        {{"archive", "Dryer", zip, "--force"}, 0, {}},
+        {{"archive", "Dryer", dir.path() + "/no/such/folder/x.zip"}, 2, {}},
+        {{"unarchive", zip}, 0, "Dryer (2)\n"},
+        {{"unarchive", zip, "Dryer"}, 1, {}},
+        {{"unarchive", zip, "Line 7"}, 0, "Line 7\n"},
+        {{"unarchive", zip, "a/b"}, 1, {}},
+        {{"unarchive", dir.path() + "/missing.zip"}, 2, {}},
+        {{"unarchive", projects + "/Oven/sdo.xml"}, 1, {}},
+        {{"delete", "Nowhere"}, 1, {}},
+        {{"delete", "Dryer (2)"}, 0, {}},
+        {{"list"}, 0, test::runningUnderWine() ? "Dryer\nDryer (2)\nLine 7\nOven\n" : "Dryer\nLine 7\nOven\n"},
+    };
+    for (const Step& s : steps) {
+        if (s.args.first() == "delete" && s.exitCode == 0 && test::runningUnderWine())
+            continue; // Wine's trash is that of its Unix home
+        const auto r = test::runCli(dir.path(), s.args);
+        EXPECT_EQ(r.exitCode, s.exitCode) << s.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        if (s.exitCode == 0)
+            EXPECT_EQ(r.out, s.out) << s.args.join(' ').toStdString();
+        else
+            EXPECT_FALSE(r.err.isEmpty()) << s.args.join(' ').toStdString();
+    }
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_EQ(test::readFile(projects + "/Line 7/sdo.xml"), "<sdo/>\n");
+}

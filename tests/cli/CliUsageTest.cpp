@@ -21,6 +21,11 @@ struct CommandUsage {
 const CommandUsage kCommands[] = {
     {"new", "Usage: marvex-cli [--workspace DIR] new [options] NAME", {"NAME"}},
     {"list", "Usage: marvex-cli [--workspace DIR] list [options]", {}},
+    {"duplicate", "Usage: marvex-cli [--workspace DIR] duplicate [options] CONFIG NEW", {"CONFIG", "NEW"}},
+    {"rename", "Usage: marvex-cli [--workspace DIR] rename [options] CONFIG NEW", {"CONFIG", "NEW"}},
+    {"delete", "Usage: marvex-cli [--workspace DIR] delete [options] CONFIG", {"CONFIG", "--force"}},
+    {"archive", "Usage: marvex-cli [--workspace DIR] archive [options] CONFIG FILE", {"CONFIG", "FILE", "--force"}},
+    {"unarchive", "Usage: marvex-cli [--workspace DIR] unarchive [options] FILE [NAME]", {"FILE", "NAME"}},
     {"lang", "Usage: marvex-cli [--workspace DIR] lang [options] template", {"template", "--from <FILE>"}},
     {"check", "Usage: marvex-cli [--workspace DIR] check [options] CONFIG", {"CONFIG"}},
     {"map", "Usage: marvex-cli [--workspace DIR] map [options] CONFIG", {"CONFIG", "--svg <FILE>"}},

@@ -5,12 +5,16 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <algorithm>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
 
 namespace marvex {
 
 namespace {
+
+constexpr const char* kAssemblyPrefix = ".marvex-assembly-";
 
 bool forbiddenOnWindows(const QString& name)
 {
@@ -54,17 +58,129 @@ Result<ActiveConfiguration> openConfiguration(const Workspace& workspace, const 
     return ActiveConfiguration{name, workspace.configurationFolder(name)};
 }
 
-Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QString& name)
+Expected<QString, Msg> checkNewConfigurationName(const Workspace& workspace, const QString& name)
 {
     if (name.isEmpty())
         return fail(Msg::NameEmpty);
+    if (forbiddenOnWindows(name))
+        return fail(Msg::NameNotValid);
     const QString folder = workspace.configurationFolder(name);
-    if (!forbiddenOnWindows(name) && QFileInfo::exists(folder))
+    if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink())
         return fail(Msg::NameFolderExists);
-    if (forbiddenOnWindows(name) || !QDir().mkdir(folder))
+    return folder;
+}
+
+Expected<QString, Msg> createConfiguration(const Workspace& workspace, const QString& name)
+{
+    Expected<QString, Msg> checked = checkNewConfigurationName(workspace, name);
+    if (!checked)
+        return checked;
+    const QString& folder = *checked;
+    if (!QDir().mkdir(folder))
         return fail(Msg::NameNotValid);
     QDir().mkpath(folder + QStringLiteral("/bin"));
     return folder;
+}
+
+QString assemblyFolderTemplate(const Workspace& workspace)
+{
+    return workspace.projects() + QLatin1Char('/') + QLatin1String(kAssemblyPrefix) + QStringLiteral("XXXXXX");
+}
+
+namespace {
+
+Error refusedName(const MessageTable& messages, const QString& name)
+{
+    return Error{ErrorKind::InputRefused, messages.msg(Msg::ProjectNotValid) + QStringLiteral(": ") + name};
+}
+
+// Copies the folder from, with everything in it, to the folder to (made here); the reason of
+// the first failure.
+Expected<void, QString> copyTree(const QString& from, const QString& to, const MessageTable& messages)
+{
+    if (!QDir().mkdir(to))
+        return fail(QDir::toNativeSeparators(to));
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList entries;
+    while (it.hasNext())
+        entries << it.next();
+    entries.sort();
+    for (const QString& path : entries) {
+        const QFileInfo info(path);
+        const QString target = to + QLatin1Char('/') + info.fileName();
+        if (info.isSymLink() || !(info.isDir() || info.isFile()))
+            return fail(messages.msg(Msg::ConfNotRegular).arg(QDir::toNativeSeparators(path)));
+        if (info.isDir()) {
+            if (Expected<void, QString> copied = copyTree(path, target, messages); !copied)
+                return copied;
+            continue;
+        }
+        QFile file(path);
+        if (!file.copy(target))
+            return fail(QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString());
+    }
+    return {};
+}
+
+} // namespace
+
+Expected<void, Error> duplicateConfiguration(const Workspace& workspace, const QString& name, const QString& copy,
+                                             const MessageTable& messages)
+{
+    if (!isExistingConfiguration(workspace, name))
+        return fail(refusedName(messages, name));
+    const Expected<QString, Msg> target = checkNewConfigurationName(workspace, copy);
+    if (!target)
+        return fail(Error{ErrorKind::InputRefused, messages.msg(target.error())});
+    auto failed = [&](const QString& reason) {
+        return Error{ErrorKind::FileUnwritable, messages.msg(Msg::ConfCopyFailed).arg(name, reason)};
+    };
+    QTemporaryDir assembly(assemblyFolderTemplate(workspace));
+    if (!assembly.isValid())
+        return fail(failed(assembly.errorString()));
+    const QString staged = assembly.filePath(QStringLiteral("copy"));
+    if (Expected<void, QString> copied = copyTree(workspace.configurationFolder(name), staged, messages); !copied)
+        return fail(failed(copied.error()));
+    if (!QDir().rename(staged, *target))
+        return fail(failed(QDir::toNativeSeparators(*target)));
+    return {};
+}
+
+Expected<void, Error> renameConfiguration(const Workspace& workspace, const QString& name, const QString& newName,
+                                          const MessageTable& messages)
+{
+    if (!isExistingConfiguration(workspace, name))
+        return fail(refusedName(messages, name));
+    const bool caseOnly = name != newName && name.compare(newName, Qt::CaseInsensitive) == 0;
+    const Expected<QString, Msg> target = checkNewConfigurationName(workspace, newName);
+    if (!target && !(caseOnly && target.error() == Msg::NameFolderExists))
+        return fail(Error{ErrorKind::InputRefused, messages.msg(target.error())});
+    const QString from = workspace.configurationFolder(name);
+    const QString to = workspace.configurationFolder(newName);
+    if (!QDir().rename(from, to))
+        return fail(Error{ErrorKind::FileUnwritable,
+                          messages.msg(Msg::ConfRenameFailed).arg(name, newName, QDir::toNativeSeparators(from))});
+    return {};
+}
+
+Expected<void, DeleteFailure> deleteConfiguration(const Workspace& workspace, const QString& name, DeleteMode mode,
+                                                  const MessageTable& messages)
+{
+    if (!isExistingConfiguration(workspace, name))
+        return fail(DeleteFailure{false, refusedName(messages, name)});
+    const QString folder = workspace.configurationFolder(name);
+    if (mode == DeleteMode::ToTrash) {
+        if (QFile::moveToTrash(folder))
+            return {};
+        // The folder is still whole where it was: no trash, or one that refused it.
+        if (QFileInfo(folder).isDir())
+            return fail(DeleteFailure{true, Error{ErrorKind::InputRefused, messages.msg(Msg::ConfNoTrash).arg(name)}});
+    } else if (QDir(folder).removeRecursively()) {
+        return {};
+    }
+    return fail(
+        DeleteFailure{false, Error{ErrorKind::FileUnwritable,
+                                   messages.msg(Msg::ConfDeleteFailed).arg(name, QDir::toNativeSeparators(folder))}});
 }
 
 QStringList listConfigurations(const Workspace& workspace)
@@ -74,7 +190,9 @@ QStringList listConfigurations(const Workspace& workspace)
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        if (info.isHidden())
+        // The temporary folders of a copy or an import are no configurations, also on Windows,
+        // where a leading dot does not hide a folder.
+        if (info.isHidden() || info.fileName().startsWith(QLatin1String(kAssemblyPrefix)))
             continue;
         names.append(info.fileName());
     }

@@ -171,7 +171,9 @@ TEST(MessageTable, TemplateLoadsBackToTheSameTable)
             continue;
         ASSERT_TRUE(line.endsWith('\r')) << line.toStdString();
         if (line.startsWith("STR")) {
-            EXPECT_EQ(line.left(9), QStringLiteral("STR%1 = ").arg(entries, 3, 10, QLatin1Char('0')).toUtf8());
+            // Three digits at least; the index beyond 999 takes four.
+            const QByteArray prefix = QStringLiteral("STR%1 = ").arg(entries, 3, 10, QLatin1Char('0')).toUtf8();
+            EXPECT_EQ(line.left(prefix.size()), prefix);
             ++entries;
         }
     }

@@ -116,7 +116,7 @@ TEST_P(ShippedLanguage, IsWrittenLikeTheTemplate)
     QStringList lines = text.split(QStringLiteral("\r\n"));
     lines.removeLast();
 
-    static const QRegularExpression entry(QStringLiteral("^STR(\\d{3}) = \u00B6([^\u00B6]*)\u00B6$"));
+    static const QRegularExpression entry(QStringLiteral("^STR(\\d{3,}) = \u00B6([^\u00B6]*)\u00B6$"));
     int next = 0;
     for (const QString& line : lines) {
         EXPECT_FALSE(line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) << "bare line end";

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -26,9 +26,9 @@ namespace {
 QStringList listed(TFOpenConf& dialog)
 {
     QStringList names;
-    auto* list = child<QListWidget>(dialog, "ListBox1");
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
+    auto* list = child<QTreeWidget>(dialog, "ListBox1");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(0);
     return names;
 }
 
@@ -71,19 +71,19 @@ TEST(OpenConfiguration, ListsFoldersOnlyAndPreselects)
     // Open under another letter case, as a file system that ignores case allows.
     ws.ctx->configuration = ActiveConfiguration{"BETA", ws.ctx->workspace.configurationFolder("BETA")};
     dialog.show();
-    auto* list = child<QListWidget>(dialog, "ListBox1");
+    auto* list = child<QTreeWidget>(dialog, "ListBox1");
     QStringList names = listed(dialog);
     names.sort();
     EXPECT_EQ(names, QStringList({"Beta", "alpha"}));
     ASSERT_NE(list->currentItem(), nullptr);
-    EXPECT_EQ(list->currentItem()->text(), "Beta");
+    EXPECT_EQ(list->currentItem()->text(0), "Beta");
     EXPECT_EQ(dialog.chosenName(), "Beta");
     dialog.hide();
 
     // With no configuration open the first entry is preselected.
     ws.ctx->configuration.close();
     dialog.show();
-    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 0);
     EXPECT_EQ(dialog.chosenName(), listed(dialog).first());
     dialog.hide();
 
@@ -92,7 +92,7 @@ TEST(OpenConfiguration, ListsFoldersOnlyAndPreselects)
     QDir(projects).removeRecursively();
     QDir().mkpath(projects);
     dialog.show();
-    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(dialog.chosenName(), before);
 }
 
@@ -156,7 +156,8 @@ TEST(MainWindow, NewAndOpenChangeTheActiveConfiguration)
     QDir().mkpath(ctx.workspace.projects() + "/Oven");
     {
         const test::ModalWatch watch = test::whenModalReady<TFOpenConf>({}, [&](TFOpenConf& dialog) {
-            child<QListWidget>(dialog, "ListBox1")->setCurrentRow(int(listed(dialog).indexOf("Oven")));
+            auto* list = child<QTreeWidget>(dialog, "ListBox1");
+            list->setCurrentItem(list->topLevelItem(int(listed(dialog).indexOf("Oven"))));
             QDir(ctx.workspace.projects() + "/Oven").removeRecursively();
             child<QPushButton>(dialog, "Btn_OK")->click();
         });
