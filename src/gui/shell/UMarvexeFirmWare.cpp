@@ -84,7 +84,23 @@ void TFMarvexeFirmWare::FormCreate()
 
     // The other windows, each once for the whole run.
     FNew_Project = std::make_unique<TFNew_Project>(ctx_, prompter_, this);
-    FOpenConf = std::make_unique<TFOpenConf>(ctx_, this);
+    FOpenConf = std::make_unique<TFOpenConf>(ctx_, prompter_, this);
+    // The open configuration renamed or deleted there.
+    connect(FOpenConf.get(), &TFOpenConf::activeConfigurationChanged, this,
+            &TFMarvexeFirmWare::Active_Configuration_Changed);
+    // The File menu's commands on the open configuration are those of Open Configuration, with
+    // the open one selected.
+    const auto onOpen = [this](void (TFOpenConf::*act)()) {
+        return [this, act] {
+            FOpenConf->reload();
+            (FOpenConf.get()->*act)();
+        };
+    };
+    connectMenuCommand(MenuCommand::Duplicate, onOpen(&TFOpenConf::duplicateSelected));
+    connectMenuCommand(MenuCommand::Rename, onOpen(&TFOpenConf::renameSelected));
+    connectMenuCommand(MenuCommand::Delete, onOpen(&TFOpenConf::deleteSelected));
+    connectMenuCommand(MenuCommand::ExportArchive, onOpen(&TFOpenConf::exportArchive));
+    connectMenuCommand(MenuCommand::ImportArchive, onOpen(&TFOpenConf::importArchive));
     FAbout = std::make_unique<TFAbout>(ctx_.messages, ctx_.workspace.root(), this);
     FSoftOptions = std::make_unique<TFSoftOptions>(ctx_, prompter_, *HTTP1, this);
     FSoftOptions->setChangeLanguage([this] { Change_Language(); });

@@ -87,7 +87,9 @@ TEST_F(MainWindowFixture, TheMenusHoldTheStepsInOrderAndPlacesForLaterCommands)
         titles << menu->text();
     EXPECT_EQ(titles, QStringList({"&File", "&Configuration", "&Tools", "&Help"}));
     EXPECT_EQ(shownItems("M_File"),
-              QStringList({"&New Configuration...", "&Open Configuration...", "&Recent Configurations", "-", "E&xit"}));
+              QStringList({"&New Configuration...", "&Open Configuration...", "&Recent Configurations", "-",
+                           "&Duplicate Configuration...", "Rena&me Configuration...", "De&lete Configuration...",
+                           "-", "&Export Archive...", "&Import Archive...", "-", "E&xit"}));
     EXPECT_EQ(shownItems("M_Configuration"),
               QStringList({"Set &Communication...", "Set &Access...", "PROFIBUS &GSD File...", "&Update Device..."}));
     EXPECT_EQ(shownItems("M_Tools"), QStringList({"&Simulator...", "-", "&Options..."}));
@@ -95,27 +97,28 @@ TEST_F(MainWindowFixture, TheMenusHoldTheStepsInOrderAndPlacesForLaterCommands)
     EXPECT_EQ(recentItems(), QStringList{"(none)"});
     EXPECT_FALSE(action("A_Recent_None")->isEnabled());
 
-    for (const char* name :
-         {"A_Duplicate", "A_Rename", "A_Delete", "A_Export_Archive", "A_Import_Archive", "A_Report", "A_Scan_Slave"}) {
+    // The commands of Open Configuration are connected; those of features still to come wait.
+    EXPECT_FALSE(action("A_Duplicate")->isEnabled()); // no configuration open
+    EXPECT_TRUE(action("A_Import_Archive")->isEnabled());
+    for (const char* name : {"A_Report", "A_Scan_Slave"}) {
         EXPECT_FALSE(action(name)->isVisible()) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
 
-    int duplicated = 0;
-    int imported = 0;
-    window->connectMenuCommand(MenuCommand::Duplicate, [&] { ++duplicated; });
-    window->connectMenuCommand(MenuCommand::ImportArchive, [&] { ++imported; });
-    EXPECT_TRUE(action("A_Duplicate")->isVisible());
-    EXPECT_FALSE(action("A_Duplicate")->isEnabled()); // no configuration open
-    EXPECT_TRUE(action("A_Import_Archive")->isEnabled());
-    action("A_Import_Archive")->trigger();
-    EXPECT_EQ(imported, 1);
+    int reported = 0;
+    int scanned = 0;
+    window->connectMenuCommand(MenuCommand::Report, [&] { ++reported; });
+    window->connectMenuCommand(MenuCommand::ScanSlave, [&] { ++scanned; });
+    EXPECT_TRUE(action("A_Report")->isVisible());
+    EXPECT_FALSE(action("A_Report")->isEnabled()); // no configuration open
+    EXPECT_TRUE(action("A_Scan_Slave")->isEnabled());
+    action("A_Scan_Slave")->trigger();
+    EXPECT_EQ(scanned, 1);
     ws.makeConfiguration("Kiln");
     window->Active_Configuration_Changed();
-    EXPECT_TRUE(action("A_Duplicate")->isEnabled());
-    action("A_Duplicate")->trigger();
-    EXPECT_EQ(duplicated, 1);
-    EXPECT_FALSE(action("A_Rename")->isVisible());
+    EXPECT_TRUE(action("A_Report")->isEnabled());
+    action("A_Report")->trigger();
+    EXPECT_EQ(reported, 1);
 }
 
 // The steps that work on a configuration are disabled, saying why, until one is created or
