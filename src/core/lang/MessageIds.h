@@ -723,6 +723,15 @@ enum class Msg : int {
     SigTplNone = 875,
     SigTplChoose = 876,
     SigTplNotCarried = 877,
+    AccessPasteLeftOut = 878,
+    AccessFillDown = 879,
+    AccessFillSeries = 880,
+    AccessFillNotANumber = 881,
+    AccessFindAction = 882,
+    AccessFindLabel = 883,
+    AccessFindNext = 884,
+    AccessFindPrevious = 885,
+    AccessFindNothing = 886,
 };
 
 // The entry `offset` places after m, for the runs above.
