@@ -278,6 +278,8 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
     auto* view = new AreaMapView(map, model->table(), ctx_.messages);
     view->setObjectName(QLatin1String(read ? "Map_Read" : "Map_Write"));
     auto* scroll = named<QScrollArea>(tab, read ? "SB_Map_Read" : "SB_Map_Write");
+    // The map takes the tab's width: it widens with the window.
+    scroll->setWidgetResizable(true);
     scroll->setWidget(view);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

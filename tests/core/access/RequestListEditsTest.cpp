@@ -413,9 +413,10 @@ TEST_F(RequestListEditsTest, FindWrapsAndSkipsCheckBoxesAndHiddenColumns)
         bool older = false;
     } cases[] = {
         {"R2", {1, 1}, true, GridCell{2, mnemonic}},
-        {"r", {2, mnemonic}, true, GridCell{3, mnemonic}},
-        {"r", {3, mnemonic}, true, GridCell{1, mnemonic}},
-        {"r", {1, mnemonic}, false, GridCell{3, mnemonic}},
+        {"register", {1, mnemonic}, true, GridCell{2, column(read, R_Type)}},
+        {"r3", {2, mnemonic}, true, GridCell{3, mnemonic}},
+        {"r1", {3, mnemonic}, true, GridCell{1, mnemonic}},
+        {"r3", {1, mnemonic}, false, GridCell{3, mnemonic}},
         {"r2", {2, mnemonic}, true, GridCell{2, mnemonic}},
         {"502", {1, 1}, true, GridCell{1, port}},
         {"502", {1, 1}, true, std::nullopt, true},
@@ -453,7 +454,7 @@ TEST_F(RequestListEditsTest, ProblemsKeptRowByRowAreTheChecksOfTheWholeList)
         EXPECT_EQ(problems.failures(), checkRequestTable(read, params)) << step.row << " " << step.text;
     }
     ASSERT_TRUE(problems.cellFailure(3, R_Address_Mod));
-    EXPECT_EQ(problems.cellFailure(3, R_Address_Mod)->check, RowCheck::ModbusRange);
+    EXPECT_EQ(problems.cellFailure(3, R_Address_Mod)->check, RowCheck::Address);
     EXPECT_EQ(problems.cellFailure(3, R_NPoint)->check, RowCheck::Points);
     EXPECT_EQ(problems.cellFailure(3, R_Port), std::nullopt);
     read.setText(1, R_IP, QString());
