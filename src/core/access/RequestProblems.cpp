@@ -4,6 +4,19 @@
 
 namespace marvex {
 
+namespace {
+
+// The first of the failures that reads the field.
+std::optional<RowCheckFailure> firstOfField(const std::vector<RowCheckFailure>& failures, RequestField field)
+{
+    for (const RowCheckFailure& failure : failures)
+        if (failure.field() == field)
+            return failure;
+    return std::nullopt;
+}
+
+} // namespace
+
 void RequestProblems::recheck(const RequestTable& table, const AccessParameters& params)
 {
     rows_.assign(std::size_t(RequestTable::MaxRows), {});
@@ -35,10 +48,20 @@ std::optional<RowCheckFailure> RequestProblems::cellFailure(int row, RequestFiel
 {
     if (row < 1 || row > int(rows_.size()) || !counts_[std::size_t(row - 1)])
         return std::nullopt;
-    for (const RowCheckFailure& failure : rows_[std::size_t(row - 1)])
-        if (failure.field() == field)
-            return failure;
-    return std::nullopt;
+    return firstOfField(rows_[std::size_t(row - 1)], field);
+}
+
+std::optional<RowCheckFailure> RequestProblems::typedFailure(const RequestTable& table, const AccessParameters& params,
+                                                             GridCell cell, const QString& text)
+{
+    if (cell.row < 1 || cell.row > RequestTable::MaxRows || cell.column < 1 || cell.column > table.fieldCount())
+        return std::nullopt;
+    RequestTable typed = table;
+    const RequestField field = typed.columnField(cell.column);
+    typed.setText(cell.row, field, text);
+    if (cell.row > typed.listLength() || !isRowChecked(typed, cell.row, params))
+        return std::nullopt;
+    return firstOfField(checkRequestRow(typed, cell.row, params), field);
 }
 
 } // namespace marvex

@@ -21,6 +21,10 @@ public:
     std::vector<RowCheckFailure> failures() const;
     // The first failing check of a checked row that reads the field; nothing otherwise.
     std::optional<RowCheckFailure> cellFailure(int row, RequestField field) const;
+    // The first failing check that reads the field, were its cell to take the text being typed
+    // into it (the list itself stays as it is); nothing while the row would not count.
+    static std::optional<RowCheckFailure> typedFailure(const RequestTable& table, const AccessParameters& params,
+                                                       GridCell cell, const QString& text);
 
 private:
     std::vector<std::vector<RowCheckFailure>> rows_; // failures of row n at n - 1, counting or not

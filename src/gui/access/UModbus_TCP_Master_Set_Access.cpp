@@ -238,6 +238,12 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
     const auto onEnter = [this, grid](int key) { ACG_Modbus_KeyPress(grid, key); };
     auto* text = new RequestTextDelegate(grid);
     text->setOnEnter(onEnter);
+    text->setTypingCheck([this, model](const QModelIndex& cell, const QString& typed) {
+        const RequestTable& table = model->table();
+        const std::optional<RowCheckFailure> failure =
+            RequestProblems::typedFailure(table, params_, {cell.row() + 1, cell.column()}, typed);
+        return failure ? failureText(table.list(), *failure, ctx_.messages) : QString();
+    });
     grid->setItemDelegate(text);
     auto* check = new RequestCheckBoxDelegate(grid);
     const SdoList list = table.list();
@@ -304,7 +310,7 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
         if (role != Qt::ForegroundRole)
             if (const std::optional<RowCheckFailure> failure =
                     problemsOf(table.list()).cellFailure(row, table.columnField(column)))
-                return role == Qt::BackgroundRole ? QVariant(QColor(255, 160, 160))
+                return role == Qt::BackgroundRole ? QVariant(QColor::fromRgba(kFailingCellColour))
                                                   : QVariant(failureText(table.list(), *failure, ctx_.messages));
         if (role == Qt::BackgroundRole) {
             if (table.columnField(column) != R_Address_Profi)

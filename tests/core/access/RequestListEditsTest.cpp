@@ -457,9 +457,21 @@ TEST_F(RequestListEditsTest, ProblemsKeptRowByRowAreTheChecksOfTheWholeList)
     EXPECT_EQ(problems.cellFailure(3, R_Address_Mod)->check, RowCheck::Address);
     EXPECT_EQ(problems.cellFailure(3, R_NPoint)->check, RowCheck::Points);
     EXPECT_EQ(problems.cellFailure(3, R_Port), std::nullopt);
+    // A text being typed is checked with its row, the list staying as it is.
+    const RequestTable before = read;
+    const int port = column(read, R_Port);
+    const std::optional<RowCheckFailure> typed = RequestProblems::typedFailure(read, params, {1, port}, "70000");
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->check, RowCheck::Port);
+    EXPECT_EQ(RequestProblems::typedFailure(read, params, {1, port}, "502"), std::nullopt);
+    EXPECT_EQ(RequestProblems::typedFailure(read, params, {3, column(read, R_Mnemonic)}, "x"), std::nullopt)
+        << "a field no check reads";
+    EXPECT_TRUE(read == before);
+
     read.setText(1, R_IP, QString());
     problems.recheckRows(read, params, 1, 1);
     EXPECT_EQ(problems.cellFailure(3, R_NPoint), std::nullopt) << "past the end of the list";
+    EXPECT_EQ(RequestProblems::typedFailure(read, params, {3, column(read, R_NPoint)}, "0"), std::nullopt);
 }
 
 } // namespace

@@ -1533,10 +1533,25 @@ TEST_F(AccessDialogTest, FailingCellsTurnRedAndTheProblemsListNamesThemAll)
     const QModelIndex portCell = read->model()->index(1, port);
     const QVariant plain = portCell.data(Qt::BackgroundRole);
 
+    const QString portText = failureText(SdoList::Read, {2, RowCheck::Port, std::nullopt}, ws.ctx->messages);
+    // Key by key, the editor shows what the cell would fail.
+    select(read, 2, port);
+    read->edit(read->currentIndex());
+    auto* editor = openEditor<QLineEdit>(read);
+    ASSERT_NE(editor, nullptr);
+    const QColor base = editor->palette().color(QPalette::Base);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, QStringLiteral("5a"));
+    EXPECT_EQ(editor->toolTip(), portText);
+    EXPECT_NE(editor->palette().color(QPalette::Base), base);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(editor->toolTip(), QString());
+    EXPECT_EQ(editor->palette().color(QPalette::Base), base);
+    QTest::keyClick(editor, Qt::Key_Escape);
+
     setCell(read, 2, port, QStringLiteral("abc"));
     setCell(write, 1, address, QStringLiteral("70000"));
     EXPECT_NE(portCell.data(Qt::BackgroundRole), plain);
-    const QString portText = failureText(SdoList::Read, {2, RowCheck::Port, std::nullopt}, ws.ctx->messages);
     const QString addressText = failureText(SdoList::Write, {1, RowCheck::Address, std::nullopt}, ws.ctx->messages);
     EXPECT_EQ(portCell.data(Qt::ToolTipRole).toString(), portText);
     EXPECT_EQ(write->model()->index(0, address).data(Qt::ToolTipRole).toString(), addressText);
