@@ -211,7 +211,9 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
     auto* grid = named<QTableView>(tab, name);
     auto* tabLayout = new QVBoxLayout(tab);
     tabLayout->setContentsMargins(0, 0, 0, 0);
-    tabLayout->addWidget(grid);
+    // The grid takes the room the window grows by; the map, its lines and the lists below it
+    // keep the height they need.
+    tabLayout->addWidget(grid, 1);
 
     // The row heights are fixed before the model arrives, so that the 512 rows are not
     // measured one by one.
@@ -984,7 +986,7 @@ void TFModbus_TCP_Master_Set_Access::findCell(bool forward)
 void TFModbus_TCP_Master_Set_Access::makeProblems(QVBoxLayout* layout)
 {
     LB_Problems = named<QListWidget>(this, "LB_Problems");
-    LB_Problems->setMaximumHeight(5 * LB_Problems->fontMetrics().height() + 10);
+    LB_Problems->setMaximumHeight(4 * LB_Problems->fontMetrics().height() + 8);
     LB_Problems->hide();
     layout->addWidget(LB_Problems);
     connect(LB_Problems, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
