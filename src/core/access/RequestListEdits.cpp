@@ -74,7 +74,8 @@ std::optional<GridCell> findCell(const RequestTable& table, const QString& what,
         return std::nullopt;
     const int columns = table.fieldCount() + 1;
     const int cells = RequestTable::MaxRows * columns;
-    const int start = (std::clamp(from.row, 1, RequestTable::MaxRows) - 1) * columns + std::clamp(from.column, 0, columns - 1);
+    const int start =
+        (std::clamp(from.row, 1, RequestTable::MaxRows) - 1) * columns + std::clamp(from.column, 0, columns - 1);
     for (int step = 1; step <= cells; ++step) {
         const int at = ((start + (forward ? step : -step)) % cells + cells) % cells;
         const GridCell cell{at / columns + 1, at % columns};
@@ -220,9 +221,7 @@ FillResult RequestListEdits::fill(SdoList list, CellBlock block, const std::vect
         if (inBlock(R_Address_Profi)) {
             const RowExtent extent = rowExtent(list, above, hardware);
             if (extent.position < 0 || extent.points < 0 || extent.startBit < 0) {
-                const RequestField bad = extent.position < 0 ? R_Address_Profi
-                                         : extent.points < 0 ? R_NPoint
-                                                             : R_Bit;
+                const RequestField bad = extent.position < 0 ? R_Address_Profi : extent.points < 0 ? R_NPoint : R_Bit;
                 return {std::nullopt, GridCell{row - 1, filled.fieldColumn(bad)}};
             }
             if (bitsCount && extent.bits) {

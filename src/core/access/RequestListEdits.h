@@ -51,7 +51,8 @@ struct PasteLeftOut {
     int cells = 0;
     bool operator==(const PasteLeftOut&) const = default;
 };
-PasteLeftOut pasteLeftOut(const RequestTable& table, const QString& text, GridCell from, const std::vector<bool>& shown);
+PasteLeftOut pasteLeftOut(const RequestTable& table, const QString& text, GridCell from,
+                          const std::vector<bool>& shown);
 
 // The next shown cell after from (before it, going back) whose text holds what, ignoring
 // case, row by row and wrapping at either end of the list, from itself last. Check boxes are

@@ -914,7 +914,7 @@ const char* const kTexts[] = {
     /* 875 */ "The workspace has no template yet: keep one with Save Template... first.",
     /* 876 */ "Choose a template.",
     /* 877 */ "No request carries these new signals yet (applying makes no requests):",
-    /* 878 */ "The pasted block is larger than the list: %1 lines past row %2 and %3 cells past the last column were not pasted.",
+    /* 878 */ "The pasted block does not fit: %1 lines past row %2 and %3 cells past the last column were not pasted.",
     /* 879 */ "Fill Down",
     /* 880 */ "Fill Series",
     /* 881 */ "Fill Series counts on from row %1, whose %2 is no number: nothing was filled.",

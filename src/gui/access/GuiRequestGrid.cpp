@@ -232,7 +232,7 @@ bool RequestTextDelegate::eventFilter(QObject* object, QEvent* event)
 }
 
 QWidget* RequestTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                          const QModelIndex& index) const
+                                           const QModelIndex& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     auto* line = qobject_cast<QLineEdit*>(editor);

@@ -860,10 +860,8 @@ void TFModbus_TCP_Master_Set_Access::pasteCells(QTableView* grid)
     if (const std::optional<RowSpan> rows = edits_.paste(model->table().list(), text, from, s.shown))
         model->rowsChanged(rows->first, rows->last);
     if (left.lines > 0 || left.cells > 0)
-        prompter_.information(this, ctx_.msg(Msg::AccessPasteLeftOut)
-                                        .arg(left.lines)
-                                        .arg(RequestTable::MaxRows)
-                                        .arg(left.cells));
+        prompter_.information(
+            this, ctx_.msg(Msg::AccessPasteLeftOut).arg(left.lines).arg(RequestTable::MaxRows).arg(left.cells));
 }
 
 void TFModbus_TCP_Master_Set_Access::clearCells(QTableView* grid)

@@ -348,7 +348,8 @@ TEST_F(RequestListEditsTest, FillDownCopiesTheTopRowAndFillSeriesCountsOn)
         edits.loaded();
         const RequestTable before = read;
         const CellBlock block{1, 4, column(read, c.from), column(read, c.to)};
-        const FillResult filled = edits.fill(SdoList::Read, block, shownColumns(SdoList::Read, false), c.kind, c.hardware);
+        const FillResult filled =
+            edits.fill(SdoList::Read, block, shownColumns(SdoList::Read, false), c.kind, c.hardware);
         EXPECT_EQ(filled.rows, (RowSpan{1, 4})) << c.name;
         EXPECT_EQ(filled.notANumber, std::nullopt) << c.name;
         for (const auto& [field, texts] : c.rows)
@@ -366,8 +367,8 @@ TEST_F(RequestListEditsTest, FillSeriesRefusesTextsThatAreNoNumber)
 {
     const std::vector<bool> shown = shownColumns(SdoList::Read, false);
     const CellBlock block{1, 3, column(read, R_Address_Mod), column(read, R_Address_Profi)};
-    for (const auto& [field, text] : {std::pair{R_Address_Mod, "abc"}, std::pair{R_NPoint, ""},
-                                      std::pair{R_Address_Profi, "x"}}) {
+    for (const auto& [field, text] :
+         {std::pair{R_Address_Mod, "abc"}, std::pair{R_NPoint, ""}, std::pair{R_Address_Profi, "x"}}) {
         load();
         read.setText(1, field, QString::fromUtf8(text));
         edits.loaded();
@@ -445,8 +446,8 @@ TEST_F(RequestListEditsTest, ProblemsKeptRowByRowAreTheChecksOfTheWholeList)
         RequestField field;
         const char* text;
     } changes[] = {
-        {2, R_Port, "abc"},      {3, R_Address_Mod, "70000"}, {3, R_NPoint, "0"}, {2, R_IP, ""},
-        {2, R_IP, "10.0.0.1"},   {3, R_Enable, "N"},          {2, R_Port, "502"}, {3, R_Enable, "Y"},
+        {2, R_Port, "abc"},    {3, R_Address_Mod, "70000"}, {3, R_NPoint, "0"}, {2, R_IP, ""},
+        {2, R_IP, "10.0.0.1"}, {3, R_Enable, "N"},          {2, R_Port, "502"}, {3, R_Enable, "Y"},
     };
     for (const Step& step : changes) {
         read.setText(step.row, step.field, QString::fromUtf8(step.text));

@@ -1355,7 +1355,9 @@ TEST_F(AccessDialogTest, BlocksAreSelectedCopiedCutAndPastedAsInASpreadsheet)
     QTableView* read = grid("ACG_Modbus_Read");
     const int address = list(read).fieldColumn(R_Address_Mod);
     const int points = list(read).fieldColumn(R_NPoint);
-    const auto at = [&](int row, int column) { return read->visualRect(read->model()->index(row - 1, column)).center(); };
+    const auto at = [&](int row, int column) {
+        return read->visualRect(read->model()->index(row - 1, column)).center();
+    };
     const auto copied = [&] {
         QTest::keyClick(read, Qt::Key_C, Qt::ControlModifier);
         return QGuiApplication::clipboard()->text();
@@ -1457,9 +1459,10 @@ TEST_F(AccessDialogTest, FillDownAndFillSeriesFillTheBlockFromItsTopRow)
     setCell(read, 1, address, QStringLiteral("x"));
     block();
     child<QAction>(*dialog, "Act_FillSeries")->trigger();
-    EXPECT_EQ(ws.prompter.errors(),
-              QStringList{ws.ctx->msg(Msg::AccessFillNotANumber)
-                              .arg(QStringLiteral("1"), read->model()->headerData(address, Qt::Horizontal).toString())});
+    EXPECT_EQ(
+        ws.prompter.errors(),
+        QStringList{ws.ctx->msg(Msg::AccessFillNotANumber)
+                        .arg(QStringLiteral("1"), read->model()->headerData(address, Qt::Horizontal).toString())});
     EXPECT_EQ(cell(read, 2, address), QStringLiteral("104"));
     EXPECT_EQ(read->currentIndex(), read->model()->index(0, address));
 }
