@@ -102,6 +102,17 @@ void fitColumnsToHeadings(QTableView* grid)
     grid->setColumnWidth(type, std::max(grid->columnWidth(type), probe.sizeHint().width() + 1));
 }
 
+// A list under the grid as high as its lines, up to four (more scroll), and shown only when it
+// has any: the grid keeps the rest of the room.
+void fitListToLines(QListWidget* list)
+{
+    constexpr int kMostLines = 4;
+    const int lines = std::min(list->count(), kMostLines);
+    if (lines > 0)
+        list->setFixedHeight(lines * list->sizeHintForRow(0) + 2 * list->frameWidth() + 2);
+    list->setVisible(lines > 0);
+}
+
 } // namespace
 
 TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(AppContext& context, Prompter& prompter, QWidget* parent)
@@ -291,14 +302,13 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
     scroll->setWidget(view);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Eight lines of 32 bytes show an area of 244 bytes whole; larger ones scroll.
-    scroll->setMaximumHeight(8 * 14 + 4);
+    // As high as the map's lines, up to eight: eight lines of 32 bytes show an area of 244
+    // bytes whole; larger ones scroll (refreshMap).
     auto* summary = named<QLabel>(tab, read ? "L_MapSummary_Read" : "L_MapSummary_Write");
     static_cast<QVBoxLayout*>(tab->layout())->addWidget(summary);
     tab->layout()->addWidget(scroll);
     // The map's conflicts, one a line; a click shows the row.
     auto* conflicts = named<QListWidget>(tab, read ? "LB_Conflicts_Read" : "LB_Conflicts_Write");
-    conflicts->setMaximumHeight(4 * conflicts->fontMetrics().height() + 8);
     conflicts->hide();
     tab->layout()->addWidget(conflicts);
     (read ? LB_Conflicts_Read : LB_Conflicts_Write) = conflicts;
@@ -359,7 +369,11 @@ void TFModbus_TCP_Master_Set_Access::refreshMap(SdoList list)
     AreaMap& map = read ? readMap : writeMap;
     map.rebuild(read ? readTable : writeTable, params_);
     (read ? L_MapSummary_Read : L_MapSummary_Write)->setText(areaSummaryText(map, ctx_.messages));
-    (read ? Map_Read : Map_Write)->mapChanged();
+    AreaMapView* view = read ? Map_Read : Map_Write;
+    view->mapChanged();
+    constexpr int kMostMapHeight = 8 * 14 + 4;
+    findChild<QScrollArea*>(QLatin1String(read ? "SB_Map_Read" : "SB_Map_Write"))
+        ->setFixedHeight(std::min(view->sizeHint().height(), kMostMapHeight));
     QListWidget* conflicts = read ? LB_Conflicts_Read : LB_Conflicts_Write;
     conflicts->clear();
     for (const RowOverlap& o : map.overlaps()) {
@@ -373,7 +387,7 @@ void TFModbus_TCP_Master_Set_Access::refreshMap(SdoList list)
         item->setData(Qt::UserRole, p.row);
         conflicts->addItem(item);
     }
-    conflicts->setVisible(conflicts->count() > 0);
+    fitListToLines(conflicts);
     // The Position cells take the rows' new colours.
     RequestTableModel* model = read ? readModel : writeModel;
     const int column = (read ? readTable : writeTable).fieldColumn(R_Address_Profi);
@@ -984,7 +998,6 @@ void TFModbus_TCP_Master_Set_Access::findCell(bool forward)
 void TFModbus_TCP_Master_Set_Access::makeProblems(QVBoxLayout* layout)
 {
     LB_Problems = named<QListWidget>(this, "LB_Problems");
-    LB_Problems->setMaximumHeight(4 * LB_Problems->fontMetrics().height() + 8);
     LB_Problems->hide();
     layout->addWidget(LB_Problems);
     connect(LB_Problems, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -1004,7 +1017,7 @@ void TFModbus_TCP_Master_Set_Access::refreshProblems()
             item->setData(Qt::UserRole + 2, int(failure.field()));
             LB_Problems->addItem(item);
         }
-    LB_Problems->setVisible(LB_Problems->count() > 0);
+    fitListToLines(LB_Problems);
     // Rows that the end of a list moved in or out of the checks change colour too.
     for (QTableView* grid : {ACG_Modbus_Read, ACG_Modbus_Write})
         grid->viewport()->update();
