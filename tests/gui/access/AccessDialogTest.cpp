@@ -1377,6 +1377,12 @@ TEST_F(AccessDialogTest, BlocksAreSelectedCopiedCutAndPastedAsInASpreadsheet)
     EXPECT_EQ(rows[0].split(QLatin1Char('\t')).size(), list(read).fieldCount());
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Y\t192.168.1.10\t502\t1\tHolding Register\t30\t3")));
 
+    // A drag down the numbers takes the rows it passes.
+    QTest::mousePress(read->viewport(), Qt::LeftButton, Qt::NoModifier, at(4, 0));
+    QTest::mouseMove(read->viewport(), at(1, 0));
+    QTest::mouseRelease(read->viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 0));
+    EXPECT_EQ(copied().count(QLatin1Char('\n')), 4);
+
     QTest::keyClick(read, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(copied().count(QLatin1Char('\n')), RequestTable::MaxRows);
 
