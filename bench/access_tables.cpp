@@ -2,6 +2,7 @@
 // saved, and the access dialog shown on it (offscreen) with both grids filled; and a
 // hand-made sdo.xml of millions of rows loaded.
 #include "BenchConfiguration.h"
+#include "core/access/RequestProblems.h"
 #include "core/access/RequestTableFile.h"
 #include "core/tables/AreaMap.h"
 #include "gui/access/GuiAreaMap.h"
@@ -202,6 +203,62 @@ void BM_DialogMapAfterEdit(benchmark::State& state)
         state.SkipWithError("the dialog did not show 512 rows without a box");
 }
 BENCHMARK(BM_DialogMapAfterEdit)->Unit(benchmark::kMillisecond);
+
+// The problems of a list of 512 rows that all fail a check, after an edit of one row: that
+// row checked again (argument 0), as the dialog does, or the whole list (1).
+void BM_ProblemsAfterEdit(benchmark::State& state)
+{
+    RequestTable read(SdoList::Read);
+    RequestTable write(SdoList::Write);
+    fillFullTables(read, write);
+    for (int r = 1; r <= RequestTable::MaxRows; ++r)
+        read.setText(r, R_Port, QStringLiteral("abc"));
+    AccessParameters params;
+    params.hardware = Hardware::WithDipSwitch;
+    RequestProblems problems;
+    problems.recheck(read, params);
+    int edit = 0;
+    std::size_t failures = 0;
+    for (auto _ : state) {
+        const int row = 1 + edit % RequestTable::MaxRows;
+        read.setText(row, R_Address_Mod, QString::number(edit % 1000));
+        ++edit;
+        if (state.range(0) == 0)
+            problems.recheckRows(read, params, row, row);
+        else
+            problems.recheck(read, params);
+        failures = problems.failures().size();
+        benchmark::DoNotOptimize(failures);
+    }
+    state.counters["failures"] = double(failures);
+    if (failures < 400)
+        state.SkipWithError("the rows did not fail their Port check");
+}
+BENCHMARK(BM_ProblemsAfterEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same in the dialog: a cell of a list whose 512 rows all fail typed, the cell's row
+// checked again, the problems list filled again and the grid painted.
+void BM_DialogProblemsAfterEdit(benchmark::State& state)
+{
+    FullConfiguration cfg;
+    TFModbus_TCP_Master_Set_Access dialog(*cfg.ctx, cfg.prompter);
+    dialog.show();
+    QApplication::processEvents();
+    auto* grid = dialog.findChild<QTableView*>(QStringLiteral("ACG_Modbus_Read"));
+    const int port = requestModel(grid)->table().fieldColumn(R_Port);
+    for (int r = 0; r < RequestTable::MaxRows; ++r)
+        grid->model()->setData(grid->model()->index(r, port), QStringLiteral("abc"));
+    int edit = 0;
+    for (auto _ : state) {
+        grid->model()->setData(grid->model()->index(edit % RequestTable::MaxRows, port),
+                               QStringLiteral("x%1").arg(edit));
+        ++edit;
+        grid->viewport()->repaint();
+    }
+    if (requestModel(grid)->table().listLength() != 512 || cfg.prompter.boxes != 0)
+        state.SkipWithError("the dialog did not show 512 rows without a box");
+}
+BENCHMARK(BM_DialogProblemsAfterEdit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

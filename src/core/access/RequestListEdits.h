@@ -9,6 +9,7 @@
 // of the window); a column past its end counts as hidden.
 #include "core/access/RequestEditHistory.h"
 #include "core/access/RequestTable.h"
+#include "core/params/Hardware.h"
 
 #include <QString>
 #include <functional>
@@ -41,6 +42,34 @@ struct RowSpan {
     int first = 0;
     int last = 0;
     bool operator==(const RowSpan&) const = default;
+};
+
+// What a paste of the text from the cell on leaves out because the list ends: its lines past
+// row 512 and the cells of the lines it writes that lie past the last shown column.
+struct PasteLeftOut {
+    int lines = 0;
+    int cells = 0;
+    bool operator==(const PasteLeftOut&) const = default;
+};
+PasteLeftOut pasteLeftOut(const RequestTable& table, const QString& text, GridCell from,
+                          const std::vector<bool>& shown);
+
+// The next shown cell after from (before it, going back) whose text holds what, ignoring
+// case, row by row and wrapping at either end of the list, from itself last. Check boxes are
+// not searched. Nothing when no cell holds it.
+std::optional<GridCell> findCell(const RequestTable& table, const QString& what, GridCell from, bool forward,
+                                 const std::vector<bool>& shown);
+
+// Fill Down copies the top row's cells of a block into the rows below it; Fill Series does
+// the same but counts Address_Mod on from the row above by its NPoint, and Position on by the
+// bytes the row above takes (rowExtent), by its bits for a bit type whose Start Bit counts
+// (the hardware with DIP switch, Start Bit in the block), Start Bit following.
+enum class FillKind { Down, Series };
+
+// A fill of a block: the rows it wrote, or the cell of the series whose text is no number.
+struct FillResult {
+    std::optional<RowSpan> rows;
+    std::optional<GridCell> notANumber;
 };
 
 class RequestListEdits {
@@ -78,6 +107,10 @@ public:
     // Empties the shown cells of the block, as one step. A check box has no empty state: its
     // field keeps its text. The rows of the block.
     RowSpan clear(SdoList list, CellBlock block, const std::vector<bool>& shown);
+    // Fills the block's shown cells below its top row, as one step (see FillKind). A series
+    // that meets a text it cannot count on from changes nothing and names that cell. No rows
+    // for a block of one row.
+    FillResult fill(SdoList list, CellBlock block, const std::vector<bool>& shown, FillKind kind, Hardware hardware);
 
     // Puts back the list before its latest edit, or the edit Undo took back; the list that
     // changed, nothing when there was no step to take.

@@ -1048,6 +1048,15 @@ const char* const kTexts[] = {
     /* 1006 */ "Add the configuration of a .zip file written by Export Archive",
     /* 1007 */ "Name of the copy:",
     /* 1008 */ "New name:",
+    /* 1009 */ "The pasted block does not fit: %1 lines past row %2 and %3 cells past the last column were not pasted.",
+    /* 1010 */ "Fill Down",
+    /* 1011 */ "Fill Series",
+    /* 1012 */ "Fill Series counts on from row %1, whose %2 is no number: nothing was filled.",
+    /* 1013 */ "Find...",
+    /* 1014 */ "Find:",
+    /* 1015 */ "Next",
+    /* 1016 */ "Previous",
+    /* 1017 */ "No cell of this list holds \"%1\".",
 };
 
 } // namespace

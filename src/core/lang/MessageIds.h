@@ -857,6 +857,15 @@ enum class Msg : int {
     OpenConfImportHint = 1006,
     OpenConfCopyName = 1007,
     OpenConfNewName = 1008,
+    AccessPasteLeftOut = 1009,
+    AccessFillDown = 1010,
+    AccessFillSeries = 1011,
+    AccessFillNotANumber = 1012,
+    AccessFindAction = 1013,
+    AccessFindLabel = 1014,
+    AccessFindNext = 1015,
+    AccessFindPrevious = 1016,
+    AccessFindNothing = 1017,
 };
 
 // The entry `offset` places after m, for the runs above.

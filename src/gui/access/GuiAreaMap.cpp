@@ -12,8 +12,7 @@ namespace marvex {
 
 namespace {
 
-constexpr int kBitWidth = 2;
-constexpr int kCellWidth = 8 * kBitWidth + 2; // eight bits and a gap
+constexpr int kBitWidth = 2; // the narrowest bit strip; the strips widen with the view
 constexpr int kCellHeight = 14;
 constexpr int kLabelWidth = 34; // the number of a line's first byte
 constexpr int kMaxPastEndBytes = 256;
@@ -29,15 +28,13 @@ AreaMapView::AreaMapView(const AreaMap& map, const RequestTable& table, const Me
     , messages_(messages)
 {
     setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void AreaMapView::mapChanged()
 {
-    if (size() != sizeHint()) {
+    if (height() != sizeHint().height())
         updateGeometry();
-        resize(sizeHint());
-    }
     update();
 }
 
@@ -49,32 +46,39 @@ std::int64_t AreaMapView::drawnBytes() const
     return std::min<std::int64_t>(last + 1, std::int64_t(map_.size()) + kMaxPastEndBytes);
 }
 
+int AreaMapView::bitWidth() const
+{
+    return std::max(kBitWidth, ((width() - kLabelWidth - 2) / BytesPerLine - 2) / 8);
+}
+
 QSize AreaMapView::sizeHint() const
 {
     const std::int64_t lines = std::max<std::int64_t>(1, (drawnBytes() + BytesPerLine - 1) / BytesPerLine);
-    return {kLabelWidth + BytesPerLine * kCellWidth + 2, int(lines) * kCellHeight + 2};
+    return {kLabelWidth + BytesPerLine * (8 * kBitWidth + 2) + 2, int(lines) * kCellHeight + 2};
 }
 
 QRect AreaMapView::byteRect(std::int64_t byte) const
 {
     const int line = int(byte / BytesPerLine);
     const int column = int(byte % BytesPerLine);
-    return {kLabelWidth + column * kCellWidth, 1 + line * kCellHeight, kCellWidth - 2, kCellHeight - 2};
+    const int cellWidth = 8 * bitWidth() + 2;
+    return {kLabelWidth + column * cellWidth, 1 + line * kCellHeight, cellWidth - 2, kCellHeight - 2};
 }
 
 AreaMapView::Hit AreaMapView::hitAt(QPoint point) const
 {
     if (point.x() < kLabelWidth || point.y() < 1)
         return {};
-    const int column = (point.x() - kLabelWidth) / kCellWidth;
+    const int cellWidth = 8 * bitWidth() + 2;
+    const int column = (point.x() - kLabelWidth) / cellWidth;
     const int line = (point.y() - 1) / kCellHeight;
     if (column >= BytesPerLine)
         return {};
     const std::int64_t byte = std::int64_t(line) * BytesPerLine + column;
     if (byte >= drawnBytes())
         return {};
-    const int x = point.x() - kLabelWidth - column * kCellWidth;
-    return {byte, 7 - std::clamp(x / kBitWidth, 0, 7)};
+    const int x = point.x() - kLabelWidth - column * cellWidth;
+    return {byte, 7 - std::clamp(x / bitWidth(), 0, 7)};
 }
 
 int AreaMapView::rowAt(QPoint point) const
@@ -120,7 +124,7 @@ void AreaMapView::paintEvent(QPaintEvent*)
             const int owner = owners[std::size_t(bit)];
             if (owner == 0)
                 continue;
-            const QRect strip(cell.left() + (7 - bit) * kBitWidth, cell.top(), kBitWidth, cell.height());
+            const QRect strip(cell.left() + (7 - bit) * bitWidth(), cell.top(), bitWidth(), cell.height());
             p.fillRect(strip, (shared >> bit) & 1u ? kShared : QColor(QRgb(rowColour(owner))));
         }
         if (pastEnd) {

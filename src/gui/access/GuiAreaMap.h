@@ -1,9 +1,9 @@
 #pragma once
 // The map of a PROFIBUS area in the access dialog: 32 bytes a line, each byte a cell of eight
-// bit strips (bit 7 on the left) in the colour of the row that takes the bit, bits taken by
-// two rows or more red in a red frame, bytes of rows past the area's end after it, hatched
-// red. Resting the mouse on a byte names the rows there and their fields; a click on a bit
-// asks for its row to be shown in the grid.
+// bit strips (bit 7 on the left, as wide as the view's width allows) in the colour of the row
+// that takes the bit, bits taken by two rows or more red in a red frame, bytes of rows past the
+// area's end after it, hatched red. Resting the mouse on a byte names the rows there and their
+// fields; a click on a bit asks for its row to be shown in the grid.
 #include "core/tables/AreaMap.h"
 
 #include <QWidget>
@@ -52,6 +52,8 @@ private:
     // Bytes drawn: the area and, after it, the bytes of rows past its end (at most a line more
     // than the rows need, and no more than 256).
     std::int64_t drawnBytes() const;
+    // The width of a bit strip: as wide as the view allows, at least two pixels.
+    int bitWidth() const;
 
     const AreaMap& map_;
     const RequestTable& table_;

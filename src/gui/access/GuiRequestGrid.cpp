@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -228,6 +229,26 @@ bool RequestTextDelegate::eventFilter(QObject* object, QEvent* event)
         }
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+QWidget* RequestTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line || !typingCheck_)
+        return editor;
+    const QPersistentModelIndex cell(index);
+    const QPalette plain = line->palette();
+    connect(line, &QLineEdit::textEdited, line, [this, line, cell, plain](const QString& text) {
+        const QString failure = typingCheck_(cell, text);
+        QPalette palette = plain;
+        if (!failure.isEmpty())
+            palette.setColor(QPalette::Base, QColor::fromRgba(kFailingCellColour));
+        line->setPalette(palette);
+        line->setToolTip(failure);
+    });
+    return editor;
 }
 
 RequestDropDownDelegate::RequestDropDownDelegate(std::function<QStringList()> items, QObject* parent)

@@ -6,10 +6,14 @@
 #include "core/access/RequestTable.h"
 
 #include <QAbstractTableModel>
+#include <QRgb>
 #include <QStyledItemDelegate>
 #include <functional>
 
 namespace marvex {
+
+// The colour of a cell, or of its editor, whose text fails its check.
+inline constexpr QRgb kFailingCellColour = 0xFFFFA0A0;
 
 class RequestTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -62,12 +66,22 @@ class RequestTextDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void setOnEnter(std::function<void(int key)> onEnter) { onEnter_ = std::move(onEnter); }
+    // The check of the text being typed into a cell: the text of the check it would fail,
+    // empty when none. A line editor whose text fails turns red with that text as its tooltip,
+    // key by key.
+    void setTypingCheck(std::function<QString(const QModelIndex& cell, const QString& text)> check)
+    {
+        typingCheck_ = std::move(check);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
     std::function<void(int key)> onEnter_;
+    std::function<QString(const QModelIndex&, const QString&)> typingCheck_;
 };
 
 // Drop-down cells: a list of fixed texts (items() is asked each time an editor opens).

@@ -30,8 +30,12 @@
 #include <QShortcut>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QHeaderView>
@@ -100,6 +104,17 @@ void fitColumnsToHeadings(QTableView* grid)
     grid->setColumnWidth(type, std::max(grid->columnWidth(type), probe.sizeHint().width() + 1));
 }
 
+// A list under the grid as high as its lines, up to four (more scroll), and shown only when it
+// has any: the grid keeps the rest of the room.
+void fitListToLines(QListWidget* list)
+{
+    constexpr int kMostLines = 4;
+    const int lines = std::min(list->count(), kMostLines);
+    if (lines > 0)
+        list->setFixedHeight(lines * list->sizeHintForRow(0) + 2 * list->frameWidth() + 2);
+    list->setVisible(lines > 0);
+}
+
 } // namespace
 
 TFModbus_TCP_Master_Set_Access::TFModbus_TCP_Master_Set_Access(AppContext& context, Prompter& prompter, QWidget* parent)
@@ -136,6 +151,8 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     makeMap(TS_Modbus_Read, SdoList::Read);
     makeMap(TS_Modbus_Write, SdoList::Write);
     layout->addWidget(PageControl1, 1);
+    makeFindBar(layout);
+    makeProblems(layout);
 
     P_Button = named<QWidget>(this, "P_Button");
     P_Button->setFixedHeight(40);
@@ -166,6 +183,20 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     auto* redo = new QShortcut(this);
     redo->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(redo, &QShortcut::activated, this, &TFModbus_TCP_Master_Set_Access::redo);
+    Act_FillDown = named<QAction>(this, "Act_FillDown");
+    Act_FillDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(Act_FillDown, &QAction::triggered, this, [this] { fillCells(FillKind::Down); });
+    Act_FillSeries = named<QAction>(this, "Act_FillSeries");
+    Act_FillSeries->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    connect(Act_FillSeries, &QAction::triggered, this, [this] { fillCells(FillKind::Series); });
+    Act_Find = named<QAction>(this, "Act_Find");
+    Act_Find->setShortcut(QKeySequence::Find);
+    connect(Act_Find, &QAction::triggered, this, &TFModbus_TCP_Master_Set_Access::showFindBar);
+    for (QAction* action : {Act_FillDown, Act_FillSeries, Act_Find}) {
+        addAction(action);
+        for (QTableView* grid : {ACG_Modbus_Read, ACG_Modbus_Write})
+            grid->addAction(action);
+    }
     connect(Btn_DelRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_InsRowClick);
     connect(Btn_CopyRow, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_CopyRowClick);
@@ -217,7 +248,9 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
     auto* grid = named<QTableView>(tab, name);
     auto* tabLayout = new QVBoxLayout(tab);
     tabLayout->setContentsMargins(0, 0, 0, 0);
-    tabLayout->addWidget(grid);
+    // The grid takes the room the window grows by; the map, its lines and the lists below it
+    // keep the height they need.
+    tabLayout->addWidget(grid, 1);
 
     // The row heights are fixed before the model arrives, so that the 512 rows are not
     // measured one by one.
@@ -225,7 +258,10 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->setModel(model);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A block of cells, as a spreadsheet selects them: a drag, Shift+click, Shift+arrows,
+    // Ctrl+A, and whole rows by their number.
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -241,6 +277,12 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
     const auto onEnter = [this, grid](int key) { ACG_Modbus_KeyPress(grid, key); };
     auto* text = new RequestTextDelegate(grid);
     text->setOnEnter(onEnter);
+    text->setTypingCheck([this, model](const QModelIndex& cell, const QString& typed) {
+        const RequestTable& table = model->table();
+        const std::optional<RowCheckFailure> failure =
+            RequestProblems::typedFailure(table, params_, {cell.row() + 1, cell.column()}, typed);
+        return failure ? failureText(table.list(), *failure, ctx_.messages) : QString();
+    });
     grid->setItemDelegate(text);
     auto* check = new RequestCheckBoxDelegate(grid);
     const SdoList list = table.list();
@@ -265,6 +307,7 @@ QTableView* TFModbus_TCP_Master_Set_Access::makeGrid(QWidget* tab, const char* n
 
     model->setHintProvider([this, grid](int column) { return ACG_Modbus_GridHint(grid, 0, column); });
     grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionDoubleClicked, this,
             [this, grid](int column) { ACG_Modbus_DblClickCell(grid, 0, column); });
     connect(grid, &QTableView::doubleClicked, this,
@@ -280,17 +323,18 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
     auto* view = new AreaMapView(map, model->table(), ctx_.messages);
     view->setObjectName(QLatin1String(read ? "Map_Read" : "Map_Write"));
     auto* scroll = named<QScrollArea>(tab, read ? "SB_Map_Read" : "SB_Map_Write");
+    // The map takes the tab's width: it widens with the window.
+    scroll->setWidgetResizable(true);
     scroll->setWidget(view);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Eight lines of 32 bytes show an area of 244 bytes whole; larger ones scroll.
-    scroll->setMaximumHeight(8 * 14 + 4);
+    // As high as the map's lines, up to eight: eight lines of 32 bytes show an area of 244
+    // bytes whole; larger ones scroll (refreshMap).
     auto* summary = named<QLabel>(tab, read ? "L_MapSummary_Read" : "L_MapSummary_Write");
     static_cast<QVBoxLayout*>(tab->layout())->addWidget(summary);
     tab->layout()->addWidget(scroll);
     // The map's conflicts, one a line; a click shows the row.
     auto* conflicts = named<QListWidget>(tab, read ? "LB_Conflicts_Read" : "LB_Conflicts_Write");
-    conflicts->setMaximumHeight(4 * conflicts->fontMetrics().height() + 8);
     conflicts->hide();
     tab->layout()->addWidget(conflicts);
     (read ? LB_Conflicts_Read : LB_Conflicts_Write) = conflicts;
@@ -298,8 +342,14 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
             [this, list](QListWidgetItem* item) { showCell(list, item->data(Qt::UserRole).toInt(), R_Address_Profi); });
     // Rows a save leaves out are grey with a tooltip saying why; the Position cell of a row on
     // the map has the row's colour there.
+    // A cell whose text fails its check is red, with the check's text as its tooltip.
     model->setDecoration([this, model](int row, int column, int role) -> QVariant {
         const RequestTable& table = model->table();
+        if (role != Qt::ForegroundRole)
+            if (const std::optional<RowCheckFailure> failure =
+                    problemsOf(table.list()).cellFailure(row, table.columnField(column)))
+                return role == Qt::BackgroundRole ? QVariant(QColor::fromRgba(kFailingCellColour))
+                                                  : QVariant(failureText(table.list(), *failure, ctx_.messages));
         if (role == Qt::BackgroundRole) {
             if (table.columnField(column) != R_Address_Profi)
                 return {};
@@ -322,12 +372,20 @@ void TFModbus_TCP_Master_Set_Access::makeMap(QWidget* tab, SdoList list)
     // The map follows every change of the table at once: an edit, a row operation, a load.
     model->setBeforeEdit([this, list] { edits_.beforeCellEdit(list); });
     connect(model, &QAbstractItemModel::dataChanged, this,
-            [this, list](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+            [this, list](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
                 // The map's own repaint of the Position colours is no change of the table.
-                if (roles != QList<int>{Qt::BackgroundRole})
-                    refreshMap(list);
+                if (roles == QList<int>{Qt::BackgroundRole})
+                    return;
+                // Only the rows that changed are checked again.
+                problemsOf(list).recheckRows(edits_.table(list), params_, first.row() + 1, last.row() + 1);
+                refreshProblems();
+                refreshMap(list);
             });
-    connect(model, &QAbstractItemModel::modelReset, this, [this, list] { refreshMap(list); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, list] {
+        problemsOf(list).recheck(edits_.table(list), params_);
+        refreshProblems();
+        refreshMap(list);
+    });
     connect(view, &AreaMapView::rowClicked, this, [this, list](int row) { showCell(list, row, R_Address_Profi); });
 }
 
@@ -337,7 +395,11 @@ void TFModbus_TCP_Master_Set_Access::refreshMap(SdoList list)
     AreaMap& map = read ? readMap : writeMap;
     map.rebuild(read ? readTable : writeTable, params_);
     (read ? L_MapSummary_Read : L_MapSummary_Write)->setText(areaSummaryText(map, ctx_.messages));
-    (read ? Map_Read : Map_Write)->mapChanged();
+    AreaMapView* view = read ? Map_Read : Map_Write;
+    view->mapChanged();
+    constexpr int kMostMapHeight = 8 * 14 + 4;
+    findChild<QScrollArea*>(QLatin1String(read ? "SB_Map_Read" : "SB_Map_Write"))
+        ->setFixedHeight(std::min(view->sizeHint().height(), kMostMapHeight));
     QListWidget* conflicts = read ? LB_Conflicts_Read : LB_Conflicts_Write;
     conflicts->clear();
     for (const RowOverlap& o : map.overlaps()) {
@@ -351,7 +413,7 @@ void TFModbus_TCP_Master_Set_Access::refreshMap(SdoList list)
         item->setData(Qt::UserRole, p.row);
         conflicts->addItem(item);
     }
-    conflicts->setVisible(conflicts->count() > 0);
+    fitListToLines(conflicts);
     // The Position cells take the rows' new colours.
     RequestTableModel* model = read ? readModel : writeModel;
     const int column = (read ? readTable : writeTable).fieldColumn(R_Address_Profi);
@@ -376,6 +438,17 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
         {Btn_Signals, ctx_.msg(Msg::SigWinAccessButton), ctx_.msg(Msg::SigWinAccessButtonHint)},
         {Btn_ScanSlave, ctx_.msg(Msg::ScanWinButton), ctx_.msg(Msg::ScanWinButtonHint)},
     });
+    // The window cannot become narrower than its row of buttons, nor lower than the title, a
+    // few rows of the grid and the buttons.
+    setMinimumSize(Btn_Signals->geometry().right() + 8, P_Title->height() + 240 + P_Button->height());
+    Act_FillDown->setText(ctx_.msg(Msg::AccessFillDown));
+    Act_FillSeries->setText(ctx_.msg(Msg::AccessFillSeries));
+    Act_Find->setText(ctx_.msg(Msg::AccessFindAction));
+    L_Find->setText(ctx_.msg(Msg::AccessFindLabel));
+    Btn_FindNext->setText(ctx_.msg(Msg::AccessFindNext));
+    Btn_FindPrevious->setText(ctx_.msg(Msg::AccessFindPrevious));
+    L_FindResult->clear();
+    refreshProblems();
     PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Read), ctx_.msg(Msg::AccessReadTab));
     PageControl1->setTabText(PageControl1->indexOf(TS_Modbus_Write), ctx_.msg(Msg::AccessWriteTab));
 
@@ -738,12 +811,31 @@ bool TFModbus_TCP_Master_Set_Access::eventFilter(QObject* watched, QEvent* event
             pasteCells(grid);
             return true;
         }
+        if (key->matches(QKeySequence::Cut)) {
+            cutCells(grid);
+            return true;
+        }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             clearCells(grid);
             return true;
         }
         if (ACG_Modbus_KeyPress(grid, key->key()))
             return true;
+    }
+    for (QTableView* grid : {ACG_Modbus_Read, ACG_Modbus_Write})
+        if (watched == grid->viewport() && rowNumberMouse(grid, event))
+            return true;
+    if (watched == E_Find && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            P_Find->hide();
+            shownGrid()->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            findCell(!(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -814,10 +906,18 @@ void TFModbus_TCP_Master_Set_Access::pasteCells(QTableView* grid)
     const GridSelection s = selectionOf(grid);
     if (!s.current)
         return;
+    // A block goes to the top left cell of the selection.
+    GridCell from = *s.current;
+    if (const std::optional<CellBlock> block = blockAround(s.selected, s.current, s.shown))
+        from = {block->top, block->left};
     RequestTableModel* model = requestModel(grid);
-    if (const std::optional<RowSpan> rows =
-            edits_.paste(model->table().list(), QGuiApplication::clipboard()->text(), *s.current, s.shown))
+    const QString text = QGuiApplication::clipboard()->text();
+    const PasteLeftOut left = pasteLeftOut(model->table(), text, from, s.shown);
+    if (const std::optional<RowSpan> rows = edits_.paste(model->table().list(), text, from, s.shown))
         model->rowsChanged(rows->first, rows->last);
+    if (left.lines > 0 || left.cells > 0)
+        prompter_.information(
+            this, ctx_.msg(Msg::AccessPasteLeftOut).arg(left.lines).arg(RequestTable::MaxRows).arg(left.cells));
 }
 
 void TFModbus_TCP_Master_Set_Access::clearCells(QTableView* grid)
@@ -829,6 +929,140 @@ void TFModbus_TCP_Master_Set_Access::clearCells(QTableView* grid)
     RequestTableModel* model = requestModel(grid);
     const RowSpan rows = edits_.clear(model->table().list(), *block, s.shown);
     model->rowsChanged(rows.first, rows.last);
+}
+
+void TFModbus_TCP_Master_Set_Access::cutCells(QTableView* grid)
+{
+    copyCells(grid);
+    clearCells(grid);
+}
+
+void TFModbus_TCP_Master_Set_Access::fillCells(FillKind kind)
+{
+    QTableView* grid = shownGrid();
+    const GridSelection s = selectionOf(grid);
+    const std::optional<CellBlock> block = blockAround(s.selected, s.current, s.shown);
+    if (!block)
+        return;
+    RequestTableModel* model = requestModel(grid);
+    const SdoList list = model->table().list();
+    const FillResult filled = edits_.fill(list, *block, s.shown, kind, params_.hardware);
+    if (filled.rows)
+        model->rowsChanged(filled.rows->first, filled.rows->last);
+    if (!filled.notANumber)
+        return;
+    const GridCell bad = *filled.notANumber;
+    prompter_.error(this, ctx_.msg(Msg::AccessFillNotANumber)
+                              .arg(QString::number(bad.row),
+                                   model->headerData(bad.column, Qt::Horizontal, Qt::DisplayRole).toString()));
+    showCell(list, bad.row, model->table().columnField(bad.column));
+}
+
+bool TFModbus_TCP_Master_Set_Access::rowNumberMouse(QTableView* grid, QEvent* event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (!press && event->type() != QEvent::MouseMove)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (!(mouse->buttons() & Qt::LeftButton))
+        return false;
+    const QModelIndex at = grid->indexAt(mouse->position().toPoint());
+    if (press && (!at.isValid() || at.column() != 0)) {
+        rowAnchor_ = 0;
+        return false;
+    }
+    if (!press && rowAnchor_ == 0)
+        return false;
+    const int row = at.isValid() ? at.row() + 1 : rowAnchor_;
+    if (press && !((mouse->modifiers() & Qt::ShiftModifier) && rowAnchor_ > 0))
+        rowAnchor_ = row;
+    const std::vector<bool> shown = shownColumns(grid);
+    const int first = int(std::find(shown.begin() + 1, shown.end(), true) - shown.begin());
+    const int last = int(shown.rend() - std::find(shown.rbegin(), shown.rend(), true)) - 1;
+    if (first >= int(shown.size()) || last < first)
+        return true;
+    QAbstractItemModel* model = grid->model();
+    grid->selectionModel()->setCurrentIndex(model->index(row - 1, first), QItemSelectionModel::NoUpdate);
+    grid->selectionModel()->select(QItemSelection(model->index(std::min(row, rowAnchor_) - 1, first),
+                                                  model->index(std::max(row, rowAnchor_) - 1, last)),
+                                   QItemSelectionModel::ClearAndSelect);
+    grid->setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+void TFModbus_TCP_Master_Set_Access::makeFindBar(QVBoxLayout* layout)
+{
+    P_Find = named<QWidget>(this, "P_Find");
+    auto* row = new QHBoxLayout(P_Find);
+    row->setContentsMargins(8, 4, 8, 4);
+    L_Find = named<QLabel>(P_Find, "L_Find");
+    E_Find = named<QLineEdit>(P_Find, "E_Find");
+    E_Find->setMaximumWidth(260);
+    E_Find->installEventFilter(this);
+    Btn_FindNext = named<QPushButton>(P_Find, "Btn_FindNext");
+    Btn_FindPrevious = named<QPushButton>(P_Find, "Btn_FindPrevious");
+    L_FindResult = named<QLabel>(P_Find, "L_FindResult");
+    for (QWidget* w : std::initializer_list<QWidget*>{L_Find, E_Find, Btn_FindNext, Btn_FindPrevious, L_FindResult})
+        row->addWidget(w);
+    row->addStretch(1);
+    for (QPushButton* b : {Btn_FindNext, Btn_FindPrevious})
+        b->setAutoDefault(false);
+    connect(Btn_FindNext, &QPushButton::clicked, this, [this] { findCell(true); });
+    connect(Btn_FindPrevious, &QPushButton::clicked, this, [this] { findCell(false); });
+    P_Find->hide();
+    layout->addWidget(P_Find);
+}
+
+void TFModbus_TCP_Master_Set_Access::showFindBar()
+{
+    P_Find->show();
+    E_Find->setFocus(Qt::ShortcutFocusReason);
+    E_Find->selectAll();
+}
+
+void TFModbus_TCP_Master_Set_Access::findCell(bool forward)
+{
+    QTableView* grid = shownGrid();
+    const RequestTable& table = requestModel(grid)->table();
+    const QModelIndex current = grid->currentIndex();
+    const GridCell from = current.isValid() ? GridCell{current.row() + 1, current.column()} : GridCell{1, 0};
+    const std::optional<GridCell> found = marvex::findCell(table, E_Find->text(), from, forward, shownColumns(grid));
+    if (!found) {
+        L_FindResult->setText(ctx_.msg(Msg::AccessFindNothing).arg(E_Find->text()));
+        return;
+    }
+    L_FindResult->clear();
+    const QModelIndex cell = grid->model()->index(found->row - 1, found->column);
+    grid->setCurrentIndex(cell);
+    grid->scrollTo(cell);
+}
+
+void TFModbus_TCP_Master_Set_Access::makeProblems(QVBoxLayout* layout)
+{
+    LB_Problems = named<QListWidget>(this, "LB_Problems");
+    LB_Problems->hide();
+    layout->addWidget(LB_Problems);
+    connect(LB_Problems, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const SdoList list = SdoList(item->data(Qt::UserRole).toInt());
+        showCell(list, item->data(Qt::UserRole + 1).toInt(), RequestField(item->data(Qt::UserRole + 2).toInt()));
+    });
+}
+
+void TFModbus_TCP_Master_Set_Access::refreshProblems()
+{
+    LB_Problems->clear();
+    for (SdoList list : {SdoList::Read, SdoList::Write})
+        for (const RowCheckFailure& failure : problemsOf(list).failures()) {
+            auto* item = new QListWidgetItem(failureText(list, failure, ctx_.messages));
+            item->setData(Qt::UserRole, int(list));
+            item->setData(Qt::UserRole + 1, failure.row);
+            item->setData(Qt::UserRole + 2, int(failure.field()));
+            LB_Problems->addItem(item);
+        }
+    fitListToLines(LB_Problems);
+    // Rows that the end of a list moved in or out of the checks change colour too.
+    for (QTableView* grid : {ACG_Modbus_Read, ACG_Modbus_Write})
+        grid->viewport()->update();
 }
 
 } // namespace marvex

@@ -1,6 +1,7 @@
 #pragma once
 #include "gui/common/MarvexDialog.h"
 #include "core/access/RequestListEdits.h"
+#include "core/access/RequestProblems.h"
 #include "core/access/RequestTable.h"
 #include "core/access/RequestTableFile.h"
 #include "core/tables/AreaMap.h"
@@ -8,11 +9,14 @@
 #include <QDialog>
 #include <QStringList>
 
+class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 class QWidget;
 
 #include <functional>
@@ -98,6 +102,20 @@ private:
     // The map's overlapping pairs and rows past the area's end, named.
     QListWidget* LB_Conflicts_Read = nullptr;
     QListWidget* LB_Conflicts_Write = nullptr;
+    // Every failing check of both lists, one a line, as OK would report them; a click shows
+    // the cell.
+    QListWidget* LB_Problems = nullptr;
+    // The find bar over the shown list (Ctrl+F), hidden until asked for.
+    QWidget* P_Find = nullptr;
+    QLabel* L_Find = nullptr;
+    QLineEdit* E_Find = nullptr;
+    QPushButton* Btn_FindNext = nullptr;
+    QPushButton* Btn_FindPrevious = nullptr;
+    QLabel* L_FindResult = nullptr;
+    // The grids' context menu and keys: Fill Down (Ctrl+D), Fill Series (Ctrl+Shift+D), Find.
+    QAction* Act_FillDown = nullptr;
+    QAction* Act_FillSeries = nullptr;
+    QAction* Act_Find = nullptr;
 
     // The request lists shown in the grids, with their history.
     RequestListEdits edits_;
@@ -107,6 +125,8 @@ private:
     RequestTableModel* writeModel = nullptr;
     AreaMap readMap{SdoList::Read};
     AreaMap writeMap{SdoList::Write};
+    RequestProblems readProblems;
+    RequestProblems writeProblems;
 
 public slots:
     void Btn_OKClick();
@@ -172,12 +192,28 @@ private:
     void copyCells(QTableView* grid);
     void pasteCells(QTableView* grid);
     void clearCells(QTableView* grid);
+    // Ctrl+X: the block copied, then emptied.
+    void cutCells(QTableView* grid);
+    // Fill Down and Fill Series on the block of the shown grid.
+    void fillCells(FillKind kind);
+    // A press on the row numbers selects whole rows (from the anchor row on with Shift, or
+    // dragged); true when the event was taken.
+    bool rowNumberMouse(QTableView* grid, QEvent* event);
+    // The find bar: shown with the keyboard in it; the next or previous cell holding its text.
+    void makeFindBar(QVBoxLayout* layout);
+    void showFindBar();
+    void findCell(bool forward);
+    // The problems list under the tabs: made once; filled from the problems of both lists.
+    void makeProblems(QVBoxLayout* layout);
+    void refreshProblems();
+    RequestProblems& problemsOf(SdoList list) { return list == SdoList::Read ? readProblems : writeProblems; }
 
     AppContext& ctx_;
     Prompter& prompter_;
     QStringList positionsIn_;
     QStringList positionsOut_;
     CsvFileChooser chooseCsvFile_;
+    int rowAnchor_ = 0;        // the row a press on the row numbers started at
     bool loadStopped_ = false; // sdo.xml could not be read when the window opened, or only part-way
 };
 

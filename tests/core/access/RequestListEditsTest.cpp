@@ -3,6 +3,7 @@
 // and Undo and Redo giving back the exact lists, one step per paste or clear.
 #include "AccessTestSupport.h"
 #include "core/access/RequestListEdits.h"
+#include "core/access/RequestProblems.h"
 #include "core/access/RequestRules.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,194 @@ TEST_F(RequestListEditsTest, UndoAndRedoGiveBackTheExactListsOneStepPerEdit)
     EXPECT_FALSE(edits.changed());
     EXPECT_EQ(edits.undo(), std::nullopt);
     EXPECT_TRUE(lists() == states.back());
+}
+
+// Fill Down copies the top row's cells of the block; Fill Series counts Address_Mod on by the
+// points of the row above and Position by the bytes it takes (its bits where Start Bit
+// counts). Each case fills rows 1 .. 4 of the read list from row 1 as given, over the
+// columns from..to; row 5 is never touched.
+TEST_F(RequestListEditsTest, FillDownCopiesTheTopRowAndFillSeriesCountsOn)
+{
+    using Column = std::vector<const char*>;
+    const struct Case {
+        const char* name;
+        FillKind kind;
+        Hardware hardware;
+        std::vector<std::pair<RequestField, const char*>> top;
+        RequestField from;
+        RequestField to;
+        std::vector<std::pair<RequestField, Column>> rows; // rows 1 .. 4 afterwards
+    } cases[] = {
+        {"down copies every cell of the block",
+         FillKind::Down,
+         Hardware::WithDipSwitch,
+         {{R_Address_Mod, "100"}, {R_NPoint, "4"}},
+         R_Address_Mod,
+         R_NPoint,
+         {{R_Address_Mod, {"100", "100", "100", "100"}}, {R_NPoint, {"4", "4", "4", "4"}}}},
+        {"series of registers: address by points, position by two bytes a point",
+         FillKind::Series,
+         Hardware::WithDipSwitch,
+         {{R_Address_Mod, "100"}, {R_NPoint, "4"}, {R_Address_Profi, "10"}},
+         R_Type,
+         R_Address_Profi,
+         {{R_Address_Mod, {"100", "104", "108", "112"}}, {R_Address_Profi, {"10", "18", "26", "34"}}}},
+        {"series of bits with Start Bit: by bits, Start Bit following",
+         FillKind::Series,
+         Hardware::WithDipSwitch,
+         {{R_Type, "Coil Status"}, {R_NPoint, "10"}, {R_Address_Profi, "0"}, {R_Bit, "3"}},
+         R_Type,
+         R_Bit,
+         {{R_Address_Profi, {"0", "1", "2", "4"}}, {R_Bit, {"3", "5", "7", "1"}}}},
+        {"series of bits where Start Bit does not count: by whole bytes",
+         FillKind::Series,
+         Hardware::WithJumper,
+         {{R_Type, "Coil Status"}, {R_NPoint, "10"}, {R_Address_Profi, "0"}, {R_Bit, "3"}},
+         R_Type,
+         R_Bit,
+         {{R_Address_Profi, {"0", "2", "4", "6"}}, {R_Bit, {"3", "3", "3", "3"}}}},
+        {"series over Position only leaves Address_Mod as it was",
+         FillKind::Series,
+         Hardware::WithDipSwitch,
+         {{R_Address_Mod, "7"}, {R_NPoint, "2"}, {R_Address_Profi, "1"}},
+         R_Address_Profi,
+         R_Address_Profi,
+         {{R_Address_Mod, {"7", "0", "0", "0"}}, {R_Address_Profi, {"1", "5", "7", "9"}}}},
+    };
+    for (const Case& c : cases) {
+        load();
+        for (int r = 1; r <= 5; ++r)
+            setValidRow(read, r);
+        for (const auto& [field, text] : c.top)
+            read.setText(1, field, QString::fromUtf8(text));
+        edits.loaded();
+        const RequestTable before = read;
+        const CellBlock block{1, 4, column(read, c.from), column(read, c.to)};
+        const FillResult filled =
+            edits.fill(SdoList::Read, block, shownColumns(SdoList::Read, false), c.kind, c.hardware);
+        EXPECT_EQ(filled.rows, (RowSpan{1, 4})) << c.name;
+        EXPECT_EQ(filled.notANumber, std::nullopt) << c.name;
+        for (const auto& [field, texts] : c.rows)
+            for (int r = 1; r <= 4; ++r)
+                EXPECT_EQ(read.text(r, field), QString::fromUtf8(texts[std::size_t(r - 1)])) << c.name << " row " << r;
+        EXPECT_TRUE(read.row(5) == before.row(5)) << c.name;
+        EXPECT_EQ(edits.undo(), SdoList::Read) << c.name;
+        EXPECT_TRUE(read == before) << c.name << ": one step takes the fill back";
+    }
+}
+
+// A series that meets a text it cannot count on from changes nothing and names the cell; a
+// block of one row fills nothing.
+TEST_F(RequestListEditsTest, FillSeriesRefusesTextsThatAreNoNumber)
+{
+    const std::vector<bool> shown = shownColumns(SdoList::Read, false);
+    const CellBlock block{1, 3, column(read, R_Address_Mod), column(read, R_Address_Profi)};
+    for (const auto& [field, text] :
+         {std::pair{R_Address_Mod, "abc"}, std::pair{R_NPoint, ""}, std::pair{R_Address_Profi, "x"}}) {
+        load();
+        read.setText(1, field, QString::fromUtf8(text));
+        edits.loaded();
+        const RequestTable before = read;
+        const FillResult filled = edits.fill(SdoList::Read, block, shown, FillKind::Series, Hardware::WithDipSwitch);
+        EXPECT_EQ(filled.rows, std::nullopt) << text;
+        EXPECT_EQ(filled.notANumber, (GridCell{1, column(read, field)})) << text;
+        EXPECT_TRUE(read == before) << text;
+        EXPECT_FALSE(edits.changed()) << text;
+    }
+    EXPECT_EQ(edits.fill(SdoList::Read, {2, 2, 1, 5}, shown, FillKind::Down, Hardware::WithDipSwitch).rows,
+              std::nullopt);
+}
+
+// A paste names what the list's end leaves out: lines past row 512, cells past the last
+// shown column.
+TEST_F(RequestListEditsTest, PasteLeftOutCountsLinesAndCellsPastTheEnd)
+{
+    const std::vector<bool> all = shownColumns(SdoList::Read, false);
+    const std::vector<bool> older = shownColumns(SdoList::Read, true);
+    const int last = column(read, R_Mnemonic);
+    EXPECT_EQ(pasteLeftOut(read, QStringLiteral("a\nb\nc\n"), {511, 1}, all), (PasteLeftOut{1, 0}));
+    EXPECT_EQ(pasteLeftOut(read, QStringLiteral("a\tb\tc\r\nd\r\n"), {1, last}, all), (PasteLeftOut{0, 2}));
+    EXPECT_EQ(pasteLeftOut(read, QStringLiteral("a\tb"), {1, last - 1}, all), (PasteLeftOut{0, 0}));
+    // Hidden columns take no cell: the older hardware's list has fewer columns to the end.
+    EXPECT_EQ(pasteLeftOut(read, QStringLiteral("a\tb\tc"), {1, column(read, R_Address_Profi)}, older),
+              (PasteLeftOut{0, 1}));
+    EXPECT_EQ(pasteLeftOut(read, QStringLiteral("a\tb\tc\nd\te\tf"), {512, last}, all), (PasteLeftOut{1, 2}));
+}
+
+// Find goes row by row over the shown cells, wraps at either end, comes back to its own cell
+// last and skips check boxes and hidden columns.
+TEST_F(RequestListEditsTest, FindWrapsAndSkipsCheckBoxesAndHiddenColumns)
+{
+    const std::vector<bool> all = shownColumns(SdoList::Read, false);
+    const int mnemonic = column(read, R_Mnemonic);
+    const int port = column(read, R_Port);
+    const struct Case {
+        const char* what;
+        GridCell from;
+        bool forward;
+        std::optional<GridCell> found;
+        bool older = false;
+    } cases[] = {
+        {"R2", {1, 1}, true, GridCell{2, mnemonic}},
+        {"register", {1, mnemonic}, true, GridCell{2, column(read, R_Type)}},
+        {"r3", {2, mnemonic}, true, GridCell{3, mnemonic}},
+        {"r1", {3, mnemonic}, true, GridCell{1, mnemonic}},
+        {"r3", {1, mnemonic}, false, GridCell{3, mnemonic}},
+        {"r2", {2, mnemonic}, true, GridCell{2, mnemonic}},
+        {"502", {1, 1}, true, GridCell{1, port}},
+        {"502", {1, 1}, true, std::nullopt, true},
+        {"Y", {1, 1}, true, std::nullopt},
+        {"zzz", {1, 1}, false, std::nullopt},
+        {"", {1, 1}, true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findCell(read, QString::fromUtf8(c.what), c.from, c.forward,
+                           c.older ? shownColumns(SdoList::Read, true) : all),
+                  c.found)
+            << c.what << " from " << c.from.row << "," << c.from.column;
+}
+
+// The problems kept row by row are what OK checks, after edits of single rows, a row that
+// moves the end of the list and a disabled row.
+TEST_F(RequestListEditsTest, ProblemsKeptRowByRowAreTheChecksOfTheWholeList)
+{
+    AccessParameters params;
+    params.hardware = Hardware::WithDipSwitch;
+    RequestProblems problems;
+    problems.recheck(read, params);
+    EXPECT_TRUE(problems.failures().empty());
+    const struct Step {
+        int row;
+        RequestField field;
+        const char* text;
+    } changes[] = {
+        {2, R_Port, "abc"},    {3, R_Address_Mod, "70000"}, {3, R_NPoint, "0"}, {2, R_IP, ""},
+        {2, R_IP, "10.0.0.1"}, {3, R_Enable, "N"},          {2, R_Port, "502"}, {3, R_Enable, "Y"},
+    };
+    for (const Step& step : changes) {
+        read.setText(step.row, step.field, QString::fromUtf8(step.text));
+        problems.recheckRows(read, params, step.row, step.row);
+        EXPECT_EQ(problems.failures(), checkRequestTable(read, params)) << step.row << " " << step.text;
+    }
+    ASSERT_TRUE(problems.cellFailure(3, R_Address_Mod));
+    EXPECT_EQ(problems.cellFailure(3, R_Address_Mod)->check, RowCheck::Address);
+    EXPECT_EQ(problems.cellFailure(3, R_NPoint)->check, RowCheck::Points);
+    EXPECT_EQ(problems.cellFailure(3, R_Port), std::nullopt);
+    // A text being typed is checked with its row, the list staying as it is.
+    const RequestTable before = read;
+    const int port = column(read, R_Port);
+    const std::optional<RowCheckFailure> typed = RequestProblems::typedFailure(read, params, {1, port}, "70000");
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->check, RowCheck::Port);
+    EXPECT_EQ(RequestProblems::typedFailure(read, params, {1, port}, "502"), std::nullopt);
+    EXPECT_EQ(RequestProblems::typedFailure(read, params, {3, column(read, R_Mnemonic)}, "x"), std::nullopt)
+        << "a field no check reads";
+    EXPECT_TRUE(read == before);
+
+    read.setText(1, R_IP, QString());
+    problems.recheckRows(read, params, 1, 1);
+    EXPECT_EQ(problems.cellFailure(3, R_NPoint), std::nullopt) << "past the end of the list";
+    EXPECT_EQ(RequestProblems::typedFailure(read, params, {3, column(read, R_NPoint)}, "0"), std::nullopt);
 }
 
 } // namespace

@@ -17,7 +17,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -1335,6 +1338,274 @@ TEST_F(AccessDialogTest, MainWindowStepThreeOpensTheDialog)
 }
 
 // The first line of the command-line check is the text of the dialog's error box.
+// The grid selects blocks as a spreadsheet does: Shift+click, Shift+arrows, whole rows by
+// their number (Shift on another number extends), Ctrl+A; Ctrl+C copies the block, Ctrl+X
+// cuts it as one step, Ctrl+V pastes it from the block's top left cell.
+TEST_F(AccessDialogTest, BlocksAreSelectedCopiedCutAndPastedAsInASpreadsheet)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable&) {
+        for (int r = 1; r <= 4; ++r) {
+            setValidRow(read, r);
+            read.setText(r, R_Address_Mod, QString::number(10 * r));
+            read.setText(r, R_NPoint, QString::number(r));
+        }
+    });
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    const int address = list(read).fieldColumn(R_Address_Mod);
+    const int points = list(read).fieldColumn(R_NPoint);
+    const auto at = [&](int row, int column) {
+        return read->visualRect(read->model()->index(row - 1, column)).center();
+    };
+    const auto copied = [&] {
+        QTest::keyClick(read, Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    };
+
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, Qt::NoModifier, at(1, address));
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(2, points));
+    EXPECT_EQ(copied(), QStringLiteral("10\t1\n20\t2\n"));
+    QTest::keyClick(read, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(copied(), QStringLiteral("10\t1\n20\t2\n30\t3\n"));
+
+    // Rows 2 and 3 by their numbers: every shown field, Enable to Mnemonic.
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, Qt::NoModifier, at(2, 0));
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(3, 0));
+    const QStringList rows = copied().split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].split(QLatin1Char('\t')).size(), list(read).fieldCount());
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Y\t192.168.1.10\t502\t1\tHolding Register\t30\t3")));
+
+    // A drag down the numbers takes the rows it passes.
+    QTest::mousePress(read->viewport(), Qt::LeftButton, Qt::NoModifier, at(4, 0));
+    QTest::mouseMove(read->viewport(), at(1, 0));
+    QTest::mouseRelease(read->viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 0));
+    EXPECT_EQ(copied().count(QLatin1Char('\n')), 4);
+
+    QTest::keyClick(read, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(copied().count(QLatin1Char('\n')), RequestTable::MaxRows);
+
+    // Cut empties the block (check boxes keep their text) and one Ctrl+Z brings it back.
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, Qt::NoModifier, at(3, address));
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(4, points));
+    QTest::keyClick(read, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("30\t3\n40\t4\n"));
+    EXPECT_EQ(cell(read, 3, address), QString());
+    EXPECT_EQ(cell(read, 4, points), QString());
+    QTest::keyClick(read, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 3, address), QStringLiteral("30"));
+    EXPECT_EQ(cell(read, 4, points), QStringLiteral("4"));
+
+    // A paste goes to the block's top left cell, wherever the current cell is.
+    QGuiApplication::clipboard()->setText(QStringLiteral("7\t8\n"));
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, Qt::NoModifier, at(2, points));
+    QTest::mouseClick(read->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(1, address));
+    QTest::keyClick(read, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 1, address), QStringLiteral("7"));
+    EXPECT_EQ(cell(read, 1, points), QStringLiteral("8"));
+    EXPECT_EQ(cell(read, 2, address), QStringLiteral("20"));
+    EXPECT_TRUE(ws.prompter.boxes.empty());
+}
+
+// A block larger than the list is pasted up to the list's end and the rest is named.
+TEST_F(AccessDialogTest, APasteLargerThanTheListSaysWhatItLeftOut)
+{
+    currentHardware();
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    const int mnemonic = list(read).fieldColumn(R_Mnemonic);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc\nd\n"));
+    select(read, 511, mnemonic);
+    QTest::keyClick(read, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 511, mnemonic), QStringLiteral("a"));
+    EXPECT_EQ(cell(read, 512, mnemonic), QStringLiteral("c"));
+    EXPECT_EQ(ws.prompter.informations(), QStringList{ws.ctx->msg(Msg::AccessPasteLeftOut).arg(1).arg(512).arg(1)});
+}
+
+// Ctrl+D copies the top row of the block into the rows below; Fill Series counts the Modbus
+// address on by the points and the position by the bytes of the row above. One step each.
+TEST_F(AccessDialogTest, FillDownAndFillSeriesFillTheBlockFromItsTopRow)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable&) {
+        for (int r = 1; r <= 3; ++r)
+            setValidRow(read, r);
+        read.setText(1, R_Address_Mod, QStringLiteral("100"));
+        read.setText(1, R_NPoint, QStringLiteral("4"));
+        read.setText(1, R_Address_Profi, QStringLiteral("10"));
+    });
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    const int address = list(read).fieldColumn(R_Address_Mod);
+    const int position = list(read).fieldColumn(R_Address_Profi);
+    const auto block = [&] {
+        read->setCurrentIndex(read->model()->index(0, address));
+        read->selectionModel()->select(
+            QItemSelection(read->model()->index(0, address), read->model()->index(2, position)),
+            QItemSelectionModel::ClearAndSelect);
+    };
+    block();
+    QTest::keyClick(read, Qt::Key_D, Qt::ControlModifier);
+    for (int r = 2; r <= 3; ++r) {
+        EXPECT_EQ(cell(read, r, address), QStringLiteral("100"));
+        EXPECT_EQ(cell(read, r, position), QStringLiteral("10"));
+    }
+    QTest::keyClick(read, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(read, 3, address), QStringLiteral("0"));
+
+    block();
+    child<QAction>(*dialog, "Act_FillSeries")->trigger();
+    EXPECT_EQ(cell(read, 2, address), QStringLiteral("104"));
+    EXPECT_EQ(cell(read, 3, address), QStringLiteral("108"));
+    EXPECT_EQ(cell(read, 2, position), QStringLiteral("18"));
+    EXPECT_EQ(cell(read, 3, position), QStringLiteral("26"));
+    EXPECT_TRUE(ws.prompter.boxes.empty());
+
+    setCell(read, 1, address, QStringLiteral("x"));
+    block();
+    child<QAction>(*dialog, "Act_FillSeries")->trigger();
+    EXPECT_EQ(
+        ws.prompter.errors(),
+        QStringList{ws.ctx->msg(Msg::AccessFillNotANumber)
+                        .arg(QStringLiteral("1"), read->model()->headerData(address, Qt::Horizontal).toString())});
+    EXPECT_EQ(cell(read, 2, address), QStringLiteral("104"));
+    EXPECT_EQ(read->currentIndex(), read->model()->index(0, address));
+}
+
+// Ctrl+F opens the find bar; Enter and Next go on to the next cell holding the text and wrap,
+// Previous goes back; a text no cell holds is said so.
+TEST_F(AccessDialogTest, FindBarFindsCellsOfTheShownListAndWraps)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable& write) {
+        for (int r = 1; r <= 3; ++r) {
+            setValidRow(read, r);
+            setValidRow(write, r);
+        }
+        read.setText(1, R_Mnemonic, QStringLiteral("pump"));
+        read.setText(3, R_Mnemonic, QStringLiteral("Pump 2"));
+        write.setText(2, R_Mnemonic, QStringLiteral("pump set"));
+    });
+    showActive();
+    QTableView* read = grid("ACG_Modbus_Read");
+    const int mnemonic = list(read).fieldColumn(R_Mnemonic);
+    auto* bar = child<QWidget>(*dialog, "P_Find");
+    EXPECT_FALSE(bar->isVisible());
+    QTest::keyClick(read, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bar->isVisible());
+    auto* text = child<QLineEdit>(*dialog, "E_Find");
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    QTest::keyClicks(text, QStringLiteral("PUMP"));
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(read->currentIndex(), read->model()->index(0, mnemonic));
+    click("Btn_FindNext");
+    EXPECT_EQ(read->currentIndex(), read->model()->index(2, mnemonic));
+    click("Btn_FindNext");
+    EXPECT_EQ(read->currentIndex(), read->model()->index(0, mnemonic)) << "wraps";
+    click("Btn_FindPrevious");
+    EXPECT_EQ(read->currentIndex(), read->model()->index(2, mnemonic));
+
+    showWriteTab();
+    QTableView* write = grid("ACG_Modbus_Write");
+    click("Btn_FindNext");
+    EXPECT_EQ(write->currentIndex(), write->model()->index(1, list(write).fieldColumn(R_Mnemonic)));
+
+    text->setText(QStringLiteral("valve"));
+    click("Btn_FindNext");
+    EXPECT_EQ(child<QLabel>(*dialog, "L_FindResult")->text(), ws.ctx->msg(Msg::AccessFindNothing).arg("valve"));
+    EXPECT_TRUE(ws.prompter.boxes.empty());
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+// A cell whose text fails its check turns red at once with the check's text as its tooltip;
+// the problems list names every failure of both lists as OK would, and a click on one shows
+// its cell on its tab. OK still refuses with the first.
+TEST_F(AccessDialogTest, FailingCellsTurnRedAndTheProblemsListNamesThemAll)
+{
+    currentHardware();
+    storeLists([](RequestTable& read, RequestTable& write) {
+        for (int r = 1; r <= 2; ++r) {
+            setValidRow(read, r);
+            setValidRow(write, r);
+        }
+    });
+    show();
+    QTableView* read = grid("ACG_Modbus_Read");
+    QTableView* write = grid("ACG_Modbus_Write");
+    auto* problems = child<QListWidget>(*dialog, "LB_Problems");
+    EXPECT_FALSE(problems->isVisible());
+    const int port = list(read).fieldColumn(R_Port);
+    const int address = list(write).fieldColumn(R_Address_Mod);
+    const QModelIndex portCell = read->model()->index(1, port);
+    const QVariant plain = portCell.data(Qt::BackgroundRole);
+
+    const QString portText = failureText(SdoList::Read, {2, RowCheck::Port, std::nullopt}, ws.ctx->messages);
+    // Key by key, the editor shows what the cell would fail.
+    select(read, 2, port);
+    read->edit(read->currentIndex());
+    auto* editor = openEditor<QLineEdit>(read);
+    ASSERT_NE(editor, nullptr);
+    const QColor base = editor->palette().color(QPalette::Base);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, QStringLiteral("5a"));
+    EXPECT_EQ(editor->toolTip(), portText);
+    EXPECT_NE(editor->palette().color(QPalette::Base), base);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(editor->toolTip(), QString());
+    EXPECT_EQ(editor->palette().color(QPalette::Base), base);
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    setCell(read, 2, port, QStringLiteral("abc"));
+    setCell(write, 1, address, QStringLiteral("70000"));
+    EXPECT_NE(portCell.data(Qt::BackgroundRole), plain);
+    const QString addressText = failureText(SdoList::Write, {1, RowCheck::Address, std::nullopt}, ws.ctx->messages);
+    EXPECT_EQ(portCell.data(Qt::ToolTipRole).toString(), portText);
+    EXPECT_EQ(write->model()->index(0, address).data(Qt::ToolTipRole).toString(), addressText);
+    ASSERT_TRUE(problems->isVisible());
+    // 70000 is past the Modbus addresses too.
+    ASSERT_EQ(problems->count(), 3);
+    EXPECT_EQ(problems->item(0)->text(), portText);
+    EXPECT_EQ(problems->item(1)->text(), addressText);
+    EXPECT_EQ(problems->item(2)->text(),
+              failureText(SdoList::Write, {1, RowCheck::ModbusRange, std::nullopt}, ws.ctx->messages));
+
+    QTest::mouseClick(problems->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      problems->visualItemRect(problems->item(1)).center());
+    EXPECT_EQ(tabs()->currentWidget(), child<QWidget>(*dialog, "TS_Modbus_Write"));
+    EXPECT_EQ(write->currentIndex(), write->model()->index(0, address));
+
+    click("Btn_OK");
+    EXPECT_EQ(ws.prompter.errors(), QStringList{portText});
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Mended, or left out below the end of the list, a row is no problem any more.
+    setCell(read, 2, port, QStringLiteral("502"));
+    EXPECT_EQ(portCell.data(Qt::BackgroundRole), plain);
+    EXPECT_EQ(problems->count(), 2);
+    setCell(write, 1, list(write).fieldColumn(R_IP), QString());
+    EXPECT_FALSE(problems->isVisible());
+}
+
+// The window keeps its buttons whole however small it is made, and the map grows with it.
+TEST_F(AccessDialogTest, TheWindowKeepsItsButtonsWholeAndTheMapWidensWithIt)
+{
+    currentHardware();
+    show();
+    dialog->resize(200, 150);
+    QTest::qWait(10);
+    auto* buttons = child<QWidget>(*dialog, "P_Button");
+    EXPECT_GE(buttons->width(), button("Btn_Signals")->geometry().right());
+    EXPECT_GE(dialog->height(), child<QWidget>(*dialog, "P_Title")->height() + buttons->height() + 200);
+    auto* map = child<QWidget>(*dialog, "Map_Read");
+    const int narrow = map->width();
+    dialog->resize(dialog->width() + 600, dialog->height() + 200);
+    QTest::qWait(10);
+    EXPECT_GT(map->width(), narrow + 300);
+}
+
 TEST_F(SdoCheckTest, FirstLineIsTheTextOfTheDialogsErrorBox)
 {
     storeInvalidLists();
