@@ -1057,6 +1057,13 @@ const char* const kTexts[] = {
     /* 1015 */ "Next",
     /* 1016 */ "Previous",
     /* 1017 */ "No cell of this list holds \"%1\".",
+    /* 1018 */ "Plan Requests...",
+    /* 1019 */ "Propose the request lists that carry every signal with the fewest requests",
+    /* 1020 */ "Plan Requests",
+    /* 1021 */ "Apply",
+    /* 1022 */ "Replace both lists by the plan (Ctrl+Z undoes it)",
+    /* 1023 */ "The plan does not carry every signal, so it cannot be applied:",
+    /* 1024 */ "The plan moves pinned rows; apply it with marvex-cli plan --apply, which marks them at their new rows.",
 };
 
 } // namespace

@@ -772,11 +772,11 @@ enum class Msg : int {
     PlanSignalEstimate = 921,    // signal, place before, update before, place after, update after
     PlanNotCarried = 922,
     PlanUnchanged = 923,
-    ScanSlaveNotIpv4 = 924,      // the host
-    ScanRowsListFull = 925,      // the most rows
-    ScanRowsLeftOut = 926,       // rows left out, rows wanted, why
-    ScanNotReached = 927,        // HOST:PORT, the reason
-    ScanLost = 928,              // HOST:PORT, the reason
+    ScanSlaveNotIpv4 = 924, // the host
+    ScanRowsListFull = 925, // the most rows
+    ScanRowsLeftOut = 926,  // rows left out, rows wanted, why
+    ScanNotReached = 927,   // HOST:PORT, the reason
+    ScanLost = 928,         // HOST:PORT, the reason
     ScanAnswerData = 929,
     ScanAnswerException = 930, // the exception code
     ScanAnswerNone = 931,
@@ -866,6 +866,13 @@ enum class Msg : int {
     AccessFindNext = 1015,
     AccessFindPrevious = 1016,
     AccessFindNothing = 1017,
+    PlanWinButton = 1018,
+    PlanWinButtonHint = 1019,
+    PlanWinCaption = 1020,
+    PlanWinApply = 1021,
+    PlanWinApplyHint = 1022,
+    PlanWinNotAll = 1023,
+    PlanWinPinnedMove = 1024,
 };
 
 // The entry `offset` places after m, for the runs above.

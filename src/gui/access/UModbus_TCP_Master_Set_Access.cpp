@@ -8,7 +8,9 @@
 #include "core/signals/SignalPlace.h"
 #include "gui/access/UComon.h"
 #include "gui/access/UPlcVariables.h"
+#include "gui/access/UPlanRequests.h"
 #include "gui/signals/USignals.h"
+#include "core/plan/ShownListsPlan.h"
 #include "gui/scan/UScanSlave.h"
 #include "core/scan/ScanForms.h"
 #include "core/shell/AppContext.h"
@@ -167,8 +169,9 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     Btn_PlcVariables = named<QPushButton>(P_Button, "Btn_PlcVariables");
     Btn_Signals = named<QPushButton>(P_Button, "Btn_Signals");
     Btn_ScanSlave = named<QPushButton>(P_Button, "Btn_ScanSlave");
+    Btn_Plan = named<QPushButton>(P_Button, "Btn_Plan");
     for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export,
-                           Btn_Import, Btn_PlcVariables, Btn_Signals, Btn_ScanSlave}) {
+                           Btn_Import, Btn_PlcVariables, Btn_Signals, Btn_ScanSlave, Btn_Plan}) {
         // Enter belongs to the grids; no button is pressed by it.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -208,6 +211,8 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     plcVariables_ = new TFPlcVariables(ctx_, prompter_, this);
     signalsWindow_ = new TFSignals(ctx_, prompter_, this);
     connect(Btn_ScanSlave, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_ScanSlaveClick);
+    connect(Btn_Plan, &QPushButton::clicked, this, &TFModbus_TCP_Master_Set_Access::Btn_PlanClick);
+    planWindow_ = new TFPlanRequests(ctx_, this);
     scanWindow_ = new TFScanSlave(ctx_, prompter_, this);
     scanWindow_->addRows = [this](const ScanResult& result) {
         Expected<ScanRows, QString> rows = readListWithScanRanges(readTable, result, params_, ctx_.messages);
@@ -437,10 +442,11 @@ void TFModbus_TCP_Master_Set_Access::Set_Lang()
         {Btn_PlcVariables, ctx_.msg(Msg::AccessPlcVariables), ctx_.msg(Msg::AccessPlcVariablesHint)},
         {Btn_Signals, ctx_.msg(Msg::SigWinAccessButton), ctx_.msg(Msg::SigWinAccessButtonHint)},
         {Btn_ScanSlave, ctx_.msg(Msg::ScanWinButton), ctx_.msg(Msg::ScanWinButtonHint)},
+        {Btn_Plan, ctx_.msg(Msg::PlanWinButton), ctx_.msg(Msg::PlanWinButtonHint)},
     });
     // The window cannot become narrower than its row of buttons, nor lower than the title, a
     // few rows of the grid and the buttons.
-    setMinimumSize(Btn_Signals->geometry().right() + 8, P_Title->height() + 240 + P_Button->height());
+    setMinimumSize(Btn_Plan->geometry().right() + 8, P_Title->height() + 240 + P_Button->height());
     Act_FillDown->setText(ctx_.msg(Msg::AccessFillDown));
     Act_FillSeries->setText(ctx_.msg(Msg::AccessFillSeries));
     Act_Find->setText(ctx_.msg(Msg::AccessFindAction));
@@ -778,6 +784,24 @@ void TFModbus_TCP_Master_Set_Access::Btn_ScanSlaveClick()
         }
     scanWindow_->setSlaves(slaves);
     scanWindow_->exec();
+}
+
+void TFModbus_TCP_Master_Set_Access::Btn_PlanClick()
+{
+    // The plan of the lists as shown; lists that fail a check are refused as OK refuses them.
+    Expected<ShownListsPlan, Error> shown =
+        planShownLists(ctx_.configuration, readTable, writeTable, params_, ctx_.messages);
+    if (!shown) {
+        prompter_.error(this, shown.error().text);
+        return;
+    }
+    planWindow_->setPlan(*shown);
+    if (planWindow_->exec() != QDialog::Accepted)
+        return;
+    if (edits_.replaceBoth(std::move(shown->plan.read), std::move(shown->plan.write))) {
+        readModel->tableReset();
+        writeModel->tableReset();
+    }
 }
 
 bool TFModbus_TCP_Master_Set_Access::ACG_Modbus_KeyPress(QTableView* grid, int key)

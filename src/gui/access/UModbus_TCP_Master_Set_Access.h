@@ -34,6 +34,7 @@ class RequestTextDelegate;
 class TFPlcVariables;
 class TFSignals;
 class TFScanSlave;
+class TFPlanRequests;
 
 // Set Access: the read list and the write list of the Modbus TCP master, one grid each.
 // Every showing reloads ParGen.xml and sdo.xml; OK validates both lists and writes sdo.xml.
@@ -88,8 +89,10 @@ private:
     QPushButton* Btn_PlcVariables = nullptr;
     QPushButton* Btn_Signals = nullptr;
     QPushButton* Btn_ScanSlave = nullptr;
+    QPushButton* Btn_Plan = nullptr;
     // Scan Slave, on the slaves of the lists as shown; its ranges become rows of the read list.
     TFScanSlave* scanWindow_ = nullptr;
+    TFPlanRequests* planWindow_ = nullptr;
     // PLC Variables, opened on the lists as shown.
     TFPlcVariables* plcVariables_ = nullptr;
     // Signals, placed on the lists as shown.
@@ -143,6 +146,7 @@ public slots:
     void Btn_SignalsClick();
     // Opens Scan Slave on the slaves of both lists.
     void Btn_ScanSlaveClick();
+    void Btn_PlanClick();
     // Enter in a grid (Jump_Field_On_Enter); true when the key was consumed.
     bool ACG_Modbus_KeyPress(QTableView* grid, int key);
     // The heading hint of a grid column.
