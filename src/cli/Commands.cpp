@@ -63,7 +63,7 @@ std::span<const CommandFactory> commandTable()
     static const CommandFactory table[] = {
         makeNewCommand,      makeListCommand,   makeLangCommand,   makeCheckCommand,    makeMapCommand,
         makeExportCommand,   makeImportCommand, makeDiffCommand,   makeBuildCommand,    makeDumpCommand,
-        makeGsdCommand,      makePlcCommand,    makeUpdateCommand, makeSimulateCommand, makeSignalsCommand,
+        makeGsdCommand,      makePlcCommand,    makeReportCommand, makeUpdateCommand, makeSimulateCommand, makeSignalsCommand,
         makeTemplateCommand, makeHelpCommand,
     };
     return table;
