@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <cstdio>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -108,6 +109,12 @@ int main(int argc, char* argv[]) // NOLINT(bugprone-exception-escape)
         // No window ever opens: the platform that needs no display, unless one is chosen.
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // What Qt notes of that platform (no runtime folder of a display session) is not the
+        // user's: the command's own refusals go to stderr as every command's do.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                fprintf(stderr, "%s\n", qPrintable(text));
+        });
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -266,8 +266,8 @@ QString signatures(const MessageTable& m)
                            "style=\"border-collapse:collapse\"><tr><th></th><th>%1</th><th>%2</th><th>%3</th></tr>")
                 .arg(esc(m.msg(Msg::ReportName)), esc(m.msg(Msg::ReportDate)), esc(m.msg(Msg::ReportSignature)));
     for (const Msg who : {Msg::ReportEngineer, Msg::ReportCustomer})
-        html += QStringLiteral("<tr><td height=\"90\"><b>%1</b></td><td width=\"35%\"></td><td width=\"15%\"></td>"
-                               "<td width=\"30%\"></td></tr>")
+        html += QStringLiteral("<tr><td height=\"90\" width=\"25%\"><b>%1</b></td><td width=\"30%\"></td>"
+                               "<td width=\"15%\"></td><td width=\"30%\"></td></tr>")
                     .arg(esc(m.msg(who)));
     return html + QStringLiteral("</table>");
 }
