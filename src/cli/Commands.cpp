@@ -61,10 +61,10 @@ std::unique_ptr<Command> makeHelpCommand()
 std::span<const CommandFactory> commandTable()
 {
     static const CommandFactory table[] = {
-        makeNewCommand,      makeListCommand,   makeLangCommand,   makeCheckCommand,    makeMapCommand,
-        makeExportCommand,   makeImportCommand, makeDiffCommand,   makeBuildCommand,    makeDumpCommand,
-        makeGsdCommand,      makePlcCommand,    makeReportCommand, makeUpdateCommand, makeSimulateCommand, makeSignalsCommand,
-        makeTemplateCommand, makeHelpCommand,
+        makeNewCommand,     makeListCommand,     makeLangCommand,   makeCheckCommand,  makeMapCommand,
+        makeExportCommand,  makeImportCommand,   makeDiffCommand,   makeBuildCommand,  makeDumpCommand,
+        makeGsdCommand,     makePlcCommand,      makeReportCommand, makeUpdateCommand, makeSimulateCommand,
+        makeSignalsCommand, makeTemplateCommand, makeHelpCommand,
     };
     return table;
 }

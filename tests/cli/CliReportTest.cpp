@@ -24,8 +24,9 @@ QString pdfText(const QString& pdf)
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const auto& [ligature, letters] : {std::pair{u"\uFB00", "ff"}, std::pair{u"\uFB01", "fi"}, std::pair{u"\uFB02", "fl"},
-                                            std::pair{u"\uFB03", "ffi"}, std::pair{u"\uFB04", "ffl"}})
+    for (const auto& [ligature, letters] :
+         {std::pair{u"\uFB00", "ff"}, std::pair{u"\uFB01", "fi"}, std::pair{u"\uFB02", "fl"},
+          std::pair{u"\uFB03", "ffi"}, std::pair{u"\uFB04", "ffl"}})
         text.replace(QString::fromUtf16(ligature), QLatin1String(letters));
     return text;
 }
@@ -33,8 +34,8 @@ QString pdfText(const QString& pdf)
 #ifdef _WIN32
 #define MARVEX_NEEDS_PDFTOTEXT() GTEST_SKIP() << "pdftotext reads the record back on Linux"
 #else
-#define MARVEX_NEEDS_PDFTOTEXT()                                                                                      \
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())                             \
+#define MARVEX_NEEDS_PDFTOTEXT()                                                                                       \
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())                                \
         << "pdftotext is missing: install poppler-utils (scripts/setup does)"
 #endif
 
@@ -109,16 +110,18 @@ TEST_F(CliReport, ReadsBackEveryRowTheImageTheGsdFileAndTheSignals)
     // The image build writes the bytes the record names.
     ASSERT_EQ(runCli(ws.path(), {QStringLiteral("build"), QStringLiteral("Plant A")}).exitCode, 0);
     const QByteArray image = readFile(inFolder(QStringLiteral("bin/bank.bin")));
-    EXPECT_TRUE(text.contains(QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex())));
+    EXPECT_TRUE(
+        text.contains(QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex())));
     EXPECT_TRUE(lineWith(text, QStringLiteral("Size")).contains(QStringLiteral("%1 bytes").arg(image.size())));
     EXPECT_TRUE(lineWith(text, QStringLiteral("File name")).contains(QStringLiteral("Plant A.gsd")));
     EXPECT_TRUE(lineWith(text, QStringLiteral("Ident number")).contains(QStringLiteral("0xAFF7")));
-    EXPECT_TRUE(lineWith(text, QStringLiteral("Area sizes")).contains(QStringLiteral("input 32 bytes, output 16 bytes")));
+    EXPECT_TRUE(
+        lineWith(text, QStringLiteral("Area sizes")).contains(QStringLiteral("input 32 bytes, output 16 bytes")));
     EXPECT_TRUE(lineWith(text, QStringLiteral("IP ADDRESS")).contains(QStringLiteral("10.1.2.3")));
 
     // Each signal with its place and PLC address.
-    for (const auto& [name, address] : {std::pair{"Tank1_Level", "%IW0"}, std::pair{"Flow_In", "%IW4"},
-                                        std::pair{"Valve_Cmd", "%QX2.7"}})
+    for (const auto& [name, address] :
+         {std::pair{"Tank1_Level", "%IW0"}, std::pair{"Flow_In", "%IW4"}, std::pair{"Valve_Cmd", "%QX2.7"}})
         EXPECT_TRUE(lineWith(text, QLatin1String(name)).contains(QLatin1String(address)))
             << lineWith(text, QLatin1String(name)).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PLC variables")));
@@ -166,7 +169,8 @@ TEST_F(CliReport, ListsOf512RowsRunOverPagesWithTheirHeadingOnEach)
     ASSERT_FALSE(text.isEmpty());
     for (const char* prefix : {"R", "W"})
         for (int i = 0; i < 512; ++i) {
-            const QString mnemonic = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(i + 1, 3, 10, QLatin1Char('0'));
+            const QString mnemonic =
+                QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(i + 1, 3, 10, QLatin1Char('0'));
             EXPECT_TRUE(lineWith(text, mnemonic).contains(QString::number(4000 + i))) << mnemonic.toStdString();
         }
     // Each list takes several pages, and each of them starts with the list's heading.
@@ -194,15 +198,17 @@ TEST_F(CliReport, AddsARunOfThisConfigurationInTheLanguageInUse)
     ASSERT_FALSE(run.out.isEmpty()) << run.err.toStdString();
     writeFile(ws.path(QStringLiteral("run.json")), run.out);
 
-    const QString text = written(QStringLiteral("run.pdf"), {QStringLiteral("--run"), ws.path(QStringLiteral("run.json"))});
+    const QString text =
+        written(QStringLiteral("run.pdf"), {QStringLiteral("--run"), ws.path(QStringLiteral("run.json"))});
     EXPECT_TRUE(text.contains(QStringLiteral("Simulation run")));
     EXPECT_FALSE(lineWith(text, QStringLiteral("Started")).trimmed().endsWith(QStringLiteral("Started")));
     EXPECT_TRUE(lineWith(text, QStringLiteral("Length")).contains(QStringLiteral(" s")));
     for (int row = 1; row <= 7; ++row) {
         if (row == 6)
             continue; // disabled: not in the image
-        EXPECT_TRUE(lineWith(text, QStringLiteral("Modbus Read %1 ").arg(row)).contains(QStringLiteral("10.1.2.3:502"))
-                    || lineWith(text, QStringLiteral("Modbus Read %1 ").arg(row)).contains(QStringLiteral("192.168.1.")))
+        EXPECT_TRUE(
+            lineWith(text, QStringLiteral("Modbus Read %1 ").arg(row)).contains(QStringLiteral("10.1.2.3:502"))
+            || lineWith(text, QStringLiteral("Modbus Read %1 ").arg(row)).contains(QStringLiteral("192.168.1.")))
             << row;
     }
     EXPECT_TRUE(text.contains(QStringLiteral("Last values of the signals")));
@@ -222,8 +228,9 @@ TEST_F(CliReport, RefusalsAndTheirExitCodes)
     writeFile(ws.path(QStringLiteral("exists.pdf")), "earlier file");
     writeFile(ws.path(QStringLiteral("text.json")), "not json");
     // A run of another configuration: one record fewer than the image has.
-    writeFile(ws.path(QStringLiteral("other.json")),
-              R"({"records":[{"list":"read","row":1,"slave":"10.1.2.3:502","unit":7,"function":3,"address":100,"points":4}]})");
+    writeFile(
+        ws.path(QStringLiteral("other.json")),
+        R"({"records":[{"list":"read","row":1,"slave":"10.1.2.3:502","unit":7,"function":3,"address":100,"points":4}]})");
     const struct {
         const char* what;
         QStringList args;
@@ -236,14 +243,15 @@ TEST_F(CliReport, RefusalsAndTheirExitCodes)
          {target, QStringLiteral("--run"), ws.path(QStringLiteral("none.json"))},
          2,
          "cannot be read"},
-        {"a run file that is no run", {target, QStringLiteral("--run"), ws.path(QStringLiteral("text.json"))}, 1,
+        {"a run file that is no run",
+         {target, QStringLiteral("--run"), ws.path(QStringLiteral("text.json"))},
+         1,
          "holds no run written by simulate --json"},
         {"a run of another configuration",
          {target, QStringLiteral("--run"), ws.path(QStringLiteral("other.json"))},
          1,
          "is not a run of this configuration"},
-        {"a folder that does not exist", {ws.path(QStringLiteral("none/record.pdf"))}, 2,
-         "is not written"},
+        {"a folder that does not exist", {ws.path(QStringLiteral("none/record.pdf"))}, 2, "is not written"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -97,7 +97,7 @@ QString titlePage(const CommissioningRecord& r, const MessageTable& m)
     QString html = QStringLiteral("<h1>%1</h1>").arg(esc(m.msg(Msg::ReportTitle)));
     html += pairs({
         {m.msg(Msg::ReportProduct), QStringLiteral("%1 %2").arg(QString::fromUtf8(ProductIdentity::kSoftwareCode),
-                                                                  QString::fromUtf8(ProductIdentity::kDescription))},
+                                                                QString::fromUtf8(ProductIdentity::kDescription))},
         {m.msg(Msg::ReportVersion), QString::fromUtf8(ProductIdentity::kVersion)},
         {m.msg(Msg::ReportConfiguration), r.name},
         {m.msg(Msg::ReportDate), r.made.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
@@ -208,10 +208,9 @@ QString signalTables(const CommissioningRecord& r, const MessageTable& m)
                 state = m.msg(Msg::SigWinTorn);
             const auto at = [&](SignalField f) { return t[std::size_t(f)]; };
             table.row({at(SignalField::Name), at(SignalField::List), at(SignalField::Slave), at(SignalField::Unit),
-                       at(SignalField::Table), at(SignalField::Address), at(SignalField::Type),
-                       at(SignalField::Units), place.byte < 0 ? QString() : QString::number(place.byte),
-                       place.areaBit ? QString::number(*place.areaBit) : QString(), signalPlcAddress(s, place),
-                       state});
+                       at(SignalField::Table), at(SignalField::Address), at(SignalField::Type), at(SignalField::Units),
+                       place.byte < 0 ? QString() : QString::number(place.byte),
+                       place.areaBit ? QString::number(*place.areaBit) : QString(), signalPlcAddress(s, place), state});
         }
         html += table.html();
     }
@@ -243,8 +242,8 @@ QString runTables(const SimulationRun& run, const MessageTable& m)
                     m.msg(Msg::ReportRunRtt), m.msg(Msg::ReportRunPeriod)},
                    true);
     for (const RunRequest& q : run.requests)
-        requests.row({QStringLiteral("%1 %2").arg(m.msg(q.list == SdoList::Read ? Msg::AccessReadTab
-                                                                               : Msg::AccessWriteTab))
+        requests.row({QStringLiteral("%1 %2")
+                          .arg(m.msg(q.list == SdoList::Read ? Msg::AccessReadTab : Msg::AccessWriteTab))
                           .arg(q.row),
                       q.slave, QString::number(q.answers), QString::number(q.errors), q.lastError,
                       number(q.rttMedianMs, m), number(q.periodMedianMs, m)});
@@ -328,7 +327,7 @@ QByteArray commissioningRecordPdf(const CommissioningRecord& record, const Messa
     writer.setResolution(kDotsPerInch);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
-    const QString title = messages.msg(Msg::ReportTitle);
+    const QString& title = messages.msg(Msg::ReportTitle);
     writer.setTitle(QStringLiteral("%1 - %2").arg(title, record.name));
     writer.setCreator(QStringLiteral("Marvex %1").arg(QString::fromUtf8(ProductIdentity::kVersion)));
 
@@ -379,9 +378,9 @@ Expected<QByteArray, Error> writeCommissioningRecord(const QString& file, const 
 {
     const QByteArray pdf = commissioningRecordPdf(record, messages);
     if (const Result<> written = writeFileAtomically(file, pdf); !written)
-        return fail(Error{ErrorKind::FileUnwritable,
-                          withReason(messages.msg(Msg::ReportNotWritten).arg(QDir::toNativeSeparators(file)),
-                                     written.error())});
+        return fail(Error{
+            ErrorKind::FileUnwritable,
+            withReason(messages.msg(Msg::ReportNotWritten).arg(QDir::toNativeSeparators(file)), written.error())});
     return pdf;
 }
 

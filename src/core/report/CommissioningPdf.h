@@ -18,8 +18,7 @@ class MessageTable;
 // The record's text as the rich text the document is made of (the area maps come in as the
 // picture resource kAreaMapsPicture, shown at mapSize).
 inline constexpr const char* kAreaMapsPicture = "marvex-report:area-maps";
-QString commissioningRecordHtml(const CommissioningRecord& record, const MessageTable& messages,
-                                const QSizeF& mapSize);
+QString commissioningRecordHtml(const CommissioningRecord& record, const MessageTable& messages, const QSizeF& mapSize);
 
 // The PDF file's bytes.
 QByteArray commissioningRecordPdf(const CommissioningRecord& record, const MessageTable& messages);

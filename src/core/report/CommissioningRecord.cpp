@@ -86,7 +86,8 @@ Expected<SimulationRun, Error> readSimulationRun(const QString& file, const SimS
             numberOrNothing(timing.value(QStringLiteral("period_ms_median"))),
         });
     }
-    for (const QJsonValue& v : all.value(QStringLiteral("signals")).toArray()) {
+    const QJsonArray signalValues = all.value(QStringLiteral("signals")).toArray();
+    for (const auto& v : signalValues) {
         const QJsonObject s = v.toObject();
         run.signalValues.push_back(
             RunSignal{s.value(QStringLiteral("name")).toString(), s.value(QStringLiteral("text")).toString()});
@@ -111,9 +112,9 @@ Expected<CommissioningRecord, Error> gatherCommissioningRecord(const ActiveConfi
     if (!signalList)
         return fail(signalList.error());
     // The lists the record shows pass the checks of OK, as those of a PLC variable list do.
-    Expected<PlcVariableList, Error> plc = plcVariables(configuration.name, record.lists.read, record.lists.write,
-                                                        *signalList, record.lists.params, PlcBases{}, PlcTarget{},
-                                                        messages);
+    Expected<PlcVariableList, Error> plc =
+        plcVariables(configuration.name, record.lists.read, record.lists.write, *signalList, record.lists.params,
+                     PlcBases{}, PlcTarget{}, messages);
     if (!plc)
         return fail(plc.error());
     record.plc = std::move(*plc);

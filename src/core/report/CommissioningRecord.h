@@ -40,7 +40,7 @@ struct RunSignal {
 };
 
 struct SimulationRun {
-    QDateTime started;            // invalid when the run does not say
+    QDateTime started;             // invalid when the run does not say
     std::optional<double> seconds; // the run's length
     std::vector<RunRequest> requests;
     std::vector<RunSignal> signalValues;
@@ -55,8 +55,8 @@ struct GsdIdentity {
 };
 
 struct CommissioningRecord {
-    QString name;     // the configuration's name
-    QDateTime made;   // when the record was made (local time)
+    QString name;   // the configuration's name
+    QDateTime made; // when the record was made (local time)
     Configuration configuration;
     ConfigurationLists lists;
     DeviceImage image;

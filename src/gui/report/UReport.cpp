@@ -86,8 +86,8 @@ void TFReport::FormShow()
 {
     // The record of a configuration proposed beside its files, under its name.
     if (E_File->text().isEmpty())
-        E_File->setText(QDir::toNativeSeparators(QDir(ctx_.configuration.folder).filePath(ctx_.configuration.name
-                                                                                           + QStringLiteral(".pdf"))));
+        E_File->setText(QDir::toNativeSeparators(
+            QDir(ctx_.configuration.folder).filePath(ctx_.configuration.name + QStringLiteral(".pdf"))));
     E_File->setFocus();
 }
 
@@ -123,8 +123,7 @@ void TFReport::Btn_OKClick()
     }
     if (QFileInfo::exists(file) && !prompter_.question(this, ctx_.msg(Msg::FileExistsOverwrite)))
         return;
-    if (const Expected<QByteArray, Error> written = writeCommissioningRecord(file, *record, ctx_.messages);
-        !written) {
+    if (const Expected<QByteArray, Error> written = writeCommissioningRecord(file, *record, ctx_.messages); !written) {
         prompter_.error(this, written.error().text);
         return;
     }

@@ -19,8 +19,8 @@ class Prompter;
 
 // Asks for a file: a PDF file to save (save true) or a run file to open, starting in folder,
 // with the filter; empty when the user cancelled.
-using ReportFileChooser = std::function<QString(QWidget* parent, const QString& folder, const QString& filter,
-                                                bool save)>;
+using ReportFileChooser =
+    std::function<QString(QWidget* parent, const QString& folder, const QString& filter, bool save)>;
 ReportFileChooser reportFileDialog();
 
 class TFReport : public MarvexDialog {

@@ -77,7 +77,8 @@ TEST_F(ReportStep, TheChoosersFillTheirFields)
     EXPECT_TRUE(chosen[0].filter.endsWith(QStringLiteral("(*.pdf)")));
     EXPECT_FALSE(chosen[1].save);
     EXPECT_EQ(chosen[1].start, folder);
-    EXPECT_EQ(child<QLineEdit>("E_File")->text(), QDir::toNativeSeparators(ws.path(QStringLiteral("elsewhere/record.pdf"))));
+    EXPECT_EQ(child<QLineEdit>("E_File")->text(),
+              QDir::toNativeSeparators(ws.path(QStringLiteral("elsewhere/record.pdf"))));
     EXPECT_EQ(child<QLineEdit>("E_Run")->text(), QDir::toNativeSeparators(ws.path(QStringLiteral("run.json"))));
     // A cancelled chooser leaves the field as it was.
     answer.clear();
