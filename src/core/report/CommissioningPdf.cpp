@@ -16,7 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgRenderer>
+#include <QPen>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -271,18 +271,67 @@ QString signatures(const MessageTable& m)
     return html + QStringLiteral("</table>");
 }
 
-// The SVG of map --svg drawn into a picture.
+// The marks of the area maps painted as the SVG of map --svg draws them.
+class PainterCanvas final : public AreaMapCanvas {
+public:
+    explicit PainterCanvas(QPainter& painter)
+        : painter_(painter)
+    {
+    }
+    void byteSquare(int x, int y, int size) override
+    {
+        painter_.setPen(QColor(0xbb, 0xbb, 0xbb));
+        painter_.setBrush(Qt::white);
+        painter_.drawRect(QRectF(x, y, size, size));
+    }
+    void bits(int x, int y, int width, int height, std::uint32_t rgb) override
+    {
+        painter_.fillRect(QRectF(x, y, width, height), QColor(QRgb(rgb)));
+    }
+    void sharedFrame(int x, int y, int size) override
+    {
+        painter_.setPen(QPen(QColor(0xc0, 0, 0), 3));
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawRect(QRectF(x, y, size, size));
+    }
+    void text(int x, int baseline, const QString& text, AreaMapText style) override
+    {
+        QFont font(QStringLiteral("sans-serif"));
+        font.setPixelSize(style == AreaMapText::RowNumber ? 11 : 13);
+        font.setBold(style == AreaMapText::Summary);
+        painter_.setFont(font);
+        painter_.setPen(style == AreaMapText::ByteNumber ? QColor(0x55, 0x55, 0x55)
+                        : style == AreaMapText::Problem  ? QColor(0xc0, 0, 0)
+                                                         : QColor(Qt::black));
+        painter_.drawText(QPointF(x, baseline), text);
+    }
+
+private:
+    QPainter& painter_;
+};
+
+// The area maps as map --svg draws them, painted into a picture kMapScale times its size.
 QImage areaMapsPicture(const CommissioningRecord& r, const MessageTable& m)
 {
     AreaMap input(SdoList::Read);
     AreaMap output(SdoList::Write);
     input.rebuild(r.lists.read, r.lists.params);
     output.rebuild(r.lists.write, r.lists.params);
-    QSvgRenderer renderer(areaMapsSvg(input, output, m));
-    QImage picture(renderer.defaultSize() * kMapScale, QImage::Format_RGB32);
+    // The size first, then the picture of that size.
+    struct Measure final : AreaMapCanvas {
+        void byteSquare(int, int, int) override {}
+        void bits(int, int, int, int, std::uint32_t) override {}
+        void sharedFrame(int, int, int) override {}
+        void text(int, int, const QString&, AreaMapText) override {}
+    } measure;
+    const QSize size = drawAreaMaps(input, output, m, measure);
+    QImage picture(size * kMapScale, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    renderer.render(&painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(kMapScale, kMapScale);
+    PainterCanvas canvas(painter);
+    drawAreaMaps(input, output, m, canvas);
     painter.end();
     return picture;
 }

@@ -2,8 +2,8 @@
 // The commissioning record laid out as a PDF document: A4 pages, each with a header naming the
 // configuration and its number of the whole, in the language of the message table. The text
 // is a QTextDocument (tables repeat their heading on every page they run onto), painted page
-// by page into a QPdfWriter; the area maps are the SVG picture of `map --svg`, drawn by
-// QSvgRenderer. Needs a QGuiApplication (fonts).
+// by page into a QPdfWriter; the area maps are drawn with QPainter from the same AreaMap and
+// drawing as the SVG picture of `map --svg` (drawAreaMaps). Needs a QGuiApplication (fonts).
 #include "core/report/CommissioningRecord.h"
 #include "foundation/Result.h"
 
