@@ -332,8 +332,8 @@ TEST(CliSimulate, PrintsTheSignalsInEngineeringValuesAndRecordsThem)
                                                         "--record", record, "--record-period", "100"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
-    EXPECT_EQ(json.keys(),
-              (QStringList{"input", "output", "proposed_answer_timeout_ms", "records", "signals", "slaves"}));
+    EXPECT_EQ(json.keys(), (QStringList{"input", "output", "proposed_answer_timeout_ms", "records", "seconds",
+                                        "signals", "slaves", "started"}));
     const QJsonArray signalArray = json["signals"].toArray();
     ASSERT_EQ(signalArray.size(), qsizetype(plant.list.size()));
     for (std::size_t i = 0; i < heldValues().size(); ++i) {
