@@ -106,9 +106,12 @@ int main(int argc, char* argv[]) // NOLINT(bugprone-exception-escape)
 #endif
     std::unique_ptr<QCoreApplication> app;
     if (marvex::cli::laysOutDocument(argc, argv)) {
-        // No window ever opens: the platform that needs no display, unless one is chosen.
+#ifndef Q_OS_WIN
+        // No window ever opens: the platform that needs no display, unless one is chosen. (On
+        // Windows the system's platform needs none, and has the system's fonts.)
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         // What Qt notes of that platform (no runtime folder of a display session) is not the
         // user's: the command's own refusals go to stderr as every command's do.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
