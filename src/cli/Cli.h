@@ -182,6 +182,7 @@ std::unique_ptr<Command> makeGsdCommand();
 std::unique_ptr<Command> makeUpdateCommand();
 std::unique_ptr<Command> makeMapCommand();
 std::unique_ptr<Command> makePlcCommand();
+std::unique_ptr<Command> makeReportCommand();
 std::unique_ptr<Command> makeExportCommand();
 std::unique_ptr<Command> makeImportCommand();
 std::unique_ptr<Command> makeDiffCommand();

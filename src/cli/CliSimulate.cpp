@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -183,6 +184,7 @@ public:
         }
         QElapsedTimer clock;
         clock.start();
+        const QDateTime started = QDateTime::currentDateTimeUtc();
         simulator.start();
         if (simulator.readingBack()) {
             // The slaves' own values go into the output area before the first write; --out then
@@ -212,7 +214,7 @@ public:
         signalValues.updateWrites();
 
         if (parser().isSet(jsonOption))
-            printJson(cli, simulator, signalValues);
+            printJson(cli, simulator, signalValues, started, double(clock.elapsed()) / 1000.0);
         else
             printText(cli, simulator);
         const QStringList unanswered = simulator.unansweredTexts();
@@ -277,7 +279,9 @@ private:
         cli.out.flush();
     }
 
-    void printJson(Cli& cli, const Simulator& simulator, const SimSignals& signalValues) const
+    // started: when the run began (UTC); seconds: how long it ran.
+    void printJson(Cli& cli, const Simulator& simulator, const SimSignals& signalValues, const QDateTime& started,
+                   double seconds) const
     {
         QJsonArray records;
         for (int i = 0; i < simulator.requestCount(); ++i) {
@@ -316,6 +320,8 @@ private:
         }
         const std::optional<int> proposal = simulator.proposedAnswerTimeoutMs();
         const QJsonObject all{
+            {QStringLiteral("started"), started.toString(Qt::ISODateWithMs)},
+            {QStringLiteral("seconds"), std::round(seconds * 1000) / 1000},
             {QStringLiteral("input"), QString::fromLatin1(simulator.input().toHex())},
             {QStringLiteral("output"), QString::fromLatin1(simulator.output().toHex())},
             {QStringLiteral("records"), records},

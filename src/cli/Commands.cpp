@@ -64,8 +64,8 @@ std::span<const CommandFactory> commandTable()
         makeNewCommand,      makeListCommand,      makeDuplicateCommand, makeRenameCommand,   makeDeleteCommand,
         makeArchiveCommand,  makeUnarchiveCommand, makeLangCommand,      makeCheckCommand,    makeMapCommand,
         makeExportCommand,   makeImportCommand,    makeDiffCommand,      makeBuildCommand,    makeDumpCommand,
-        makeGsdCommand,      makePlcCommand,       makeUpdateCommand,    makeSimulateCommand, makeSignalsCommand,
-        makeTemplateCommand, makePlanCommand,      makeScanCommand,      makeHelpCommand,
+        makeGsdCommand,      makePlcCommand,       makeReportCommand,    makeUpdateCommand,   makeSimulateCommand,
+        makeSignalsCommand,  makeTemplateCommand,  makePlanCommand,      makeScanCommand,     makeHelpCommand,
     };
     return table;
 }

@@ -3,7 +3,10 @@
 #include "foundation/ProductIdentity.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
+#include <cstdio>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -75,6 +78,17 @@ Exit runProgram(QTextStream& out, QTextStream& err)
     return command->run(cli);
 }
 
+// Whether the command given lays out a document (report), which takes fonts and so a
+// QGuiApplication; every other command runs on a QCoreApplication and loads no Qt Gui.
+bool laysOutDocument(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    GlobalOptions global;
+    return global.parse(arguments) && !global.helpAsked() && global.command().value(0) == QLatin1String("report");
+}
+
 } // namespace
 
 } // namespace marvex::cli
@@ -90,7 +104,24 @@ int main(int argc, char* argv[]) // NOLINT(bugprone-exception-escape)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (marvex::cli::laysOutDocument(argc, argv)) {
+#ifndef Q_OS_WIN
+        // No window ever opens: the platform that needs no display, unless one is chosen. (On
+        // Windows the system's platform needs none, and has the system's fonts.)
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+        // What Qt notes of that platform (no runtime folder of a display session) is not the
+        // user's: the command's own refusals go to stderr as every command's do.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                fprintf(stderr, "%s\n", qPrintable(text));
+        });
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
     return static_cast<int>(marvex::cli::runProgram(out, err));

@@ -27,6 +27,9 @@ inline constexpr ReadLimit kLanguageFileLimit{qint64{16} * 1024 * 1024};
 inline constexpr ReadLimit kDeviceImageLimit{qint64{64} * 1024};
 // A request list as a CSV file (marvex-cli import): 512 rows take about 60 KB.
 inline constexpr ReadLimit kTableFileLimit{qint64{16} * 1024 * 1024};
+// A run of the simulator as simulate --json writes it (marvex-cli report --run): 2 x 512
+// requests with their timing take about 400 KB.
+inline constexpr ReadLimit kRunFileLimit{qint64{16} * 1024 * 1024};
 // LANGUAGE/NAME.bmp: a flag of about 48 x 32 pixels takes under 5 KB.
 inline constexpr ReadLimit kFlagPictureLimit{qint64{1024} * 1024};
 

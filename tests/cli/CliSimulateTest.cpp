@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -100,6 +101,12 @@ TEST(CliSimulate, PrintsTheAreasAndRecordsAsJsonAndWritesWithAllowWrites)
     EXPECT_EQ(r.err, QByteArray("Before the first write, the values of 1 write request were read from 1 slave "
                                 "into the output area.\n"));
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+    // When the run began, to the millisecond in UTC, and how long it ran.
+    const QDateTime started = QDateTime::fromString(json["started"].toString(), Qt::ISODateWithMs);
+    EXPECT_TRUE(started.isValid() && started.timeSpec() == Qt::UTC) << json["started"].toString().toStdString();
+    EXPECT_LE(std::abs(started.secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_GE(json["seconds"].toDouble(), 1.5);
+    EXPECT_LT(json["seconds"].toDouble(), 30);
     EXPECT_EQ(json["input"].toString(), QStringLiteral("03e803e909000000"));
     EXPECT_EQ(json["output"].toString(), QStringLiteral("abcd0007"));
     const QJsonArray records = json["records"].toArray();
@@ -325,8 +332,8 @@ TEST(CliSimulate, PrintsTheSignalsInEngineeringValuesAndRecordsThem)
                                                         "--record", record, "--record-period", "100"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(r.out).object();
-    EXPECT_EQ(json.keys(),
-              (QStringList{"input", "output", "proposed_answer_timeout_ms", "records", "signals", "slaves"}));
+    EXPECT_EQ(json.keys(), (QStringList{"input", "output", "proposed_answer_timeout_ms", "records", "seconds",
+                                        "signals", "slaves", "started"}));
     const QJsonArray signalArray = json["signals"].toArray();
     ASSERT_EQ(signalArray.size(), qsizetype(plant.list.size()));
     for (std::size_t i = 0; i < heldValues().size(); ++i) {

@@ -82,7 +82,54 @@ QString areaByteDescription(const AreaMap& map, const RequestTable& table, std::
     return text;
 }
 
-QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const MessageTable& messages)
+namespace {
+
+// The SVG text of each mark.
+class SvgCanvas final : public AreaMapCanvas {
+public:
+    void byteSquare(int x, int y, int size) override
+    {
+        body += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"#fff\" stroke=\"#bbb\"/>\n")
+                    .arg(x)
+                    .arg(y)
+                    .arg(size);
+    }
+    void bits(int x, int y, int width, int height, std::uint32_t rgb) override
+    {
+        body += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
+                    .arg(x)
+                    .arg(y)
+                    .arg(width)
+                    .arg(height)
+                    .arg(colourText(rgb));
+    }
+    void sharedFrame(int x, int y, int size) override
+    {
+        body += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"none\" stroke=\"#c00000\" "
+                               "stroke-width=\"3\"/>\n")
+                    .arg(x)
+                    .arg(y)
+                    .arg(size);
+    }
+    void text(int x, int baseline, const QString& t, AreaMapText style) override
+    {
+        static const QString attributes[] = {
+            QStringLiteral(" font-weight=\"bold\""),
+            QStringLiteral(" fill=\"#555\""),
+            QStringLiteral(" font-size=\"11\""),
+            QStringLiteral(" fill=\"#c00000\""),
+        };
+        body += QStringLiteral("<text x=\"%1\" y=\"%2\"%3>%4</text>\n")
+                    .arg(x)
+                    .arg(baseline)
+                    .arg(attributes[int(style)], escaped(t));
+    }
+    QString body;
+};
+
+} // namespace
+
+QSize drawAreaMaps(const AreaMap& input, const AreaMap& output, const MessageTable& messages, AreaMapCanvas& canvas)
 {
     constexpr int cell = 32; // a byte's square
     constexpr int margin = 16;
@@ -90,16 +137,10 @@ QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const Messag
     constexpr int lineHeight = 20; // a text line
     const int width = 2 * margin + labelWidth + kBytesPerLine * cell;
 
-    QString body;
     int y = margin;
-    auto text = [&](int x, int baseline, const QString& t, const QString& attributes = QString()) {
-        body +=
-            QStringLiteral("<text x=\"%1\" y=\"%2\"%3>%4</text>\n").arg(x).arg(baseline).arg(attributes, escaped(t));
-    };
-
     for (const AreaMap* map : {&input, &output}) {
         y += lineHeight;
-        text(margin, y, areaSummaryText(*map, messages), QStringLiteral(" font-weight=\"bold\""));
+        canvas.text(margin, y, areaSummaryText(*map, messages), AreaMapText::Summary);
         y += lineHeight / 2;
         std::vector<bool> labelled(RequestTable::MaxRows + 1, false);
         for (int b = 0; b < map->size(); ++b) {
@@ -107,13 +148,9 @@ QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const Messag
             const int x = margin + labelWidth + column * cell;
             const int top = y + (b / kBytesPerLine) * cell;
             if (column == 0)
-                text(margin, top + cell / 2 + 5, QString::number(b), QStringLiteral(" fill=\"#555\""));
+                canvas.text(margin, top + cell / 2 + 5, QString::number(b), AreaMapText::ByteNumber);
             const AreaByte& byte = map->bytes()[std::size_t(b)];
-            body +=
-                QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"#fff\" stroke=\"#bbb\"/>\n")
-                    .arg(x)
-                    .arg(top)
-                    .arg(cell);
+            canvas.byteSquare(x, top, cell);
             if (byte.used == 0)
                 continue;
             // Bit 7 on the left, bit 0 on the right, as a byte is written.
@@ -124,41 +161,37 @@ QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const Messag
                 if (owner == 0)
                     continue;
                 const bool shared = (byte.shared >> bit) & 1u;
-                body += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
-                            .arg(x + (7 - bit) * bitWidth)
-                            .arg(top + 1)
-                            .arg(bitWidth)
-                            .arg(cell - 2)
-                            .arg(shared ? QStringLiteral("#e02020") : colourText(rowColour(owner)));
+                canvas.bits(x + (7 - bit) * bitWidth, top + 1, bitWidth, cell - 2,
+                            shared ? kSharedBitColour : rowColour(owner));
             }
             if (byte.shared != 0)
-                body += QStringLiteral(
-                            "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%3\" fill=\"none\" stroke=\"#c00000\" "
-                            "stroke-width=\"3\"/>\n")
-                            .arg(x + 1)
-                            .arg(top + 1)
-                            .arg(cell - 2);
+                canvas.sharedFrame(x + 1, top + 1, cell - 2);
             if (!labelled[std::size_t(byte.firstRow)]) {
                 labelled[std::size_t(byte.firstRow)] = true;
-                text(x + 3, top + cell / 2 + 5, QString::number(byte.firstRow), QStringLiteral(" font-size=\"11\""));
+                canvas.text(x + 3, top + cell / 2 + 5, QString::number(byte.firstRow), AreaMapText::RowNumber);
             }
         }
         y += ((map->size() + kBytesPerLine - 1) / kBytesPerLine) * cell;
         for (const QString& line : problems(*map, messages)) {
             y += lineHeight;
-            text(margin, y, line, QStringLiteral(" fill=\"#c00000\""));
+            canvas.text(margin, y, line, AreaMapText::Problem);
         }
         y += lineHeight;
     }
-    y += margin;
+    return QSize(width, y + margin);
+}
 
+QByteArray areaMapsSvg(const AreaMap& input, const AreaMap& output, const MessageTable& messages)
+{
+    SvgCanvas canvas;
+    const QSize size = drawAreaMaps(input, output, messages, canvas);
     QString svg =
         QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
                        "font-family=\"sans-serif\" font-size=\"13\">\n")
-            .arg(width)
-            .arg(y);
+            .arg(size.width())
+            .arg(size.height());
     svg += QStringLiteral("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n");
-    svg += body;
+    svg += canvas.body;
     svg += QStringLiteral("</svg>\n");
     return svg.toUtf8();
 }

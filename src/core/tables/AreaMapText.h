@@ -3,6 +3,7 @@
 #include "core/tables/AreaMap.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 namespace marvex {
@@ -24,6 +25,30 @@ QString areaMapsText(const AreaMap& input, const AreaMap& output, const MessageT
 // the area) and a line per row that takes bits of it, naming the row's fields.
 QString areaByteDescription(const AreaMap& map, const RequestTable& table, std::int64_t byte,
                             const MessageTable& messages);
+
+// What the picture of both areas is drawn on: the SVG text (areaMapsSvg) or a painter (the
+// commissioning record). Coordinates in pixels of a picture drawn with a 13-pixel sans-serif font.
+enum class AreaMapText {
+    Summary,    // an area's summary line, bold
+    ByteNumber, // the number of a line's first byte, grey
+    RowNumber,  // a row's number at its first byte, 11 pixels
+    Problem,    // an overlap or a row past the end, red
+};
+// The colour of a bit that two rows take.
+inline constexpr std::uint32_t kSharedBitColour = 0xe02020;
+class AreaMapCanvas {
+public:
+    virtual ~AreaMapCanvas() = default;
+    // A byte's square: white, framed grey.
+    virtual void byteSquare(int x, int y, int size) = 0;
+    // The bits a row takes in a byte, in its colour (0xRRGGBB).
+    virtual void bits(int x, int y, int width, int height, std::uint32_t rgb) = 0;
+    // The red frame around a byte whose bits two rows take.
+    virtual void sharedFrame(int x, int y, int size) = 0;
+    virtual void text(int x, int baseline, const QString& text, AreaMapText style) = 0;
+};
+// Draws both areas, as the SVG picture describes them; gives the picture's size.
+QSize drawAreaMaps(const AreaMap& input, const AreaMap& output, const MessageTable& messages, AreaMapCanvas& canvas);
 
 // Both areas as an SVG picture: per area its summary, 16 bytes a line, each bit coloured
 // after the row that takes it (rowColour), bits taken twice red with a red frame around the

@@ -8,6 +8,7 @@
 #include "foundation/ProductIdentity.h"
 #include "foundation/Prompter.h"
 #include "gui/shell/UNew_Project.h"
+#include "gui/report/UReport.h"
 #include "gui/shell/UOpenConf.h"
 #include "gui/gsd/UProfibus_GSD.h"
 #include "core/image/USaveBincc.h"
@@ -101,6 +102,7 @@ void TFMarvexeFirmWare::FormCreate()
     connectMenuCommand(MenuCommand::Delete, onOpen(&TFOpenConf::deleteSelected));
     connectMenuCommand(MenuCommand::ExportArchive, onOpen(&TFOpenConf::exportArchive));
     connectMenuCommand(MenuCommand::ImportArchive, onOpen(&TFOpenConf::importArchive));
+    connectMenuCommand(MenuCommand::Report, [this] { openCommissioningRecord(ctx_, prompter_, this); });
     FAbout = std::make_unique<TFAbout>(ctx_.messages, ctx_.workspace.root(), this);
     FSoftOptions = std::make_unique<TFSoftOptions>(ctx_, prompter_, *HTTP1, this);
     FSoftOptions->setChangeLanguage([this] { Change_Language(); });

@@ -88,8 +88,8 @@ TEST_F(MainWindowFixture, TheMenusHoldTheStepsInOrderAndPlacesForLaterCommands)
     EXPECT_EQ(titles, QStringList({"&File", "&Configuration", "&Tools", "&Help"}));
     EXPECT_EQ(shownItems("M_File"),
               QStringList({"&New Configuration...", "&Open Configuration...", "&Recent Configurations", "-",
-                           "&Duplicate Configuration...", "Rena&me Configuration...", "De&lete Configuration...",
-                           "-", "&Export Archive...", "&Import Archive...", "-", "E&xit"}));
+                           "&Duplicate Configuration...", "Rena&me Configuration...", "De&lete Configuration...", "-",
+                           "&Export Archive...", "&Import Archive...", "-", "Re&port...", "-", "E&xit"}));
     EXPECT_EQ(shownItems("M_Configuration"),
               QStringList({"Set &Communication...", "Set &Access...", "PROFIBUS &GSD File...", "&Update Device..."}));
     EXPECT_EQ(shownItems("M_Tools"), QStringList({"&Simulator...", "-", "&Options..."}));
@@ -97,28 +97,23 @@ TEST_F(MainWindowFixture, TheMenusHoldTheStepsInOrderAndPlacesForLaterCommands)
     EXPECT_EQ(recentItems(), QStringList{"(none)"});
     EXPECT_FALSE(action("A_Recent_None")->isEnabled());
 
-    // The commands of Open Configuration are connected; those of features still to come wait.
+    // The commands of Open Configuration and the record are connected; the scan waits.
     EXPECT_FALSE(action("A_Duplicate")->isEnabled()); // no configuration open
+    EXPECT_FALSE(action("A_Report")->isEnabled());
     EXPECT_TRUE(action("A_Import_Archive")->isEnabled());
-    for (const char* name : {"A_Report", "A_Scan_Slave"}) {
-        EXPECT_FALSE(action(name)->isVisible()) << name;
-        EXPECT_FALSE(action(name)->isEnabled()) << name;
-    }
+    EXPECT_FALSE(action("A_Scan_Slave")->isVisible());
+    EXPECT_FALSE(action("A_Scan_Slave")->isEnabled());
 
-    int reported = 0;
     int scanned = 0;
-    window->connectMenuCommand(MenuCommand::Report, [&] { ++reported; });
     window->connectMenuCommand(MenuCommand::ScanSlave, [&] { ++scanned; });
-    EXPECT_TRUE(action("A_Report")->isVisible());
-    EXPECT_FALSE(action("A_Report")->isEnabled()); // no configuration open
+    EXPECT_TRUE(action("A_Scan_Slave")->isVisible());
     EXPECT_TRUE(action("A_Scan_Slave")->isEnabled());
     action("A_Scan_Slave")->trigger();
     EXPECT_EQ(scanned, 1);
     ws.makeConfiguration("Kiln");
     window->Active_Configuration_Changed();
+    EXPECT_TRUE(action("A_Duplicate")->isEnabled());
     EXPECT_TRUE(action("A_Report")->isEnabled());
-    action("A_Report")->trigger();
-    EXPECT_EQ(reported, 1);
 }
 
 // The steps that work on a configuration are disabled, saying why, until one is created or
