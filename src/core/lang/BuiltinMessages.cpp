@@ -76,7 +76,7 @@ const char* const kTexts[] = {
     /*  66 */ "Configuration",
     /*  67 */ "Read Configuration when finish",
     /*  68 */ "Execute update firmware",
-    /*  69 */ "Device Found!",
+    /*  69 */ "The device answered the ping.",
     /*  70 */ "Device Not Found!",
     /*  71 */ "Error!!! Check the Ip Address",
     /*  72 */ "Device not found in network",
@@ -914,6 +914,17 @@ const char* const kTexts[] = {
     /* 875 */ "The workspace has no template yet: keep one with Save Template... first.",
     /* 876 */ "Choose a template.",
     /* 877 */ "No request carries these new signals yet (applying makes no requests):",
+    /* 878 */ "Save GSD File",
+    /* 879 */ "Export Requests",
+    /* 880 */ "Import Requests",
+    /* 881 */ "Export Signals",
+    /* 882 */ "Import Signals",
+    /* 883 */ "Save Log",
+    /* 884 */ "Record Signals",
+    /* 885 */ "Save Trend Picture",
+    /* 886 */ "Save PLC Variables",
+    /* 887 */ "The configuration has no enabled request: the device would exchange no data. Update it anyway?",
+    /* 888 */ "Last address: %1",
 };
 
 } // namespace

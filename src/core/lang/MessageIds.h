@@ -723,6 +723,17 @@ enum class Msg : int {
     SigTplNone = 875,
     SigTplChoose = 876,
     SigTplNotCarried = 877,
+    FileTitleGsd = 878,
+    FileTitleExportRequests = 879,
+    FileTitleImportRequests = 880,
+    FileTitleExportSignals = 881,
+    FileTitleImportSignals = 882,
+    FileTitleLog = 883,
+    FileTitleRecording = 884,
+    FileTitleTrend = 885,
+    FileTitlePlc = 886,
+    UpdateNoEnabledRequests = 887,
+    UpdateLastAddress = 888, // the address
 };
 
 // The entry `offset` places after m, for the runs above.

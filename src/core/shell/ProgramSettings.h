@@ -3,6 +3,7 @@
 #include "foundation/Result.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <map>
 #include <utility>
@@ -20,6 +21,10 @@ struct ProgramSettings {
     // The sizes of the panes of a window's splitters as the user left them, by the window's and
     // the splitter's names ("TFSimulator/S_Panes"); none kept: the window's own layout.
     std::map<QString, QList<int>> paneSizes;
+    // The folder each kind of file dialog was last left in, by the kind's key ("gsd", "csv").
+    std::map<QString, QString> lastFolders;
+    // Where each window was left (its frame's place and its size), by the window's name.
+    std::map<QString, QRect> windowPlaces;
 
     // Reads the settings file value by value; a missing or unreadable element gives that
     // value its default. A missing file leaves the defaults; a file that cannot be read or
