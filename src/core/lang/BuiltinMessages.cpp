@@ -84,7 +84,7 @@ const char* const kTexts[] = {
     /*  74 */ "Update Device Using the Serial Port",
     /*  75 */ "Follow these steps to update from RS232:",
     /*  76 */ "1 - Turn OFF the Device",
-    /*  77 */ "2 - Use the Dip-Switch to set the Boot Mode",
+    /*  77 */ "2 - Use the Jumper to set the Boot Mode",
     /*  78 */ "3 - Select the COM Port for the Update",
     /*  79 */ "4 - Turn ON the Device",
     /*  80 */ "Update COM Ports List",

@@ -106,8 +106,8 @@ TEST(RequestCsv, OneBadCellRefusesTheFileNamingLineAndColumn)
     EXPECT_EQ(
         problems(file),
         (QStringList{
-            QStringLiteral("Line 3, column 10 (NPoint): Error row 2!! [Modbus Read] NPoint must be between 1 and 125"),
-            QStringLiteral("Line 5, column 2 (IP1): Error row 3!! [Modbus Read] Slave IP Address must be a valid "
+            QStringLiteral("Line 3, column 10 (NPoint): [Modbus Read] NPoint must be between 1 and 125"),
+            QStringLiteral("Line 5, column 2 (IP1): [Modbus Read] Slave IP Address must be a valid "
                            "TCP IP Address (Ex. 192.168.1.125)")}));
 
     // The hardware with jumper neither checks nor drops the fields it hides.
