@@ -43,10 +43,15 @@ TFMarvexeFirmWare::TFMarvexeFirmWare(AppContext& context, Prompter& prompter, QW
     , ctx_(context)
     , prompter_(prompter)
 {
+    // Every dialog of the run reopens where it was left, kept with the program settings.
+    MarvexDialog::keepPlacesIn(&ctx_.settings.windowPlaces);
     FormCreate();
 }
 
-TFMarvexeFirmWare::~TFMarvexeFirmWare() = default;
+TFMarvexeFirmWare::~TFMarvexeFirmWare()
+{
+    MarvexDialog::stopKeepingPlacesIn(&ctx_.settings.windowPlaces);
+}
 
 void TFMarvexeFirmWare::FormCreate()
 {
