@@ -240,7 +240,8 @@ QString checkTextWithBound(SdoList list, const RowCheckFailure& failure, const M
 
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
 {
-    return messages.msg(Msg::AccessErrorRow) + QString::number(failure.row) + checkTextWithBound(list, failure, messages);
+    return messages.msg(Msg::AccessErrorRow) + QString::number(failure.row)
+           + checkTextWithBound(list, failure, messages);
 }
 
 QString failureCheckText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)

@@ -823,7 +823,8 @@ const char* const kTexts[] = {
     /* 786 */ "The trend could not be written to %1: %2",
     /* 787 */ "At %1:",
     /* 788 */ "no value",
-    /* 789 */ "Wheel or drag across the plot to zoom in on a stretch of time; the line under the mouse shows each signal's value at that time",
+    /* 789 */
+    "Wheel or drag across the plot to zoom in on a stretch of time; the line under the mouse shows each signal's value at that time",
     /* 790 */ "Trend...",
     /* 791 */ "The chosen signals over the last minutes, in a window of its own",
     /* 792 */ "Signals",

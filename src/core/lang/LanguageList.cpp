@@ -45,7 +45,7 @@ QString languageOwnName(const QString& language)
         const char* own;
     };
     static constexpr Named kShipped[] = {
-        {"English", "English"}, {"French", "Français"}, {"German", "Deutsch"},
+        {"English", "English"},  {"French", "Français"}, {"German", "Deutsch"},
         {"Italian", "Italiano"}, {"Spanish", "Español"},
     };
     for (const Named& n : kShipped)

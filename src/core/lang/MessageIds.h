@@ -615,8 +615,8 @@ enum class Msg : int {
     SimTimingHeading = 766,
     SimTimingRequestLine = 767, // the request, min, median, p99, max, period, poll time (ms)
     SimTimingSlaveLine = 768,   // the slave, answers/s, timeouts, min, median, p99, max, period (ms)
-    PlcSignalWordGiven = 769,  // the function
-    PlcSignalWordsGiven = 770, // the first function, the last
+    PlcSignalWordGiven = 769,   // the function
+    PlcSignalWordsGiven = 770,  // the first function, the last
     PlcOutputFunctions = 771,
     PlcSignalBits = 772,
     PlcSignalCharCode = 773,
@@ -665,9 +665,9 @@ enum class Msg : int {
     SimRecordSizeReached = 816, // the file, the bytes
     SimRecordTimeReached = 817, // the file, the seconds
     SimRecordEnded = 818,       // the lines, the file
-    SimSlaveOut = 819,    // the slave, the requests it stopped, why
-    SimSlaveOutOne = 820, // the slave, 1, why
-    SimSlaveBack = 821,   // the slave, how long it was out
+    SimSlaveOut = 819,          // the slave, the requests it stopped, why
+    SimSlaveOutOne = 820,       // the slave, 1, why
+    SimSlaveBack = 821,         // the slave, how long it was out
     SimSlaveStopped = 822,
     SimRemoveSubstitution = 823, // the substitution
     // The byte-order finder of the simulator window.

@@ -117,9 +117,8 @@ Result<> ProgramSettings::load(const QString& path)
         if (!name.isEmpty() && !sizes.isEmpty() && paneSizes.size() < kMostSplitters)
             paneSizes[name] = sizes;
     }
-    readNamed(root, "lastfolders", "folder", "kind", lastFolders, [](const QString& text) {
-        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    });
+    readNamed(root, "lastfolders", "folder", "kind", lastFolders,
+              [](const QString& text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); });
     readNamed(root, "lastwindows", "window", "name", windowPlaces, [](const QString& text) {
         const QRect place = windowPlaceOf(text);
         return place.isValid() ? std::optional<QRect>(place) : std::nullopt;

@@ -27,8 +27,9 @@ QStringList proposedUpdateAddresses(const ActiveConfiguration& configuration, co
         const Result<ParGenFile> file = ParGenFile::load(configuration.parGenPath());
         if (file && file->exists()) {
             const CommunicationParametersRead read = readCommunicationParameters(*file);
-            const bool addressFails = std::any_of(read.failures.begin(), read.failures.end(),
-                                                  [](const ParGenFailure& f) { return f.entry == ParGenEntry::MasterIp; });
+            const bool addressFails =
+                std::any_of(read.failures.begin(), read.failures.end(),
+                            [](const ParGenFailure& f) { return f.entry == ParGenEntry::MasterIp; });
             if (!addressFails)
                 add(read.values.ownIp.text());
         }

@@ -176,10 +176,11 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     signalsWindow_ = new TFSignals(ctx_, prompter_, this);
     chooseCsvFile_ = [this](QWidget* parent, bool save, const QString& caption) {
         const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
-        return chooseFile(ctx_, parent,
-                          {FileKind::Csv, save, caption, filter,
-                           save ? proposedFileName(ctx_.configuration.name, QStringLiteral("requests"), QStringLiteral(".csv"))
-                                : QString()});
+        return chooseFile(
+            ctx_, parent,
+            {FileKind::Csv, save, caption, filter,
+             save ? proposedFileName(ctx_.configuration.name, QStringLiteral("requests"), QStringLiteral(".csv"))
+                  : QString()});
     };
 
     L_SW_Code->setText(QString::fromUtf8(ProductIdentity::kSoftwareCode));

@@ -22,7 +22,10 @@ bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent, const
         return false;
     }
 
-    const FileRequest request{FileKind::Gsd, true, ctx.msg(Msg::FileTitleGsd), gsdFileFilter(ctx.messages),
+    const FileRequest request{FileKind::Gsd,
+                              true,
+                              ctx.msg(Msg::FileTitleGsd),
+                              gsdFileFilter(ctx.messages),
                               gsdFileName(proposedFileName(ctx.configuration.name, QString(), QString())),
                               "GsdSaveDialog"};
     const QString chosen = chooseFile ? chooseFile(parent, request) : marvex::chooseFile(ctx, parent, request);

@@ -23,7 +23,6 @@ using GsdFileChooser = std::function<QString(QWidget* parent, const FileRequest&
 QString gsdFileFilter(const MessageTable& messages);
 
 // Runs the step on the active configuration. Returns true when a file was written.
-bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent,
-                     const GsdFileChooser& chooseFile = {});
+bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent, const GsdFileChooser& chooseFile = {});
 
 } // namespace marvex

@@ -289,10 +289,11 @@ void TFSignals::FormCreate()
 
     chooseCsvFile_ = [this](QWidget* parent, bool save, const QString& caption) {
         const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
-        return chooseFile(ctx_, parent,
-                          {FileKind::Csv, save, caption, filter,
-                           save ? proposedFileName(ctx_.configuration.name, QStringLiteral("signals"), QStringLiteral(".csv"))
-                                : QString()});
+        return chooseFile(
+            ctx_, parent,
+            {FileKind::Csv, save, caption, filter,
+             save ? proposedFileName(ctx_.configuration.name, QStringLiteral("signals"), QStringLiteral(".csv"))
+                  : QString()});
     };
     Set_Lang();
 }

@@ -131,10 +131,9 @@ SignalTrend::SignalTrend(AppContext& context, Prompter& prompter, QWidget* paren
     , prompter_(prompter)
     , now_([] { return QDateTime::currentMSecsSinceEpoch(); })
     , choosePngFile_([this](QWidget* owner, const QString& caption) {
-        return chooseFile(
-            ctx_, owner,
-            {FileKind::Png, true, caption, QStringLiteral("*.png"),
-             proposedFileName(ctx_.configuration.name, QStringLiteral("trend"), QStringLiteral(".png"))});
+        return chooseFile(ctx_, owner,
+                          {FileKind::Png, true, caption, QStringLiteral("*.png"),
+                           proposedFileName(ctx_.configuration.name, QStringLiteral("trend"), QStringLiteral(".png"))});
     })
 {
     setWindowFrame(this, Qt::Tool, WindowFrame::Sizeable);

@@ -22,7 +22,7 @@ TEST(FileChoice, TheFiltersExtensionGoesOnlyOnANameWithoutOne)
         {"/d/Plant", "*.txt", "/d/Plant.txt"},
         {"/d/Plant", "CSV file (*.csv)", "/d/Plant.csv"},
         {"/d/Plant.", "*.png", "/d/Plant.png"},
-        {"/d/Plant.log", "*.txt", "/d/Plant.log"},      // an extension of the user's stays
+        {"/d/Plant.log", "*.txt", "/d/Plant.log"}, // an extension of the user's stays
         {"/d/Plant.CSV", "CSV file (*.csv)", "/d/Plant.CSV"},
         {"/d/v1.2/Plant", "*.txt", "/d/v1.2/Plant.txt"}, // a dot in the folder is no extension
         {"/d/Plant", "All (*)", "/d/Plant"},
@@ -30,7 +30,8 @@ TEST(FileChoice, TheFiltersExtensionGoesOnlyOnANameWithoutOne)
         {"", "*.txt", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(withFilterExtension(QString::fromUtf8(c.path), QString::fromUtf8(c.filter)), QString::fromUtf8(c.saved))
+        EXPECT_EQ(withFilterExtension(QString::fromUtf8(c.path), QString::fromUtf8(c.filter)),
+                  QString::fromUtf8(c.saved))
             << c.path << " " << c.filter;
 }
 
@@ -60,7 +61,8 @@ TEST(FileChoice, TheProposedNameFollowsTheConfiguration)
               QStringLiteral("Plant1 log.txt"));
     EXPECT_EQ(proposedFileName(QStringLiteral("Plant1"), QString(), QStringLiteral(".gsd")),
               QStringLiteral("Plant1.gsd"));
-    EXPECT_EQ(proposedFileName(QString(), QStringLiteral("trend"), QStringLiteral(".png")), QStringLiteral("trend.png"));
+    EXPECT_EQ(proposedFileName(QString(), QStringLiteral("trend"), QStringLiteral(".png")),
+              QStringLiteral("trend.png"));
 }
 
 TEST(WindowPlace, AKeptPlaceComesBackOnTheScreen)
@@ -75,9 +77,9 @@ TEST(WindowPlace, AKeptPlaceComesBackOnTheScreen)
         {{100, 50, 600, 400}, {100, 50, 600, 400}},    // on the screen: as it was
         {{1200, 600, 600, 400}, {766, 328, 600, 400}}, // partly off: moved back in
         {{-300, -80, 600, 400}, {0, 0, 600, 400}},
-        {{10, 10, 2000, 900}, {0, 0, 1366, 728}},      // larger than the screen: shrunk to it
-        {{10, 10, 200, 100}, {10, 10, 400, 300}},      // never below the window's minimum
-        {{10, 10, 0, 400}, {}},                        // no size: no place
+        {{10, 10, 2000, 900}, {0, 0, 1366, 728}}, // larger than the screen: shrunk to it
+        {{10, 10, 200, 100}, {10, 10, 400, 300}}, // never below the window's minimum
+        {{10, 10, 0, 400}, {}},                   // no size: no place
     };
     for (const Case& c : cases)
         EXPECT_EQ(placeWithin(c.kept, screen, minimum), c.placed) << c.kept.x() << "," << c.kept.y();

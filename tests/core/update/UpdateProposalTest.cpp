@@ -20,13 +20,16 @@ TEST(UpdateProposal, TheConfigurationsAddressComesFirstThenTheLastOneUsed)
     EXPECT_EQ(proposedUpdateAddresses(config, last), QStringList{last});
     EXPECT_TRUE(proposedUpdateAddresses(config, QStringLiteral("192.168.2")).isEmpty());
 
-    writeParGen(config.parGenPath(), {{"TCP_IP_1", "192"}, {"TCP_IP_2", "168"}, {"TCP_IP_3", "10"}, {"TCP_IP_4", "50"}});
+    writeParGen(config.parGenPath(),
+                {{"TCP_IP_1", "192"}, {"TCP_IP_2", "168"}, {"TCP_IP_3", "10"}, {"TCP_IP_4", "50"}});
     EXPECT_EQ(proposedUpdateAddresses(config, last), QStringList({QStringLiteral("192.168.10.50"), last}));
-    EXPECT_EQ(proposedUpdateAddresses(config, QStringLiteral("192.168.10.50")), QStringList{QStringLiteral("192.168.10.50")});
+    EXPECT_EQ(proposedUpdateAddresses(config, QStringLiteral("192.168.10.50")),
+              QStringList{QStringLiteral("192.168.10.50")});
     EXPECT_EQ(proposedUpdateAddresses(config, QString()), QStringList{QStringLiteral("192.168.10.50")});
 
     // An address the checks refuse is not proposed.
-    writeParGen(config.parGenPath(), {{"TCP_IP_1", "192"}, {"TCP_IP_2", "168"}, {"TCP_IP_3", "300"}, {"TCP_IP_4", "50"}});
+    writeParGen(config.parGenPath(),
+                {{"TCP_IP_1", "192"}, {"TCP_IP_2", "168"}, {"TCP_IP_3", "300"}, {"TCP_IP_4", "50"}});
     EXPECT_EQ(proposedUpdateAddresses(config, last), QStringList{last});
     // Nor from a file that cannot be read.
     writeFile(config.parGenPath(), "<GeneralParameter><TCP_IP_1>");

@@ -152,10 +152,9 @@ TEST_F(AccessMapTest, ExportWritesTheShownListAndImportReplacesItOrNothing)
     // A Type outside the list's own is refused with the type message, as OK refuses it.
     EXPECT_TRUE(ws.prompter.errors().front().startsWith(
         QDir::toNativeSeparators(chosen)
-        + QStringLiteral(
-            " was not imported; nothing was changed.\n"
-            "Line 3, column 7 (Slave_ID): [Modbus Write] Slave ID must be between 1 and 255\n"
-            "Line 3, column 8 (Type): [Modbus Write] Type must be Coil Status or Holding Register\n")))
+        + QStringLiteral(" was not imported; nothing was changed.\n"
+                         "Line 3, column 7 (Slave_ID): [Modbus Write] Slave ID must be between 1 and 255\n"
+                         "Line 3, column 8 (Type): [Modbus Write] Type must be Coil Status or Holding Register\n")))
         << ws.prompter.errors().front().toStdString();
     EXPECT_EQ(write->model()->index(0, 14).data().toString(), QStringLiteral("m"));
 

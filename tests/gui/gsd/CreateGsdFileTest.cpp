@@ -21,12 +21,11 @@ struct GsdStep : ::testing::Test {
 
     bool run()
     {
-        return Create_GSD_File(*ws.ctx, ws.prompter, nullptr,
-                               [this](QWidget*, const FileRequest& request) {
-                                   ++chooserCalls;
-                                   shown = request;
-                                   return answer;
-                               });
+        return Create_GSD_File(*ws.ctx, ws.prompter, nullptr, [this](QWidget*, const FileRequest& request) {
+            ++chooserCalls;
+            shown = request;
+            return answer;
+        });
     }
     QString inFolder(const QString& name) const { return QDir(folder).filePath(name); }
     QStringList gsdFiles() const
@@ -216,7 +215,8 @@ TEST_F(GsdStep, ProgramFileDialogIsSetUpForTheStepAndKeepsItsFolder)
     EXPECT_TRUE(first.defaultSuffix.isEmpty());
     EXPECT_EQ(first.mode, QFileDialog::AcceptSave);
     EXPECT_EQ(first.otherBoxes, 0);
-    EXPECT_EQ(QFileInfo(first.chosen).absoluteFilePath(), QFileInfo(inFolder(QStringLiteral("Plant.gsd"))).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(first.chosen).absoluteFilePath(),
+              QFileInfo(inFolder(QStringLiteral("Plant.gsd"))).absoluteFilePath());
     EXPECT_TRUE(ws.prompter.boxes.empty());
 
     // Saved elsewhere, the next dialog opens there; once that folder is gone, in the configuration's.

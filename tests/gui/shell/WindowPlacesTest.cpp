@@ -68,9 +68,8 @@ TEST_F(MainWindowFixture, EveryDialogFitsTheScreenAndKeepsItsButtonsWholeAtItsSm
         EXPECT_TRUE(cutButtons(*dialog).isEmpty()) << cutButtons(*dialog).join(QLatin1Char(' ')).toStdString();
         dialog->resize(dialog->minimumSize());
         QApplication::processEvents();
-        EXPECT_TRUE(cutButtons(*dialog).isEmpty())
-            << "at " << dialog->width() << "x" << dialog->height() << ": "
-            << cutButtons(*dialog).join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(cutButtons(*dialog).isEmpty()) << "at " << dialog->width() << "x" << dialog->height() << ": "
+                                                   << cutButtons(*dialog).join(QLatin1Char(' ')).toStdString();
         dialog->hide();
     }
 }

@@ -141,8 +141,8 @@ TEST_F(BootTcpFixture, NextNeedsASuccessfulPingSinceTheDialogWasShown)
         {[](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(0); }, "Device Not Found!", "red", false},
         {[](int, std::uint64_t) -> platform::EchoOutcome { return fail("no socket"); }, "Error!!! Check the Ip Address",
          "red", false},
-        {[](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(32); }, "The device answered the ping.", "green",
-         true},
+        {[](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(32); }, "The device answered the ping.",
+         "green", true},
     };
     for (const Case& c : cases) {
         ws.prompter.clear();
