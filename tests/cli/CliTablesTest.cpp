@@ -131,7 +131,7 @@ TEST_F(CliTablesTest, ImportReplacesOneListOrNothing)
         QString::fromUtf8(r.err),
         QDir::toNativeSeparators(csv)
             + QStringLiteral(" was not imported; nothing was changed.\n"
-                             "Line 3, column 14 (Address_Profi): Error row 2!! [Modbus Write] Too many bytes to read "
+                             "Line 3, column 14 (Address_Profi): [Modbus Write] Too many bytes to read "
                              "starting from the Position indicate\n"));
     EXPECT_EQ(readFile(cfg().sdoPath()), sdo);
 
