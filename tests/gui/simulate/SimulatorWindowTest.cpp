@@ -272,10 +272,10 @@ TEST_F(SimulatorWindow, MarksOldValuesSavesTheLogAndRemembersTheSubstitutions)
 
     // Save Log writes the log as shown.
     const QString logPath = config.ws.path() + QStringLiteral("/simulator.log");
-    // NOLINTNEXTLINE(performance-no-automatic-move): a copy for each call; logPath is no local of the lambda
     QString logTitle;
     window.setLogFileChooser([&](QWidget*, const QString& title) {
         logTitle = title;
+        // NOLINTNEXTLINE(performance-no-automatic-move): a copy for each call; logPath is no local of the lambda
         return logPath;
     });
     window.Btn_Save_LogClick();
