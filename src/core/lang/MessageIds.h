@@ -723,17 +723,17 @@ enum class Msg : int {
     SigTplNone = 875,
     SigTplChoose = 876,
     SigTplNotCarried = 877,
-    FileTitleGsd = 878,
-    FileTitleExportRequests = 879,
-    FileTitleImportRequests = 880,
-    FileTitleExportSignals = 881,
-    FileTitleImportSignals = 882,
-    FileTitleLog = 883,
-    FileTitleRecording = 884,
-    FileTitleTrend = 885,
-    FileTitlePlc = 886,
-    UpdateNoEnabledRequests = 887,
-    UpdateLastAddress = 888, // the address
+    FileTitleGsd = 1087,
+    FileTitleExportRequests = 1088,
+    FileTitleImportRequests = 1089,
+    FileTitleExportSignals = 1090,
+    FileTitleImportSignals = 1091,
+    FileTitleLog = 1092,
+    FileTitleRecording = 1093,
+    FileTitleTrend = 1094,
+    FileTitlePlc = 1095,
+    UpdateNoEnabledRequests = 1096,
+    UpdateLastAddress = 1097, // the address
 };
 
 // The entry `offset` places after m, for the runs above.
