@@ -127,12 +127,11 @@ TEST_F(CliTablesTest, ImportReplacesOneListOrNothing)
                    "Y;10;0;0;6;502;1;Holding Register;0;2;0;N;0;6;0;Y;motor\r\n");
     CliResult r = cli({QStringLiteral("import"), QStringLiteral("Line1"), QStringLiteral("--write"), csv});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(
-        QString::fromUtf8(r.err),
-        QDir::toNativeSeparators(csv)
-            + QStringLiteral(" was not imported; nothing was changed.\n"
-                             "Line 3, column 14 (Address_Profi): Error row 2!! [Modbus Write] Too many bytes to read "
-                             "starting from the Position indicate\n"));
+    EXPECT_EQ(QString::fromUtf8(r.err),
+              QDir::toNativeSeparators(csv)
+                  + QStringLiteral(" was not imported; nothing was changed.\n"
+                                   "Line 3, column 14 (Address_Profi): [Modbus Write] Too many bytes to read "
+                                   "starting from the Position indicate\n"));
     EXPECT_EQ(readFile(cfg().sdoPath()), sdo);
 
     writeParGen(cfg().parGenPath(), {{"Device_Type", "1"}, {"Profi_NB_IN", "20"}, {"Profi_NB_OUT", "10"}});

@@ -227,14 +227,30 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
     return failures;
 }
 
-QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
+namespace {
+QString checkTextWithBound(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
 {
     const RowCheckRule& rule = rowCheckRule(failure.check);
-    QString text = messages.msg(Msg::AccessErrorRow) + QString::number(failure.row)
-                   + messages.msg(list == SdoList::Read ? rule.read : rule.write);
+    QString text = messages.msg(list == SdoList::Read ? rule.read : rule.write);
     if (rule.showsBound && failure.bound)
         text += QString::number(*failure.bound);
     return text;
+}
+} // namespace
+
+QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
+{
+    return messages.msg(Msg::AccessErrorRow) + QString::number(failure.row)
+           + checkTextWithBound(list, failure, messages);
+}
+
+QString failureCheckText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages)
+{
+    QString text = checkTextWithBound(list, failure, messages);
+    qsizetype start = 0;
+    while (start < text.size() && (text[start] == QLatin1Char('!') || text[start].isSpace()))
+        ++start;
+    return text.mid(start);
 }
 
 Msg listCaption(SdoList list)

@@ -124,6 +124,9 @@ std::vector<RowCheckFailure> checkRequestTable(const RequestTable& table, const 
 // The error text of a failure: Msg::AccessErrorRow, the row number, the check's text and, for
 // Points and Position, the bound ("Error row 4!! [Modbus Read] NPoint must be between 1 and 125").
 QString failureText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages);
+// The check's text alone, for a report that places the failure itself (a file's line): no row
+// number and no leading "!!" ("[Modbus Read] NPoint must be between 1 and 125").
+QString failureCheckText(SdoList list, const RowCheckFailure& failure, const MessageTable& messages);
 
 // The caption of the list's tab in the access dialog, by which its texts name the list.
 Msg listCaption(SdoList list);

@@ -4,7 +4,7 @@
 
 namespace marvex {
 
-inline constexpr std::size_t kMessageCount = 1087;
+inline constexpr std::size_t kMessageCount = 1098;
 extern const std::array<const char*, kMessageCount> kBuiltinMessages;
 
 } // namespace marvex

@@ -38,6 +38,22 @@ QString languageDisplayName(const QString& fileName)
     return fileName.chopped(std::min<qsizetype>(fileName.size(), kExtension.size()));
 }
 
+QString languageOwnName(const QString& language)
+{
+    struct Named {
+        const char* file;
+        const char* own;
+    };
+    static constexpr Named kShipped[] = {
+        {"English", "English"},  {"French", "Français"}, {"German", "Deutsch"},
+        {"Italian", "Italiano"}, {"Spanish", "Español"},
+    };
+    for (const Named& n : kShipped)
+        if (language.compare(QLatin1String(n.file), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(n.own);
+    return language;
+}
+
 QString flagPicturePath(const QString& languageDir, const QString& language)
 {
     const QDir dir(languageDir);

@@ -20,6 +20,10 @@ void sortLanguageNames(QStringList& names);
 // The language's name: the file name without its last four characters (".lng").
 QString languageDisplayName(const QString& fileName);
 
+// The language's name in its own words wherever a text names it ("German" is "Deutsch"); a
+// language the program does not ship keeps its file's name.
+QString languageOwnName(const QString& language);
+
 // The flag picture of a language: Name.bmp, else DefaultFlag.bmp, else empty (no picture).
 QString flagPicturePath(const QString& languageDir, const QString& language);
 

@@ -936,6 +936,17 @@ enum class Msg : int {
     ReportPdfFilter = 1084,
     ReportRunFilter = 1085,
     ReportNotMeasured = 1086,
+    FileTitleGsd = 1087,
+    FileTitleExportRequests = 1088,
+    FileTitleImportRequests = 1089,
+    FileTitleExportSignals = 1090,
+    FileTitleImportSignals = 1091,
+    FileTitleLog = 1092,
+    FileTitleRecording = 1093,
+    FileTitleTrend = 1094,
+    FileTitlePlc = 1095,
+    UpdateNoEnabledRequests = 1096,
+    UpdateLastAddress = 1097, // the address
 };
 
 // The entry `offset` places after m, for the runs above.

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <optional>
 
 namespace marvex {
 
@@ -47,6 +48,50 @@ QList<int> paneSizesOf(const QString& text)
     return sizes;
 }
 
+// "20 40 640 480": the left, top, width and height of a window; no place for any other text.
+QRect windowPlaceOf(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return {};
+    int numbers[4] = {};
+    for (int n = 0; n < 4; ++n) {
+        bool ok = false;
+        numbers[n] = parts[n].toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    if (numbers[2] <= 0 || numbers[3] <= 0)
+        return {};
+    return {numbers[0], numbers[1], numbers[2], numbers[3]};
+}
+
+// Reads the named texts of branch's children called leaf: name attribute to text, through value.
+template <typename Value, typename Parse>
+void readNamed(pugi::xml_node root, const char* branch, const char* leaf, const char* key,
+               std::map<QString, Value>& into, Parse parse)
+{
+    for (pugi::xml_node node : XmlDocument::child(root, branch).children(leaf)) {
+        const QString name = XmlDocument::attribute(node, key).value_or(QString());
+        const std::optional<Value> value = parse(XmlDocument::textOf(node.text().get()));
+        if (!name.isEmpty() && value && into.size() < kMostSplitters)
+            into[name] = *value;
+    }
+}
+
+template <typename Value, typename Format>
+void writeNamed(pugi::xml_node root, const char* branch, const char* leaf, const char* key,
+                const std::map<QString, Value>& values, Format format)
+{
+    if (values.empty())
+        return;
+    pugi::xml_node kept = root.append_child(branch);
+    for (const auto& [name, value] : values) {
+        pugi::xml_node node = XmlDocument::addTextChild(kept, leaf, format(value));
+        XmlDocument::setAttribute(node, key, name);
+    }
+}
+
 } // namespace
 
 Result<> ProgramSettings::load(const QString& path)
@@ -82,6 +127,12 @@ Result<> ProgramSettings::load(const QString& path)
         if (isPlainConfigurationName(name) && searchConfiguration(recentConfigurations, name) < 0)
             recentConfigurations << name;
     }
+    readNamed(root, "lastfolders", "folder", "kind", lastFolders,
+              [](const QString& text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); });
+    readNamed(root, "lastwindows", "window", "name", windowPlaces, [](const QString& text) {
+        const QRect place = windowPlaceOf(text);
+        return place.isValid() ? std::optional<QRect>(place) : std::nullopt;
+    });
     return {};
 }
 
@@ -112,6 +163,10 @@ Result<> ProgramSettings::save(const QString& path) const
         for (const QString& name : recentConfigurations)
             XmlDocument::addTextChild(kept, "recent", name);
     }
+    writeNamed(root, "lastfolders", "folder", "kind", lastFolders, [](const QString& folder) { return folder; });
+    writeNamed(root, "lastwindows", "window", "name", windowPlaces, [](const QRect& place) {
+        return QStringLiteral("%1 %2 %3 %4").arg(place.left()).arg(place.top()).arg(place.width()).arg(place.height());
+    });
     return xml.saveToFile(path);
 }
 

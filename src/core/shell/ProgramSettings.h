@@ -3,6 +3,7 @@
 #include "foundation/Result.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -24,6 +25,10 @@ struct ProgramSettings {
     // The configurations opened last, most recent first (RecentConfigurations.h); a file
     // gives at most kMostRecentConfigurations plain names, each once.
     QStringList recentConfigurations;
+    // The folder each kind of file dialog was last left in, by the kind's key ("gsd", "csv").
+    std::map<QString, QString> lastFolders;
+    // Where each window was left (its frame's place and its size), by the window's name.
+    std::map<QString, QRect> windowPlaces;
 
     // Reads the settings file value by value; a missing or unreadable element gives that
     // value its default. A missing file leaves the defaults; a file that cannot be read or

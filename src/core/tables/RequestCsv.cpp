@@ -104,7 +104,7 @@ Expected<RequestTable, QStringList> readRequestTableCsv(const QByteArray& bytes,
         const SdoField attribute = attributeOf(failure.field());
         const qsizetype a = qsizetype(std::find(attributes.begin(), attributes.end(), attribute) - attributes.begin());
         problems << atColumn(records[size_t(failure.row)].line, columnOf[size_t(a)] + 1, expected[a],
-                             failureText(list, failure, messages));
+                             failureCheckText(list, failure, messages));
     }
     if (!problems.isEmpty())
         return fail(problems);

@@ -30,7 +30,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QShortcut>
-#include <QFileDialog>
+#include "gui/common/FileDialogs.h"
+
 #include <QFileInfo>
 #include <QAction>
 #include <QApplication>
@@ -237,8 +238,11 @@ void TFModbus_TCP_Master_Set_Access::FormCreate()
     };
     chooseCsvFile_ = [this](QWidget* parent, bool save, const QString& caption) {
         const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
-        return save ? QFileDialog::getSaveFileName(parent, caption, ctx_.configuration.folder, filter)
-                    : QFileDialog::getOpenFileName(parent, caption, ctx_.configuration.folder, filter);
+        return chooseFile(
+            ctx_, parent,
+            {FileKind::Csv, save, caption, filter,
+             save ? proposedFileName(ctx_.configuration.name, QStringLiteral("requests"), QStringLiteral(".csv"))
+                  : QString()});
     };
 
     L_SW_Code->setText(QString::fromUtf8(ProductIdentity::kSoftwareCode));
@@ -714,7 +718,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_PasteRowClick()
 void TFModbus_TCP_Master_Set_Access::Btn_ExportClick()
 {
     const RequestTable& table = requestModel(shownGrid())->table();
-    QString path = chooseCsvFile_(this, true, Btn_Export->toolTip());
+    QString path = chooseCsvFile_(this, true, ctx_.msg(Msg::FileTitleExportRequests));
     if (path.isEmpty())
         return;
     // A name without an extension gets the one spreadsheet programs know the file by.
@@ -730,7 +734,7 @@ void TFModbus_TCP_Master_Set_Access::Btn_ExportClick()
 void TFModbus_TCP_Master_Set_Access::Btn_ImportClick()
 {
     RequestTableModel* model = requestModel(shownGrid());
-    const QString path = chooseCsvFile_(this, false, Btn_Import->toolTip());
+    const QString path = chooseCsvFile_(this, false, ctx_.msg(Msg::FileTitleImportRequests));
     if (path.isEmpty())
         return;
     const Result<QByteArray> bytes = readWholeFile(path, kTableFileLimit);

@@ -6,7 +6,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
+#include "gui/common/FileDialogs.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -111,15 +112,11 @@ void TFPlcVariables::FormCreate()
     connect(E_OutputBase, &QSpinBox::valueChanged, this, &TFPlcVariables::refresh);
     connect(CB_Format, &QComboBox::currentIndexChanged, this, &TFPlcVariables::refresh);
 
-    chooseFile_ = [](QWidget* parent, const QString& proposed, const QString& filter) {
-        QFileDialog dialog(parent, QString(), proposed, filter);
-        dialog.setObjectName(QStringLiteral("PlcSaveDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite); // the window asks with its own message
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
+    // The window asks its own overwrite question.
+    chooseFile_ = [this](QWidget* parent, const QString& proposed, const QString& filter) {
+        return chooseFile(ctx_, parent,
+                          {FileKind::Plc, true, ctx_.msg(Msg::FileTitlePlc), filter, QFileInfo(proposed).fileName(),
+                           "PlcSaveDialog"});
     };
     Set_Lang();
 }

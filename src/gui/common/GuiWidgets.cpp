@@ -91,6 +91,10 @@ void layOutButtonRow(std::initializer_list<ButtonTexts> buttons)
         place(b.button, left, 7, width, 26);
         left += width + 6;
     }
+    // The panel is never narrower than its row, so that the window's layout keeps every
+    // button whole at the window's smallest.
+    if (buttons.size() > 0 && buttons.begin()->button->parentWidget())
+        buttons.begin()->button->parentWidget()->setMinimumWidth(left + 2);
 }
 
 } // namespace marvex

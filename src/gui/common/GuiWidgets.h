@@ -70,7 +70,7 @@ struct ButtonTexts {
     QString hint;
 };
 // Gives each button its texts and places the row from the left at top 7, each 90 wide or as
-// wide as its text needs.
+// wide as its text needs; the buttons' panel gets the row's width as its minimum.
 void layOutButtonRow(std::initializer_list<ButtonTexts> buttons);
 
 } // namespace marvex

@@ -4,7 +4,6 @@
 #include "foundation/Prompter.h"
 #include "core/gsd/ProfibusGsd.h"
 
-#include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,20 +14,6 @@ QString gsdFileFilter(const MessageTable& messages)
     return messages.msg(Msg::GsdFileFilter) + QStringLiteral(" (*.gsd)");
 }
 
-GsdFileChooser gsdSaveDialog()
-{
-    return [](QWidget* parent, const QString& folder, const QString& filter) {
-        QFileDialog dialog(parent, QString(), folder, filter);
-        dialog.setObjectName(QStringLiteral("GsdSaveDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
-    };
-}
-
 bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent, const GsdFileChooser& chooseFile)
 {
     const Expected<GsdAreaSizes, Error> sizes = readGsdAreaSizes(ctx.configuration.parGenPath(), ctx.messages);
@@ -37,7 +22,13 @@ bool Create_GSD_File(AppContext& ctx, Prompter& prompter, QWidget* parent, const
         return false;
     }
 
-    const QString chosen = chooseFile(parent, ctx.configuration.folder, gsdFileFilter(ctx.messages));
+    const FileRequest request{FileKind::Gsd,
+                              true,
+                              ctx.msg(Msg::FileTitleGsd),
+                              gsdFileFilter(ctx.messages),
+                              gsdFileName(proposedFileName(ctx.configuration.name, QString(), QString())),
+                              "GsdSaveDialog"};
+    const QString chosen = chooseFile ? chooseFile(parent, request) : marvex::chooseFile(ctx, parent, request);
     if (chosen.isEmpty())
         return false;
     const QString fileName = gsdFileName(chosen);

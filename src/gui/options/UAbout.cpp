@@ -13,7 +13,8 @@
 namespace marvex {
 
 namespace {
-constexpr int kClientWidth = 436;
+// Wide enough for a workspace path of some 40 characters in the values' column.
+constexpr int kClientWidth = 520;
 // Under the identity a line names the workspace in use.
 constexpr int kClientHeight = 168;
 constexpr int kWorkspaceTop = 108;
@@ -55,8 +56,10 @@ TFAbout::TFAbout(const MessageTable& messages, const QString& workspace, QWidget
     Label12 = named<QLabel>(this, "Label12");
     place(Label12, valueLeft, 90, 120, 16);
 
+    L_Workspace_Caption = named<QLabel>(this, "L_Workspace_Caption");
+    place(L_Workspace_Caption, textLeft, kWorkspaceTop, valueLeft - textLeft, 16);
     L_Workspace = named<QLabel>(this, "L_Workspace");
-    place(L_Workspace, textLeft, kWorkspaceTop, kClientWidth - textLeft - 10, 16);
+    place(L_Workspace, valueLeft, kWorkspaceTop, kClientWidth - valueLeft - 10, 16);
     L_Workspace->setToolTip(workspace_);
     L_Workspace->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -84,8 +87,11 @@ void TFAbout::Set_Lang()
     Label8->setText(messages_.msg(Msg::AboutDocumentCode));
     LbButton1->setText(messages_.msg(Msg::AboutOk));
     // A long path keeps its start and its end; the tooltip holds all of it.
-    const QString workspace = workspace_.isEmpty() ? QString() : messages_.msg(Msg::WorkspaceInUse).arg(workspace_);
-    L_Workspace->setText(L_Workspace->fontMetrics().elidedText(workspace, Qt::ElideMiddle, L_Workspace->width()));
+    // The caption is the entry's text without the folder, so that the folder lines up with the
+    // other values in every language.
+    L_Workspace_Caption->setText(workspace_.isEmpty() ? QString()
+                                                      : messages_.msg(Msg::WorkspaceInUse).arg(QString()).trimmed());
+    L_Workspace->setText(L_Workspace->fontMetrics().elidedText(workspace_, Qt::ElideMiddle, L_Workspace->width()));
 }
 
 void TFAbout::FormShow()

@@ -30,7 +30,8 @@ private:
     QLabel* Label8 = nullptr;
     QLabel* Label12 = nullptr;
     QLabel* Label4 = nullptr;
-    QLabel* L_Workspace = nullptr;
+    QLabel* L_Workspace_Caption = nullptr; // in the captions' column
+    QLabel* L_Workspace = nullptr;         // the folder, in the values' column
     QPushButton* LbButton1 = nullptr;
 
 public slots:

@@ -117,7 +117,7 @@ void TFSoftOptions::Set_Lang()
     PC_Options->setTabText(PC_Options->indexOf(TS_Language), ctx_.msg(Msg::OptionsLanguageTab));
     PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), ctx_.msg(Msg::OptionsConnectionTab));
     PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), ctx_.msg(Msg::OptionsSoftwareSettingsTab));
-    L_Sel_Lang->setText(ctx_.msg(Msg::OptionsSelectedLanguage) + Language_In_Use);
+    L_Sel_Lang->setText(ctx_.msg(Msg::OptionsSelectedLanguage) + languageOwnName(Language_In_Use));
     L_Page_Lang->setText(ctx_.msg(Msg::OptionsPage) + QStringLiteral("1") + ctx_.msg(Msg::OptionsPageOf)
                          + QStringLiteral("1"));
     Btn_Prev->setText(ctx_.msg(Msg::OptionsPrevious));
@@ -154,7 +154,7 @@ void TFSoftOptions::Create_Lang_List()
 void TFSoftOptions::Update_Lang_Page(int Num_Page)
 {
     const LanguagePage page = languagePage(int(SL_Languages.size()), Num_Page);
-    L_Sel_Lang->setText(ctx_.msg(Msg::OptionsSelectedLanguage) + Language_In_Use);
+    L_Sel_Lang->setText(ctx_.msg(Msg::OptionsSelectedLanguage) + languageOwnName(Language_In_Use));
     L_Page_Lang->setText(ctx_.msg(Msg::OptionsPage) + QString::number(Num_Page) + ctx_.msg(Msg::OptionsPageOf)
                          + QString::number(page.pages));
     Btn_Prev->setVisible(page.prevVisible);
@@ -167,7 +167,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
             continue;
         }
         const QString name = languageDisplayName(SL_Languages.at(page.first + k - 1));
-        L_L[k]->setText(name);
+        L_L[k]->setText(languageOwnName(name));
         L_L[k]->show();
         const QString flag = flagPicturePath(folder, name);
         QPixmap picture;
@@ -200,8 +200,8 @@ void TFSoftOptions::LangClick(int slot)
     if (position < 0)
         return;
     const QString newName = languageDisplayName(SL_Languages.at(position));
-    if (!prompter_.question(this, ctx_.msg(Msg::OptionsChangeLanguageFrom) + Language_In_Use
-                                      + ctx_.msg(Msg::OptionsChangeLanguageTo) + newName
+    if (!prompter_.question(this, ctx_.msg(Msg::OptionsChangeLanguageFrom) + languageOwnName(Language_In_Use)
+                                      + ctx_.msg(Msg::OptionsChangeLanguageTo) + languageOwnName(newName)
                                       + ctx_.msg(Msg::OptionsChangeLanguageEnd)))
         return;
     Language_In_Use = newName;

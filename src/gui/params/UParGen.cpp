@@ -34,6 +34,11 @@ constexpr int kCollapsedHeight = 26;
 constexpr int kBottomMargin = 15;
 constexpr int kEditHeight = 21;
 constexpr int kValueLeft = 146;
+// The tallest client area in one column. A 1366 x 768 screen less its task bar and the title
+// bar leaves some 690 px, and larger system fonts stretch the groups: a taller dialog (the
+// hardware with jumper with every group open) puts the PROFIBUS group beside the Modbus one.
+constexpr int kMostOneColumnHeight = 640;
+constexpr int kButtonsHeight = 54; // from the last group's bottom to the dialog's
 
 // Octet edits in a row: four edits with a dot label between each two.
 constexpr int kOctetLeft = 16;
@@ -400,16 +405,20 @@ void TFParGen::RePosition_Objects_418()
         GB_Modbus_TCP_Master_Visible ? bottomOf(E_Modbus_RTU_Master_Cyclic_Delay) + kBottomMargin : kCollapsedHeight;
     place(GB_Modbus_TCP_Master, kGroupLeft, bottomOf(GB_select_Device) + kGroupGap, kGroupWidth, masterHeight);
 
-    // PROFIBUS Slave
+    // PROFIBUS Slave: below the Modbus group, or beside it when one column would be too tall.
     GB_PROFIBUS_Slave->show();
     const int slaveHeight =
         GB_PROFIBUS_Slave_Visible ? bottomOf(E_B_OUT_PROFI_Slave) + kBottomMargin : kCollapsedHeight;
-    place(GB_PROFIBUS_Slave, kGroupLeft, bottomOf(GB_Modbus_TCP_Master) + kGroupGap, kGroupWidth, slaveHeight);
+    const int below = bottomOf(GB_Modbus_TCP_Master) + kGroupGap;
+    const bool twoColumns = below + slaveHeight + kButtonsHeight > kMostOneColumnHeight;
+    place(GB_PROFIBUS_Slave, twoColumns ? kClientWidth : kGroupLeft, twoColumns ? GB_Modbus_TCP_Master->y() : below,
+          kGroupWidth, slaveHeight);
 
-    const int bottom = bottomOf(GB_PROFIBUS_Slave);
-    place(Btn_OK, kClientWidth - 238, bottom + 13, 112, 28);
-    place(Btn_Cancel, kClientWidth - 120, bottom + 13, 112, 28);
-    setFixedSize(kClientWidth, bottom + 54);
+    const int width = twoColumns ? kClientWidth + kGroupWidth + kGroupLeft : kClientWidth;
+    const int bottom = std::max(bottomOf(GB_Modbus_TCP_Master), bottomOf(GB_PROFIBUS_Slave));
+    place(Btn_OK, width - 238, bottom + 13, 112, 28);
+    place(Btn_Cancel, width - 120, bottom + 13, 112, 28);
+    setFixedSize(width, bottom + kButtonsHeight);
 }
 
 TFParGen::GroupParts TFParGen::groupOf(QObject* button)

@@ -54,10 +54,15 @@ TFMarvexeFirmWare::TFMarvexeFirmWare(AppContext& context, Prompter& prompter, QW
     , prompter_(prompter)
     , programFolder_(QCoreApplication::applicationDirPath())
 {
+    // Every dialog of the run reopens where it was left, kept with the program settings.
+    MarvexDialog::keepPlacesIn(&ctx_.settings.windowPlaces);
     FormCreate();
 }
 
-TFMarvexeFirmWare::~TFMarvexeFirmWare() = default;
+TFMarvexeFirmWare::~TFMarvexeFirmWare()
+{
+    MarvexDialog::stopKeepingPlacesIn(&ctx_.settings.windowPlaces);
+}
 
 void TFMarvexeFirmWare::FormCreate()
 {

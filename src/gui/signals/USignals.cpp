@@ -17,7 +17,8 @@
 #include <QAbstractTableModel>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
+#include "gui/common/FileDialogs.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -288,8 +289,11 @@ void TFSignals::FormCreate()
 
     chooseCsvFile_ = [this](QWidget* parent, bool save, const QString& caption) {
         const QString filter = ctx_.msg(Msg::CsvFileType) + QStringLiteral(" (*.csv)");
-        return save ? QFileDialog::getSaveFileName(parent, caption, ctx_.configuration.folder, filter)
-                    : QFileDialog::getOpenFileName(parent, caption, ctx_.configuration.folder, filter);
+        return chooseFile(
+            ctx_, parent,
+            {FileKind::Csv, save, caption, filter,
+             save ? proposedFileName(ctx_.configuration.name, QStringLiteral("signals"), QStringLiteral(".csv"))
+                  : QString()});
     };
     Set_Lang();
 }
@@ -425,7 +429,7 @@ void TFSignals::Btn_DeleteRowClick()
 
 void TFSignals::Btn_ImportClick()
 {
-    const QString path = chooseCsvFile_(this, false, Btn_Import->toolTip());
+    const QString path = chooseCsvFile_(this, false, ctx_.msg(Msg::FileTitleImportSignals));
     if (path.isEmpty())
         return;
     const Result<QByteArray> bytes = readWholeFile(path, kTableFileLimit);
@@ -479,7 +483,7 @@ void TFSignals::Btn_ExportClick()
         prompter_.error(this, (QStringList{ctx_.msg(Msg::SigWinNotExported)} + check.refusals).join(QLatin1Char('\n')));
         return;
     }
-    QString path = chooseCsvFile_(this, true, Btn_Export->toolTip());
+    QString path = chooseCsvFile_(this, true, ctx_.msg(Msg::FileTitleExportSignals));
     if (path.isEmpty())
         return;
     // A name without an extension gets the one spreadsheet programs know the file by.

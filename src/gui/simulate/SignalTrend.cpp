@@ -10,7 +10,8 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QDir>
-#include <QFileDialog>
+#include "gui/common/FileDialogs.h"
+
 #include <QFileInfo>
 #include <QGraphicsLineItem>
 #include <QHBoxLayout>
@@ -129,8 +130,10 @@ SignalTrend::SignalTrend(AppContext& context, Prompter& prompter, QWidget* paren
     , ctx_(context)
     , prompter_(prompter)
     , now_([] { return QDateTime::currentMSecsSinceEpoch(); })
-    , choosePngFile_([](QWidget* owner, const QString& caption) {
-        return QFileDialog::getSaveFileName(owner, caption, QString(), QStringLiteral("*.png"));
+    , choosePngFile_([this](QWidget* owner, const QString& caption) {
+        return chooseFile(ctx_, owner,
+                          {FileKind::Png, true, caption, QStringLiteral("*.png"),
+                           proposedFileName(ctx_.configuration.name, QStringLiteral("trend"), QStringLiteral(".png"))});
     })
 {
     setWindowFrame(this, Qt::Tool, WindowFrame::Sizeable);
@@ -429,7 +432,7 @@ void SignalTrend::showCursor()
 
 bool SignalTrend::exportPng()
 {
-    QString path = choosePngFile_(this, ctx_.msg(Msg::TrendExportCaption));
+    QString path = choosePngFile_(this, ctx_.msg(Msg::FileTitleTrend));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())

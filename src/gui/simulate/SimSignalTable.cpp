@@ -8,7 +8,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
+#include "gui/common/FileDialogs.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,7 +48,7 @@ void setText(QTableWidgetItem* item, const QString& text)
 
 } // namespace
 
-SimSignalTable::SimSignalTable(const AppContext& context, Prompter& prompter, QWidget* parent)
+SimSignalTable::SimSignalTable(AppContext& context, Prompter& prompter, QWidget* parent)
     : QWidget(parent)
     , ctx_(context)
     , prompter_(prompter)
@@ -74,8 +75,11 @@ SimSignalTable::SimSignalTable(const AppContext& context, Prompter& prompter, QW
     column->addWidget(L_Record_State);
     connect(G_Signals, &QTableWidget::cellChanged, this, &SimSignalTable::valueEdited);
     connect(Btn_Record, &QPushButton::clicked, this, &SimSignalTable::Btn_RecordClick);
-    chooseFile_ = [](QWidget* parentWidget, const QString& caption) {
-        return QFileDialog::getSaveFileName(parentWidget, caption, QString(), QStringLiteral("*.csv"));
+    chooseFile_ = [this](QWidget* parentWidget, const QString& caption) {
+        return chooseFile(
+            ctx_, parentWidget,
+            {FileKind::Recording, true, caption, QStringLiteral("*.csv"),
+             proposedFileName(ctx_.configuration.name, QStringLiteral("recording"), QStringLiteral(".csv"))});
     };
     hide();
     setLang();
@@ -202,7 +206,7 @@ void SimSignalTable::Btn_RecordClick()
     }
     if (!values_ || !simulator_ || !simulator_->running())
         return;
-    const QString path = chooseFile_(this, ctx_.msg(Msg::SimRecord));
+    const QString path = chooseFile_(this, ctx_.msg(Msg::FileTitleRecording));
     if (path.isEmpty())
         return;
     RecordOptions options;

@@ -23,7 +23,7 @@ class SimRecorder;
 class SimSignalTable : public QWidget {
     Q_OBJECT
 public:
-    SimSignalTable(const AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
+    SimSignalTable(AppContext& context, Prompter& prompter, QWidget* parent = nullptr);
     ~SimSignalTable() override;
 
     // The signals of a configuration, placed on its setup; none hides the widget.
@@ -59,7 +59,7 @@ private:
     QLabel* L_Record_State = nullptr;
     QTableWidget* G_Signals = nullptr;
 
-    const AppContext& ctx_;
+    AppContext& ctx_;
     Prompter& prompter_;
     std::vector<SimSignal> placed_;
     Simulator* simulator_ = nullptr;

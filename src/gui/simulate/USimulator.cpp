@@ -18,7 +18,8 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
+#include "gui/common/FileDialogs.h"
+
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -443,8 +444,10 @@ void TFSimulator::createErrorLog()
     column->addWidget(M_Errors, 1);
     S_Panes->addWidget(pane);
     connect(Btn_Save_Log, &QPushButton::clicked, this, &TFSimulator::Btn_Save_LogClick);
-    chooseLogFile_ = [](QWidget* parent, const QString& caption) {
-        return QFileDialog::getSaveFileName(parent, caption, QString(), QStringLiteral("*.txt"));
+    chooseLogFile_ = [this](QWidget* parent, const QString& caption) {
+        return chooseFile(ctx_, parent,
+                          {FileKind::Log, true, caption, QStringLiteral("*.txt"),
+                           proposedFileName(ctx_.configuration.name, QStringLiteral("log"), QStringLiteral(".txt"))});
     };
 }
 
@@ -766,7 +769,7 @@ void TFSimulator::Btn_Save_LogClick()
 
 bool TFSimulator::saveLog()
 {
-    const QString path = chooseLogFile_(this, Btn_Save_Log->text());
+    const QString path = chooseLogFile_(this, ctx_.msg(Msg::FileTitleLog));
     if (path.isEmpty())
         return false;
     // The log as it is now: lines logged while the chooser was up are in it.

@@ -3,6 +3,7 @@
 #include "core/shell/AppContext.h"
 #include "foundation/Prompter.h"
 #include "gui/common/GuiWidgets.h"
+#include "core/update/UpdateProposal.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -144,6 +145,8 @@ void UpdateDialog::showFirstPage()
     place(Btn_Cancel, 16, 6, 110, 28);
     Btn_Cancel->show();
     Btn_Next->show();
+    // Enter goes on to the options page.
+    Btn_Next->setDefault(true);
 }
 
 void UpdateDialog::showOptionsPage()
@@ -156,6 +159,8 @@ void UpdateDialog::showOptionsPage()
     place(Btn_Cancel, 102, 6, 90, 28);
     Btn_Cancel->show();
     Btn_Update->show();
+    // Enter starts the update.
+    Btn_Update->setDefault(true);
 }
 
 void UpdateDialog::runBusy(const std::function<void()>& work)
@@ -193,6 +198,10 @@ void UpdateDialog::runUpdater(const UpdaterCommand& command)
         prompter_.error(this, present.error());
         return;
     }
+    // A configuration without an enabled request makes a device that exchanges nothing.
+    if (CB_Conf->isChecked() && !hasEnabledRequests(ctx_.configuration, ctx_.messages)
+        && !prompter_.question(this, ctx_.msg(Msg::UpdateNoEnabledRequests)))
+        return;
     runBusy([&] { startUpdater(*services_.launcher, command); });
 }
 

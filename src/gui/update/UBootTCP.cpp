@@ -4,6 +4,7 @@
 #include "gui/common/GuiWidgets.h"
 #include "foundation/Prompter.h"
 #include "core/update/DevicePing.h"
+#include "core/update/UpdateProposal.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -41,7 +42,13 @@ TFBootTCP::TFBootTCP(AppContext& context, Prompter& prompter, QWidget* parent, D
     LPing = named<QLabel>(TS_First, "LPing");
     placeOnPage(LPing, 151, 163, 290, 16);
 
+    Btn_Last_Address = named<QPushButton>(TS_First, "Btn_Last_Address");
+    Btn_Last_Address->setAutoDefault(false);
+    placeOnPage(Btn_Last_Address, 256, 96, 190, 24);
+    Btn_Last_Address->hide();
+
     connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
+    connect(Btn_Last_Address, &QPushButton::clicked, this, [this] { showAddress(lastAddress_); });
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
     Set_Lang();
@@ -71,15 +78,29 @@ void TFBootTCP::FormShow()
 {
     showFirstPage();
     LPing->clear();
-    QString ip1, ip2, ip3, ip4;
-    if (!ctx_.settings.ipaddress.isEmpty() && Valid_IP(ctx_.settings.ipaddress, ip1, ip2, ip3, ip4)) {
-        E_IP1->setText(ip1);
-        E_IP2->setText(ip2);
-        E_IP3->setText(ip3);
-        E_IP4->setText(ip4);
-    }
+    // The configuration's address first, the last one used as the second choice.
+    const QStringList proposed = proposedUpdateAddresses(ctx_.configuration, ctx_.settings.ipaddress);
+    if (!proposed.isEmpty())
+        showAddress(proposed.first());
+    lastAddress_ = proposed.size() > 1 ? proposed.at(1) : QString();
+    Btn_Last_Address->setText(ctx_.msg(Msg::UpdateLastAddress).arg(lastAddress_));
+    Btn_Last_Address->setVisible(!lastAddress_.isEmpty());
     L_IP_Address->setText(ctx_.msg(Msg::EthernetUpdateAddress) + QStringLiteral(" DE30418"));
     Esegui_Ping = false;
+}
+
+void TFBootTCP::showAddress(const QString& address)
+{
+    QString ip1, ip2, ip3, ip4;
+    if (!Valid_IP(address, ip1, ip2, ip3, ip4))
+        return;
+    E_IP1->setText(ip1);
+    E_IP2->setText(ip2);
+    E_IP3->setText(ip3);
+    E_IP4->setText(ip4);
+    // Another address is not the one pinged.
+    Esegui_Ping = false;
+    LPing->clear();
 }
 
 bool TFBootTCP::eventFilter(QObject* watched, QEvent* event)

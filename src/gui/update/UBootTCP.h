@@ -33,6 +33,11 @@ private:
     QLabel* L_Ping = nullptr;
     QPushButton* Btn_Ping = nullptr;
     QLabel* LPing = nullptr;
+    // The second proposal (the last address used), one click away; hidden without one.
+    QPushButton* Btn_Last_Address = nullptr;
+    QString lastAddress_;
+
+    void showAddress(const QString& address);
 
 public slots:
     void LbButton1Click(); // Btn_Ping

@@ -103,12 +103,10 @@ TEST(RequestCsv, OneBadCellRefusesTheFileNamingLineAndColumn)
                           "Y,192,168,1,300,502,1,Holding Register,0,1,1000,0,4,0,Y,bad ip\r\n"
                           "N,192,168,1,300,x,x,Holding Register,x,x,x,x,x,x,Y,disabled\r\n"))
             .toUtf8();
-    EXPECT_EQ(
-        problems(file),
-        (QStringList{
-            QStringLiteral("Line 3, column 10 (NPoint): Error row 2!! [Modbus Read] NPoint must be between 1 and 125"),
-            QStringLiteral("Line 5, column 2 (IP1): Error row 3!! [Modbus Read] Slave IP Address must be a valid "
-                           "TCP IP Address (Ex. 192.168.1.125)")}));
+    EXPECT_EQ(problems(file),
+              (QStringList{QStringLiteral("Line 3, column 10 (NPoint): [Modbus Read] NPoint must be between 1 and 125"),
+                           QStringLiteral("Line 5, column 2 (IP1): [Modbus Read] Slave IP Address must be a valid "
+                                          "TCP IP Address (Ex. 192.168.1.125)")}));
 
     // The hardware with jumper neither checks nor drops the fields it hides.
     const QByteArray hidden =

@@ -94,7 +94,8 @@ TEST(PingSequence, FollowsTheAttemptsUntilTwoAnswersOrTheTimeIsUp)
 TEST(PingSequence, ReportsWithTheStatusMessages)
 {
     const MessageTable& texts = english();
-    EXPECT_EQ(texts.msg(pingMessage(PingResult::Found)), "Device Found!");
+    // An echo answered; that the device is ours is not known yet.
+    EXPECT_EQ(texts.msg(pingMessage(PingResult::Found)), "The device answered the ping.");
     EXPECT_EQ(texts.msg(pingMessage(PingResult::NotFound)), "Device Not Found!");
     EXPECT_EQ(texts.msg(pingMessage(PingResult::Error)), "Error!!! Check the Ip Address");
 }

@@ -27,7 +27,8 @@ struct AccessMapTest : ::testing::Test {
     TempWorkspace ws;
     QString folder = ws.makeConfiguration(QStringLiteral("Plant"));
     std::unique_ptr<TFModbus_TCP_Master_Set_Access> dialog;
-    QString chosen; // the file the CSV buttons get
+    QString chosen;     // the file the CSV buttons get
+    QStringList titles; // the titles their file dialogs had
 
     AccessMapTest()
     {
@@ -43,7 +44,10 @@ struct AccessMapTest : ::testing::Test {
         setValidRow(write, 1);
         EXPECT_TRUE(saveRequestTables(ws.ctx->configuration.sdoPath(), read, write));
         dialog = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx, ws.prompter);
-        dialog->setCsvFileChooser([this](QWidget*, bool, const QString&) { return chosen; });
+        dialog->setCsvFileChooser([this](QWidget*, bool, const QString& title) {
+            titles << title;
+            return chosen;
+        });
         dialog->show();
         QApplication::processEvents();
     }
@@ -149,13 +153,15 @@ TEST_F(AccessMapTest, ExportWritesTheShownListAndImportReplacesItOrNothing)
                       "Y;10;0;0;1;502;0;Coils;0;8;0;N;0;1;0;N;bad slave\r\n");
     QTest::mouseClick(get<QPushButton>("Btn_Import"), Qt::LeftButton);
     ASSERT_EQ(ws.prompter.errors().size(), 1);
+    // Short titles, not the buttons' tooltips.
+    EXPECT_EQ(titles,
+              QStringList({ws.ctx->msg(Msg::FileTitleExportRequests), ws.ctx->msg(Msg::FileTitleImportRequests)}));
     // A Type outside the list's own is refused with the type message, as OK refuses it.
     EXPECT_TRUE(ws.prompter.errors().front().startsWith(
         QDir::toNativeSeparators(chosen)
-        + QStringLiteral(
-            " was not imported; nothing was changed.\n"
-            "Line 3, column 7 (Slave_ID): Error row 2!! [Modbus Write] Slave ID must be between 1 and 255\n"
-            "Line 3, column 8 (Type): Error row 2!! [Modbus Write] Type must be Coil Status or Holding Register\n")))
+        + QStringLiteral(" was not imported; nothing was changed.\n"
+                         "Line 3, column 7 (Slave_ID): [Modbus Write] Slave ID must be between 1 and 255\n"
+                         "Line 3, column 8 (Type): [Modbus Write] Type must be Coil Status or Holding Register\n")))
         << ws.prompter.errors().front().toStdString();
     EXPECT_EQ(write->model()->index(0, 14).data().toString(), QStringLiteral("m"));
 

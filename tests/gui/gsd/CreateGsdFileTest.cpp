@@ -21,13 +21,11 @@ struct GsdStep : ::testing::Test {
 
     bool run()
     {
-        return Create_GSD_File(*ws.ctx, ws.prompter, nullptr,
-                               [this](QWidget*, const QString& startFolder, const QString& filter) {
-                                   ++chooserCalls;
-                                   shownFolder = startFolder;
-                                   shownFilter = filter;
-                                   return answer;
-                               });
+        return Create_GSD_File(*ws.ctx, ws.prompter, nullptr, [this](QWidget*, const FileRequest& request) {
+            ++chooserCalls;
+            shown = request;
+            return answer;
+        });
     }
     QString inFolder(const QString& name) const { return QDir(folder).filePath(name); }
     QStringList gsdFiles() const
@@ -39,8 +37,7 @@ struct GsdStep : ::testing::Test {
     QString folder;
     QString answer;
     int chooserCalls = 0;
-    QString shownFolder;
-    QString shownFilter;
+    FileRequest shown;
 };
 
 TEST_F(GsdStep, WithoutParGenShowsMessage155AndAsksNothing)
@@ -69,14 +66,17 @@ TEST_F(GsdStep, UnreadableOrOutOfRangeParGenIsReportedBeforeTheDialog)
     EXPECT_TRUE(gsdFiles().isEmpty());
 }
 
-TEST_F(GsdStep, DialogStartsInTheConfigurationFolderWithTheGsdFilter)
+TEST_F(GsdStep, DialogProposesTheConfigurationsNameWithTheGsdFilter)
 {
     writeParGen(ws.ctx->configuration.parGenPath(), "10", "100");
     answer = inFolder(QStringLiteral("Plant"));
     EXPECT_TRUE(run());
     EXPECT_EQ(chooserCalls, 1);
-    EXPECT_EQ(shownFolder, folder);
-    EXPECT_EQ(shownFilter, QStringLiteral("Generic Station Description (*.gsd)"));
+    EXPECT_EQ(shown.kind, FileKind::Gsd);
+    EXPECT_TRUE(shown.save);
+    EXPECT_EQ(shown.title, ws.ctx->msg(Msg::FileTitleGsd));
+    EXPECT_EQ(shown.proposedName, QStringLiteral("Plant1.gsd"));
+    EXPECT_EQ(shown.filter, QStringLiteral("Generic Station Description (*.gsd)"));
     // A new file needs no question; the step says what it wrote.
     EXPECT_TRUE(ws.prompter.questions().isEmpty());
     EXPECT_EQ(
@@ -144,18 +144,23 @@ TEST_F(GsdStep, FileThatCannotBeWrittenIsReported)
     EXPECT_TRUE(errors.first().contains(QLatin1String("no-such-folder"))) << errors.first().toStdString();
 }
 
-// Qt's own save dialog: opened in the configuration folder with the single filter, no
-// default extension, no overwrite question of its own; the typed name comes back as typed.
-TEST_F(GsdStep, QtSaveDialogIsSetUpForTheStep)
-{
-    writeFile(inFolder(QStringLiteral("Plant")), "exists, yet the dialog must not ask");
-    QFileDialog* seen = nullptr;
+// The program's file dialog as the step opens it: in the configuration folder the first time,
+// then in the folder last chosen for GSD files, with the step's title, the single filter and the
+// proposed name, no default extension and no overwrite question of its own; a name typed
+// without an extension gets the filter's.
+struct SeenDialog {
+    QString title, directory, proposed, chosen;
     QStringList filters;
-    QString directory;
     bool confirmOverwrite = true;
     QString defaultSuffix = QStringLiteral("unset");
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    bool opened = false;
     int otherBoxes = 0;
+};
+
+SeenDialog runGsdDialog(AppContext& ctx, const QString& typed)
+{
+    SeenDialog seen;
     // The dialog builds its controls while it is shown and, once active, gives the keyboard to
     // its file name field; from then on its set-up is complete, and the field is where the name
     // is typed (selectFile() leaves a field that has the focus alone).
@@ -163,19 +168,21 @@ TEST_F(GsdStep, QtSaveDialogIsSetUpForTheStep)
         const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         return name && name->hasFocus();
     };
-    // Reads the dialog's set-up, types the name and accepts.
     const ModalWatch saveDialog = whenModalReady<QFileDialog>(
         QStringLiteral("GsdSaveDialog"),
         [&](QFileDialog& dialog) {
-            seen = &dialog;
-            filters = dialog.nameFilters();
-            directory = dialog.directory().absolutePath();
-            confirmOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
-            defaultSuffix = dialog.defaultSuffix();
-            mode = dialog.acceptMode();
+            seen.opened = true;
+            seen.title = dialog.windowTitle();
+            seen.filters = dialog.nameFilters();
+            seen.directory = dialog.directory().absolutePath();
+            seen.confirmOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            seen.defaultSuffix = dialog.defaultSuffix();
+            seen.mode = dialog.acceptMode();
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            seen.proposed = name->text();
             // setText: what typing leaves in the field, without the completer's popup, which
             // depends on how far the folder has been listed.
-            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Plant"));
+            name->setText(typed);
             // Queued, so that a box the dialog might open does not run inside the watch's action.
             QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
         },
@@ -185,21 +192,41 @@ TEST_F(GsdStep, QtSaveDialogIsSetUpForTheStep)
     const ModalWatch furtherBox(
         QStringLiteral("a box over the save dialog"), [](QWidget& w) { return !qobject_cast<QFileDialog*>(&w); },
         [&](QWidget& box) {
-            ++otherBoxes;
+            ++seen.otherBoxes;
             QMetaObject::invokeMethod(&box, "close", Qt::QueuedConnection);
         },
         ModalWatch::Opening::Optional);
-    const QString chosen = gsdSaveDialog()(nullptr, folder, gsdFileFilter(ws.ctx->messages));
+    seen.chosen = chooseFile(ctx, nullptr,
+                             {FileKind::Gsd, true, ctx.msg(Msg::FileTitleGsd), gsdFileFilter(ctx.messages),
+                              QStringLiteral("Plant1.gsd"), "GsdSaveDialog"});
+    return seen;
+}
 
-    ASSERT_NE(seen, nullptr) << "the save dialog did not open";
-    EXPECT_EQ(filters, QStringList{QStringLiteral("Generic Station Description (*.gsd)")});
-    EXPECT_EQ(QDir(directory), QDir(folder));
-    EXPECT_FALSE(confirmOverwrite);
-    EXPECT_TRUE(defaultSuffix.isEmpty());
-    EXPECT_EQ(mode, QFileDialog::AcceptSave);
-    EXPECT_EQ(otherBoxes, 0);
-    EXPECT_EQ(QFileInfo(chosen).absoluteFilePath(), QFileInfo(inFolder(QStringLiteral("Plant"))).absoluteFilePath());
+TEST_F(GsdStep, ProgramFileDialogIsSetUpForTheStepAndKeepsItsFolder)
+{
+    writeFile(inFolder(QStringLiteral("Plant.gsd")), "exists, yet the dialog must not ask");
+    const SeenDialog first = runGsdDialog(*ws.ctx, QStringLiteral("Plant"));
+    ASSERT_TRUE(first.opened) << "the save dialog did not open";
+    EXPECT_EQ(first.title, ws.ctx->msg(Msg::FileTitleGsd));
+    EXPECT_EQ(first.filters, QStringList{QStringLiteral("Generic Station Description (*.gsd)")});
+    EXPECT_EQ(QDir(first.directory), QDir(folder));
+    EXPECT_EQ(first.proposed, QStringLiteral("Plant1.gsd"));
+    EXPECT_FALSE(first.confirmOverwrite);
+    EXPECT_TRUE(first.defaultSuffix.isEmpty());
+    EXPECT_EQ(first.mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(first.otherBoxes, 0);
+    EXPECT_EQ(QFileInfo(first.chosen).absoluteFilePath(),
+              QFileInfo(inFolder(QStringLiteral("Plant.gsd"))).absoluteFilePath());
     EXPECT_TRUE(ws.prompter.boxes.empty());
+
+    // Saved elsewhere, the next dialog opens there; once that folder is gone, in the configuration's.
+    const QString other = ws.path(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    const SeenDialog elsewhere = runGsdDialog(*ws.ctx, QDir(other).filePath(QStringLiteral("Line.gsd")));
+    EXPECT_EQ(QFileInfo(elsewhere.chosen).absolutePath(), QFileInfo(other).absoluteFilePath());
+    EXPECT_EQ(QDir(runGsdDialog(*ws.ctx, QStringLiteral("Again")).directory), QDir(other));
+    ASSERT_TRUE(QDir(other).removeRecursively());
+    EXPECT_EQ(QDir(runGsdDialog(*ws.ctx, QStringLiteral("Back")).directory), QDir(folder));
 }
 
 TEST(GsdMainWindow, StepFourRunsTheGsdStep)

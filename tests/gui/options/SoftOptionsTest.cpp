@@ -296,23 +296,27 @@ TEST_F(OptionsFixture, MessageBoxButtonsFollowTheLanguageSwitch)
                     languageFile(QStringLiteral("%1.lng").arg(QLatin1String(language))));
     TFSoftOptions& dlg = options();
     dlg.show();
+    // Each language is named in its own words, in the list, the selection and the question.
     struct Case {
-        const char* language;
+        const char* ownName;
         QStringList buttons; // Yes, No of a question box, without their shortcut marks
+        const char* question;
     };
     const Case cases[] = {
-        {"Italian", {"Sì", "No"}},
-        {"German", {"Ja", "Nein"}},
-        {"English", {"Yes", "No"}},
+        {"Italiano", {"Sì", "No"}, "Do you want to change the Language from English to Italiano?"},
+        {"Deutsch", {"Ja", "Nein"}, "Cambiare la lingua da Italiano a Deutsch?"},
+        {"English", {"Yes", "No"}, "Sprache wechseln von Deutsch zu English?"},
     };
     GuiPrompter boxes;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(c.ownName);
+        const QString ownName = QString::fromUtf8(c.ownName);
         int slot = 1;
-        while (slot < 6 && languageName(slot)->text() != QLatin1String(c.language))
+        while (slot < 6 && languageName(slot)->text() != ownName)
             ++slot;
         QTest::mouseClick(languageName(slot), Qt::LeftButton); // the recording prompter says yes
-        ASSERT_TRUE(control<QLabel>("L_Sel_Lang")->text().endsWith(QLatin1String(c.language)));
+        EXPECT_EQ(ws.prompter.questions().last(), QString::fromUtf8(c.question));
+        ASSERT_TRUE(control<QLabel>("L_Sel_Lang")->text().endsWith(ownName));
 
         QStringList buttons;
         const ModalWatch watch = whenModalReady<QMessageBox>({}, [&](QMessageBox& box) {
@@ -559,11 +563,16 @@ TEST(About, ShowsTheIdentityAndLinksToTheHomePage)
     TFAbout about(english(), "/home/engineer/.local/share/marvex");
     about.show();
     EXPECT_EQ(about.windowTitle(), "About...");
-    EXPECT_EQ(about.size(), QSize(436, 168));
+    EXPECT_EQ(about.size(), QSize(520, 168));
+    EXPECT_EQ(child<QLabel>(about, "L_Workspace_Caption")->text(), "Workspace:");
     if (!test::runningUnderWine()) { // Wine's wider fonts elide the path in the middle
         EXPECT_EQ(child<QLabel>(about, "L_Workspace")->text(),
-                  "Workspace: " + QDir::toNativeSeparators("/home/engineer/.local/share/marvex"));
+                  QDir::toNativeSeparators("/home/engineer/.local/share/marvex"));
     }
+    // The folder lines up with the other values, its caption with theirs.
+    for (const char* value : {"Label9", "Label10", "Label12"})
+        EXPECT_EQ(child<QLabel>(about, "L_Workspace")->x(), child<QLabel>(about, value)->x()) << value;
+    EXPECT_EQ(child<QLabel>(about, "L_Workspace_Caption")->x(), child<QLabel>(about, "Label6")->x());
     const std::pair<const char*, const char*> labels[] = {
         {"Label1", "Software Marvex "}, {"Label2", "PROFIBUS Slave / Modbus TCP Master - Converter"},
         {"Label6", "Software Code : "}, {"Label9", "RO30418"},

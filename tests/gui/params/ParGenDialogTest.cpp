@@ -218,13 +218,24 @@ TEST_F(ParGenDialogTest, HardwareChoiceSwitchesTheModbusGroup)
         EXPECT_EQ(get<QWidget>(r.name)->y(), r.top) << r.name;
     const int groupHeight = 268 + 21 + 15;
     EXPECT_EQ(group->height(), groupHeight);
-    // The groups below follow: PROFIBUS 6 below, buttons 13 below it, 13 more to the bottom.
+    // One column would be too tall for a 1366 x 768 screen: the PROFIBUS group stands beside
+    // the Modbus group, the buttons 13 below the taller of the two, 13 more to the bottom.
     auto* profibus = get<QGroupBox>("GB_PROFIBUS_Slave");
     EXPECT_EQ(group->y(), 70 + 58 + 6);
-    EXPECT_EQ(profibus->y(), group->y() + groupHeight + 6);
-    EXPECT_EQ(get<QWidget>("Btn_OK")->y(), profibus->y() + 159 + 13);
-    EXPECT_EQ(dlg->height(), profibus->y() + 159 + 54);
+    EXPECT_EQ(profibus->y(), group->y());
+    EXPECT_EQ(profibus->x(), 360);
+    EXPECT_EQ(get<QWidget>("Btn_OK")->y(), group->y() + groupHeight + 13);
+    EXPECT_EQ(dlg->height(), group->y() + groupHeight + 54);
+    EXPECT_EQ(dlg->width(), 360 + 344 + 8);
+    EXPECT_LE(dlg->height(), 640);
+    EXPECT_EQ(get<QWidget>("Btn_Cancel")->geometry().right(), dlg->width() - 9);
+
+    // With the Modbus group closed one column fits again.
+    click("Btn_Modbus_TCP_Master_Collapse");
+    EXPECT_EQ(profibus->x(), 8);
+    EXPECT_EQ(profibus->y(), group->y() + 26 + 6);
     EXPECT_EQ(dlg->width(), 360);
+    click("Btn_Modbus_TCP_Master_Expande");
 }
 
 TEST_F(ParGenDialogTest, CollapseAndExpandEachGroup)

@@ -53,7 +53,8 @@ struct SignalsDialogTest : ::testing::Test {
     QString folder = ws.makeConfiguration(QStringLiteral("Plant"));
     std::unique_ptr<TFModbus_TCP_Master_Set_Access> access;
     TFSignals* dialog = nullptr;
-    QString chosen; // the file the CSV chooser gives
+    QString chosen;     // the file the CSV chooser gives
+    QStringList titles; // the titles of its file dialogs
 
     SignalsDialogTest()
     {
@@ -70,7 +71,10 @@ struct SignalsDialogTest : ::testing::Test {
             {holding("Temperature", 101, "FLOAT32"), holding("Energy", 103, "INT32"), holding("Spare", 500, "INT16")}));
         access = std::make_unique<TFModbus_TCP_Master_Set_Access>(*ws.ctx, ws.prompter);
         dialog = child<TFSignals>(*access, "TFSignals");
-        dialog->setCsvFileChooser([this](QWidget*, bool, const QString&) { return chosen; });
+        dialog->setCsvFileChooser([this](QWidget*, bool, const QString& title) {
+            titles << title;
+            return chosen;
+        });
         access->show();
         QApplication::processEvents();
     }
@@ -276,6 +280,8 @@ TEST_F(SignalsDialogTest, ImportAndExportGoThroughTheChooser)
         EXPECT_TRUE(ws.prompter.errors().front().startsWith(
             ws.ctx->msg(Msg::CsvNotImported).arg(QDir::toNativeSeparators(chosen)) + QLatin1Char('\n')));
         EXPECT_EQ(names().size(), 3);
+        EXPECT_EQ(titles,
+                  QStringList({ws.ctx->msg(Msg::FileTitleExportSignals), ws.ctx->msg(Msg::FileTitleImportSignals)}));
 
         chosen = ws.path(QStringLiteral("mine.csv"));
         writeFile(chosen, signalListCsv({holding("Pressure", 102, "INT16")}));

@@ -225,7 +225,7 @@ TEST_F(TrendWindow, ExportsThePlotAsAPngOfItsSize)
     QTemporaryDir dir;
     QString chosen = dir.filePath(QStringLiteral("boiler")); // the suffix is added
     trend.setPngFileChooser([&](QWidget*, const QString& caption) {
-        EXPECT_EQ(caption, ws.ctx->msg(Msg::TrendExportCaption));
+        EXPECT_EQ(caption, ws.ctx->msg(Msg::FileTitleTrend));
         return chosen;
     });
     child<QPushButton>(trend, "Btn_Export_Png")->click();

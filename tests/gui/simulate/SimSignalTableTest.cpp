@@ -138,7 +138,7 @@ TEST_F(SignalWindow, RecordsTheSignalsToTheFileChosenUntilStoppedOrTheRunEnds)
     start(server.port());
     ASSERT_TRUE(runUntil([&] { return record->isEnabled(); }));
     record->click();
-    EXPECT_EQ(caption, english().msg(Msg::SimRecord));
+    EXPECT_EQ(caption, english().msg(Msg::FileTitleRecording));
     EXPECT_EQ(record->text(), english().msg(Msg::SimRecordStop));
     runFor(1100); // two lines, a second apart
     child<QPushButton>(window, "Btn_Stop")->click();

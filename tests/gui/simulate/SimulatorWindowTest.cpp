@@ -272,9 +272,14 @@ TEST_F(SimulatorWindow, MarksOldValuesSavesTheLogAndRemembersTheSubstitutions)
 
     // Save Log writes the log as shown.
     const QString logPath = config.ws.path() + QStringLiteral("/simulator.log");
-    // NOLINTNEXTLINE(performance-no-automatic-move): a copy for each call; logPath is no local of the lambda
-    window.setLogFileChooser([&](QWidget*, const QString&) { return logPath; });
+    QString logTitle;
+    window.setLogFileChooser([&](QWidget*, const QString& title) {
+        logTitle = title;
+        // NOLINTNEXTLINE(performance-no-automatic-move): a copy for each call; logPath is no local of the lambda
+        return logPath;
+    });
     window.Btn_Save_LogClick();
+    EXPECT_EQ(logTitle, config.ws.ctx->msg(Msg::FileTitleLog));
     EXPECT_EQ(QString::fromUtf8(readFile(logPath)).trimmed(),
               child<QPlainTextEdit>(window, "M_Errors")->toPlainText().trimmed());
     EXPECT_FALSE(child<QPlainTextEdit>(window, "M_Errors")->toPlainText().isEmpty());

@@ -1,10 +1,13 @@
 // The Ethernet update dialog offscreen, with a scripted echo and a fake launcher.
+#include "AccessTestSupport.h"
 #include "TestSupport.h"
+#include "core/access/RequestTableFile.h"
 #include "UpdateFakes.h"
 #include "WindowTestSupport.h"
 #include "gui/update/UBootTCP.h"
 
 #include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -44,6 +47,14 @@ struct BootTcpFixture : ::testing::Test {
         fakes.echo->setScript([bytes](int, std::uint64_t) { return bytes; });
     }
     QLabel* lping() { return child<QLabel>(dialog, "LPing"); }
+    // Shown, pinged with an answer and on the options page.
+    void toOptionsPage()
+    {
+        show();
+        echoAnswers(32);
+        child<QPushButton>(dialog, "Btn_Next")->click();
+        ASSERT_TRUE(child<QWidget>(dialog, "TS_Options")->isVisible());
+    }
 
     TempWorkspace ws;
     FakeServices fakes;
@@ -130,7 +141,8 @@ TEST_F(BootTcpFixture, NextNeedsASuccessfulPingSinceTheDialogWasShown)
         {[](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(0); }, "Device Not Found!", "red", false},
         {[](int, std::uint64_t) -> platform::EchoOutcome { return fail("no socket"); }, "Error!!! Check the Ip Address",
          "red", false},
-        {[](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(32); }, "Device Found!", "green", true},
+        {[](int, std::uint64_t) -> platform::EchoOutcome { return std::size_t(32); }, "The device answered the ping.",
+         "green", true},
     };
     for (const Case& c : cases) {
         ws.prompter.clear();
@@ -204,4 +216,76 @@ TEST_F(BootTcpFixture, WhileThePingRunsTheDialogShowsItIsBusyAndCannotBeLeft)
     EXPECT_EQ(fakes.echo->hosts.size(), 25u); // one ping only
     EXPECT_TRUE(ping->isEnabled());
     EXPECT_FALSE(child<QWidget>(dialog, "P_Busy")->isVisible());
+}
+
+TEST_F(BootTcpFixture, ProposesTheConfigurationsAddressWithTheLastOneAsSecondChoice)
+{
+    writeParGen(ws.ctx->configuration.parGenPath(),
+                {{"TCP_IP_1", "192"}, {"TCP_IP_2", "168"}, {"TCP_IP_3", "10"}, {"TCP_IP_4", "50"}});
+    ws.ctx->settings.ipaddress = QStringLiteral("192.168.2.205");
+    show();
+    EXPECT_EQ(boxes(), QStringList({"192", "168", "10", "50"}));
+    auto* last = child<QPushButton>(dialog, "Btn_Last_Address");
+    ASSERT_TRUE(last->isVisible());
+    EXPECT_EQ(last->text(), ws.ctx->msg(Msg::UpdateLastAddress).arg(QStringLiteral("192.168.2.205")));
+    last->click();
+    EXPECT_EQ(boxes(), QStringList({"192", "168", "2", "205"}));
+
+    // The same address twice is one choice.
+    dialog.hide();
+    ws.ctx->settings.ipaddress = QStringLiteral("192.168.10.50");
+    show();
+    EXPECT_EQ(boxes(), QStringList({"192", "168", "10", "50"}));
+    EXPECT_FALSE(last->isVisible());
+}
+
+TEST_F(BootTcpFixture, EnterTakesTheDefaultButtonOfEachPage)
+{
+    show();
+    echoAnswers(32);
+    QTest::keyClick(child<QLineEdit>(dialog, "E_IP4"), Qt::Key_Return);
+    ASSERT_TRUE(child<QWidget>(dialog, "TS_Options")->isVisible()) << "Enter did not go on as Next does";
+    EXPECT_TRUE(fakes.launcher->started.empty());
+    QTest::keyClick(child<QCheckBox>(dialog, "CB_Firmware"), Qt::Key_Enter);
+    EXPECT_EQ(fakes.launcher->started.size(), 1u) << "Enter did not start the update";
+}
+
+TEST_F(BootTcpFixture, AConfigurationWithoutEnabledRequestsIsSentOnlyAfterYes)
+{
+    struct Case {
+        const char* what;
+        const char* enable; // the Enable of the one read row; nullptr: no sdo.xml
+        bool sendConfiguration;
+        bool answer;
+        bool asked;
+        bool started;
+    };
+    const Case cases[] = {
+        {"an enabled request", "Y", true, false, false, true},
+        {"no sdo.xml, No", nullptr, true, false, true, false},
+        {"a disabled request, No", "N", true, false, true, false},
+        {"a disabled request, Yes", "N", true, true, true, true},
+        {"the configuration not sent", "N", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(ws.ctx->configuration.sdoPath());
+        if (c.enable) {
+            RequestTable read(SdoList::Read);
+            RequestTable write(SdoList::Write);
+            setValidRow(read, 1);
+            setRow(read, 1, {{R_Enable, c.enable}});
+            ASSERT_TRUE(saveRequestTables(ws.ctx->configuration.sdoPath(), read, write));
+        }
+        dialog.hide();
+        fakes.launcher->started.clear();
+        toOptionsPage();
+        ws.prompter.clear();
+        ws.prompter.answers = {c.answer};
+        child<QCheckBox>(dialog, "CB_Conf")->setChecked(c.sendConfiguration);
+        child<QPushButton>(dialog, "Btn_Update")->click();
+        EXPECT_EQ(ws.prompter.questions(),
+                  c.asked ? QStringList{ws.ctx->msg(Msg::UpdateNoEnabledRequests)} : QStringList())
+            << c.what;
+        EXPECT_EQ(fakes.launcher->started.size(), c.started ? 1u : 0u) << c.what;
+    }
 }

@@ -1,7 +1,9 @@
 // Execute in either update dialog when the updater program is not beside the executable: an
 // error box names the program and the folder where it was looked for, nothing is started and
 // the dialog stays as it was.
+#include "AccessTestSupport.h"
 #include "TestSupport.h"
+#include "core/access/RequestTableFile.h"
 #include "UpdateFakes.h"
 #include "WindowTestSupport.h"
 #include "gui/update/UBootSer.h"
@@ -40,6 +42,11 @@ TEST(MissingUpdater, ExecuteNamesTheProgramAndItsFolderAndStartsNothing)
         SCOPED_TRACE(c.program);
         TempWorkspace ws;
         ws.makeConfiguration(QStringLiteral("plant"));
+        // A configuration with an enabled request: the update asks nothing before it starts.
+        RequestTable read(SdoList::Read);
+        RequestTable write(SdoList::Write);
+        setValidRow(read, 1);
+        ASSERT_TRUE(saveRequestTables(ws.ctx->configuration.sdoPath(), read, write));
         FakeServices fakes;
         const std::unique_ptr<UpdateDialog> dialog = c.make(*ws.ctx, ws.prompter, fakes.services());
         showAndWait(*dialog);
