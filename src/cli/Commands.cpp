@@ -61,11 +61,11 @@ std::unique_ptr<Command> makeHelpCommand()
 std::span<const CommandFactory> commandTable()
 {
     static const CommandFactory table[] = {
-        makeNewCommand,      makeListCommand,      makeDuplicateCommand, makeRenameCommand,   makeDeleteCommand,
-        makeArchiveCommand,  makeUnarchiveCommand, makeLangCommand,      makeCheckCommand,    makeMapCommand,
-        makeExportCommand,   makeImportCommand,    makeDiffCommand,      makeBuildCommand,    makeDumpCommand,
-        makeGsdCommand,      makePlcCommand,       makeReportCommand,    makeUpdateCommand,   makeSimulateCommand,
-        makeSignalsCommand,  makeTemplateCommand,  makePlanCommand,      makeScanCommand,     makeHelpCommand,
+        makeNewCommand,     makeListCommand,      makeDuplicateCommand, makeRenameCommand, makeDeleteCommand,
+        makeArchiveCommand, makeUnarchiveCommand, makeLangCommand,      makeCheckCommand,  makeMapCommand,
+        makeExportCommand,  makeImportCommand,    makeDiffCommand,      makeBuildCommand,  makeDumpCommand,
+        makeGsdCommand,     makePlcCommand,       makeReportCommand,    makeUpdateCommand, makeSimulateCommand,
+        makeSignalsCommand, makeTemplateCommand,  makePlanCommand,      makeScanCommand,   makeHelpCommand,
     };
     return table;
 }
