@@ -306,13 +306,23 @@ TEST(CliSimulate, RunsTheSecondsGivenFromTheFirstRequest)
     // The slave not listening yet is out from the start, in one line however often the
     // connection is tried, and back with its first answer.
     const QStringList log = stderrOf(err).log;
-    ASSERT_EQ(log.size(), 2) << err.toStdString();
-    EXPECT_TRUE(log[0].startsWith(
-        QStringLiteral("slave 127.0.0.1:%1 out, 1 request stopped: no connection to 127.0.0.1:%1: ").arg(port)))
-        << err.toStdString();
-    EXPECT_TRUE(log[0].endsWith(QStringLiteral("\nThe requests it stopped:\nread list, row 1"))) << err.toStdString();
-    EXPECT_TRUE(log[1].startsWith(QStringLiteral("slave 127.0.0.1:%1 answers again after ").arg(port)))
-        << err.toStdString();
+    // Windows tries a refused connection again for about a second, by which time the slave
+    // listens: there the run may see no outage at all.
+#ifdef Q_OS_WIN
+    constexpr bool kRefusedAtOnce = false;
+#else
+    constexpr bool kRefusedAtOnce = true;
+#endif
+    if (kRefusedAtOnce || !log.isEmpty()) {
+        ASSERT_EQ(log.size(), 2) << err.toStdString();
+        EXPECT_TRUE(log[0].startsWith(
+            QStringLiteral("slave 127.0.0.1:%1 out, 1 request stopped: no connection to 127.0.0.1:%1: ").arg(port)))
+            << err.toStdString();
+        EXPECT_TRUE(log[0].endsWith(QStringLiteral("\nThe requests it stopped:\nread list, row 1")))
+            << err.toStdString();
+        EXPECT_TRUE(log[1].startsWith(QStringLiteral("slave 127.0.0.1:%1 answers again after ").arg(port)))
+            << err.toStdString();
+    }
     ASSERT_GE(first, 0);
     ASSERT_GE(closed, 0);
     EXPECT_GE(closed - first, 2500 - 20);

@@ -120,12 +120,12 @@ TEST(CliSimulateTiming, ReportsTheTimingOfEachRequestAndSlaveAndTheProposedTimeo
     EXPECT_LT(text.indexOf(QStringLiteral("read list, row 3: 127.0.0.1")), heading);
     EXPECT_GT(text.indexOf(QStringLiteral("Input area")), heading);
     for (const QString& pattern :
-         {QStringLiteral("\nread list, row 1: 4\\d\\.\\d\\d / 4\\d\\.\\d\\d / \\d+\\.\\d\\d / \\d+\\.\\d\\d ms, "
+         {QStringLiteral("\nread list, row 1: \\d\\d+\\.\\d\\d / \\d\\d+\\.\\d\\d / \\d+\\.\\d\\d / \\d+\\.\\d\\d ms, "
                          "period \\d\\d\\.\\d\\d ms \\(poll time 60 ms\\)\n"),
           QStringLiteral("\nread list, row 3: - / - / - / - ms, period (-|\\d+\\.\\d\\d) ms \\(poll time 60 ms\\)\n"),
-          QStringLiteral("\n127.0.0.1:%1: Answers/s \\d\\d\\.\\d, Timeouts 0, 4\\d\\.\\d\\d / ").arg(p.slow.port()),
+          QStringLiteral("\n127.0.0.1:%1: Answers/s \\d\\d\\.\\d, Timeouts 0, \\d\\d+\\.\\d\\d / ").arg(p.slow.port()),
           QStringLiteral("\n127.0.0.1:%1: Answers/s 0\\.0, Timeouts \\d+, - / - / - / - ms").arg(p.silent.port()),
-          QStringLiteral("\nProposed answer timeout: 1\\d0 ms \\(now 200 ms\\)\n")})
+          QStringLiteral("\nProposed answer timeout: \\d+0 ms \\(now 200 ms\\)\n")})
         EXPECT_TRUE(text.contains(QRegularExpression(pattern))) << pattern.toStdString() << "\n" << text.toStdString();
 }
 

@@ -186,6 +186,8 @@ SignalTrend::SignalTrend(AppContext& context, Prompter& prompter, QWidget* paren
     Chart_Trend->setObjectName(QStringLiteral("Chart_Trend"));
     column->addWidget(Chart_Trend, 1);
     L_Cursor = named<QLabel>(right, "L_Cursor");
+    // A long line wraps in the width the window gives; it never widens the window.
+    L_Cursor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     L_Cursor->setWordWrap(true);
     L_Cursor->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(L_Cursor);

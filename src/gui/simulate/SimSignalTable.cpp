@@ -70,6 +70,8 @@ SimSignalTable::SimSignalTable(AppContext& context, Prompter& prompter, QWidget*
                                | QAbstractItemView::AnyKeyPressed);
     column->addWidget(G_Signals, 1);
     L_Record_State = named<QLabel>(this, "L_Record_State");
+    // A long line wraps in the width the window gives; it never widens the window.
+    L_Record_State->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     L_Record_State->setWordWrap(true);
     L_Record_State->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(L_Record_State);

@@ -56,6 +56,9 @@ SimTimingPanel::SimTimingPanel(const AppContext& context, Prompter& prompter, QW
     layout->addWidget(G_SlaveTiming);
     auto* proposalRow = new QHBoxLayout;
     L_Proposal = named<QLabel>(this, "L_Proposal");
+    // A long line wraps in the width the window gives; it never widens the window.
+    L_Proposal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    L_Proposal->setWordWrap(true);
     L_Proposal->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Btn_Use_Timeout = named<QPushButton>(this, "Btn_Use_Timeout");
     Btn_Use_Timeout->setEnabled(false);

@@ -287,6 +287,8 @@ void TFSimulator::createRunControls(QVBoxLayout& outer)
     outer.addLayout(controls);
     // The verdict of the last run, once it stopped: whether every read request was answered.
     L_Verdict = named<QLabel>(this, "L_Verdict");
+    // A long line wraps in the width the window gives; it never widens the window.
+    L_Verdict->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     L_Verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
     outer.addWidget(L_Verdict);
     L_Verdict->hide(); // shown with a verdict only, so that it takes no room before a run

@@ -175,6 +175,9 @@ TEST(ConfigurationArchive, RefusesHostileArchivesWritingNothing)
 
 TEST(ConfigurationArchive, RefusesAConfigurationHoldingALink)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "QFile::link makes a shortcut file on Windows, not a link";
+#endif
     test::TempWorkspace ws;
     const QString folder = ws.makeConfiguration("Linked");
     ASSERT_TRUE(QFile::link(ws.path(), folder + "/outside"));
