@@ -52,7 +52,11 @@ void collect(void* errors, xmlErrorPtr error)
     return ::testing::AssertionSuccess();
 }
 
-Expected<QByteArray, QString> workbookAsCsv(const QString& xlsx)
+namespace {
+
+// The file as LibreOffice Calc opens it (with the input filter given, if any), saved again as
+// CSV: UTF-8, comma-separated, text in double quotes where needed.
+Expected<QByteArray, QString> savedByCalcAsCsv(const QString& file, const QString& inputFilter)
 {
     QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
@@ -64,17 +68,33 @@ Expected<QByteArray, QString> workbookAsCsv(const QString& xlsx)
     QTemporaryDir profile;
     QProcess calc;
     calc.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--norestore")};
+    if (!inputFilter.isEmpty())
+        arguments << QStringLiteral("--infilter=") + inputFilter;
     // 44: comma, 34: double quotes, 76: UTF-8, 1: from the first line.
-    calc.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"),
-                        out.path(), xlsx});
+    arguments << QStringLiteral("--convert-to") << QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1")
+              << QStringLiteral("--outdir") << out.path() << file;
+    calc.start(office, arguments);
     if (!calc.waitForFinished(180000) || calc.exitStatus() != QProcess::NormalExit || calc.exitCode() != 0)
-        return fail(QStringLiteral("Calc did not convert %1: %2").arg(xlsx, QString::fromLocal8Bit(calc.readAll())));
-    QFile csv(QDir(out.path()).filePath(QFileInfo(xlsx).completeBaseName() + QStringLiteral(".csv")));
+        return fail(QStringLiteral("Calc did not convert %1: %2").arg(file, QString::fromLocal8Bit(calc.readAll())));
+    QFile csv(QDir(out.path()).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".csv")));
     if (!csv.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Calc wrote no CSV: %1").arg(QString::fromLocal8Bit(calc.readAll())));
     return csv.readAll();
+}
+
+} // namespace
+
+Expected<QByteArray, QString> workbookAsCsv(const QString& xlsx)
+{
+    return savedByCalcAsCsv(xlsx, {});
+}
+
+Expected<QByteArray, QString> csvAsCalcOpensIt(const QString& csv)
+{
+    // As Calc's import dialog takes a file of commas and quotes in UTF-8.
+    return savedByCalcAsCsv(csv, QStringLiteral("CSV:44,34,76,1"));
 }
 
 } // namespace marvex::test

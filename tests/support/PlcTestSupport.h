@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the PLC variable tests: the PLCopen schema check with libxml2 and the read-back
-// of an .xlsx workbook through LibreOffice Calc.
+// of an .xlsx workbook or a CSV file through LibreOffice Calc.
 #include "platform/Expected.h"
 
 #include <QByteArray>
@@ -16,5 +16,9 @@ namespace marvex::test {
 // The first sheet of the workbook as CSV (UTF-8, comma-separated, text in double quotes
 // where needed), as LibreOffice Calc converts it headless; the error says why it could not.
 Expected<QByteArray, QString> workbookAsCsv(const QString& xlsx);
+
+// A CSV file (commas, double quotes, UTF-8) as LibreOffice Calc opens it, saved again as CSV
+// in the form above: what a spreadsheet user gets of it, column by column.
+Expected<QByteArray, QString> csvAsCalcOpensIt(const QString& csv);
 
 } // namespace marvex::test

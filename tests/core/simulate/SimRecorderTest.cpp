@@ -1,5 +1,6 @@
 // The recording of a run to CSV: its columns, its times on the period's grid or per change,
 // its bounds and a file that stops taking lines; read back with the project's CSV reader.
+#include "PlcTestSupport.h"
 #include "SimSignalsTestSupport.h"
 #include "SimulationTestSupport.h"
 #include "TestSupport.h"
@@ -128,6 +129,17 @@ TEST(SimRecorder, WritesASignalAColumnAndALineAPeriodWhoseTimesRiseByThePeriod)
     EXPECT_EQ(last.mid(header.indexOf("C3"), 2), (QStringList{"true", "false"}));
     EXPECT_EQ(last[header.indexOf("Unread")], QString());
     EXPECT_EQ(last[header.indexOf("W_F32")], QStringLiteral("0"));
+
+    // A spreadsheet opens it with the same columns: the header whole, every line as wide.
+    const Expected<QByteArray, QString> calc = csvAsCalcOpensIt(run.dir.filePath(QStringLiteral("run.csv")));
+    ASSERT_TRUE(calc) << calc.error().toStdString();
+    const auto opened = csv::readRecords(*calc, english());
+    ASSERT_TRUE(opened) << opened.error().toStdString();
+    ASSERT_EQ(opened->size(), lines.size());
+    EXPECT_EQ((*opened)[0].fields, header);
+    for (std::size_t n = 1; n < opened->size(); ++n)
+        EXPECT_EQ((*opened)[n].fields.size(), header.size()) << n;
+    EXPECT_EQ(opened->back().fields[header.indexOf("C3")], lines.back()[header.indexOf("C3")].toUpper());
 }
 
 TEST(SimRecorder, OnChangeWritesALineWhenARegisterOfARowWithoutSignalsChanges)
